@@ -1,0 +1,95 @@
+// Drawing and skin-loading costs of the simulated screens.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+
+#include "platform/file_io.h"
+#include "platform/headless/headless_ui.h"
+#include "platform/image.h"
+#include "screens/draw.h"
+#include "screens/preview_surface.h"
+#include "screens/status_line.h"
+#include "skin/skin_images.h"
+#include "skin/skin_loading.h"
+#include "skin/skin_xml.h"
+#include "state/app_state.h"
+
+namespace {
+
+void BM_DrawImageBlendedBar(benchmark::State& st) {
+  screens::PreviewSurface surface;
+  const auto bar = screens::MakeFilledImage(256, 40, 0x8A5928);
+  const auto canvas = surface.Canvas();
+  for (auto _ : st) {
+    screens::DrawImageBlended(canvas, bar, 0, 216, 70);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DrawImageBlendedBar);
+
+void BM_DrawImageFullScreen(benchmark::State& st) {
+  screens::PreviewSurface surface;
+  const auto image = screens::MakeFilledImage(256, 192, 0x123456);
+  const auto canvas = surface.Canvas();
+  for (auto _ : st) {
+    screens::DrawImage(canvas, image, 0, 200);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DrawImageFullScreen);
+
+void BM_DrawStatusLine(benchmark::State& st) {
+  screens::PreviewSurface surface;
+  const auto canvas = surface.Canvas();
+  screens::TextWidth("warm up the glyph cache");
+  for (auto _ : st) {
+    screens::DrawStatusLine(canvas, "12:34:56");
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DrawStatusLine);
+
+void BM_LoadBuiltInSkin(benchmark::State& st) {
+  ui::ScopedHeadlessBackend ui;
+  state::SetAppStateDefaults();
+  for (auto _ : st) skin::LoadBuiltInSkin();
+}
+BENCHMARK(BM_LoadBuiltInSkin)->Unit(benchmark::kMillisecond);
+
+// A skin folder of five 24-bit BMPs with noisy pixels, as a painted skin has.
+std::string MakeBmpSkinFolder() {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "tavrel-bench-skin";
+  fs::create_directories(dir);
+  std::mt19937 rng(1);
+  auto write = [&](const char* name, int w, int h) {
+    platform::Image im;
+    im.width = w, im.height = h, im.bitsPerPixel = 24;
+    for (int i = 0; i < w * h; ++i) im.pixels.push_back(0xFF000000u | (rng() & 0xFFFFFFu));
+    platform::WriteFileAtomic((dir / name).string(), platform::EncodeBmp24(im));
+  };
+  write("top_bg.bmp", 256, 192);
+  write("bottom_bg.bmp", 256, 192);
+  write("icons_menu.bmp", 128, 192);
+  write("scrollbar.bmp", 8, 64);
+  write("icons_cheat.bmp", 32, 48);
+  skin::SkinXmlValues v;
+  v.name = "Bench", v.topBitmap = "top_bg.bmp", v.bottomBitmap = "bottom_bg.bmp";
+  v.menuIconBitmap = "icons_menu.bmp", v.scrollbarBitmap = "scrollbar.bmp";
+  v.cheatIconBitmap = "icons_cheat.bmp", v.selectionColour = "28598A";
+  skin::WriteSkinXml((dir / "skin.xml").string(), v);
+  return dir.string() + "/";
+}
+
+void BM_LoadSkinBitmapsFiveBmps(benchmark::State& st) {
+  ui::ScopedHeadlessBackend ui;
+  state::SetAppStateDefaults();
+  const std::string folder = MakeBmpSkinFolder();
+  skin::ReadSkinXml(folder + "skin.xml");
+  for (auto _ : st) skin::LoadSkinBitmaps(folder);
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_LoadSkinBitmapsFiveBmps)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include "screens/draw.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "platform/font.h"
+#include "state/fonts.h"
+
+namespace screens {
+
+namespace {
+
+// The part of a w x h block at (x, y) that lies on the target, with the
+// offsets into the block it starts at.
+struct Clip {
+  int dx, dy, sx, sy, w, h;
+  bool Empty() const { return w <= 0 || h <= 0; }
+};
+
+Clip ClipBlock(const platform::Canvas& t, int x, int y, int w, int h) {
+  Clip c{x, y, 0, 0, w, h};
+  if (c.dx < 0) c.sx = -c.dx, c.w += c.dx, c.dx = 0;
+  if (c.dy < 0) c.sy = -c.dy, c.h += c.dy, c.dy = 0;
+  c.w = std::min(c.w, t.width - c.dx);
+  c.h = std::min(c.h, t.height - c.dy);
+  return c;
+}
+
+// T[w][v] laid out by w so one opacity's column is a contiguous row of 256.
+struct Table {
+  std::array<std::array<std::uint16_t, 256>, 256> byWeight;
+  Table() {
+    for (int w = 0; w < 256; ++w) {
+      const int divisor = 65280 / (w + 1);
+      for (int v = 0; v < 256; ++v) byWeight[w][v] = static_cast<std::uint16_t>(256 * v / divisor);
+    }
+  }
+};
+
+const Table& TheTable() {
+  static const Table table;  // thread-safe, built on first use
+  return table;
+}
+
+const std::uint32_t* SourceRow(const DisplayImage& image, int row) {
+  return image.pixels->data.data() +
+         static_cast<std::size_t>(image.source.y + row) * image.pixels->width + image.source.x;
+}
+
+}  // namespace
+
+int BlendTable(int v, int w) { return TheTable().byWeight[w][v]; }
+
+void ClearSurface(const platform::Canvas& target, skin::Colour colour) {
+  const std::uint32_t p = SurfacePixel(colour);
+  for (int y = 0; y < target.height; ++y) std::fill_n(target.Row(y), target.width, p);
+}
+
+void DrawImage(const platform::Canvas& target, const DisplayImage& image, int x, int y) {
+  if (image.Empty()) return;
+  Clip c = ClipBlock(target, x, y, image.Width(), image.Height());
+  if (c.Empty()) return;
+  for (int row = 0; row < c.h; ++row)
+    std::memcpy(target.Row(c.dy + row) + c.dx, SourceRow(image, c.sy + row) + c.sx,
+                static_cast<std::size_t>(c.w) * sizeof(std::uint32_t));
+}
+
+void DrawImageKeyed(const platform::Canvas& target, const DisplayImage& image, int x, int y) {
+  if (image.Empty()) return;
+  Clip c = ClipBlock(target, x, y, image.Width(), image.Height());
+  if (c.Empty()) return;
+  const std::uint32_t key = image.transparent;
+  for (int row = 0; row < c.h; ++row) {
+    const std::uint32_t* src = SourceRow(image, c.sy + row) + c.sx;
+    std::uint32_t* dst = target.Row(c.dy + row) + c.dx;
+    for (int i = 0; i < c.w; ++i)
+      if (src[i] != key) dst[i] = src[i];
+  }
+}
+
+void DrawImageBlended(const platform::Canvas& target, const DisplayImage& image, int x, int y,
+                      int opacity) {
+  if (image.Empty()) return;
+  opacity = std::clamp(opacity, 1, 255);
+  Clip c = ClipBlock(target, x, y, image.Width(), image.Height());
+  if (c.Empty()) return;
+  const auto& ts = TheTable().byWeight[opacity];
+  const auto& td = TheTable().byWeight[256 - opacity];
+  for (int row = 0; row < c.h; ++row) {
+    const std::uint32_t* src = SourceRow(image, c.sy + row) + c.sx;
+    std::uint32_t* dst = target.Row(c.dy + row) + c.dx;
+    for (int i = 0; i < c.w; ++i) {
+      const std::uint32_t s = src[i];
+      if ((s & 0xFFFFFFu) == 0) continue;
+      const std::uint32_t d = dst[i];
+      std::uint32_t out = 0;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        unsigned v = ts[(s >> shift) & 255u] + td[(d >> shift) & 255u];
+        out |= std::min(v, 255u) << shift;
+      }
+      dst[i] = out;
+    }
+  }
+}
+
+void FillBox(const platform::Canvas& target, int x, int y, int w, int h, skin::Colour colour) {
+  Clip c = ClipBlock(target, x, y, w, h);
+  if (c.Empty()) return;
+  const std::uint32_t p = SurfacePixel(colour);
+  for (int row = 0; row < c.h; ++row) std::fill_n(target.Row(c.dy + row) + c.dx, c.w, p);
+}
+
+void FrameBox(const platform::Canvas& target, int x, int y, int w, int h, skin::Colour colour) {
+  if (w <= 0 || h <= 0) return;
+  FillBox(target, x, y, w, 1, colour);
+  FillBox(target, x, y + h - 1, w, 1, colour);
+  FillBox(target, x, y + 1, 1, h - 2, colour);
+  FillBox(target, x + w - 1, y + 1, 1, h - 2, colour);
+}
+
+void DrawText(const platform::Canvas& target, int x, int y, std::string_view text,
+              skin::Colour colour) {
+  if (text.empty()) return;
+  platform::RenderText(state::UiFont(), target, x, y, text, SurfacePixel(colour));
+}
+
+int TextWidth(std::string_view text) {
+  return text.empty() ? 0 : platform::MeasureText(state::UiFont(), text);
+}
+
+}  // namespace screens

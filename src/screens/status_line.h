@@ -1,0 +1,22 @@
+#pragma once
+// The status line every view draws at the foot of the bottom screen, and the
+// clock text it usually shows.
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "platform/canvas.h"
+
+namespace screens {
+
+inline constexpr std::string_view kVersionText = "Vantiro - v1.13";
+
+// "hh:ii:ss" of the local time: hours 00..23, minutes, seconds.
+std::string FormatClock(std::time_t when);
+std::string ClockText();  // FormatClock of now
+
+// The version text at (5, y0 + 177) and `rightText` right-aligned to end at
+// x = 250, both in the skin's status text colour.
+void DrawStatusLine(const platform::Canvas& target, std::string_view rightText);
+
+}  // namespace screens

@@ -1,0 +1,10 @@
+#include "skin/skin.h"
+
+namespace skin {
+
+Skin& TheSkin() {
+  static Skin skin;
+  return skin;
+}
+
+}  // namespace skin

@@ -1,0 +1,10 @@
+#include "skin/skin_images.h"
+
+namespace skin {
+
+SkinImages& TheSkinImages() {
+  static SkinImages images;
+  return images;
+}
+
+}  // namespace skin

@@ -1,0 +1,257 @@
+#include "skin/skin_loading.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/embedded_assets.h"
+#include "platform/file_io.h"
+#include "platform/ui.h"
+#include "skin/skin_xml.h"
+#include "state/app_state.h"
+#include "state/object_ids.h"
+#include "state/render_pause.h"
+
+namespace skin {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+bool Simulating16Bit() { return state::App().ColourMode.load(std::memory_order_relaxed) == 2; }
+
+void CutMenuPieces(SkinImages& im) {
+  for (int i = 1; i <= 3; ++i) {
+    im.MenuIconLit[i] = screens::CutPiece(im.MenuIconSheet, {0, 64 * (i - 1), 64, 64});
+    im.MenuIconPlain[i] = screens::CutPiece(im.MenuIconSheet, {64, 64 * (i - 1), 64, 64});
+  }
+}
+
+void CutCheatPieces(SkinImages& im) {
+  for (int i = 1; i <= 6; ++i)
+    im.CheatIcon[i] =
+        screens::CutPiece(im.CheatIconSheet, {16 * ((i - 1) % 2), 16 * ((i - 1) / 2), 16, 16});
+}
+
+void CutScrollbarPieces(SkinImages& im) {
+  im.ScrollThumb = screens::CutPiece(im.ScrollbarStrip, {0, 0, 8, 48});
+  im.ScrollTrack = screens::CutPiece(im.ScrollbarStrip, {0, 48, 8, 16});
+}
+
+// Stores a new image of one kind and cuts its pieces again.
+void PutImage(SkinBitmap which, DisplayImage image) {
+  SkinImages& im = TheSkinImages();
+  switch (which) {
+    case SkinBitmap::Top: im.TopBackground = std::move(image); break;
+    case SkinBitmap::Bottom: im.BottomBackground = std::move(image); break;
+    case SkinBitmap::MenuIcons:
+      im.MenuIconSheet = std::move(image);
+      CutMenuPieces(im);
+      break;
+    case SkinBitmap::CheatIcons:
+      im.CheatIconSheet = std::move(image);
+      CutCheatPieces(im);
+      break;
+    case SkinBitmap::Scrollbar:
+      im.ScrollbarStrip = std::move(image);
+      CutScrollbarPieces(im);
+      break;
+  }
+}
+
+void ApplyTransparentColours() {
+  const Skin& s = TheSkin();
+  SetMenuIconTransparent(Get(s.menuIconTransparent));
+  SetCheatIconTransparent(Get(s.cheatIconTransparent));
+  SetScrollbarTransparent(Get(s.scrollbarTransparent));
+}
+
+void ShowError(std::string_view text) {
+  ui::MessageBox("Error", text, ui::Icon::Error, ui::Buttons::Ok);
+}
+
+std::string LowerLastFour(const std::string& path) {
+  std::string tail = path.size() >= 4 ? path.substr(path.size() - 4) : path;
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail;
+}
+
+}  // namespace
+
+screens::DisplayImage ToDisplayImage(const platform::Image& image, bool reduceTo16Bit) {
+  if (image.Empty()) return {};
+  auto pixels = std::make_shared<screens::Pixels>();
+  pixels->width = image.width;
+  pixels->height = image.height;
+  pixels->data.resize(image.pixels.size());
+  std::transform(image.pixels.begin(), image.pixels.end(), pixels->data.begin(),
+                 [reduceTo16Bit](std::uint32_t p) {
+                   p &= 0xFFFFFFu;
+                   if (!reduceTo16Bit) return p;
+                   return (Reduce16((p >> 16) & 255u) << 16) | (Reduce16((p >> 8) & 255u) << 8) |
+                          Reduce16(p & 255u);
+                 });
+  return screens::MakeDisplayImage(std::move(pixels));
+}
+
+bool FileExists(const std::string& path) { return platform::FileExists(path); }
+
+bool LoadSkinImage(SkinBitmap which, const std::string& path) {
+  PutImage(which, {});  // the old image goes first, as a failed decode leaves none
+  platform::Image decoded;
+  if (platform::LoadImageFile(path, decoded)) PutImage(which, ToDisplayImage(decoded, Simulating16Bit()));
+  return IsImage24Bit(path);
+}
+
+void BuildSelectionBars(Colour colour) {
+  if (colour == 0) colour = 1 + 1 * 256 + 1 * 65536;
+  SkinImages& im = TheSkinImages();
+  im.SelectionBar40 = screens::MakeFilledImage(256, 40, colour);
+  im.SelectionBar16 = screens::MakeFilledImage(256, 16, colour);
+  im.SelectionBar14 = screens::MakeFilledImage(179, 14, colour);
+}
+
+void SetMenuIconTransparent(Colour colour) {
+  SkinImages& im = TheSkinImages();
+  for (int i = 1; i <= 3; ++i) {
+    screens::SetTransparentColour(im.MenuIconLit[i], colour);
+    screens::SetTransparentColour(im.MenuIconPlain[i], colour);
+  }
+}
+
+void SetCheatIconTransparent(Colour colour) {
+  SkinImages& im = TheSkinImages();
+  for (int i = 1; i <= 6; ++i) screens::SetTransparentColour(im.CheatIcon[i], colour);
+}
+
+void SetScrollbarTransparent(Colour colour) {
+  SkinImages& im = TheSkinImages();
+  screens::SetTransparentColour(im.ScrollThumb, colour);
+  screens::SetTransparentColour(im.ScrollTrack, colour);
+}
+
+void LoadBuiltInSkin() {
+  state::PauseRendering();
+  ReadSkinXmlText({reinterpret_cast<const std::uint8_t*>(BuiltInDefaultSkin.data()),
+                   BuiltInDefaultSkin.size()});
+  const bool reduce = Simulating16Bit();
+  auto load = [reduce](SkinBitmap which, BuiltInImage asset) {
+    platform::Image decoded;
+    platform::DecodePng(platform::EmbeddedAsset(BuiltInImageAsset(asset)), decoded);
+    PutImage(which, ToDisplayImage(decoded, reduce));
+  };
+  load(SkinBitmap::Top, BuiltInImage::DefaultTop);
+  load(SkinBitmap::Bottom, BuiltInImage::DefaultBottom);
+  load(SkinBitmap::MenuIcons, BuiltInImage::DefaultMenuIcons);
+  load(SkinBitmap::CheatIcons, BuiltInImage::DefaultCheatIcons);
+  load(SkinBitmap::Scrollbar, BuiltInImage::DefaultScrollbar);
+  BuildSelectionBars(Get(TheSkin().selectionColour));
+  ApplyTransparentColours();
+  state::ResumeRendering();
+  ui::SetMenuEnabled(ids::kMenuXmlEditor, false);
+  ui::SetMenuEnabled(ids::kMenuCreateZip, false);
+}
+
+void LoadSkinBitmaps(const std::string& folder) {
+  state::PauseRendering();
+  const Skin& s = TheSkin();
+  struct Entry {
+    SkinBitmap which;
+    const std::string& name;
+  };
+  // The order in which files are checked, loaded and listed.
+  const Entry entries[] = {{SkinBitmap::Top, s.topBitmap},
+                           {SkinBitmap::Bottom, s.bottomBitmap},
+                           {SkinBitmap::MenuIcons, s.menuIconBitmap},
+                           {SkinBitmap::CheatIcons, s.cheatIconBitmap},
+                           {SkinBitmap::Scrollbar, s.scrollbarBitmap}};
+
+  std::string missing;
+  for (const Entry& e : entries)
+    if (!FileExists(folder + e.name)) missing += e.name + std::string(kCrLf);
+  if (!missing.empty()) {
+    missing.resize(missing.size() - kCrLf.size());
+    ShowError("Some of the Bitmaps - specified in skin.xml - could not be found in \r\n" + folder +
+              "\r\n\r\n" + missing);
+    LoadBuiltInSkin();
+    return;
+  }
+
+  std::string not24;
+  std::vector<std::string> convert;
+  for (const Entry& e : entries) {
+    const std::string path = folder + e.name;
+    if (!LoadSkinImage(e.which, path)) {
+      not24 += path + std::string(kCrLf);
+      convert.push_back(path);
+    }
+  }
+  BuildSelectionBars(Get(s.selectionColour));
+
+  auto& app = state::App();
+  if (!not24.empty() && app.SkinBitmapCheck.load() == 1) {
+    not24.resize(not24.size() - kCrLf.size());
+    int answer = ui::MessageBox("Warning",
+                                "Some of your Bitmaps cannot be loaded on Vantiro.\r\n"
+                                "Check if they are 24 bit Bitmaps.\r\n\r\n" +
+                                    not24 + "\r\n\r\nConvert them to 24 bit Bitmaps?",
+                                ui::Icon::Question, ui::Buttons::YesNo);
+    if (answer == ui::AnswerYes)
+      for (const std::string& path : convert) ConvertImageTo24Bit(path);
+  }
+  ApplyTransparentColours();
+  state::ResumeRendering();
+  app.SkinBitmapCheck = 0;
+}
+
+void LoadStartupSkin(const std::string& programFolder) {
+  state::PauseRendering();
+  const std::string path = programFolder + "skin.xml";
+  if (FileExists(path)) {
+    state::App().SkinXmlPath = path;
+    if (ReadSkinXml(path)) {
+      LoadSkinBitmaps(platform::FolderOf(path));
+    } else {
+      ShowError("The XML-Skinfile could not be loaded.");
+      LoadBuiltInSkin();
+    }
+  } else {
+    LoadBuiltInSkin();
+  }
+  state::ResumeRendering();
+}
+
+void LoadStartupSkin() { LoadStartupSkin(platform::ProgramFolder()); }
+
+bool IsImage24Bit(const std::string& path) {
+  platform::Image decoded;
+  return platform::LoadImageFile(path, decoded) && decoded.bitsPerPixel == 24;
+}
+
+bool ConvertImageTo24Bit(const std::string& path) {
+  const std::string tail = LowerLastFour(path);
+  const bool bmp = tail == ".bmp", png = tail == ".png", jpeg = tail == ".jpg" || tail == "jpeg";
+  if (!bmp && !png && !jpeg) return false;
+  platform::Image decoded;
+  if (!platform::LoadImageFile(path, decoded)) return false;
+  std::vector<std::uint8_t> encoded;
+  if (bmp) {
+    encoded = platform::EncodeBmp24(decoded);
+  } else if (png) {
+    if (!platform::EncodePng24(decoded, encoded)) return false;
+  } else if (!platform::EncodeJpeg(decoded, 100, encoded)) {
+    return false;
+  }
+  return platform::WriteFileAtomic(path, encoded);
+}
+
+bool WriteBuiltInText(const std::string& path, std::string_view text) {
+  return platform::WriteFileAtomic(path, text);
+}
+
+bool WriteBuiltInBitmap(const std::string& path, BuiltInImage image) {
+  platform::Image decoded;
+  if (!platform::DecodePng(platform::EmbeddedAsset(BuiltInImageAsset(image)), decoded)) return false;
+  return platform::WriteFileAtomic(path, platform::EncodeBmp24(decoded));
+}
+
+}  // namespace skin

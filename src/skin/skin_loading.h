@@ -1,0 +1,54 @@
+#pragma once
+// Turning a skin on disk, or the built-in default skin, into SkinImages; the
+// checks for missing and non-24-bit bitmaps; the in-place conversion.
+#include <string>
+#include <string_view>
+
+#include "platform/image.h"
+#include "skin/builtin_skins.h"
+#include "skin/skin_images.h"
+
+namespace skin {
+
+// skin.xml beside the program if there is one, else the built-in skin.
+// `programFolder` ends with the separator.
+void LoadStartupSkin(const std::string& programFolder);
+void LoadStartupSkin();  // with the running program's folder
+// The default skin's values and images. Disables "XML-Editor" and
+// "Create Zip-Archive": the built-in skin has no folder.
+void LoadBuiltInSkin();
+// The five bitmaps the Skin names, from `folder` (ending with the
+// separator), with the missing-file message and the one-shot 24-bit offer.
+void LoadSkinBitmaps(const std::string& folder);
+// Replaces one bitmap (and, for a sheet, its pieces). Does not pause drawing
+// and does not set transparent colours. Returns IsImage24Bit(path).
+bool LoadSkinImage(SkinBitmap which, const std::string& path);
+// The three selection bars, filled with `colour` (black becomes 1,1,1 so the
+// blended draw still shows it).
+void BuildSelectionBars(Colour colour);
+void SetMenuIconTransparent(Colour colour);
+void SetCheatIconTransparent(Colour colour);
+void SetScrollbarTransparent(Colour colour);
+
+// True when the file decodes to a 24-bit picture (JPEG, PNG without alpha,
+// 24-bit BMP). A file that does not decode is not 24-bit.
+bool IsImage24Bit(const std::string& path);
+// Rewrites the file in place as a 24-bit picture, chosen by its last four
+// characters (".bmp", ".png", ".jpg", "jpeg", any case). Returns false and
+// leaves the file untouched for another ending or a file that does not
+// decode or cannot be written.
+bool ConvertImageTo24Bit(const std::string& path);
+bool FileExists(const std::string& path);
+// Writes a built-in skin.xml text byte for byte; a built-in image as an
+// uncompressed 24-bit BMP. Both replace an existing file atomically and
+// report nothing but their result.
+bool WriteBuiltInText(const std::string& path, std::string_view text);
+bool WriteBuiltInBitmap(const std::string& path, BuiltInImage image);
+
+// The 5-5-5 colour reduction of a channel: the top five bits repeated into
+// the low three. 200 -> 206; 0 and 255 stay.
+constexpr unsigned Reduce16(unsigned channel) { return (channel & 248u) | (channel >> 5); }
+// A decoded picture as surface pixels (alpha dropped), reduced when asked.
+screens::DisplayImage ToDisplayImage(const platform::Image& image, bool reduceTo16Bit);
+
+}  // namespace skin

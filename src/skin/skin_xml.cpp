@@ -1,0 +1,312 @@
+#include "skin/skin_xml.h"
+
+#include <expat.h>
+
+#include <array>
+#include <climits>
+#include <map>
+#include <memory>
+
+#include "platform/file_io.h"
+#include "platform/ui.h"
+#include "skin/colour_text.h"
+#include "state/object_ids.h"
+
+namespace skin {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Windows-1252 code points of the bytes 0x80..0x9F (0 where the code page
+// leaves a byte undefined; those keep their Latin-1 value).
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// Length of a valid UTF-8 sequence at s[i], or 0.
+std::size_t Utf8SequenceLength(std::span<const std::uint8_t> s, std::size_t i) {
+  std::uint8_t c = s[i];
+  std::size_t n;
+  char32_t min;
+  if (c < 0x80) return 1;
+  if ((c & 0xE0) == 0xC0) n = 2, min = 0x80;
+  else if ((c & 0xF0) == 0xE0) n = 3, min = 0x800;
+  else if ((c & 0xF8) == 0xF0) n = 4, min = 0x10000;
+  else return 0;
+  if (i + n > s.size()) return 0;
+  char32_t cp = c & (0x7F >> n);
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((s[i + k] & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (s[i + k] & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
+}
+
+// Reads the bytes line by line (a line ends at CR, LF or CR LF) and joins
+// the lines with CR LF after each. Valid UTF-8 is kept; any other byte is
+// taken as a Windows-1252 character. A leading byte-order mark is dropped.
+std::string NormaliseLines(std::span<const std::uint8_t> bytes) {
+  std::string text;
+  text.reserve(bytes.size() + bytes.size() / 16 + 2);
+  std::size_t i = 0;
+  if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) i = 3;
+  bool lineOpen = false;
+  while (i < bytes.size()) {
+    std::uint8_t c = bytes[i];
+    if (c == '\r' || c == '\n') {
+      text += kCrLf;
+      lineOpen = false;
+      i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
+      continue;
+    }
+    lineOpen = true;
+    std::size_t n = Utf8SequenceLength(bytes, i);
+    if (n > 0) {
+      text.append(reinterpret_cast<const char*>(&bytes[i]), n);
+      i += n;
+    } else {
+      char32_t cp = (c >= 0x80 && c < 0xA0 && kCp1252High[c - 0x80]) ? kCp1252High[c - 0x80] : c;
+      AppendUtf8(text, cp);
+      ++i;
+    }
+  }
+  if (lineOpen) text += kCrLf;
+  return text;
+}
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  for (;;) {
+    std::size_t hit = text.find(from, pos);
+    if (hit == std::string::npos) break;
+    out.append(text, pos, hit - pos);
+    out += to;
+    pos = hit + from.size();
+  }
+  out.append(text, pos);
+  text.swap(out);
+}
+
+// The direct children of <skin> that the format knows, first occurrence of
+// each: their attributes and their text content.
+struct Element {
+  bool seen = false;
+  std::map<std::string, std::string> attributes;
+  std::string text;
+};
+
+struct ParseState {
+  int depth = 0;
+  bool rootIsSkin = false;
+  std::map<std::string, Element> elements;
+  Element* collecting = nullptr;  // the element whose text is being gathered
+  int collectingDepth = 0;
+};
+
+void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
+  auto* st = static_cast<ParseState*>(data);
+  ++st->depth;
+  if (st->depth == 1) {
+    st->rootIsSkin = std::string_view(name) == "skin";
+    return;
+  }
+  if (st->depth != 2 || !st->rootIsSkin) return;
+  Element& e = st->elements[name];
+  if (e.seen) return;
+  e.seen = true;
+  for (const XML_Char** a = attributes; a[0]; a += 2) e.attributes.emplace(a[0], a[1]);
+  st->collecting = &e;
+  st->collectingDepth = 2;
+}
+
+void XMLCALL OnEnd(void* data, const XML_Char*) {
+  auto* st = static_cast<ParseState*>(data);
+  if (st->collecting && st->depth == st->collectingDepth) st->collecting = nullptr;
+  --st->depth;
+}
+
+void XMLCALL OnText(void* data, const XML_Char* s, int len) {
+  auto* st = static_cast<ParseState*>(data);
+  if (st->collecting) st->collecting->text.append(s, static_cast<std::size_t>(len));
+}
+
+// Decimal digits after optional spaces, tabs and sign; saturates at the
+// int32 range instead of overflowing.
+std::int32_t ParseLevel(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > INT_MAX) value = static_cast<long long>(INT_MAX) + 1;
+  }
+  if (negative) value = -value;
+  if (value > INT_MAX) value = INT_MAX;
+  return static_cast<std::int32_t>(value);
+}
+
+}  // namespace
+
+std::string FormatSkinXml(const SkinXmlValues& v) {
+  std::string t;
+  auto empty = [&t](std::string_view element, std::initializer_list<std::pair<std::string_view, const std::string*>> attrs) {
+    t += '<';
+    t += element;
+    for (const auto& [name, value] : attrs) {
+      t += ' ';
+      t += name;
+      t += "=\"";
+      t += *value;
+      t += '"';
+    }
+    t += " />";
+  };
+  t += "<?xml version=\"1.0\"?>\r\n\r\n";
+  t += "<skin><skin-name>" + v.name + "</skin-name><skin-author>" + v.author +
+       "</skin-author><skin-version>" + v.version + "</skin-version>\r\n";
+  empty("top-bitmap", {{"file", &v.topBitmap}});
+  empty("bottom-bitmap", {{"file", &v.bottomBitmap}});
+  empty("menu-icon-bitmap", {{"file", &v.menuIconBitmap}, {"transparent-colour", &v.menuIconTransparent}});
+  empty("scrollbar-bitmap", {{"file", &v.scrollbarBitmap}, {"transparent-colour", &v.scrollbarTransparent}});
+  empty("cheat-icon-bitmap", {{"file", &v.cheatIconBitmap}, {"transparent-colour", &v.cheatIconTransparent}});
+  t += kCrLf;
+  empty("window-fill", {{"colour", &v.windowFill}});
+  empty("button-fill", {{"colour", &v.buttonFill}});
+  empty("window-border", {{"colour", &v.windowBorder}});
+  empty("text-list", {{"colour", &v.textList}});
+  empty("text-window", {{"colour", &v.textWindow}});
+  empty("text-status", {{"colour", &v.textStatus}});
+  empty("selection", {{"colour", &v.selectionColour}, {"transparency", &v.selectionTransparency}});
+  t += kCrLf;
+  t += "</skin>\r\n";
+  return t;
+}
+
+bool WriteSkinXml(const std::string& path, const SkinXmlValues& values) {
+  return platform::WriteFileAtomic(path, FormatSkinXml(values));
+}
+
+std::optional<ParsedSkin> ParseSkinXml(std::span<const std::uint8_t> bytes) {
+  std::string text = NormaliseLines(bytes);
+  if (text.empty()) return std::nullopt;
+  ReplaceAll(text, "&amp;", "&");
+  ReplaceAll(text, "&", "&amp;");
+  text += kCrLf;
+
+  // The text is UTF-8 by now, whatever its declaration says.
+  std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(
+      XML_ParserCreate("UTF-8"), &XML_ParserFree);
+  if (!parser) return std::nullopt;
+  ParseState st;
+  XML_SetUserData(parser.get(), &st);
+  XML_SetElementHandler(parser.get(), OnStart, OnEnd);
+  XML_SetCharacterDataHandler(parser.get(), OnText);
+  // Expat takes int lengths: feed the text in pieces.
+  const char* data = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    int piece = static_cast<int>(std::min<std::size_t>(left, 1 << 20));
+    if (XML_Parse(parser.get(), data, piece, XML_FALSE) != XML_STATUS_OK) return std::nullopt;
+    data += piece;
+    left -= static_cast<std::size_t>(piece);
+  }
+  if (XML_Parse(parser.get(), nullptr, 0, XML_TRUE) != XML_STATUS_OK) return std::nullopt;
+
+  auto text_of = [&](const char* element) -> std::string {
+    auto it = st.elements.find(element);
+    return it == st.elements.end() ? std::string() : it->second.text;
+  };
+  auto attr = [&](const char* element, const char* attribute) -> std::string {
+    auto it = st.elements.find(element);
+    if (it == st.elements.end()) return {};
+    auto a = it->second.attributes.find(attribute);
+    return a == it->second.attributes.end() ? std::string() : a->second;
+  };
+  ParsedSkin p;
+  p.name = text_of("skin-name");
+  p.author = text_of("skin-author");
+  p.version = text_of("skin-version");
+  p.topBitmap = attr("top-bitmap", "file");
+  p.bottomBitmap = attr("bottom-bitmap", "file");
+  p.menuIconBitmap = attr("menu-icon-bitmap", "file");
+  p.scrollbarBitmap = attr("scrollbar-bitmap", "file");
+  p.cheatIconBitmap = attr("cheat-icon-bitmap", "file");
+  p.menuIconTransparent = ColourFromHex(attr("menu-icon-bitmap", "transparent-colour"));
+  p.scrollbarTransparent = ColourFromHex(attr("scrollbar-bitmap", "transparent-colour"));
+  p.cheatIconTransparent = ColourFromHex(attr("cheat-icon-bitmap", "transparent-colour"));
+  p.windowFill = ColourFromHex(attr("window-fill", "colour"));
+  p.windowBorder = ColourFromHex(attr("window-border", "colour"));
+  p.buttonFill = ColourFromHex(attr("button-fill", "colour"));
+  p.textWindow = ColourFromHex(attr("text-window", "colour"));
+  p.textList = ColourFromHex(attr("text-list", "colour"));
+  p.textStatus = ColourFromHex(attr("text-status", "colour"));
+  p.selectionColour = ColourFromHex(attr("selection", "colour"));
+  p.selectionTransparency = ParseLevel(attr("selection", "transparency"));
+  return p;
+}
+
+void StoreSkin(const ParsedSkin& p) {
+  Skin& s = TheSkin();
+  constexpr auto relaxed = std::memory_order_relaxed;
+  s.name = p.name;
+  s.author = p.author;
+  s.version = p.version;
+  s.topBitmap = p.topBitmap;
+  s.bottomBitmap = p.bottomBitmap;
+  s.menuIconBitmap = p.menuIconBitmap;
+  s.scrollbarBitmap = p.scrollbarBitmap;
+  s.cheatIconBitmap = p.cheatIconBitmap;
+  s.menuIconTransparent.store(p.menuIconTransparent, relaxed);
+  s.scrollbarTransparent.store(p.scrollbarTransparent, relaxed);
+  s.cheatIconTransparent.store(p.cheatIconTransparent, relaxed);
+  s.windowFill.store(p.windowFill, relaxed);
+  s.windowBorder.store(p.windowBorder, relaxed);
+  s.buttonFill.store(p.buttonFill, relaxed);
+  s.textWindow.store(p.textWindow, relaxed);
+  s.textList.store(p.textList, relaxed);
+  s.textStatus.store(p.textStatus, relaxed);
+  s.selectionColour.store(p.selectionColour, relaxed);
+  s.selectionTransparency.store(p.selectionTransparency, relaxed);
+  ui::SetStatusText(ids::kStatusBar, 0, s.name + " " + s.version);
+  ui::SetStatusText(ids::kStatusBar, 1, s.author);
+}
+
+bool ReadSkinXmlText(std::span<const std::uint8_t> bytes) {
+  auto parsed = ParseSkinXml(bytes);
+  if (!parsed) return false;
+  StoreSkin(*parsed);
+  return true;
+}
+
+bool ReadSkinXml(const std::string& path) {
+  std::vector<std::uint8_t> bytes;
+  if (!platform::ReadWholeFile(path, bytes)) return false;
+  return ReadSkinXmlText(bytes);
+}
+
+}  // namespace skin

@@ -1,0 +1,58 @@
+#pragma once
+// skin.xml: reading it into the Skin and writing it in the fixed six-line
+// layout.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "skin/skin.h"
+
+namespace skin {
+
+// One text per value of the file, already formatted: colours as ColourToHex
+// gives them, the transparency as decimal digits.
+struct SkinXmlValues {
+  std::string name, author, version;
+  std::string topBitmap, bottomBitmap, menuIconBitmap, scrollbarBitmap, cheatIconBitmap;
+  std::string menuIconTransparent, scrollbarTransparent, cheatIconTransparent;
+  std::string windowFill, buttonFill, windowBorder, textList, textWindow, textStatus;
+  std::string selectionColour, selectionTransparency;
+};
+
+// The values of a parsed skin.xml, converted as the Skin stores them.
+struct ParsedSkin {
+  std::string name, author, version;
+  std::string topBitmap, bottomBitmap, menuIconBitmap, scrollbarBitmap, cheatIconBitmap;
+  Colour menuIconTransparent = 0, scrollbarTransparent = 0, cheatIconTransparent = 0;
+  Colour windowFill = 0, windowBorder = 0, buttonFill = 0;
+  Colour textWindow = 0, textList = 0, textStatus = 0, selectionColour = 0;
+  std::int32_t selectionTransparency = 0;
+};
+
+// The whole file text: six lines, each ended by CR LF. Values are inserted
+// verbatim (nothing escaped; a raw "&" is repaired when the file is read).
+std::string FormatSkinXml(const SkinXmlValues& values);
+
+// Writes FormatSkinXml(values) as UTF-8, replacing `path` atomically.
+// False when the file cannot be written.
+bool WriteSkinXml(const std::string& path, const SkinXmlValues& values);
+
+// Parses the bytes of a skin.xml: line ends normalised to CR LF, bytes that
+// are not UTF-8 taken as Windows-1252, every "&amp;" turned into "&" and then
+// every "&" into "&amp;", and the result parsed with Expat. Empty input or a
+// document that is not well-formed gives nothing. Missing elements and
+// attributes give empty texts and 0.
+std::optional<ParsedSkin> ParseSkinXml(std::span<const std::uint8_t> bytes);
+
+// Stores a parsed skin into TheSkin() and shows its identity in the main
+// window's status bar: field 0 "name version", field 1 the author.
+void StoreSkin(const ParsedSkin& parsed);
+
+// Reads the skin.xml at `path` into TheSkin(). On failure (cannot be read,
+// empty, not well-formed) returns false and changes nothing.
+bool ReadSkinXml(const std::string& path);
+// The same for a text in memory (the built-in skins).
+bool ReadSkinXmlText(std::span<const std::uint8_t> bytes);
+
+}  // namespace skin

@@ -1,0 +1,24 @@
+#pragma once
+// The four fonts of the program, made once at start-up.
+#include <memory>
+#include <string>
+
+#include "platform/font.h"
+
+namespace state {
+
+struct Fonts {
+  std::shared_ptr<const platform::Font> UiFont;         // Arial 9 pt: the simulated screens
+  std::shared_ptr<const platform::Font> InfoTitleFont;  // Arial 11 pt bold
+  std::shared_ptr<const platform::Font> InfoTextFont;   // Arial 9 pt bold
+  std::shared_ptr<const platform::Font> InfoSmallFont;  // Arial 8 pt
+};
+
+// Opens the four fonts at the screen's 96 dpi. Returns false (with *error)
+// when any of them cannot be opened. Calling it again is harmless.
+bool CreateFonts(std::string* error = nullptr);
+// The fonts; CreateFonts is run on first use if start-up has not done it.
+const Fonts& AppFonts();
+const platform::Font& UiFont();
+
+}  // namespace state

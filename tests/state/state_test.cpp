@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "state/app_state.h"
+#include "state/hex.h"
+#include "state/render_pause.h"
+
+namespace {
+
+TEST(HexToInt, ConvertsWithoutValidating) {
+  struct Case {
+    const char* text;
+    std::int32_t value;
+  } cases[] = {
+      {"FF", 255}, {"ff", 255}, {"", 0},   {"1a", 26},  {"G", 16},
+      {"00", 0},   {"7F", 127}, {"#", -13}, {"ABCDEF", 0xABCDEF},
+      // Nine digits wrap modulo 2^32 instead of overflowing.
+      {"100000000", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(state::HexToInt(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(AppState, DefaultsAreRestored) {
+  auto& app = state::App();
+  app.CurrentView = 4;
+  app.ColourMode = 2;
+  app.SkinXmlPath = "/somewhere/skin.xml";
+  app.PauseState = 2;
+  state::SetAppStateDefaults();
+  EXPECT_EQ(app.CurrentView, 1);
+  EXPECT_EQ(app.RenderMode, 1);
+  EXPECT_EQ(app.ScreenshotModeOption, 1);
+  EXPECT_EQ(app.ColourMode, 1);
+  EXPECT_EQ(app.SkinBitmapCheck, 1);
+  EXPECT_EQ(app.SkinXmlPath, "");
+  EXPECT_EQ(app.PauseState, 0);
+  EXPECT_EQ(app.serverPath, "/vantiro/");
+  EXPECT_EQ(app.serverPort, 80);
+  EXPECT_EQ(app.responseTimeout, 120000);
+}
+
+// The render thread's half of the pause handshake, reduced to what the main
+// side relies on: it answers 0 with -1 and 1 with 2.
+class FakeRenderSide {
+ public:
+  FakeRenderSide() {
+    thread_ = std::thread([this] {
+      auto& pause = state::App().PauseState;
+      while (!stop_.load()) {
+        int s = pause.load(std::memory_order_acquire);
+        if (s == 0) pause.store(-1, std::memory_order_release);
+        if (s == 1) pause.store(2, std::memory_order_release);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    while (state::App().PauseState.load() != -1) std::this_thread::yield();
+  }
+  ~FakeRenderSide() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+TEST(RenderPause, ReturnsAtOnceBeforeTheRenderThreadRuns) {
+  state::SetAppStateDefaults();
+  state::PauseRendering();
+  EXPECT_EQ(state::App().PauseState, 0);
+  state::ResumeRendering();
+  EXPECT_EQ(state::App().PauseState, 0);
+}
+
+TEST(RenderPause, PausesDoNotNest) {
+  state::SetAppStateDefaults();
+  FakeRenderSide render;
+  state::PauseRendering();
+  EXPECT_EQ(state::App().PauseState, 2);
+  state::PauseRendering();  // already paused: returns at once
+  EXPECT_EQ(state::App().PauseState, 2);
+  state::ResumeRendering();  // the first resume ends the pause
+  EXPECT_EQ(state::App().PauseState, -1);
+  state::ResumeRendering();  // nothing to resume
+  EXPECT_EQ(state::App().PauseState, -1);
+}
+
+}  // namespace
