@@ -173,8 +173,14 @@ TEST(Boxes, FillAndFrameWithClipping) {
 
   GuardedCanvas f(10, 8, 0);
   screens::FrameBox(f.Canvas(), 1, 1, 5, 4, Rgb(9, 9, 9));
-  for (int x = 1; x <= 5; ++x) EXPECT_EQ(f.Px(x, 1), 0x090909u), EXPECT_EQ(f.Px(x, 4), 0x090909u);
-  for (int y = 1; y <= 4; ++y) EXPECT_EQ(f.Px(1, y), 0x090909u), EXPECT_EQ(f.Px(5, y), 0x090909u);
+  for (int x = 1; x <= 5; ++x) {
+    EXPECT_EQ(f.Px(x, 1), 0x090909u);
+    EXPECT_EQ(f.Px(x, 4), 0x090909u);
+  }
+  for (int y = 1; y <= 4; ++y) {
+    EXPECT_EQ(f.Px(1, y), 0x090909u);
+    EXPECT_EQ(f.Px(5, y), 0x090909u);
+  }
   for (int y = 2; y <= 3; ++y)
     for (int x = 2; x <= 4; ++x) EXPECT_EQ(f.Px(x, y), 0u) << x << "," << y;
   EXPECT_EQ(f.Px(6, 1), 0u);
@@ -195,18 +201,19 @@ TEST(Text, DrawsInTheColourAndMeasures) {
   screens::DrawText(c.Canvas(), 10, 2, "", Rgb(0, 0, 0));
   for (int x = 0; x < 256; ++x) ASSERT_EQ(c.Px(x, 8), 0xFFFFFFu);
   screens::DrawText(c.Canvas(), 10, 2, "IIII", Rgb(200, 0, 0));
-  bool solid = false;
+  bool strong = false;  // some pixel mostly covered, in the text's hue
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 256; ++x) {
       std::uint32_t p = c.Px(x, y);
-      if (p == 0xC80000u) solid = true;
+      const unsigned r = p >> 16, g = (p >> 8) & 255u, b = p & 255u;
+      if (g < 100 && g == b && r >= 200) strong = true;
       if (p != 0xFFFFFFu) {
         EXPECT_GE(x, 10);
         EXPECT_LT(x, 10 + screens::TextWidth("IIII") + 2);
         EXPECT_GE(y, 2);
       }
     }
-  EXPECT_TRUE(solid);
+  EXPECT_TRUE(strong);
   // Text wider than the canvas is cut at its edge.
   GuardedCanvas narrow(30, 20, 0);
   screens::DrawText(narrow.Canvas(), 20, -4, "Games / Homebrew", Rgb(255, 255, 255));

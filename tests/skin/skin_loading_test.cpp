@@ -6,6 +6,7 @@
 #include "platform/headless/headless_ui.h"
 #include "platform/image.h"
 #include "screens/draw.h"
+#include "screens/preview_surface.h"
 #include "skin/builtin_skins.h"
 #include "skin/colour_text.h"
 #include "skin/skin_images.h"
@@ -108,7 +109,7 @@ TEST_F(SkinLoading, AllFivePresentLoadsThemAndThePieces) {
   EXPECT_EQ(im.SelectionBar40.Width(), 256);
   EXPECT_EQ(im.SelectionBar40.Height(), 40);
   EXPECT_EQ(im.SelectionBar14.Width(), 179);
-  EXPECT_EQ(PixelOf(im.SelectionBar16, 5, 5), 0x302010u);
+  EXPECT_EQ(PixelOf(im.SelectionBar16, 5, 5), 0x102030u);  // "102030" is red 0x10
   EXPECT_EQ(state::App().SkinBitmapCheck, 0);
 }
 

@@ -1,0 +1,56 @@
+// Costs of the font rasteriser: opening a font (fontconfig match plus the
+// glyphs made up front), measuring and drawing a typical menu line.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/font.h"
+
+namespace {
+
+constexpr const char* kLine = "Vantiro - v1.13";
+
+std::shared_ptr<const platform::Font> Arial9() {
+  platform::FontRequest request;  // Arial, 9 pt, regular, 96 dpi
+  return platform::OpenFont(request);
+}
+
+void BM_OpenFontArial9(benchmark::State& state) {
+  for (auto _ : state) {
+    auto font = Arial9();
+    if (!font) {
+      state.SkipWithError("Arial 9 pt did not open");
+      break;
+    }
+    benchmark::DoNotOptimize(font.get());
+  }
+}
+BENCHMARK(BM_OpenFontArial9)->Unit(benchmark::kMillisecond);
+
+void BM_MeasureText(benchmark::State& state) {
+  auto font = Arial9();
+  if (!font) {
+    state.SkipWithError("Arial 9 pt did not open");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(platform::MeasureText(*font, kLine));
+}
+BENCHMARK(BM_MeasureText);
+
+void BM_RenderText(benchmark::State& state) {
+  auto font = Arial9();
+  if (!font) {
+    state.SkipWithError("Arial 9 pt did not open");
+    return;
+  }
+  std::vector<std::uint32_t> pixels(256 * 192, 0x102040);
+  platform::Canvas canvas{pixels.data(), 256, 192, 256};
+  for (auto _ : state) {
+    platform::RenderText(*font, canvas, 40, 90, kLine, 0xFFFFFF);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_RenderText);
+
+}  // namespace
