@@ -1,15 +1,17 @@
 #include "cli/render_command.h"
 
+#include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
+#include <optional>
 
+#include "app/save_by_extension.h"
 #include "platform/file_io.h"
 #include "platform/headless/headless_ui.h"
-#include "platform/image.h"
-#include "screens/draw.h"
 #include "screens/preview_surface.h"
+#include "screens/sample_list.h"
 #include "screens/status_line.h"
+#include "screens/views.h"
 #include "skin/skin_images.h"
 #include "skin/skin_loading.h"
 #include "skin/skin_xml.h"
@@ -19,17 +21,119 @@ namespace cli {
 
 namespace {
 
+constexpr const char* kRenderHelp =
+    "Usage: tavrel render [OPTIONS] -o FILE\n"
+    "\n"
+    "Draws one frame of the simulated screens (256 x 392: top screen, an 8-row gap,\n"
+    "bottom screen) as the program shows it, and writes it to FILE. The format\n"
+    "follows the last three characters of FILE: bmp (24-bit), jpg (quality 70)\n"
+    "or png.\n"
+    "\n"
+    "Options:\n"
+    "  --skin PATH          a skin folder or its skin.xml (default: the built-in skin)\n"
+    "  --view N             1 Main Menu, 2 Rom View, 3 File View, 4 Cheat View,\n"
+    "                       5 Settings, 6 Act. Cheats (default 1)\n"
+    "  --screenshot-mode    draw the fixed highlights of screenshots instead of\n"
+    "                       following the pointer\n"
+    "  --16bit              simulate the handheld's 16-bit colours\n"
+    "  --pointer X,Y        pointer position in frame coordinates (0..255, 0..391);\n"
+    "                       default: outside the window\n"
+    "  --scroll N           position of the list's scrollbar thumb (0..112)\n"
+    "  --clock HH:MM:SS     clock text (default: the current time)\n"
+    "  -o, --output FILE    the image file to write\n"
+    "  --help               show this text\n";
+
 int Fail(const std::string& message) {
   std::fprintf(stderr, "tavrel render: %s\n", message.c_str());
-  return 1;
+  return 2;
 }
 
-// Loads the skin at `path` (a folder or its skin.xml) as "Load Skin" would,
-// without asking about the 24-bit conversion.
+std::optional<int> ParseInt(std::string_view text) {
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+bool IsClock(const std::string& t) {
+  if (t.size() != 8 || t[2] != ':' || t[5] != ':') return false;
+  for (int i : {0, 1, 3, 4, 6, 7})
+    if (t[i] < '0' || t[i] > '9') return false;
+  return std::stoi(t.substr(0, 2)) < 24 && std::stoi(t.substr(3, 2)) < 60 &&
+         std::stoi(t.substr(6, 2)) < 60;
+}
+
+struct Options {
+  std::string skin, output, clock;
+  int view = 1;
+  bool screenshotMode = false, reduced = false;
+  int px = screens::kOutsideX, py = screens::kOutsideY;
+  int scroll = 0;
+};
+
+// Returns an exit code when the arguments end the command (help, errors).
+std::optional<int> Parse(const std::vector<std::string>& args, Options& o) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const char* what) -> std::optional<std::string> {
+      if (i + 1 >= args.size()) return std::nullopt;
+      (void)what;
+      return args[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      std::fputs(kRenderHelp, stdout);
+      return 0;
+    } else if (a == "--skin") {
+      auto v = value("path");
+      if (!v) return Fail("--skin needs a skin folder or skin.xml");
+      o.skin = *v;
+    } else if (a == "-o" || a == "--output") {
+      auto v = value("file");
+      if (!v) return Fail("-o needs a file name");
+      o.output = *v;
+    } else if (a == "--view") {
+      auto v = value("n");
+      auto n = v ? ParseInt(*v) : std::nullopt;
+      if (!n || *n < 1 || *n > 6) return Fail("--view needs a number from 1 to 6");
+      o.view = *n;
+    } else if (a == "--screenshot-mode") {
+      o.screenshotMode = true;
+      if (i + 1 < args.size() && (args[i + 1] == "on" || args[i + 1] == "off"))
+        o.screenshotMode = args[++i] == "on";
+    } else if (a == "--16bit") {
+      o.reduced = true;
+    } else if (a == "--pointer") {
+      auto v = value("x,y");
+      auto comma = v ? v->find(',') : std::string::npos;
+      auto x = comma != std::string::npos ? ParseInt(std::string_view(*v).substr(0, comma)) : std::nullopt;
+      auto y = comma != std::string::npos ? ParseInt(std::string_view(*v).substr(comma + 1)) : std::nullopt;
+      if (!x || !y || *x < 0 || *x > 255 || *y < 0 || *y > 391)
+        return Fail("--pointer needs X,Y with X in 0..255 and Y in 0..391");
+      o.px = *x, o.py = *y;
+    } else if (a == "--scroll") {
+      auto v = value("n");
+      auto n = v ? ParseInt(*v) : std::nullopt;
+      if (!n || *n < 0 || *n > 112) return Fail("--scroll needs a number from 0 to 112");
+      o.scroll = *n;
+    } else if (a == "--clock") {
+      auto v = value("clock");
+      if (!v || !IsClock(*v)) return Fail("--clock needs a time as HH:MM:SS");
+      o.clock = *v;
+    } else {
+      return Fail("unknown option \"" + a + "\" (see tavrel render --help)");
+    }
+  }
+  if (o.output.empty()) return Fail("no output file given (-o FILE)");
+  if (app::ImageFileTypeOf(o.output) == app::ImageFileType::None)
+    return Fail(o.output + ": unknown image format (the name must end in bmp, jpg or png)");
+  return std::nullopt;
+}
+
+// Reads the skin at `path` (a folder or its skin.xml) and its bitmaps, as
+// loading a skin in the program does but without the 24-bit question.
 bool LoadSkinAt(std::string path) {
-  namespace fs = std::filesystem;
   std::error_code ec;
-  if (fs::is_directory(path, ec)) {
+  if (std::filesystem::is_directory(path, ec)) {
     if (path.back() != platform::kPathSeparator) path += platform::kPathSeparator;
     path += "skin.xml";
   }
@@ -43,72 +147,45 @@ bool LoadSkinAt(std::string path) {
   return true;
 }
 
-bool SaveImage(const std::string& file, const platform::Image& image) {
-  std::string lower = file;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  auto ends = [&](const char* tail) {
-    return lower.size() >= std::strlen(tail) && lower.ends_with(tail);
-  };
-  std::vector<std::uint8_t> bytes;
-  if (ends(".bmp")) {
-    bytes = platform::EncodeBmp24(image);
-  } else if (ends(".jpg") || ends(".jpeg")) {
-    if (!platform::EncodeJpeg(image, 70, bytes)) return false;
-  } else if (ends(".png")) {
-    if (!platform::EncodePng24(image, bytes)) return false;
-  } else {
-    return false;
-  }
-  return platform::WriteFileAtomic(file, bytes);
-}
-
 }  // namespace
 
 int RunRender(const std::vector<std::string>& args) {
-  std::string skinPath, output;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= args.size()) return false;
-      into = args[++i];
-      return true;
-    };
-    if (a == "--skin") {
-      if (!value(skinPath)) return Fail("--skin needs a path");
-    } else if (a == "-o" || a == "--output") {
-      if (!value(output)) return Fail("-o needs a file name");
-    } else {
-      return Fail("unknown option \"" + a + "\"");
-    }
-  }
-  if (output.empty()) return Fail("no output file given (-o FILE)");
+  Options o;
+  if (auto done = Parse(args, o)) return *done;
 
   ui::ScopedHeadlessBackend backend;
   backend->EchoMessagesToStderr(true);
   state::SetAppStateDefaults();
-  if (skinPath.empty()) {
+  state::App().ColourMode = o.reduced ? 2 : 1;
+  if (o.skin.empty()) {
     skin::LoadBuiltInSkin();
-  } else if (!LoadSkinAt(skinPath)) {
+  } else if (!LoadSkinAt(o.skin)) {
     return 1;
   }
   for (const auto& shown : backend->Shown())
-    if (shown.title == "Error") return 1;
+    if (shown.title == "Error") return 1;  // missing bitmaps: the message was printed
+  screens::BuildSampleList();
 
+  screens::FrameInput input;
+  input.px = o.px;
+  input.py = o.py;
+  input.renderMode = o.screenshotMode ? 2 : 1;
+  input.clock = o.clock.empty() ? screens::ClockText() : o.clock;
+  screens::ScrollState scroll;
+  scroll.ListThumbPos = o.scroll;
   screens::PreviewSurface surface;
-  const platform::Canvas canvas = surface.Canvas();
-  const skin::SkinImages& images = skin::TheSkinImages();
-  screens::ClearSurface(canvas, 0);
-  screens::DrawImage(canvas, images.TopBackground, 0, 0);
-  screens::DrawImage(canvas, images.BottomBackground, 0, screens::kBottomScreenY);
-  screens::DrawStatusLine(canvas, screens::ClockText());
+  const screens::ViewFrame frame{surface.Canvas(), skin::TheSkinImages(), input, scroll};
+  screens::DrawBuiltInFrame(frame, o.view);
 
   platform::Image image;
   image.width = screens::kSurfaceWidth;
   image.height = screens::kSurfaceHeight;
   image.pixels = surface.pixels;
   image.bitsPerPixel = 24;
-  if (!SaveImage(output, image))
-    return Fail(output + ": cannot write the file (is the ending .png, .bmp or .jpg?)");
+  if (!app::SaveByExtension(image, o.output)) {
+    std::fprintf(stderr, "tavrel render: %s: the file could not be written\n", o.output.c_str());
+    return 1;
+  }
   return 0;
 }
 

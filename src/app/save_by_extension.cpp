@@ -1,0 +1,34 @@
+#include "app/save_by_extension.h"
+
+#include <cctype>
+
+#include "platform/file_io.h"
+
+namespace app {
+
+ImageFileType ImageFileTypeOf(const std::string& path) {
+  if (path.size() < 3) return ImageFileType::None;
+  std::string tail = path.substr(path.size() - 3);
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (tail == "bmp") return ImageFileType::Bmp;
+  if (tail == "jpg") return ImageFileType::Jpeg;
+  if (tail == "png") return ImageFileType::Png;
+  return ImageFileType::None;
+}
+
+bool SaveByExtension(const platform::Image& image, const std::string& path) {
+  std::vector<std::uint8_t> bytes;
+  switch (ImageFileTypeOf(path)) {
+    case ImageFileType::Bmp: bytes = platform::EncodeBmp24(image); break;
+    case ImageFileType::Jpeg:
+      if (!platform::EncodeJpeg(image, 70, bytes)) return false;
+      break;
+    case ImageFileType::Png:
+      if (!platform::EncodePng24(image, bytes)) return false;
+      break;
+    case ImageFileType::None: return false;
+  }
+  return platform::WriteFileAtomic(path, bytes);
+}
+
+}  // namespace app

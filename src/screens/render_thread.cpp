@@ -1,0 +1,125 @@
+#include "screens/render_thread.h"
+
+#include <cstring>
+
+#include "screens/draw.h"
+#include "screens/status_line.h"
+#include "screens/views.h"
+#include "skin/skin_images.h"
+#include "state/app_state.h"
+
+namespace screens {
+
+namespace {
+
+constexpr auto kAcquire = std::memory_order_acquire;
+constexpr auto kRelease = std::memory_order_release;
+
+// A 256 x 192 image a module draws into, and the copy that is shown.
+struct ModuleScreen {
+  Pixels image;
+  DisplayImage shown;
+  ModuleScreen() {
+    image.width = 256;
+    image.height = 192;
+    image.data.assign(256 * 192, 0xFFFFFFu);
+  }
+  platform::Canvas Target() { return {image.data.data(), image.width, image.height, image.width}; }
+  const DisplayImage& Shown() {
+    shown = MakeDisplayImage(std::make_shared<const Pixels>(image));
+    return shown;
+  }
+};
+
+void DrawFrame(RenderContext& ctx, ModuleScreen& top, ModuleScreen& bottom) {
+  auto& app = state::App();
+  FrameInput input;
+  ctx.sink->SampleInput(input);
+  input.renderMode = app.RenderMode.load(std::memory_order_relaxed);
+  input.clock = ClockText();
+
+  const platform::Canvas canvas = ctx.surface->Canvas();
+  const int view = app.CurrentView.load(std::memory_order_relaxed);
+  ModuleScreens* module = nullptr;
+  if (app.ActiveModule.load(std::memory_order_relaxed) != 0 && ctx.activeModule)
+    module = ctx.activeModule();
+  if (!module) {
+    const ViewFrame frame{canvas, skin::TheSkinImages(), input, TheScrollState()};
+    DrawBuiltInFrame(frame, view);
+    return;
+  }
+  ClearSurface(canvas, 255 + 255 * 256 + 255 * 65536);
+  // What a module drew last stays in its image; a zero result leaves that
+  // screen white.
+  if (module->DrawTopScreen(view, top.Target()) != 0) DrawImage(canvas, top.Shown(), 0, 0);
+  if (module->DrawBottomScreen(view, bottom.Target()) != 0)
+    DrawImage(canvas, bottom.Shown(), 0, kBottomScreenY);
+}
+
+// Holds the finished frame while a screenshot copies it. A request the main
+// thread makes while this pass decides is never overwritten: the compare
+// and exchange leaves it for the next frame.
+void AnswerFrameSync() {
+  auto& app = state::App();
+  int seen = 1;
+  if (app.FrameSync.compare_exchange_strong(seen, 2, std::memory_order_acq_rel, kAcquire)) {
+    while (app.FrameSync.load(kAcquire) != 0 && app.QuitRequest.load(kAcquire) != 1)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Released (0): the next frame sets it to idle, telling the capture that
+    // drawing went on.
+  } else if (seen != -1) {
+    app.FrameSync.compare_exchange_strong(seen, -1, std::memory_order_acq_rel, kAcquire);
+  }
+}
+
+}  // namespace
+
+void RenderThread(RenderContext ctx) {
+  auto& app = state::App();
+  ModuleScreen moduleTop, moduleBottom;
+  for (;;) {
+    const int pause = app.PauseState.load(kAcquire);
+    if (pause == 0) app.PauseState.store(-1, kRelease);
+    if (pause == 1) app.PauseState.store(2, kRelease);
+
+    if (app.PauseState.load(kAcquire) > 0) {
+      std::this_thread::sleep_for(kPausedPass);
+    } else {
+      const DisplayState display = ctx.sink->State();
+      if (display.minimised) {
+        std::this_thread::sleep_for(kMinimisedPause);
+      } else {
+        DrawFrame(ctx, moduleTop, moduleBottom);
+        ctx.sink->Present(*ctx.surface);
+        AnswerFrameSync();
+        std::this_thread::sleep_for(display.foreground ? kFramePeriodFront : kFramePeriodBack);
+      }
+    }
+
+    if (app.QuitRequest.load(kAcquire) == 1) {
+      app.QuitRequest.store(0, kRelease);
+      return;
+    }
+  }
+}
+
+std::thread StartRenderThread(RenderContext context) {
+  return std::thread(RenderThread, std::move(context));
+}
+
+bool StopRenderThread(std::thread& thread, std::chrono::milliseconds wait) {
+  if (!thread.joinable()) return true;
+  auto& app = state::App();
+  app.QuitRequest.store(1, kRelease);
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (app.QuitRequest.load(kAcquire) == 1 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (app.QuitRequest.load(kAcquire) == 1) {
+    thread.detach();
+    return false;
+  }
+  thread.join();
+  return true;
+}
+
+}  // namespace screens

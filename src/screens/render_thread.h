@@ -1,0 +1,64 @@
+#pragma once
+// The render thread: the only code that draws the simulated screens. It
+// redraws the whole PreviewSurface every pass and hands it to a display
+// sink; the main thread steers it only through the three AppState
+// handshakes (PauseState, FrameSync, QuitRequest).
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "platform/canvas.h"
+#include "screens/frame_input.h"
+#include "screens/preview_surface.h"
+
+namespace screens {
+
+// What the display reports about the main window.
+struct DisplayState {
+  bool minimised = false;
+  bool foreground = true;  // the main window or the XML editor is in front
+};
+
+// Where finished frames go, and where the frame's pointer comes from. Called
+// on the render thread only; implementations must not block on the GUI.
+class DisplaySink {
+ public:
+  virtual ~DisplaySink() = default;
+  virtual DisplayState State() = 0;
+  // Pointer (surface coordinates, or kOutsideX/kOutsideY) and buttons.
+  virtual void SampleInput(FrameInput& input) = 0;
+  virtual void Present(const PreviewSurface& surface) = 0;
+};
+
+// The active skin module's drawing entry points. A non-zero result means the
+// module drew into the target and its image is shown.
+class ModuleScreens {
+ public:
+  virtual ~ModuleScreens() = default;
+  virtual int DrawTopScreen(int view, const platform::Canvas& target) = 0;
+  virtual int DrawBottomScreen(int view, const platform::Canvas& target) = 0;
+};
+
+struct RenderContext {
+  PreviewSurface* surface = nullptr;
+  DisplaySink* sink = nullptr;
+  // Called each frame while AppState.ActiveModule is not 0; may return null.
+  std::function<ModuleScreens*()> activeModule;
+};
+
+// Frame periods.
+inline constexpr auto kFramePeriodFront = std::chrono::milliseconds(30);
+inline constexpr auto kFramePeriodBack = std::chrono::milliseconds(100);
+inline constexpr auto kMinimisedPause = std::chrono::milliseconds(500);
+inline constexpr auto kPausedPass = std::chrono::milliseconds(30);
+
+// The thread body; returns when QuitRequest is seen.
+void RenderThread(RenderContext context);
+std::thread StartRenderThread(RenderContext context);
+// Asks the thread to end and waits up to `wait` for it; a thread that does
+// not answer in time (a module's drawing function that never returns) is
+// detached and left to end with the process. Returns true when it ended.
+bool StopRenderThread(std::thread& thread,
+                      std::chrono::milliseconds wait = std::chrono::milliseconds(1500));
+
+}  // namespace screens
