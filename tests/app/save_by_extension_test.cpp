@@ -1,0 +1,79 @@
+#include "app/save_by_extension.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/test_support.h"
+
+namespace {
+
+platform::Image Picture() {
+  platform::Image im;
+  im.width = 5, im.height = 3, im.bitsPerPixel = 24;
+  for (int i = 0; i < 15; ++i) im.pixels.push_back(0xFF000000u | (i * 0x111111u));
+  return im;
+}
+
+// Index of the first byte of a JPEG marker segment, or npos.
+std::size_t FindMarker(const std::vector<std::uint8_t>& b, std::uint8_t marker) {
+  for (std::size_t i = 2; i + 1 < b.size(); ++i)
+    if (b[i] == 0xFF && b[i + 1] == marker) return i;
+  return std::string::npos;
+}
+
+TEST(SaveByExtension, TheLastThreeCharactersChooseTheFormat) {
+  test::TempFolder dir;
+  struct Case {
+    const char* name;
+    platform::ImageFormat format;  // Unknown: nothing is written
+  } cases[] = {
+      {"a.bmp", platform::ImageFormat::Bmp},   {"b.BMP", platform::ImageFormat::Bmp},
+      {"c.jpg", platform::ImageFormat::Jpeg},  {"d.Png", platform::ImageFormat::Png},
+      {"e.jpeg", platform::ImageFormat::Unknown}, {"f.gif", platform::ImageFormat::Unknown},
+      {"g", platform::ImageFormat::Unknown},   {"shotpng", platform::ImageFormat::Png},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.File(c.name);
+    const bool written = app::SaveByExtension(Picture(), path);
+    EXPECT_EQ(written, c.format != platform::ImageFormat::Unknown) << c.name;
+    EXPECT_EQ(std::filesystem::exists(path), written) << c.name;
+    if (!written) continue;
+    const auto bytes = test::ReadBytes(path);
+    EXPECT_EQ(platform::SniffImageFormat(bytes), c.format) << c.name;
+    platform::Image back;
+    ASSERT_TRUE(platform::DecodeImage(bytes, back)) << c.name;
+    EXPECT_EQ(back.width, 5);
+    EXPECT_EQ(back.height, 3);
+    EXPECT_EQ(back.bitsPerPixel, 24);
+  }
+}
+
+TEST(SaveByExtension, FormatDetails) {
+  test::TempFolder dir;
+  ASSERT_TRUE(app::SaveByExtension(Picture(), dir.File("x.bmp")));
+  const auto bmp = test::ReadBytes(dir.File("x.bmp"));
+  ASSERT_GE(bmp.size(), 54u);
+  EXPECT_EQ(bmp[28], 24);  // bits per pixel
+  EXPECT_EQ(bmp[30], 0);   // BI_RGB: uncompressed
+  platform::Image back;
+  ASSERT_TRUE(platform::DecodeBmp(bmp, back));
+  EXPECT_EQ(back.pixels, Picture().pixels);
+
+  ASSERT_TRUE(app::SaveByExtension(Picture(), dir.File("x.png")));
+  const auto png = test::ReadBytes(dir.File("x.png"));
+  ASSERT_GE(png.size(), 33u);
+  EXPECT_EQ(png[24], 8);  // bit depth
+  EXPECT_EQ(png[25], 2);  // colour type RGB
+  EXPECT_EQ(png[28], 0);  // not interlaced
+  ASSERT_TRUE(platform::DecodePng(png, back));
+  EXPECT_EQ(back.pixels, Picture().pixels);
+
+  ASSERT_TRUE(app::SaveByExtension(Picture(), dir.File("x.jpg")));
+  const auto jpg = test::ReadBytes(dir.File("x.jpg"));
+  const std::size_t sof = FindMarker(jpg, 0xC0);  // baseline frame
+  ASSERT_NE(sof, std::string::npos);
+  EXPECT_EQ(jpg[sof + 9], 3) << "three colour components";
+}
+
+}  // namespace

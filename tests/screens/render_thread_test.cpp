@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "screens/headless_display.h"
+#include "screens/render_thread.h"
+#include "screens/view_fixture.h"
+#include "state/render_pause.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using screens::DisplayState;
+
+// Waits up to two seconds for a condition the render thread brings about.
+template <typename F>
+bool Eventually(F condition) {
+  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+class RenderThreadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state::SetAppStateDefaults();
+    screens::BuildSampleList();
+    skin::TheSkinImages() = viewtest::MakeImages();
+    skin::TheSkin().windowBorder = viewtest::kWindowBorder;
+    ctx.surface = &surface;
+    ctx.sink = &display;
+    // Sleeps are kept short so the tests run fast; their lengths are recorded.
+    ctx.sleep = [this](std::chrono::milliseconds d) {
+      {
+        std::lock_guard lock(mutex);
+        sleeps.push_back(static_cast<int>(d.count()));
+      }
+      std::this_thread::sleep_for(1ms);
+    };
+  }
+  void TearDown() override {
+    if (thread.joinable()) screens::StopRenderThread(thread);
+    state::SetAppStateDefaults();
+  }
+  void Start() {
+    thread = screens::StartRenderThread(ctx);
+    ASSERT_TRUE(Eventually([] { return state::App().PauseState.load() == -1; }));
+  }
+  std::vector<int> TakeSleeps() {
+    std::lock_guard lock(mutex);
+    std::vector<int> out;
+    out.swap(sleeps);
+    return out;
+  }
+  // Frames presented during a short wait.
+  long FramesDuring(std::chrono::milliseconds wait) {
+    const long before = display.Frames();
+    std::this_thread::sleep_for(wait);
+    return display.Frames() - before;
+  }
+
+  screens::PreviewSurface surface;
+  screens::HeadlessDisplay display;
+  screens::RenderContext ctx;
+  std::thread thread;
+  std::mutex mutex;
+  std::vector<int> sleeps;
+};
+
+TEST_F(RenderThreadTest, PauseHoldsDrawingAndResumeRestartsIt) {
+  Start();
+  ASSERT_TRUE(Eventually([&] { return display.Frames() > 2; }));
+  state::PauseRendering();
+  EXPECT_EQ(state::App().PauseState, 2);
+  EXPECT_EQ(FramesDuring(50ms), 0);
+  state::PauseRendering();  // a second pause returns at once
+  EXPECT_EQ(state::App().PauseState, 2);
+  state::ResumeRendering();
+  EXPECT_EQ(state::App().PauseState, -1);
+  EXPECT_TRUE(Eventually([&] { return display.Frames() > 5; }));
+}
+
+TEST_F(RenderThreadTest, FramePeriodsFollowTheDisplay) {
+  struct Case {
+    DisplayState state;
+    int period;
+  } cases[] = {{{false, true}, 30}, {{false, false}, 100}, {{true, false}, 500}, {{true, true}, 500}};
+  Start();
+  for (const auto& c : cases) {
+    display.SetState(c.state);
+    std::this_thread::sleep_for(20ms);
+    TakeSleeps();
+    const long before = display.Frames();
+    std::this_thread::sleep_for(20ms);
+    const auto seen = TakeSleeps();
+    ASSERT_FALSE(seen.empty());
+    for (int s : seen) EXPECT_EQ(s, c.period);
+    if (c.state.minimised) EXPECT_EQ(display.Frames(), before) << "nothing is drawn while minimised";
+  }
+  state::PauseRendering();
+  TakeSleeps();
+  std::this_thread::sleep_for(20ms);
+  for (int s : TakeSleeps()) EXPECT_EQ(s, 30);
+}
+
+TEST_F(RenderThreadTest, FrameSyncHoldsAFinishedFrame) {
+  state::App().CurrentView = screens::kSettings;
+  Start();
+  auto& sync = state::App().FrameSync;
+  ASSERT_TRUE(Eventually([&] { return sync.load() == -1; }));
+  sync = 1;
+  ASSERT_TRUE(Eventually([&] { return sync.load() == 2; }));
+  EXPECT_EQ(FramesDuring(50ms), 0) << "held";
+  // The held surface is a whole frame of the current view.
+  EXPECT_EQ(surface.At(38, 239), viewtest::Px(viewtest::kWindowBorder));
+  EXPECT_EQ(surface.At(0, 0), viewtest::Px(viewtest::kTop));
+  sync = 0;
+  EXPECT_TRUE(Eventually([&] { return sync.load() == -1; }));
+  EXPECT_TRUE(Eventually([&] { return display.Frames() > 3; }));
+}
+
+TEST_F(RenderThreadTest, QuitIsAnsweredWhilePausedAndWhileMinimised) {
+  Start();
+  state::PauseRendering();
+  EXPECT_TRUE(screens::StopRenderThread(thread));
+  EXPECT_EQ(state::App().QuitRequest, 0);
+
+  state::SetAppStateDefaults();
+  display.SetState({true, false});
+  Start();
+  EXPECT_TRUE(screens::StopRenderThread(thread));
+  EXPECT_FALSE(thread.joinable());
+}
+
+// A module that draws a red top screen and reports no bottom screen.
+struct RedTopModule : screens::ModuleScreens {
+  std::atomic<int> topCalls{0}, bottomCalls{0}, lastView{0};
+  int DrawTopScreen(int view, const platform::Canvas& target) override {
+    ++topCalls;
+    lastView = view;
+    for (int y = 0; y < target.height; ++y)
+      for (int x = 0; x < target.width; ++x) target.Row(y)[x] = 0xFF0000;
+    return 1;
+  }
+  int DrawBottomScreen(int, const platform::Canvas& target) override {
+    ++bottomCalls;
+    target.Row(0)[0] = 0x00FF00;  // drawn but not shown: the result is 0
+    return 0;
+  }
+};
+
+TEST_F(RenderThreadTest, ActiveModuleDrawsTheScreens) {
+  RedTopModule module;
+  ctx.activeModule = [&module]() -> screens::ModuleScreens* { return &module; };
+  state::App().ActiveModule = 1;
+  state::App().CurrentView = 4;
+  Start();
+  auto& sync = state::App().FrameSync;
+  ASSERT_TRUE(Eventually([&] { return module.topCalls.load() > 1; }));
+  sync = 1;
+  ASSERT_TRUE(Eventually([&] { return sync.load() == 2; }));
+  EXPECT_EQ(surface.At(10, 10), 0xFF0000u);
+  EXPECT_EQ(surface.At(0, 200), 0xFFFFFFu);
+  EXPECT_EQ(surface.At(100, 300), 0xFFFFFFu);
+  EXPECT_EQ(module.lastView, 4);
+  EXPECT_GT(module.bottomCalls, 0);
+  sync = 0;
+  // Minimised: no calls into the module at all.
+  display.SetState({true, false});
+  std::this_thread::sleep_for(20ms);
+  const int calls = module.topCalls;
+  std::this_thread::sleep_for(30ms);
+  EXPECT_EQ(module.topCalls, calls);
+}
+
+}  // namespace
