@@ -59,12 +59,12 @@ void DrawFrame(RenderContext& ctx, ModuleScreen& top, ModuleScreen& bottom) {
 // Holds the finished frame while a screenshot copies it. A request the main
 // thread makes while this pass decides is never overwritten: the compare
 // and exchange leaves it for the next frame.
-void AnswerFrameSync() {
+void AnswerFrameSync(RenderContext& ctx) {
   auto& app = state::App();
   int seen = 1;
   if (app.FrameSync.compare_exchange_strong(seen, 2, std::memory_order_acq_rel, kAcquire)) {
     while (app.FrameSync.load(kAcquire) != 0 && app.QuitRequest.load(kAcquire) != 1)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ctx.sleep(std::chrono::milliseconds(10));
     // Released (0): the next frame sets it to idle, telling the capture that
     // drawing went on.
   } else if (seen != -1) {
@@ -83,16 +83,16 @@ void RenderThread(RenderContext ctx) {
     if (pause == 1) app.PauseState.store(2, kRelease);
 
     if (app.PauseState.load(kAcquire) > 0) {
-      std::this_thread::sleep_for(kPausedPass);
+      ctx.sleep(kPausedPass);
     } else {
       const DisplayState display = ctx.sink->State();
       if (display.minimised) {
-        std::this_thread::sleep_for(kMinimisedPause);
+        ctx.sleep(kMinimisedPause);
       } else {
         DrawFrame(ctx, moduleTop, moduleBottom);
         ctx.sink->Present(*ctx.surface);
-        AnswerFrameSync();
-        std::this_thread::sleep_for(display.foreground ? kFramePeriodFront : kFramePeriodBack);
+        AnswerFrameSync(ctx);
+        ctx.sleep(display.foreground ? kFramePeriodFront : kFramePeriodBack);
       }
     }
 

@@ -44,6 +44,10 @@ struct RenderContext {
   DisplaySink* sink = nullptr;
   // Called each frame while AppState.ActiveModule is not 0; may return null.
   std::function<ModuleScreens*()> activeModule;
+  // How the thread waits between passes (tests record the periods).
+  std::function<void(std::chrono::milliseconds)> sleep = [](std::chrono::milliseconds d) {
+    std::this_thread::sleep_for(d);
+  };
 };
 
 // Frame periods.
