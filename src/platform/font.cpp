@@ -295,15 +295,20 @@ void ForEachGlyph(const Font& font, std::string_view text, Visit visit) {
 // ---- Drawing ------------------------------------------------------------------
 
 // dst + (colour - dst) * coverage / 255, rounded to nearest, per channel.
+// Written as (dst * (255 - c) + colour * c + 127) / 255, which is the same
+// value (a multiple of 1/255 is never exactly half-way), and computed for
+// the three channels at once in 16-bit lanes of one 64-bit word: every lane
+// stays below 65535, where x / 255 == (x + (x >> 8) + 1) >> 8 exactly.
+inline std::uint64_t SpreadChannels(std::uint32_t p) {
+  return (p & 0xFFu) | (std::uint64_t{p & 0xFF00u} << 8) | (std::uint64_t{p & 0xFF0000u} << 16);
+}
+
 inline std::uint32_t Blend(std::uint32_t dst, std::uint32_t colour, int coverage) {
-  std::uint32_t result = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    int d = static_cast<int>((dst >> shift) & 0xFF);
-    int t = (static_cast<int>((colour >> shift) & 0xFF) - d) * coverage;
-    int step = t >= 0 ? (t + 127) / 255 : -((127 - t) / 255);
-    result |= static_cast<std::uint32_t>(d + step) << shift;
-  }
-  return result;
+  constexpr std::uint64_t kLow = 0x00FF00FF00FFull, kOne = 0x000100010001ull;
+  const auto c = static_cast<std::uint64_t>(coverage);
+  std::uint64_t x = SpreadChannels(dst) * (255u - c) + SpreadChannels(colour) * c + 127u * kOne;
+  x = ((x + ((x >> 8) & kLow) + kOne) >> 8) & kLow;
+  return static_cast<std::uint32_t>((x & 0xFFu) | ((x >> 8) & 0xFF00u) | ((x >> 16) & 0xFF0000u));
 }
 
 void DrawGlyph(const Canvas& canvas, const Glyph& glyph, long left, long top, std::uint32_t rgb) {

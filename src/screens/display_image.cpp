@@ -16,6 +16,7 @@ DisplayImage MakeFilledImage(int width, int height, skin::Colour colour) {
   pixels->width = width;
   pixels->height = height;
   pixels->data.assign(static_cast<std::size_t>(width) * height, SurfacePixel(colour));
+  pixels->solid = SurfacePixel(colour);
   return MakeDisplayImage(std::move(pixels));
 }
 

@@ -4,6 +4,7 @@
 // and transparent colour.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "skin/skin.h"
@@ -14,6 +15,9 @@ struct Pixels {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> data;  // width * height, 0x00RRGGBB
+  // Set when every pixel has this one value (the selection bars), so the
+  // blended draw can work from per-channel tables.
+  std::optional<std::uint32_t> solid;
 };
 
 struct Rect {

@@ -85,21 +85,45 @@ void DrawImageBlended(const platform::Canvas& target, const DisplayImage& image,
   opacity = std::clamp(opacity, 1, 255);
   Clip c = ClipBlock(target, x, y, image.Width(), image.Height());
   if (c.Empty()) return;
-  const auto& ts = TheTable().byWeight[opacity];
-  const auto& td = TheTable().byWeight[256 - opacity];
+  const std::uint16_t* ts = TheTable().byWeight[opacity].data();
+  const std::uint16_t* td = TheTable().byWeight[256 - opacity].data();
+  // min(255, sum) through a table: the sum of two entries is at most 512.
+  static const auto clamp = [] {
+    std::array<std::uint8_t, 513> t{};
+    for (int v = 0; v <= 512; ++v) t[v] = static_cast<std::uint8_t>(std::min(v, 255));
+    return t;
+  }();
+  if (image.pixels->solid) {
+    // One source colour: each output channel depends on the surface's
+    // channel alone, so three 256-entry tables give the whole pixel.
+    const std::uint32_t s = *image.pixels->solid;
+    if ((s & 0xFFFFFFu) == 0) return;  // pure black is never drawn
+    std::array<std::uint32_t, 256> tr, tg, tb;
+    for (int v = 0; v < 256; ++v) {
+      tr[v] = std::uint32_t{clamp[ts[(s >> 16) & 255u] + td[v]]} << 16;
+      tg[v] = std::uint32_t{clamp[ts[(s >> 8) & 255u] + td[v]]} << 8;
+      tb[v] = clamp[ts[s & 255u] + td[v]];
+    }
+    for (int row = 0; row < c.h; ++row) {
+      std::uint32_t* dst = target.Row(c.dy + row) + c.dx;
+      for (int i = 0; i < c.w; ++i) {
+        const std::uint32_t d = dst[i];
+        dst[i] = tr[(d >> 16) & 255u] | tg[(d >> 8) & 255u] | tb[d & 255u];
+      }
+    }
+    return;
+  }
   for (int row = 0; row < c.h; ++row) {
     const std::uint32_t* src = SourceRow(image, c.sy + row) + c.sx;
     std::uint32_t* dst = target.Row(c.dy + row) + c.dx;
     for (int i = 0; i < c.w; ++i) {
       const std::uint32_t s = src[i];
-      if ((s & 0xFFFFFFu) == 0) continue;
+      if ((s & 0xFFFFFFu) == 0) continue;  // pure black is never drawn
       const std::uint32_t d = dst[i];
-      std::uint32_t out = 0;
-      for (int shift = 0; shift <= 16; shift += 8) {
-        unsigned v = ts[(s >> shift) & 255u] + td[(d >> shift) & 255u];
-        out |= std::min(v, 255u) << shift;
-      }
-      dst[i] = out;
+      const std::uint32_t r = clamp[ts[(s >> 16) & 255u] + td[(d >> 16) & 255u]];
+      const std::uint32_t g = clamp[ts[(s >> 8) & 255u] + td[(d >> 8) & 255u]];
+      const std::uint32_t b = clamp[ts[s & 255u] + td[d & 255u]];
+      dst[i] = (r << 16) | (g << 8) | b;
     }
   }
 }

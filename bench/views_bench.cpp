@@ -1,0 +1,59 @@
+// One whole frame of each view (top screen, bottom screen, status line) with
+// the built-in skin, against the least any frame costs: writing the surface's
+// 256 x 392 x 4 bytes twice.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "platform/headless/headless_ui.h"
+#include "screens/draw.h"
+#include "screens/preview_surface.h"
+#include "screens/sample_list.h"
+#include "screens/views.h"
+#include "skin/skin_images.h"
+#include "skin/skin_loading.h"
+#include "state/app_state.h"
+
+namespace {
+
+void PrepareBuiltInSkin() {
+  static bool done = false;
+  if (done) return;
+  ui::ScopedHeadlessBackend ui;
+  state::SetAppStateDefaults();
+  skin::LoadBuiltInSkin();
+  screens::BuildSampleList();
+  done = true;
+}
+
+void BM_Baseline_WriteSurfaceTwice(benchmark::State& st) {
+  screens::PreviewSurface surface;
+  std::vector<std::uint32_t> source(surface.pixels.size(), 0x123456);
+  for (auto _ : st) {
+    std::memset(surface.pixels.data(), 0xFF, surface.pixels.size() * 4);
+    std::memcpy(surface.pixels.data(), source.data(), surface.pixels.size() * 4);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Baseline_WriteSurfaceTwice);
+
+void BM_Frame(benchmark::State& st) {
+  PrepareBuiltInSkin();
+  const int view = static_cast<int>(st.range(0));
+  screens::PreviewSurface surface;
+  screens::FrameInput input;
+  // A pointer over the second list row / the Media icon / the "No" button,
+  // so highlights are drawn as in live use.
+  input.px = 150;
+  input.py = 318;
+  input.clock = "12:34:56";
+  screens::ScrollState scroll;
+  const screens::ViewFrame frame{surface.Canvas(), skin::TheSkinImages(), input, scroll};
+  for (auto _ : st) {
+    screens::DrawBuiltInFrame(frame, view);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Frame)->DenseRange(1, 6)->ArgName("view");
+
+}  // namespace
