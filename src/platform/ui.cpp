@@ -1,6 +1,9 @@
 #include "platform/ui.h"
 
 #include <atomic>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/headless/headless_ui.h"
 
@@ -22,6 +25,24 @@ Backend* InstalledBackend() { return installed.load(std::memory_order_acquire); 
 Backend& CurrentBackend() {
   Backend* backend = InstalledBackend();
   return backend ? *backend : FallbackBackend();
+}
+
+}  // namespace ui
+
+namespace ui {
+
+std::vector<std::pair<std::string, std::string>> ParseRequesterPatterns(std::string_view patterns) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= patterns.size()) {
+    std::size_t bar = patterns.find('|', start);
+    if (bar == std::string_view::npos) bar = patterns.size();
+    parts.emplace_back(patterns.substr(start, bar - start));
+    start = bar + 1;
+  }
+  std::vector<std::pair<std::string, std::string>> out;
+  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) out.emplace_back(parts[i], parts[i + 1]);
+  return out;
 }
 
 }  // namespace ui

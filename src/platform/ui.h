@@ -1,34 +1,176 @@
 #pragma once
 // The window layer. Every window, gadget and menu item is addressed by the
-// number the program gives it (see state/object_ids.h). The calls forward to
-// one installed Backend: the Qt backend in the GUI, the headless backend in
-// the command-line tools and the tests. The headless backend answers message
-// boxes and requesters from a script and records what was shown, so the
-// program's dialogs can be exercised without a display.
+// number the program gives it (see state/object_ids.h); gadgets and menu
+// items share one number space. The calls forward to one installed Backend:
+// the Qt backend in the GUI, the headless backend in the command-line tools
+// and the tests. The headless backend keeps the same state in memory,
+// answers message boxes and requesters from a script and records what was
+// shown, so the program's dialogs run in tests as they are.
+//
+// All calls are made on the main thread, except the FramePresenter's, which
+// the render thread makes, and those a backend documents as thread-safe.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ui {
 
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// ---- Events ------------------------------------------------------------------
+
+enum EventType {
+  kNoEvent = 0,
+  kMoved = 3,
+  kResized = 5,
+  kClose = 16,
+  kPointerMoved = 512,
+  kGadget = 13100,
+  kMenu = 13101,
+};
+enum class GadgetEvent { Click, DoubleClick, Change, Focus, FocusLost };
+
+struct Event {
+  int type = kNoEvent;
+  int item = 0;    // gadget or menu item
+  int window = 0;  // the window the event belongs to
+  GadgetEvent kind = GadgetEvent::Click;
+};
+
+// ---- Windows and gadgets -----------------------------------------------------
+
+enum WindowFlags : unsigned {
+  kWindowTitleBar = 1u << 0,
+  kWindowSystemMenu = 1u << 1,
+  kWindowMinimiseBox = 1u << 2,
+  kWindowCentred = 1u << 3,          // on the screen
+  kWindowCentredOnParent = 1u << 4,  // on the parent window
+  kWindowBorderlessPopup = 1u << 5,  // no frame, stays on top
+};
+
+enum ButtonFlags : unsigned {
+  kButtonToggle = 1u << 0,     // two-state: a pressed button stays down
+  kButtonMultiLine = 1u << 1,  // caption may wrap onto several lines
+};
+
+enum TextFlags : unsigned {
+  kTextCentred = 1u << 0,
+  kTextBorder = 1u << 1,  // sunken border
+  kTextWrap = 1u << 2,
+  kTextReadOnly = 1u << 3,  // for text fields
+  kTextDigitsOnly = 1u << 4,
+};
+
+enum class MenuItemKind { Item, Separator, OpenSubmenu, CloseSubmenu };
+struct MenuItem {
+  MenuItemKind kind = MenuItemKind::Item;
+  int id = 0;
+  std::string caption;
+};
+
 enum class Icon { None, Error, Question, Warning, Information };
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
-// Answers of a message box.
 enum Answer { AnswerOk = 1, AnswerCancel = 2, AnswerYes = 6, AnswerNo = 7 };
+
+// What the render thread needs to know about the window showing the preview.
+struct PreviewState {
+  bool minimised = false;
+  bool foreground = true;  // the main window or the XML editor is the active window
+};
+
+// The pointer relative to the preview's top-left pixel, or nullopt while it
+// is outside the window's client area; buttons are read from the device, so
+// they are seen outside the window too.
+struct PointerState {
+  std::optional<int> x, y;  // both set or neither
+  bool primary = false;
+  bool secondary = false;
+};
+
+// The image view that shows the simulated screens. Its three calls are made
+// on the render thread and must never wait for the main thread.
+class FramePresenter {
+ public:
+  virtual ~FramePresenter() = default;
+  // Pixels are 0x00RRGGBB, `stride` in pixels. The presenter copies them.
+  virtual void Present(const std::uint32_t* pixels, int width, int height, int stride) = 0;
+  virtual PreviewState State() = 0;
+  virtual PointerState Pointer() = 0;
+};
 
 class Backend {
  public:
   virtual ~Backend() = default;
-  // Shows a modal message box and returns the button chosen. Text line
-  // breaks are CR LF.
-  virtual int MessageBox(std::string_view title, std::string_view text, Icon icon,
-                         Buttons buttons) = 0;
+
+  // Windows. `client` is the client area's size (and position when not
+  // centred). Returns false when the window cannot be opened.
+  virtual bool OpenWindow(int id, Rect client, std::string_view title, unsigned flags,
+                          int parent) = 0;
+  virtual void CloseWindow(int id) = 0;
+  virtual bool IsWindow(int id) = 0;
+  // Invalidates and repaints the whole client area at once.
+  virtual void RepaintWindow(int id) = 0;
+
+  // Gadgets, placed in the client area of `window`. `id` 0 makes an
+  // unnumbered gadget (frames and captions that are never addressed).
+  virtual void AddFrame(int window, int id, Rect r, std::string_view caption) = 0;
+  virtual void AddButton(int window, int id, Rect r, std::string_view caption, unsigned flags) = 0;
+  virtual void AddText(int window, int id, Rect r, std::string_view text, unsigned flags) = 0;
+  virtual void SetGadgetText(int id, std::string_view text) = 0;
+  virtual std::string GadgetText(int id) = 0;
+  // Pressed state of toggle buttons (1 pressed, 0 released), value of other
+  // gadgets.
+  virtual void SetGadgetState(int id, int state) = 0;
+  virtual int GadgetState(int id) = 0;
+  virtual void DisableGadget(int id, bool disabled) = 0;
+  virtual bool IsGadget(int id) = 0;
+
+  // Status bar `id` at the foot of `window`, fields of the given widths.
+  virtual void AddStatusBar(int window, int id, const std::vector<int>& fieldWidths) = 0;
   virtual void SetStatusText(int statusBar, int field, std::string_view text) = 0;
   virtual std::string StatusText(int statusBar, int field) = 0;
-  // Menu item state is kept by item number and survives rebuilding a menu.
+
+  // Popup menus. Building a menu replaces an existing one of that number, and
+  // with it the check marks and disabled states of its items.
+  virtual void BuildMenu(int menu, const std::vector<MenuItem>& items) = 0;
+  virtual std::vector<MenuItem> MenuItems(int menu) = 0;
+  // Shows the menu at the pointer, owned by `window`; a chosen item arrives
+  // as a kMenu event.
+  virtual void PopupMenu(int menu, int window) = 0;
   virtual void SetMenuEnabled(int item, bool enabled) = 0;
   virtual bool MenuEnabled(int item) = 0;
   virtual void SetMenuChecked(int item, bool checked) = 0;
   virtual bool MenuChecked(int item) = 0;
+
+  // Shows a modal message box and returns the button chosen. Text line
+  // breaks are CR LF.
+  virtual int MessageBox(std::string_view title, std::string_view text, Icon icon,
+                         Buttons buttons) = 0;
+  // File requesters take patterns in the form
+  // "XML Skin File (*.xml)|*.xml|All Files (*.*)|*.*" and the index of the
+  // pattern selected first; they return "" when cancelled. The folder
+  // requester returns a path ending with the separator.
+  virtual std::string OpenFileRequester(std::string_view title, std::string_view start,
+                                        std::string_view patterns, int pattern) = 0;
+  virtual std::string SaveFileRequester(std::string_view title, std::string_view start,
+                                        std::string_view patterns, int pattern) = 0;
+  virtual std::string FolderRequester(std::string_view text, std::string_view start) = 0;
+
+  // Blocks until the next event. PollWindowEvent returns kNoEvent at once
+  // when there is none.
+  virtual Event WaitWindowEvent() = 0;
+  virtual Event PollWindowEvent() = 0;
+
+  // The image view for the simulated screens inside `window`, unscaled.
+  // Owned by the backend; null when it cannot be made.
+  virtual FramePresenter* OpenPreview(int window, Rect r) = 0;
+
+  // Opens a web address with the system's default handler.
+  virtual void OpenUrl(std::string_view url) = 0;
 };
 
 // The backend all calls go to. Until one is installed, a headless backend
@@ -37,8 +179,30 @@ void InstallBackend(Backend* backend);
 Backend& CurrentBackend();
 Backend* InstalledBackend();  // nullptr while none is installed
 
-inline int MessageBox(std::string_view title, std::string_view text, Icon icon, Buttons buttons) {
-  return CurrentBackend().MessageBox(title, text, icon, buttons);
+// ---- Free functions over the current backend -----------------------------------
+
+inline bool OpenWindow(int id, Rect client, std::string_view title, unsigned flags, int parent = 0) {
+  return CurrentBackend().OpenWindow(id, client, title, flags, parent);
+}
+inline void CloseWindow(int id) { CurrentBackend().CloseWindow(id); }
+inline bool IsWindow(int id) { return CurrentBackend().IsWindow(id); }
+inline void RepaintWindow(int id) { CurrentBackend().RepaintWindow(id); }
+inline void AddFrame(int window, int id, Rect r, std::string_view caption) {
+  CurrentBackend().AddFrame(window, id, r, caption);
+}
+inline void AddButton(int window, int id, Rect r, std::string_view caption, unsigned flags = 0) {
+  CurrentBackend().AddButton(window, id, r, caption, flags);
+}
+inline void AddText(int window, int id, Rect r, std::string_view text, unsigned flags = 0) {
+  CurrentBackend().AddText(window, id, r, text, flags);
+}
+inline void SetGadgetText(int id, std::string_view text) { CurrentBackend().SetGadgetText(id, text); }
+inline std::string GadgetText(int id) { return CurrentBackend().GadgetText(id); }
+inline void SetGadgetState(int id, int state) { CurrentBackend().SetGadgetState(id, state); }
+inline int GadgetState(int id) { return CurrentBackend().GadgetState(id); }
+inline void DisableGadget(int id, bool disabled) { CurrentBackend().DisableGadget(id, disabled); }
+inline void AddStatusBar(int window, int id, const std::vector<int>& widths) {
+  CurrentBackend().AddStatusBar(window, id, widths);
 }
 inline void SetStatusText(int statusBar, int field, std::string_view text) {
   CurrentBackend().SetStatusText(statusBar, field, text);
@@ -46,9 +210,34 @@ inline void SetStatusText(int statusBar, int field, std::string_view text) {
 inline std::string StatusText(int statusBar, int field) {
   return CurrentBackend().StatusText(statusBar, field);
 }
+inline void BuildMenu(int menu, const std::vector<MenuItem>& items) {
+  CurrentBackend().BuildMenu(menu, items);
+}
+inline void PopupMenu(int menu, int window) { CurrentBackend().PopupMenu(menu, window); }
 inline void SetMenuEnabled(int item, bool enabled) { CurrentBackend().SetMenuEnabled(item, enabled); }
 inline bool MenuEnabled(int item) { return CurrentBackend().MenuEnabled(item); }
 inline void SetMenuChecked(int item, bool checked) { CurrentBackend().SetMenuChecked(item, checked); }
 inline bool MenuChecked(int item) { return CurrentBackend().MenuChecked(item); }
+inline int MessageBox(std::string_view title, std::string_view text, Icon icon, Buttons buttons) {
+  return CurrentBackend().MessageBox(title, text, icon, buttons);
+}
+inline std::string OpenFileRequester(std::string_view title, std::string_view start,
+                                     std::string_view patterns, int pattern = 0) {
+  return CurrentBackend().OpenFileRequester(title, start, patterns, pattern);
+}
+inline std::string SaveFileRequester(std::string_view title, std::string_view start,
+                                     std::string_view patterns, int pattern = 0) {
+  return CurrentBackend().SaveFileRequester(title, start, patterns, pattern);
+}
+inline std::string FolderRequester(std::string_view text, std::string_view start) {
+  return CurrentBackend().FolderRequester(text, start);
+}
+inline Event WaitWindowEvent() { return CurrentBackend().WaitWindowEvent(); }
+inline Event PollWindowEvent() { return CurrentBackend().PollWindowEvent(); }
+inline FramePresenter* OpenPreview(int window, Rect r) { return CurrentBackend().OpenPreview(window, r); }
+inline void OpenUrl(std::string_view url) { CurrentBackend().OpenUrl(url); }
+
+// "Name (*.x)|*.x|All Files (*.*)|*.*" as (name, pattern) pairs.
+std::vector<std::pair<std::string, std::string>> ParseRequesterPatterns(std::string_view patterns);
 
 }  // namespace ui

@@ -1,12 +1,68 @@
 #include "platform/headless/headless_ui.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "state/object_ids.h"
+
 namespace ui {
+
+// ---- HeadlessPresenter ---------------------------------------------------------
+
+void HeadlessPresenter::Present(const std::uint32_t* pixels, int width, int height, int stride) {
+  std::lock_guard lock(mutex_);
+  last_.resize(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    std::copy_n(pixels + static_cast<std::size_t>(y) * stride, width,
+                last_.begin() + static_cast<std::ptrdiff_t>(y) * width);
+  ++frames_;
+}
+
+PreviewState HeadlessPresenter::State() {
+  std::lock_guard lock(mutex_);
+  return state_;
+}
+
+PointerState HeadlessPresenter::Pointer() {
+  std::lock_guard lock(mutex_);
+  return pointer_;
+}
+
+void HeadlessPresenter::SetState(PreviewState state) {
+  std::lock_guard lock(mutex_);
+  state_ = state;
+}
+
+void HeadlessPresenter::SetPointer(PointerState pointer) {
+  std::lock_guard lock(mutex_);
+  pointer_ = pointer;
+}
+
+long HeadlessPresenter::Frames() const {
+  std::lock_guard lock(mutex_);
+  return frames_;
+}
+
+std::vector<std::uint32_t> HeadlessPresenter::LastFrame() const {
+  std::lock_guard lock(mutex_);
+  return last_;
+}
+
+// ---- Script and records --------------------------------------------------------
 
 void HeadlessBackend::ScriptAnswers(std::initializer_list<int> answers) {
   std::lock_guard lock(mutex_);
   script_.insert(script_.end(), answers.begin(), answers.end());
+}
+
+void HeadlessBackend::ScriptRequesters(std::initializer_list<std::string> answers) {
+  std::lock_guard lock(mutex_);
+  requesterScript_.insert(requesterScript_.end(), answers.begin(), answers.end());
+}
+
+void HeadlessBackend::PostEvent(Event event) {
+  std::lock_guard lock(mutex_);
+  events_.push_back(event);
 }
 
 std::vector<ShownMessage> HeadlessBackend::Shown() const {
@@ -19,25 +75,152 @@ void HeadlessBackend::ClearShown() {
   shown_.clear();
 }
 
-int HeadlessBackend::MessageBox(std::string_view title, std::string_view text, Icon icon,
-                                Buttons buttons) {
+std::vector<ShownRequester> HeadlessBackend::Requesters() const {
   std::lock_guard lock(mutex_);
-  int answer;
-  if (!script_.empty()) {
-    answer = script_.front();
-    script_.pop_front();
-  } else {
-    answer = (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel) ? AnswerNo : AnswerOk;
+  return requesters_;
+}
+
+std::vector<std::pair<int, int>> HeadlessBackend::PopupsShown() const {
+  std::lock_guard lock(mutex_);
+  return popups_;
+}
+
+std::vector<std::string> HeadlessBackend::UrlsOpened() const {
+  std::lock_guard lock(mutex_);
+  return urls_;
+}
+
+std::optional<HeadlessWindow> HeadlessBackend::Window(int id) const {
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(id);
+  if (it == windows_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<HeadlessGadget> HeadlessBackend::Gadget(int id) const {
+  std::lock_guard lock(mutex_);
+  auto it = gadgets_.find(id);
+  if (it == gadgets_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<int> HeadlessBackend::GadgetsOf(int window) const {
+  std::lock_guard lock(mutex_);
+  std::vector<int> ids;
+  for (int id : gadgetOrder_) {
+    auto it = gadgets_.find(id);
+    if (it != gadgets_.end() && it->second.window == window) ids.push_back(id);
   }
-  shown_.push_back({std::string(title), std::string(text), icon, buttons, answer});
-  if (echo_) {
-    // CR LF line breaks become plain newlines on a terminal.
-    std::string plain;
-    for (char c : text)
-      if (c != '\r') plain += c;
-    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(title.size()), title.data(), plain.c_str());
-  }
-  return answer;
+  return ids;
+}
+
+HeadlessPresenter* HeadlessBackend::Presenter(int window) {
+  std::lock_guard lock(mutex_);
+  auto it = presenters_.find(window);
+  return it == presenters_.end() ? nullptr : it->second.get();
+}
+
+// ---- Windows and gadgets ---------------------------------------------------------
+
+bool HeadlessBackend::OpenWindow(int id, Rect client, std::string_view title, unsigned flags,
+                                 int parent) {
+  std::lock_guard lock(mutex_);
+  windows_[id] = {client, std::string(title), flags, parent};
+  return true;
+}
+
+void HeadlessBackend::CloseWindow(int id) {
+  std::lock_guard lock(mutex_);
+  windows_.erase(id);
+  for (auto it = gadgets_.begin(); it != gadgets_.end();)
+    it = it->second.window == id ? gadgets_.erase(it) : std::next(it);
+}
+
+bool HeadlessBackend::IsWindow(int id) {
+  std::lock_guard lock(mutex_);
+  return windows_.count(id) != 0;
+}
+
+void HeadlessBackend::RepaintWindow(int id) {
+  std::lock_guard lock(mutex_);
+  if (windows_.count(id)) ++repaints_[id];
+}
+
+int HeadlessBackend::Repaints(int id) const {
+  std::lock_guard lock(mutex_);
+  auto it = repaints_.find(id);
+  return it == repaints_.end() ? 0 : it->second;
+}
+
+void HeadlessBackend::AddGadget(int id, HeadlessGadget gadget) {
+  std::lock_guard lock(mutex_);
+  if (!windows_.count(gadget.window)) return;
+  // Unnumbered gadgets get private negative numbers so they can be listed.
+  if (id == 0) id = -static_cast<int>(gadgetOrder_.size()) - 1;
+  gadgets_[id] = std::move(gadget);
+  gadgetOrder_.push_back(id);
+}
+
+void HeadlessBackend::AddFrame(int window, int id, Rect r, std::string_view caption) {
+  AddGadget(id, {HeadlessGadget::Frame, window, r, std::string(caption), 0, 0, false});
+}
+
+void HeadlessBackend::AddButton(int window, int id, Rect r, std::string_view caption,
+                                unsigned flags) {
+  AddGadget(id, {HeadlessGadget::Button, window, r, std::string(caption), flags, 0, false});
+}
+
+void HeadlessBackend::AddText(int window, int id, Rect r, std::string_view text, unsigned flags) {
+  AddGadget(id, {HeadlessGadget::Text, window, r, std::string(text), flags, 0, false});
+}
+
+void HeadlessBackend::SetGadgetText(int id, std::string_view text) {
+  std::lock_guard lock(mutex_);
+  auto it = gadgets_.find(id);
+  if (it != gadgets_.end()) it->second.text = std::string(text);
+}
+
+std::string HeadlessBackend::GadgetText(int id) {
+  std::lock_guard lock(mutex_);
+  auto it = gadgets_.find(id);
+  return it == gadgets_.end() ? std::string() : it->second.text;
+}
+
+void HeadlessBackend::SetGadgetState(int id, int state) {
+  std::lock_guard lock(mutex_);
+  auto it = gadgets_.find(id);
+  if (it != gadgets_.end()) it->second.state = state;
+}
+
+int HeadlessBackend::GadgetState(int id) {
+  std::lock_guard lock(mutex_);
+  auto it = gadgets_.find(id);
+  return it == gadgets_.end() ? 0 : it->second.state;
+}
+
+void HeadlessBackend::DisableGadget(int id, bool disabled) {
+  std::lock_guard lock(mutex_);
+  auto it = gadgets_.find(id);
+  if (it != gadgets_.end()) it->second.disabled = disabled;
+}
+
+bool HeadlessBackend::IsGadget(int id) {
+  std::lock_guard lock(mutex_);
+  return gadgets_.count(id) != 0;
+}
+
+// ---- Status bar ------------------------------------------------------------------
+
+void HeadlessBackend::AddStatusBar(int window, int id, const std::vector<int>& fieldWidths) {
+  std::lock_guard lock(mutex_);
+  if (!windows_.count(window)) return;
+  statusFields_[id] = fieldWidths;
+}
+
+std::vector<int> HeadlessBackend::StatusFields(int statusBar) const {
+  std::lock_guard lock(mutex_);
+  auto it = statusFields_.find(statusBar);
+  return it == statusFields_.end() ? std::vector<int>() : it->second;
 }
 
 void HeadlessBackend::SetStatusText(int statusBar, int field, std::string_view text) {
@@ -49,6 +232,29 @@ std::string HeadlessBackend::StatusText(int statusBar, int field) {
   std::lock_guard lock(mutex_);
   auto it = status_.find({statusBar, field});
   return it == status_.end() ? std::string() : it->second;
+}
+
+// ---- Menus -----------------------------------------------------------------------
+
+void HeadlessBackend::BuildMenu(int menu, const std::vector<MenuItem>& items) {
+  std::lock_guard lock(mutex_);
+  menus_[menu] = items;
+  for (const MenuItem& item : items) {
+    if (item.kind != MenuItemKind::Item) continue;
+    disabled_.erase(item.id);
+    checked_.erase(item.id);
+  }
+}
+
+std::vector<MenuItem> HeadlessBackend::MenuItems(int menu) {
+  std::lock_guard lock(mutex_);
+  auto it = menus_.find(menu);
+  return it == menus_.end() ? std::vector<MenuItem>() : it->second;
+}
+
+void HeadlessBackend::PopupMenu(int menu, int window) {
+  std::lock_guard lock(mutex_);
+  popups_.emplace_back(menu, window);
 }
 
 void HeadlessBackend::SetMenuEnabled(int item, bool enabled) {
@@ -71,6 +277,88 @@ bool HeadlessBackend::MenuChecked(int item) {
   std::lock_guard lock(mutex_);
   auto it = checked_.find(item);
   return it != checked_.end() && it->second;
+}
+
+// ---- Dialogs ---------------------------------------------------------------------
+
+int HeadlessBackend::MessageBox(std::string_view title, std::string_view text, Icon icon,
+                                Buttons buttons) {
+  std::lock_guard lock(mutex_);
+  int answer;
+  if (!script_.empty()) {
+    answer = script_.front();
+    script_.pop_front();
+  } else {
+    answer = (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel) ? AnswerNo : AnswerOk;
+  }
+  shown_.push_back({std::string(title), std::string(text), icon, buttons, answer});
+  if (echo_) {
+    // CR LF line breaks become plain newlines on a terminal.
+    std::string plain;
+    for (char c : text)
+      if (c != '\r') plain += c;
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(title.size()), title.data(), plain.c_str());
+  }
+  return answer;
+}
+
+std::string HeadlessBackend::Requester(ShownRequester::Kind kind, std::string_view title,
+                                       std::string_view start, std::string_view patterns,
+                                       int pattern) {
+  std::lock_guard lock(mutex_);
+  std::string answer;
+  if (!requesterScript_.empty()) {
+    answer = requesterScript_.front();
+    requesterScript_.pop_front();
+  }
+  requesters_.push_back(
+      {kind, std::string(title), std::string(start), std::string(patterns), pattern, answer});
+  return answer;
+}
+
+std::string HeadlessBackend::OpenFileRequester(std::string_view title, std::string_view start,
+                                               std::string_view patterns, int pattern) {
+  return Requester(ShownRequester::Open, title, start, patterns, pattern);
+}
+
+std::string HeadlessBackend::SaveFileRequester(std::string_view title, std::string_view start,
+                                               std::string_view patterns, int pattern) {
+  return Requester(ShownRequester::Save, title, start, patterns, pattern);
+}
+
+std::string HeadlessBackend::FolderRequester(std::string_view text, std::string_view start) {
+  return Requester(ShownRequester::Folder, text, start, {}, 0);
+}
+
+// ---- Events, preview, URLs ---------------------------------------------------------
+
+Event HeadlessBackend::WaitWindowEvent() {
+  std::lock_guard lock(mutex_);
+  if (events_.empty()) return {kClose, 0, ids::kMainWindow, GadgetEvent::Click};
+  Event e = events_.front();
+  events_.pop_front();
+  return e;
+}
+
+Event HeadlessBackend::PollWindowEvent() {
+  std::lock_guard lock(mutex_);
+  if (events_.empty()) return {};
+  Event e = events_.front();
+  events_.pop_front();
+  return e;
+}
+
+FramePresenter* HeadlessBackend::OpenPreview(int window, Rect) {
+  std::lock_guard lock(mutex_);
+  if (!windows_.count(window)) return nullptr;
+  auto& slot = presenters_[window];
+  if (!slot) slot = std::make_unique<HeadlessPresenter>();
+  return slot.get();
+}
+
+void HeadlessBackend::OpenUrl(std::string_view url) {
+  std::lock_guard lock(mutex_);
+  urls_.emplace_back(url);
 }
 
 ScopedHeadlessBackend::ScopedHeadlessBackend() : previous_(InstalledBackend()) {

@@ -1,8 +1,10 @@
 #pragma once
-// The window layer without a display: state in memory, message boxes
-// answered from a script and recorded.
+// The window layer without a display: windows, gadgets, menus and the status
+// bar kept in memory; message boxes and requesters answered from a script
+// and recorded; events delivered from a queue the owner fills.
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -20,35 +22,145 @@ struct ShownMessage {
   int answer;
 };
 
+struct ShownRequester {
+  enum Kind { Open, Save, Folder } kind;
+  std::string title;  // the text of a folder requester
+  std::string start;
+  std::string patterns;
+  int pattern;
+  std::string answer;
+};
+
+struct HeadlessWindow {
+  Rect client;
+  std::string title;
+  unsigned flags = 0;
+  int parent = 0;
+};
+
+struct HeadlessGadget {
+  enum Kind { Frame, Button, Text } kind;
+  int window = 0;
+  Rect rect;
+  std::string text;
+  unsigned flags = 0;
+  int state = 0;
+  bool disabled = false;
+};
+
+// Keeps the newest frame a render thread presented, with a settable window
+// state and pointer.
+class HeadlessPresenter : public FramePresenter {
+ public:
+  void Present(const std::uint32_t* pixels, int width, int height, int stride) override;
+  PreviewState State() override;
+  PointerState Pointer() override;
+
+  void SetState(PreviewState state);
+  void SetPointer(PointerState pointer);
+  long Frames() const;
+  std::vector<std::uint32_t> LastFrame() const;  // width * height, 0x00RRGGBB
+
+ private:
+  mutable std::mutex mutex_;
+  PreviewState state_;
+  PointerState pointer_;
+  long frames_ = 0;
+  std::vector<std::uint32_t> last_;
+};
+
 class HeadlessBackend : public Backend {
  public:
   // Answers for the next message boxes, in order. When the script is empty a
   // box gets its default answer: OK for Ok/OkCancel, No for Yes/No boxes (so
   // an unattended run never agrees to change files).
   void ScriptAnswers(std::initializer_list<int> answers);
+  // Answers for the next requesters of any kind, in order; "" (cancel) when
+  // the script is empty.
+  void ScriptRequesters(std::initializer_list<std::string> answers);
+  // Events for WaitWindowEvent, in order. When the queue is empty,
+  // WaitWindowEvent returns the main window's close event, so an unattended
+  // event loop ends.
+  void PostEvent(Event event);
   // When set, every message box is also written to stderr as
   // "title: text" (used by the command-line tools).
   void EchoMessagesToStderr(bool echo) { echo_ = echo; }
 
   std::vector<ShownMessage> Shown() const;
   void ClearShown();
+  std::vector<ShownRequester> Requesters() const;
+  std::vector<std::pair<int, int>> PopupsShown() const;  // (menu, window)
+  std::vector<std::string> UrlsOpened() const;
+  std::optional<HeadlessWindow> Window(int id) const;
+  std::optional<HeadlessGadget> Gadget(int id) const;
+  std::vector<int> GadgetsOf(int window) const;  // in the order they were added
+  HeadlessPresenter* Presenter(int window);
 
-  int MessageBox(std::string_view title, std::string_view text, Icon icon,
-                 Buttons buttons) override;
+  bool OpenWindow(int id, Rect client, std::string_view title, unsigned flags, int parent) override;
+  void CloseWindow(int id) override;
+  bool IsWindow(int id) override;
+  void RepaintWindow(int id) override;
+  int Repaints(int id) const;
+
+  void AddFrame(int window, int id, Rect r, std::string_view caption) override;
+  void AddButton(int window, int id, Rect r, std::string_view caption, unsigned flags) override;
+  void AddText(int window, int id, Rect r, std::string_view text, unsigned flags) override;
+  void SetGadgetText(int id, std::string_view text) override;
+  std::string GadgetText(int id) override;
+  void SetGadgetState(int id, int state) override;
+  int GadgetState(int id) override;
+  void DisableGadget(int id, bool disabled) override;
+  bool IsGadget(int id) override;
+
+  void AddStatusBar(int window, int id, const std::vector<int>& fieldWidths) override;
   void SetStatusText(int statusBar, int field, std::string_view text) override;
   std::string StatusText(int statusBar, int field) override;
+  std::vector<int> StatusFields(int statusBar) const;
+
+  void BuildMenu(int menu, const std::vector<MenuItem>& items) override;
+  std::vector<MenuItem> MenuItems(int menu) override;
+  void PopupMenu(int menu, int window) override;
   void SetMenuEnabled(int item, bool enabled) override;
   bool MenuEnabled(int item) override;
   void SetMenuChecked(int item, bool checked) override;
   bool MenuChecked(int item) override;
 
+  int MessageBox(std::string_view title, std::string_view text, Icon icon,
+                 Buttons buttons) override;
+  std::string OpenFileRequester(std::string_view title, std::string_view start,
+                                std::string_view patterns, int pattern) override;
+  std::string SaveFileRequester(std::string_view title, std::string_view start,
+                                std::string_view patterns, int pattern) override;
+  std::string FolderRequester(std::string_view text, std::string_view start) override;
+
+  Event WaitWindowEvent() override;
+  Event PollWindowEvent() override;
+  FramePresenter* OpenPreview(int window, Rect r) override;
+  void OpenUrl(std::string_view url) override;
+
  private:
+  std::string Requester(ShownRequester::Kind kind, std::string_view title, std::string_view start,
+                        std::string_view patterns, int pattern);
+  void AddGadget(int id, HeadlessGadget gadget);
+
   mutable std::mutex mutex_;
   std::deque<int> script_;
+  std::deque<std::string> requesterScript_;
+  std::deque<Event> events_;
   std::vector<ShownMessage> shown_;
+  std::vector<ShownRequester> requesters_;
+  std::vector<std::pair<int, int>> popups_;
+  std::vector<std::string> urls_;
+  std::map<int, HeadlessWindow> windows_;
+  std::map<int, int> repaints_;
+  std::map<int, HeadlessGadget> gadgets_;
+  std::vector<int> gadgetOrder_;
+  std::map<int, std::vector<int>> statusFields_;
   std::map<std::pair<int, int>, std::string> status_;
+  std::map<int, std::vector<MenuItem>> menus_;
   std::map<int, bool> disabled_;
   std::map<int, bool> checked_;
+  std::map<int, std::unique_ptr<HeadlessPresenter>> presenters_;
   bool echo_ = false;
 };
 
