@@ -1,0 +1,99 @@
+#include "app/event_loop.h"
+
+#include "app/info_dialog.h"
+#include "app/main_window.h"
+#include "app/module_hooks.h"
+#include "app/program_texts.h"
+#include "app/tools_menu.h"
+#include "platform/file_io.h"
+#include "skin/skin_loading.h"
+#include "skin/skin_xml.h"
+#include "state/app_state.h"
+#include "state/object_ids.h"
+
+namespace app {
+
+namespace {
+
+void HandleGadget(int item) {
+  auto& app = state::App();
+  ModuleHooks& module = TheModuleHooks();
+  if (item >= ids::kFirstViewButton && item <= ids::kLastViewButton) {
+    app.CurrentView = item - (ids::kFirstViewButton - 1);
+    ReleaseViewButtons();
+    ui::SetGadgetState(item, 1);
+    if (app.ActiveModule.load() >= 1 && module.switchIntoView) module.switchIntoView(app.CurrentView);
+    return;
+  }
+  switch (item) {
+    case ids::kReloadButton:
+      if (app.ActiveModule.load() != 0) {
+        if (module.reload) module.reload();
+      } else {
+        ReloadCurrentSkin();
+      }
+      break;
+    case ids::kInfoButton: OpenInfoWindow(); break;
+    case ids::kToolsButton: ui::PopupMenu(ids::kToolsMenu, ids::kMainWindow); break;
+    case ids::kInfoOkButton: ui::CloseWindow(ids::kInfoWindow); break;
+    case ids::kInfoToolkitButton: ui::OpenUrl(kToolkitUrl); break;
+    case ids::kInfoExpatButton: ShowLicence("Expat License", ExpatLicenceText()); break;
+    case ids::kInfoZlibButton: ShowLicence("ZLib License", ZlibLicenceText()); break;
+    default: break;
+  }
+}
+
+void HandleClose(int window) {
+  switch (window) {
+    case ids::kSkinEditorWindow: {
+      ui::CloseWindow(window);
+      const std::string path = state::App().SkinXmlPath;
+      skin::ReadSkinXml(path);
+      skin::LoadSkinBitmaps(platform::FolderOf(path));
+      break;
+    }
+    case ids::kSkinDatabaseWindow:
+      if (TheToolWindowHandlers().closeSkinDatabase) TheToolWindowHandlers().closeSkinDatabase();
+      ui::CloseWindow(window);
+      break;
+    case ids::kIconToolWindow:
+    case ids::kInfoWindow:
+    case ids::kLicenceWindow: ui::CloseWindow(window); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+ToolWindowHandlers& TheToolWindowHandlers() {
+  static ToolWindowHandlers handlers;
+  return handlers;
+}
+
+bool HandleEvent(const ui::Event& e) {
+  switch (e.type) {
+    case ui::kGadget: HandleGadget(e.item); break;
+    case ui::kMenu: DispatchMenuCommand(e.item); break;
+    case ui::kMoved: ui::RepaintWindow(ids::kMainWindow); break;
+    case ui::kClose: HandleClose(e.window); break;
+    default: break;
+  }
+  const ToolWindowHandlers& tools = TheToolWindowHandlers();
+  if (tools.skinEditor && ui::IsWindow(ids::kSkinEditorWindow))
+    tools.skinEditor(e.type, e.item, e.item, e.window);
+  if (tools.iconTool && ui::IsWindow(ids::kIconToolWindow))
+    tools.iconTool(e.type, e.item, e.item, e.window);
+  if (tools.skinDatabase && ui::IsWindow(ids::kSkinDatabaseWindow))
+    tools.skinDatabase(e.type, e.item, e.item, e.window);
+  const ModuleHooks& module = TheModuleHooks();
+  if (state::App().ActiveModule.load() >= 1 && module.eventHandler)
+    module.eventHandler(e.type, e.item, e.item, e.window);
+  return !(e.type == ui::kClose && e.window == ids::kMainWindow);
+}
+
+void RunEventLoop() {
+  while (HandleEvent(ui::WaitWindowEvent())) {
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,26 @@
+#pragma once
+// The one event loop of the program, on the main thread.
+#include "platform/ui.h"
+
+namespace app {
+
+// Handlers of the tool windows, called with (event, item, item, window) for
+// every event while their window exists. Empty until those tools are built.
+struct ToolWindowHandlers {
+  void (*skinEditor)(int, int, int, int) = nullptr;
+  void (*iconTool)(int, int, int, int) = nullptr;
+  void (*skinDatabase)(int, int, int, int) = nullptr;
+  // Called before window 4444 closes (its icon image list is released).
+  void (*closeSkinDatabase)() = nullptr;
+};
+ToolWindowHandlers& TheToolWindowHandlers();
+
+// Handles one event in the fixed order: own gadgets, menu commands, window
+// moves, close boxes, then the tool windows' and the module's handlers.
+// Returns false when the event closes the main window.
+bool HandleEvent(const ui::Event& event);
+
+// Waits for and handles events until the main window's close box is used.
+void RunEventLoop();
+
+}  // namespace app

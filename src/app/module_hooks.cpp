@@ -1,0 +1,10 @@
+#include "app/module_hooks.h"
+
+namespace app {
+
+ModuleHooks& TheModuleHooks() {
+  static ModuleHooks hooks;
+  return hooks;
+}
+
+}  // namespace app

@@ -1,0 +1,66 @@
+#include "app/program.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/event_loop.h"
+#include "app/main_window.h"
+#include "app/module_hooks.h"
+#include "app/preview_sink.h"
+#include "screens/render_thread.h"
+#include "screens/sample_list.h"
+#include "skin/skin_loading.h"
+#include "state/app_state.h"
+#include "state/fonts.h"
+#include "state/object_ids.h"
+
+namespace app {
+
+namespace {
+
+const auto processStart = std::chrono::steady_clock::now();
+
+void PrintFirstFrame(std::chrono::steady_clock::duration d) {
+  std::fprintf(stderr, "tavrel: first frame shown after %.1f ms\n",
+               std::chrono::duration<double, std::milli>(d).count());
+}
+
+}  // namespace
+
+int RunProgram() {
+  state::SetAppStateDefaults();
+  // A missing face only leaves texts undrawn; the message says why.
+  std::string fontError;
+  if (!state::CreateFonts(&fontError)) std::fprintf(stderr, "tavrel: %s\n", fontError.c_str());
+
+  ui::FramePresenter* presenter = BuildMainWindow();
+  skin::LoadStartupSkin();
+  screens::BuildSampleList();
+
+  screens::PreviewSurface surface;
+  std::thread renderThread;
+  std::unique_ptr<PreviewSink> sink;
+  if (presenter) {
+    sink = std::make_unique<PreviewSink>(presenter);
+    if (std::getenv("TAVREL_REPORT_FIRST_FRAME")) sink->ReportFirstFrame(processStart, PrintFirstFrame);
+    screens::RenderContext context;
+    context.surface = &surface;
+    context.sink = sink.get();
+    renderThread = screens::StartRenderThread(std::move(context));
+  }
+
+  RunEventLoop();
+
+  // The render thread gets about 1.5 s to end; one that hangs in a module's
+  // drawing function is left behind and ends with the process.
+  const bool ended = screens::StopRenderThread(renderThread, std::chrono::milliseconds(1515));
+  if (state::App().ActiveModule.load() > 0 && TheModuleHooks().unload) TheModuleHooks().unload();
+  if (ui::IsWindow(ids::kMainWindow)) ui::CloseWindow(ids::kMainWindow);
+  // A detached render thread still uses the surface and the sink: end the
+  // process here rather than destroy them under it.
+  if (!ended) std::_Exit(0);
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,11 @@
+#pragma once
+// The whole program's life on an installed window backend: start-up in its
+// fixed order, the event loop, and shutdown.
+namespace app {
+
+// Runs start-up from the fonts on (the display was opened by the caller),
+// the event loop until the main window closes, and shutdown. Returns the
+// exit code.
+int RunProgram();
+
+}  // namespace app

@@ -1,0 +1,164 @@
+#include "app/tools_menu.h"
+
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/module_hooks.h"
+#include "platform/ui.h"
+#include "skin/skin_loading.h"
+#include "state/app_state.h"
+#include "state/object_ids.h"
+#include "state/render_pause.h"
+
+namespace app {
+
+namespace {
+
+using ui::MenuItem;
+using ui::MenuItemKind;
+
+void Item(std::vector<MenuItem>& m, int id, const char* caption) {
+  m.push_back({MenuItemKind::Item, id, caption});
+}
+void Separator(std::vector<MenuItem>& m) { m.push_back({MenuItemKind::Separator, 0, {}}); }
+void Open(std::vector<MenuItem>& m, const std::string& caption) {
+  m.push_back({MenuItemKind::OpenSubmenu, 0, caption});
+}
+void Close(std::vector<MenuItem>& m) { m.push_back({MenuItemKind::CloseSubmenu, 0, {}}); }
+
+void SkinModuleSubmenu(std::vector<MenuItem>& m) {
+  Open(m, "Skin Module");
+  Item(m, ids::kMenuBuiltInSimulation, "Vantiro");
+  const auto& modules = TheModuleHooks().modules;
+  if (!modules.empty()) Separator(m);
+  for (const ModuleListEntry& e : modules)
+    m.push_back({MenuItemKind::Item, ids::kMenuBuiltInSimulation + e.number, e.name + " " + e.version});
+  Close(m);
+}
+
+void Run(const std::function<void()>& command) {
+  if (command) command();
+}
+
+bool ModuleActive() { return state::App().ActiveModule.load() != 0; }
+
+}  // namespace
+
+ToolCommands& TheToolCommands() {
+  static ToolCommands commands;
+  return commands;
+}
+
+void RebuildToolsMenu(int mode) {
+  std::vector<MenuItem> m;
+  if (mode == 0) {
+    Item(m, ids::kMenuSkinDatabase, "Skin Database");
+    Separator(m);
+    Item(m, ids::kMenuNewSkin, "New Skin");
+    Item(m, ids::kMenuLoadSkin, "Load Skin");
+    Item(m, ids::kMenuSaveSkinAs, "Save Skin As");
+    Separator(m);
+    Open(m, "Skinning Tools");
+    Item(m, ids::kMenuXmlEditor, "XML-Editor");
+    Item(m, ids::kMenuIconTool, "Transparency Mainmenu Icon Tool");
+    Item(m, ids::kMenuCreateZip, "Create Zip-Archive");
+    Close(m);
+    Open(m, "Screenshots");
+    Item(m, ids::kMenuScreenshotCurrent, "Current View");
+    Item(m, ids::kMenuScreenshotAll, "All Views (Many Files)");
+    Item(m, ids::kMenuScreenshotComposed, "All Views (Composed)");
+    Close(m);
+    Open(m, "Export Files");
+    Item(m, ids::kMenuExportHelperGraphic, "Export Skin Helper Graphic");
+    Item(m, ids::kMenuExportBuiltInSkin, "Export Halvek Skin");
+    Close(m);
+    Separator(m);
+    Open(m, "Options");
+    Item(m, ids::kMenuSimulate16Bit, "Simulate 16 bit Colors");
+    Item(m, ids::kMenuScreenshotMode, "Switch Into Screenshot Mode");
+    Close(m);
+    SkinModuleSubmenu(m);
+    ui::BuildMenu(ids::kToolsMenu, m);
+    // The screenshot option shows its check mark on every rebuild, whatever
+    // its value; the colour option never does.
+    ui::SetMenuChecked(ids::kMenuScreenshotMode, true);
+    return;
+  }
+
+  const ModuleHooks& hooks = TheModuleHooks();
+  if (hooks.offersNewSkin) Item(m, ids::kMenuNewSkin, "New Skin");
+  if (hooks.offersLoadSkin) Item(m, ids::kMenuLoadSkin, "Load Skin");
+  if (hooks.offersNewSkin || hooks.offersLoadSkin) Separator(m);
+  std::vector<modules::MenuEntry> entries;
+  if (hooks.buildToolsMenu) hooks.buildToolsMenu(entries);
+  for (const modules::MenuEntry& e : entries) {
+    switch (e.kind) {
+      case modules::MenuEntry::OpenSubmenu: Open(m, e.caption); break;
+      case modules::MenuEntry::CloseSubmenu: Close(m); break;
+      case modules::MenuEntry::Command: m.push_back({MenuItemKind::Item, e.item, e.caption}); break;
+      case modules::MenuEntry::Separator: Separator(m); break;
+      default: break;
+    }
+  }
+  SkinModuleSubmenu(m);
+  ui::BuildMenu(ids::kToolsMenu, m);
+}
+
+void ReturnToBuiltInSimulation() {
+  state::PauseRendering();
+  auto& app = state::App();
+  const bool wasActive = app.ActiveModule.exchange(0) != 0;
+  ModuleHooks& hooks = TheModuleHooks();
+  if (wasActive && hooks.unload) hooks.unload();
+  RebuildToolsMenu(0);
+  skin::LoadStartupSkin();
+  RestoreViewButtons();
+  state::ResumeRendering();
+}
+
+void DispatchMenuCommand(int item) {
+  ToolCommands& c = TheToolCommands();
+  ModuleHooks& hooks = TheModuleHooks();
+  auto& app = state::App();
+  switch (item) {
+    case ids::kMenuXmlEditor: Run(c.openXmlEditor); return;
+    case ids::kMenuIconTool: Run(c.openIconTool); return;
+    case ids::kMenuSkinDatabase: Run(c.openSkinDatabase); return;
+    case ids::kMenuCreateZip: Run(c.createZipArchive); return;
+    case ids::kMenuExportHelperGraphic: Run(c.exportHelperGraphic); return;
+    case ids::kMenuExportBuiltInSkin: Run(c.exportBuiltInSkin); return;
+    case ids::kMenuScreenshotCurrent: Run(c.screenshotCurrentView); return;
+    case ids::kMenuScreenshotAll: Run(c.screenshotAllViews); return;
+    case ids::kMenuScreenshotComposed: Run(c.screenshotComposed); return;
+    case ids::kMenuSimulate16Bit: {
+      const bool on = app.ColourMode.load() != 2;
+      app.ColourMode = on ? 2 : 1;
+      ui::SetMenuChecked(ids::kMenuSimulate16Bit, on);
+      ReloadCurrentSkin();
+      return;
+    }
+    case ids::kMenuScreenshotMode: {
+      const bool on = app.ScreenshotModeOption.load() != 1;
+      app.ScreenshotModeOption = on ? 1 : 0;
+      ui::SetMenuChecked(ids::kMenuScreenshotMode, on);
+      return;
+    }
+    case ids::kMenuNewSkin: Run(ModuleActive() ? hooks.newSkin : c.newSkin); return;
+    case ids::kMenuLoadSkin: Run(ModuleActive() ? hooks.loadSkin : c.loadSkin); return;
+    case ids::kMenuSaveSkinAs: Run(c.saveSkinAs); return;
+    case ids::kMenuBuiltInSimulation: ReturnToBuiltInSimulation(); return;
+    default: break;
+  }
+  for (const ModuleListEntry& e : hooks.modules) {
+    if (ids::kMenuBuiltInSimulation + e.number == item) {
+      if (hooks.activate) hooks.activate(e.number);
+      break;
+    }
+  }
+  if (item >= ids::kFirstModuleMenuItem && item <= ids::kLastModuleMenuItem &&
+      app.ActiveModule.load() >= 1 && hooks.menuHandler)
+    hooks.menuHandler(item);
+}
+
+}  // namespace app

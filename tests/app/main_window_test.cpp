@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/program.h"
+#include "app/shell_fixture.h"
+#include "skin/skin_xml.h"
+#include "support/test_support.h"
+
+namespace {
+
+TEST_F(ShellTest, MainWindowLayout) {
+  auto window = ui_->Window(ids::kMainWindow);
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->title, "Vantiro Tavrel");
+  EXPECT_EQ(window->client.w, 383);
+  EXPECT_EQ(window->client.h, 442);
+  EXPECT_TRUE(window->flags & ui::kWindowMinimiseBox);
+  EXPECT_TRUE(window->flags & ui::kWindowCentred);
+  struct Expect {
+    int id;
+    const char* caption;
+    int x, y, w, h;
+    unsigned flags;
+  } gadgets[] = {
+      {2006, "Main Menu", 290, 25, 70, 30, ui::kButtonToggle},
+      {2007, "Rom View", 290, 60, 70, 30, ui::kButtonToggle},
+      {2008, "File View", 290, 95, 70, 30, ui::kButtonToggle},
+      {2009, "Cheat View", 290, 130, 70, 30, ui::kButtonToggle},
+      {2010, "Settings", 290, 165, 70, 30, ui::kButtonToggle},
+      {2011, "Act. Cheats", 290, 200, 70, 30, ui::kButtonToggle},
+      {2012, "Tools", 290, 260, 70, 40, ui::kButtonMultiLine},
+      {2013, "Reload", 290, 305, 70, 40, ui::kButtonMultiLine},
+      {2015, "Info", 290, 350, 70, 40, ui::kButtonMultiLine},
+  };
+  for (const auto& g : gadgets) {
+    auto gadget = ui_->Gadget(g.id);
+    ASSERT_TRUE(gadget) << g.id;
+    EXPECT_EQ(gadget->text, g.caption);
+    EXPECT_EQ(gadget->rect.x, g.x);
+    EXPECT_EQ(gadget->rect.y, g.y);
+    EXPECT_EQ(gadget->rect.w, g.w);
+    EXPECT_EQ(gadget->rect.h, g.h);
+    EXPECT_EQ(gadget->flags, g.flags) << g.id;
+  }
+  auto frame = ui_->Gadget(ui_->GadgetsOf(ids::kMainWindow).front());
+  EXPECT_EQ(frame->kind, ui::HeadlessGadget::Frame);
+  EXPECT_EQ(frame->rect.x, 280);
+  EXPECT_EQ(frame->rect.h, 398);
+  EXPECT_EQ(PressedViewButtons(), std::vector<int>{2006});
+  EXPECT_EQ(ui_->StatusFields(ids::kStatusBar), (std::vector<int>{180, 180}));
+  // The skin load after building the window shows the skin's identity.
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Halvek Skin 1.3");
+  EXPECT_NE(presenter, nullptr);
+  EXPECT_FALSE(ui_->MenuItems(ids::kToolsMenu).empty());
+}
+
+TEST_F(ShellTest, ExactlyTheCurrentViewsButtonIsPressed) {
+  int switched = 0, lastView = 0;
+  for (int button : {2008, 2008, 2011, 2006}) {
+    EXPECT_TRUE(Click(button));
+    EXPECT_EQ(state::App().CurrentView, button - 2005);
+    EXPECT_EQ(PressedViewButtons(), std::vector<int>{button});
+  }
+  // With a module active, every click tells it, the pressed one included.
+  app::TheModuleHooks().switchIntoView = [&](int view) { ++switched, lastView = view; };
+  state::App().ActiveModule = 1;
+  Click(2009);
+  Click(2009);
+  EXPECT_EQ(switched, 2);
+  EXPECT_EQ(lastView, 4);
+  app::SelectView(5);  // the screenshot commands' switch does not tell the module
+  EXPECT_EQ(switched, 2);
+  EXPECT_EQ(PressedViewButtons(), std::vector<int>{2010});
+}
+
+TEST_F(ShellTest, ReloadReadsTheSkinAgain) {
+  // Built-in skin: loaded again, now in the current colour mode.
+  const auto before = skin::TheSkinImages().TopBackground.pixels;
+  state::App().ColourMode = 2;
+  Click(ids::kReloadButton);
+  EXPECT_NE(skin::TheSkinImages().TopBackground.pixels, before);
+  EXPECT_EQ(skin::TheSkin().name, "Halvek Skin");
+
+  // A skin file: read again, and the bitmaps of its folder load even when the
+  // file no longer reads.
+  state::App().ColourMode = 1;
+  test::TempFolder dir;
+  skin::WriteBuiltInText(dir.File("skin.xml"), skin::NewSkinTemplate);
+  for (auto [name, image] : {std::pair{"bg_top.bmp", skin::BuiltInImage::TemplateTop},
+                             {"bg_bottom.bmp", skin::BuiltInImage::TemplateBottom},
+                             {"icons_menu.bmp", skin::BuiltInImage::TemplateMenuIcons},
+                             {"scrollbar.bmp", skin::BuiltInImage::TemplateScrollbar},
+                             {"icons_cheat.bmp", skin::BuiltInImage::TemplateCheatIcons}})
+    skin::WriteBuiltInBitmap(dir.File(name), image);
+  state::App().SkinXmlPath = dir.File("skin.xml");
+  state::App().SkinBitmapCheck = 0;
+  Click(ids::kReloadButton);
+  EXPECT_EQ(skin::TheSkin().name, "New Skin");
+  test::WriteText(dir.File("skin.xml"), "<skin>broken");
+  Click(ids::kReloadButton);
+  EXPECT_EQ(skin::TheSkin().name, "New Skin");
+  EXPECT_TRUE(ui_->Shown().empty());
+
+  // With a module active only the module reloads.
+  int reloads = 0;
+  app::TheModuleHooks().reload = [&] { ++reloads; };
+  state::App().ActiveModule = 2;
+  skin::TheSkin().name = "unchanged";
+  Click(ids::kReloadButton);
+  EXPECT_EQ(reloads, 1);
+  EXPECT_EQ(skin::TheSkin().name, "unchanged");
+}
+
+TEST_F(ShellTest, EventOrderAndWindows) {
+  EXPECT_EQ(ui_->Repaints(ids::kMainWindow), 0);
+  app::HandleEvent({ui::kMoved, 0, ids::kInfoWindow});
+  EXPECT_EQ(ui_->Repaints(ids::kMainWindow), 1);
+
+  Click(ids::kToolsButton);
+  ASSERT_EQ(ui_->PopupsShown().size(), 1u);
+  EXPECT_EQ(ui_->PopupsShown()[0], std::make_pair(ids::kToolsMenu, ids::kMainWindow));
+
+  // Tool windows' handlers see events while their windows exist; a window
+  // closed by its close box does not see that close event.
+  static std::vector<std::pair<int, int>> seen;
+  seen.clear();
+  app::TheToolWindowHandlers().iconTool = [](int event, int item, int item2, int window) {
+    EXPECT_EQ(item, item2);
+    seen.emplace_back(event, window);
+  };
+  ui_->OpenWindow(ids::kIconToolWindow, {0, 0, 100, 100}, "icons", 0, 0);
+  app::HandleEvent({ui::kGadget, 9999, ids::kIconToolWindow});
+  CloseBox(ids::kIconToolWindow);
+  EXPECT_FALSE(ui_->IsWindow(ids::kIconToolWindow));
+  app::HandleEvent({ui::kGadget, 9998, ids::kMainWindow});
+  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{ui::kGadget, ids::kIconToolWindow}}));
+
+  // The module sees every event, after the shell.
+  std::vector<int> moduleSaw;
+  app::TheModuleHooks().eventHandler = [&](int event, int, int, int) { moduleSaw.push_back(event); };
+  state::App().ActiveModule = 1;
+  app::HandleEvent({ui::kPointerMoved, 0, ids::kMainWindow});
+  EXPECT_FALSE(CloseBox(ids::kMainWindow)) << "the main window's close box ends the loop";
+  EXPECT_EQ(moduleSaw, (std::vector<int>{ui::kPointerMoved, ui::kClose}));
+}
+
+TEST_F(ShellTest, ClosingTheEditorReloadsTheSkinFile) {
+  test::TempFolder dir;
+  skin::WriteBuiltInText(dir.File("skin.xml"), skin::NewSkinTemplate);
+  state::App().SkinXmlPath = dir.File("skin.xml");
+  ui_->OpenWindow(ids::kSkinEditorWindow, {0, 0, 10, 10}, "editor", 0, 0);
+  CloseBox(ids::kSkinEditorWindow);
+  EXPECT_FALSE(ui_->IsWindow(ids::kSkinEditorWindow));
+  // The file was read (its bitmap names are listed) and its folder searched;
+  // the template's bitmaps are not there, so the loader says so.
+  ASSERT_EQ(ui_->Shown().size(), 1u);
+  EXPECT_EQ(ui_->Shown()[0].title, "Error");
+  EXPECT_NE(ui_->Shown()[0].text.find(dir.Folder() + "\r\n\r\nbg_top.bmp"), std::string::npos);
+}
+
+TEST(Program, StartsRunsTheLoopAndShutsDown) {
+  ui::ScopedHeadlessBackend ui;
+  ui->PostEvent({ui::kGadget, 2007, ids::kMainWindow});
+  ui->PostEvent({ui::kGadget, ids::kInfoButton, ids::kMainWindow});
+  EXPECT_EQ(app::RunProgram(), 0);  // the empty queue closes the main window
+  EXPECT_EQ(state::App().CurrentView, 2);
+  EXPECT_EQ(state::App().QuitRequest, 0);
+  EXPECT_FALSE(ui->IsWindow(ids::kMainWindow));
+  EXPECT_TRUE(ui->IsWindow(ids::kInfoWindow)) << "tool windows go away with the process";
+  auto* presenter = ui->Presenter(ids::kMainWindow);
+  ASSERT_NE(presenter, nullptr);
+  state::SetAppStateDefaults();
+}
+
+}  // namespace

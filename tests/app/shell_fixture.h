@@ -1,0 +1,44 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include "app/event_loop.h"
+#include "app/main_window.h"
+#include "app/module_hooks.h"
+#include "app/tools_menu.h"
+#include "platform/headless/headless_ui.h"
+#include "skin/skin_loading.h"
+#include "state/app_state.h"
+#include "state/object_ids.h"
+
+// A headless main window with the built-in skin, and fresh hooks.
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state::SetAppStateDefaults();
+    app::TheModuleHooks() = {};
+    app::TheToolCommands() = {};
+    app::TheToolWindowHandlers() = {};
+    presenter = app::BuildMainWindow();
+    skin::LoadBuiltInSkin();
+  }
+  void TearDown() override {
+    app::TheModuleHooks() = {};
+    app::TheToolCommands() = {};
+    app::TheToolWindowHandlers() = {};
+    state::SetAppStateDefaults();
+  }
+  bool Click(int gadget, int window = ids::kMainWindow) {
+    return app::HandleEvent({ui::kGadget, gadget, window, ui::GadgetEvent::Click});
+  }
+  bool Menu(int item) { return app::HandleEvent({ui::kMenu, item, ids::kMainWindow}); }
+  bool CloseBox(int window) { return app::HandleEvent({ui::kClose, 0, window}); }
+  std::vector<int> PressedViewButtons() {
+    std::vector<int> pressed;
+    for (int id = ids::kFirstViewButton; id <= ids::kLastViewButton; ++id)
+      if (ui_->GadgetState(id) == 1) pressed.push_back(id);
+    return pressed;
+  }
+
+  ui::ScopedHeadlessBackend ui_;
+  ui::FramePresenter* presenter = nullptr;
+};
