@@ -1,0 +1,48 @@
+// Format detection and the decoders' common entry points.
+#include <algorithm>
+#include <array>
+
+#include "platform/file_io.h"
+#include "platform/image.h"
+
+namespace platform {
+
+ImageFormat SniffImageFormat(std::span<const std::uint8_t> data) {
+  static constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P',  'N',  'G',
+                                                                '\r', '\n', 0x1A, '\n'};
+  if (data.size() >= 2 && data[0] == 'B' && data[1] == 'M') return ImageFormat::Bmp;
+  if (data.size() >= kPngSignature.size() &&
+      std::equal(kPngSignature.begin(), kPngSignature.end(), data.begin())) {
+    return ImageFormat::Png;
+  }
+  if (data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
+    return ImageFormat::Jpeg;
+  }
+  return ImageFormat::Unknown;
+}
+
+bool DecodeImage(std::span<const std::uint8_t> data, Image& out, std::string* error) {
+  switch (SniffImageFormat(data)) {
+    case ImageFormat::Bmp: return DecodeBmp(data, out, error);
+    case ImageFormat::Png: return DecodePng(data, out, error);
+    case ImageFormat::Jpeg: return DecodeJpeg(data, out, error);
+    case ImageFormat::Unknown: break;
+  }
+  out = Image{};
+  if (error) *error = "unknown picture format";
+  return false;
+}
+
+bool LoadImageFile(const std::string& path, Image& out, std::string* error) {
+  std::vector<std::uint8_t> data;
+  if (!ReadWholeFile(path, data)) {
+    out = Image{};
+    if (error) *error = "cannot read " + path;
+    return false;
+  }
+  if (DecodeImage(data, out, error)) return true;
+  if (error) *error = path + ": " + *error;
+  return false;
+}
+
+}  // namespace platform
