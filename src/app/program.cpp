@@ -8,6 +8,10 @@
 #include "app/main_window.h"
 #include "app/module_hooks.h"
 #include "app/preview_sink.h"
+#include "app/screen_capture.h"
+#include "app/screenshots.h"
+#include "app/skin_file_commands.h"
+#include "app/tools_menu.h"
 #include "screens/render_thread.h"
 #include "screens/sample_list.h"
 #include "skin/skin_loading.h"
@@ -34,6 +38,16 @@ int RunProgram() {
   std::string fontError;
   if (!state::CreateFonts(&fontError)) std::fprintf(stderr, "tavrel: %s\n", fontError.c_str());
 
+  ToolCommands& commands = TheToolCommands();
+  commands.newSkin = CreateNewSkin;
+  commands.loadSkin = LoadSkinFromFile;
+  commands.saveSkinAs = SaveSkinAs;
+  commands.exportBuiltInSkin = ExportBuiltInSkin;
+  commands.exportHelperGraphic = ExportHelperGraphic;
+  commands.screenshotCurrentView = ScreenshotCurrentView;
+  commands.screenshotAllViews = [] { ScreenshotAllViews(false); };
+  commands.screenshotComposed = [] { ScreenshotAllViews(true); };
+
   ui::FramePresenter* presenter = BuildMainWindow();
   skin::LoadStartupSkin();
   screens::BuildSampleList();
@@ -49,11 +63,14 @@ int RunProgram() {
     context.sink = sink.get();
     renderThread = screens::StartRenderThread(std::move(context));
   }
+  RenderThreadCapture capture(&surface);
+  SetCaptureSource(presenter ? &capture : nullptr);
 
   RunEventLoop();
 
   // The render thread gets about 1.5 s to end; one that hangs in a module's
   // drawing function is left behind and ends with the process.
+  SetCaptureSource(nullptr);
   const bool ended = screens::StopRenderThread(renderThread, std::chrono::milliseconds(1515));
   if (state::App().ActiveModule.load() > 0 && TheModuleHooks().unload) TheModuleHooks().unload();
   if (ui::IsWindow(ids::kMainWindow)) ui::CloseWindow(ids::kMainWindow);

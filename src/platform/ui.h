@@ -159,6 +159,9 @@ class Backend {
   virtual std::string SaveFileRequester(std::string_view title, std::string_view start,
                                         std::string_view patterns, int pattern) = 0;
   virtual std::string FolderRequester(std::string_view text, std::string_view start) = 0;
+  // The index of the pattern that was selected when the last file requester
+  // closed, or -1 when the backend cannot tell.
+  virtual int LastRequesterPattern() { return -1; }
 
   // Blocks until the next event. PollWindowEvent returns kNoEvent at once
   // when there is none.
@@ -232,6 +235,7 @@ inline std::string SaveFileRequester(std::string_view title, std::string_view st
 inline std::string FolderRequester(std::string_view text, std::string_view start) {
   return CurrentBackend().FolderRequester(text, start);
 }
+inline int LastRequesterPattern() { return CurrentBackend().LastRequesterPattern(); }
 inline Event WaitWindowEvent() { return CurrentBackend().WaitWindowEvent(); }
 inline Event PollWindowEvent() { return CurrentBackend().PollWindowEvent(); }
 inline FramePresenter* OpenPreview(int window, Rect r) { return CurrentBackend().OpenPreview(window, r); }

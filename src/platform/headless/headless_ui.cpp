@@ -313,6 +313,7 @@ std::string HeadlessBackend::Requester(ShownRequester::Kind kind, std::string_vi
   }
   requesters_.push_back(
       {kind, std::string(title), std::string(start), std::string(patterns), pattern, answer});
+  lastPattern_ = scriptedPattern_ >= 0 ? scriptedPattern_ : pattern;
   return answer;
 }
 

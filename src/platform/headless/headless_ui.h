@@ -78,6 +78,9 @@ class HeadlessBackend : public Backend {
   // Answers for the next requesters of any kind, in order; "" (cancel) when
   // the script is empty.
   void ScriptRequesters(std::initializer_list<std::string> answers);
+  // The pattern the next file requesters report as selected when they close
+  // (-1, the default: the one they were opened with).
+  void ScriptRequesterPattern(int pattern) { scriptedPattern_ = pattern; }
   // Events for WaitWindowEvent, in order. When the queue is empty,
   // WaitWindowEvent returns the main window's close event, so an unattended
   // event loop ends.
@@ -132,6 +135,7 @@ class HeadlessBackend : public Backend {
   std::string SaveFileRequester(std::string_view title, std::string_view start,
                                 std::string_view patterns, int pattern) override;
   std::string FolderRequester(std::string_view text, std::string_view start) override;
+  int LastRequesterPattern() override { return lastPattern_; }
 
   Event WaitWindowEvent() override;
   Event PollWindowEvent() override;
@@ -162,6 +166,8 @@ class HeadlessBackend : public Backend {
   std::map<int, bool> checked_;
   std::map<int, std::unique_ptr<HeadlessPresenter>> presenters_;
   bool echo_ = false;
+  int scriptedPattern_ = -1;
+  int lastPattern_ = -1;
 };
 
 // Installs a fresh headless backend for the scope of a test or command and

@@ -1,0 +1,91 @@
+#include "app/image_file_requester.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "platform/file_io.h"
+#include "platform/ui.h"
+#include "state/app_state.h"
+
+namespace app {
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string LastChars(const std::string& s, std::size_t n) {
+  return s.size() >= n ? s.substr(s.size() - n) : s;
+}
+
+}  // namespace
+
+std::string RelativePath(const std::string& base, const std::string& target) {
+  if (base.empty() || target.empty() || target[0] != base[0]) return target;
+  int count = 0;
+  std::size_t i = 0;  // 1-based position of the separator where the walk stopped
+  for (std::size_t pos = base.size(); pos > 0; --pos) {
+    if (base[pos - 1] != platform::kPathSeparator) continue;
+    ++count;
+    // The folder up to this separator must begin the target (a match in the
+    // middle of the target would not be a common folder).
+    if (target.compare(0, pos, base, 0, pos) == 0) {
+      i = pos;
+      break;
+    }
+  }
+  std::string result;
+  for (int k = 0; k < count - 1; ++k) result += std::string("..") + platform::kPathSeparator;
+  return result + target.substr(i);
+}
+
+std::string ImageFileRequester(const std::string& title, const std::string& defaultFile,
+                               bool allowBmp, bool allowJpeg, bool allowPng, bool saveMode) {
+  struct Type {
+    bool allowed;
+    const char* pattern;
+    const char* extension;
+  } types[] = {{allowBmp, "Bitmap (*.bmp)|*.bmp", ".bmp"},
+               {allowJpeg, "JPEG (*.jpg, *.jpeg)|*.jpg;*.jpeg", ".jpg"},
+               {allowPng, "PNG (*.png)|*.png", ".png"}};
+  std::string patterns;
+  std::vector<const Type*> listed;
+  for (const Type& t : types)
+    if (t.allowed) {
+      patterns += (patterns.empty() ? "" : "|") + std::string(t.pattern);
+      listed.push_back(&t);
+    }
+  if (listed.empty()) return {};
+
+  // The default file's extension picks the pattern, counted as if all three
+  // types were listed.
+  const std::size_t dot = defaultFile.find_last_of('.');
+  const std::string ext = dot == std::string::npos ? "" : Lower(defaultFile.substr(dot + 1));
+  const int selected = (ext == "jpg" || ext == "jpeg") ? 1 : ext == "png" ? 2 : 0;
+
+  const std::string chosen =
+      saveMode ? ui::SaveFileRequester(title, defaultFile, patterns, selected)
+               : ui::OpenFileRequester(title, defaultFile, patterns, selected);
+  if (chosen.empty()) return {};
+
+  const std::string skinFolder = platform::FolderOf(state::App().SkinXmlPath);
+  std::string result = RelativePath(skinFolder, chosen);
+  if (Lower(LastChars(result, 5)) == ".jpeg") result = result.substr(0, result.size() - 5) + ".jpg";
+  // The type selected when the requester closed decides the extension.
+  int closedWith = ui::LastRequesterPattern();
+  if (closedWith < 0) closedWith = selected;
+  closedWith = std::clamp(closedWith, 0, static_cast<int>(listed.size()) - 1);
+  const std::string wanted = listed[static_cast<std::size_t>(closedWith)]->extension;
+  if (Lower(LastChars(result, 4)) != wanted) result += wanted;
+
+  if (!saveMode) {
+    const bool absolute = !result.empty() && result[0] == platform::kPathSeparator;
+    if (!platform::FileExists(absolute ? result : skinFolder + result)) return {};
+  }
+  return result;
+}
+
+}  // namespace app

@@ -1,0 +1,21 @@
+#pragma once
+// The file requester for BMP, JPEG and PNG files, returning paths relative to
+// the skin folder.
+#include <string>
+
+namespace app {
+
+// `target` relative to `base` (a folder ending with the separator): a file in
+// the folder comes back as its bare name, one in a sibling folder as
+// "../sibling/name"; a target whose first character differs from base's
+// (or any target when base is empty) comes back unchanged.
+std::string RelativePath(const std::string& base, const std::string& target);
+
+// Shows a save or open requester for the allowed types and returns the chosen
+// file relative to the skin folder, with ".jpeg" shortened to ".jpg" and the
+// selected type's extension appended when the name does not end in it; ""
+// when cancelled or, in open mode, when the file cannot be read.
+std::string ImageFileRequester(const std::string& title, const std::string& defaultFile,
+                               bool allowBmp, bool allowJpeg, bool allowPng, bool saveMode);
+
+}  // namespace app

@@ -1,0 +1,69 @@
+#include "app/screen_capture.h"
+
+#include <chrono>
+#include <thread>
+
+#include "app/main_window.h"
+#include "screens/status_line.h"
+#include "screens/views.h"
+#include "skin/skin_images.h"
+#include "state/app_state.h"
+
+namespace app {
+
+namespace {
+
+CaptureSource* source = nullptr;
+
+// Polls FrameSync every 5 ms until it reads `value`, for at most 101 passes.
+void WaitForFrameSync(int value) {
+  auto& sync = state::App().FrameSync;
+  for (int pass = 0; pass < 101; ++pass) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (sync.load(std::memory_order_acquire) == value) return;
+  }
+}
+
+}  // namespace
+
+platform::Image ImageOfSurface(const screens::PreviewSurface& surface) {
+  platform::Image image;
+  image.width = screens::kSurfaceWidth;
+  image.height = screens::kSurfaceHeight;
+  image.bitsPerPixel = 24;
+  image.pixels.resize(surface.pixels.size());
+  for (std::size_t i = 0; i < surface.pixels.size(); ++i)
+    image.pixels[i] = 0xFF000000u | surface.pixels[i];
+  return image;
+}
+
+platform::Image RenderThreadCapture::Capture(int view) {
+  SelectView(view);
+  auto& sync = state::App().FrameSync;
+  sync.store(1, std::memory_order_release);
+  WaitForFrameSync(2);
+  platform::Image image = ImageOfSurface(*surface_);
+  sync.store(0, std::memory_order_release);
+  WaitForFrameSync(-1);
+  return image;
+}
+
+platform::Image DirectCapture::Capture(int view) {
+  SelectView(view);
+  screens::FrameInput input;
+  input.renderMode = state::App().RenderMode.load();
+  input.clock = clock.empty() ? screens::ClockText() : clock;
+  screens::PreviewSurface surface;
+  screens::DrawBuiltInFrame({surface.Canvas(), skin::TheSkinImages(), input, scroll}, view);
+  return ImageOfSurface(surface);
+}
+
+void SetCaptureSource(CaptureSource* s) { source = s; }
+
+platform::Image ScreenCapture(int view) {
+  if (source) return source->Capture(view);
+  DirectCapture direct;
+  return direct.Capture(view);
+}
+
+}  // namespace app

@@ -1,0 +1,178 @@
+#include "app/skin_file_commands.h"
+
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/embedded_assets.h"
+#include "platform/file_io.h"
+#include "platform/ui.h"
+#include "skin/builtin_skins.h"
+#include "skin/skin_loading.h"
+#include "skin/skin_xml.h"
+#include "state/app_state.h"
+#include "state/object_ids.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kTransparentColourPickerWindow = 2071;
+constexpr const char* kNotLoaded = "The XML-Skinfile could not be loaded.";
+
+bool Ask(const char* text) {
+  return ui::MessageBox("Question", text, ui::Icon::Question, ui::Buttons::YesNo) == ui::AnswerYes;
+}
+
+void ShowError(const char* text) { ui::MessageBox("Error", text, ui::Icon::Error, ui::Buttons::Ok); }
+
+std::string WithSeparator(std::string folder) {
+  if (!folder.empty() && folder.back() != platform::kPathSeparator) folder += platform::kPathSeparator;
+  return folder;
+}
+
+bool EndsWithLower(const std::string& name, const std::string& tail) {
+  if (name.size() < tail.size()) return false;
+  std::string last = name.substr(name.size() - tail.size());
+  for (char& c : last) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return last == tail;
+}
+
+// Reads the skin.xml at SkinXmlPath and its bitmaps, or falls back to the
+// built-in skin with the message when the file does not read.
+void TakeOverSkinFile() {
+  const std::string& path = state::App().SkinXmlPath;
+  if (skin::ReadSkinXml(path)) {
+    skin::LoadSkinBitmaps(platform::FolderOf(path));
+  } else {
+    ShowError(kNotLoaded);
+    skin::LoadBuiltInSkin();
+  }
+}
+
+struct SetFile {
+  const char* name;
+  skin::BuiltInImage image;
+};
+
+void WriteSet(const std::string& folder, std::string_view text, const std::vector<SetFile>& files) {
+  // Failures are not reported: a file that could not be written is missing,
+  // and the following load says so.
+  skin::WriteBuiltInText(folder + "skin.xml", text);
+  for (const SetFile& f : files) skin::WriteBuiltInBitmap(folder + f.name, f.image);
+}
+
+}  // namespace
+
+void CloseToolWindows() {
+  for (int window : {ids::kSkinEditorWindow, kTransparentColourPickerWindow, ids::kIconToolWindow})
+    if (ui::IsWindow(window)) ui::CloseWindow(window);
+}
+
+void EnableSkinCommands() {
+  for (int item = ids::kMenuXmlEditor; item <= ids::kMenuLoadSkin; ++item) ui::SetMenuEnabled(item, true);
+}
+
+void CreateNewSkin() {
+  if (!Ask("Really create new skin?\r\nNot saved Data will be lost!")) return;
+  std::string folder = ui::FolderRequester(
+      "Select the directory, where to save the Skin:\r\nExisting Skin-Data there will be overwritten!",
+      platform::ProgramFolder());
+  // An empty answer is a cancelled requester. (Any chosen folder is a real
+  // one here; the root of the file system is "/".)
+  if (folder.empty()) return;
+  folder = WithSeparator(folder);
+  CloseToolWindows();
+  EnableSkinCommands();
+  using skin::BuiltInImage;
+  WriteSet(folder, skin::NewSkinTemplate,
+           {{"bg_bottom.bmp", BuiltInImage::TemplateBottom},
+            {"bg_top.bmp", BuiltInImage::TemplateTop},
+            {"scrollbar.bmp", BuiltInImage::TemplateScrollbar},
+            {"icons_menu.bmp", BuiltInImage::TemplateMenuIcons},
+            {"icons_cheat.bmp", BuiltInImage::TemplateCheatIcons}});
+  auto& app = state::App();
+  app.SkinXmlPath = folder + "skin.xml";
+  app.SkinBitmapCheck = 1;
+  TakeOverSkinFile();
+}
+
+void LoadSkinFromFile() {
+  auto& app = state::App();
+  if (!app.SkinXmlPath.empty() && !Ask("Really load another skin?\r\nNot saved Data will be lost!"))
+    return;
+  const std::string chosen =
+      ui::OpenFileRequester("Select skin.xml File", platform::FolderOf(app.SkinXmlPath),
+                            "XML Skin File (*.xml)|*.xml|All Files (*.*)|*.*", 0);
+  if (chosen.empty()) return;
+  app.SkinXmlPath = chosen;
+  app.SkinBitmapCheck = 1;
+  if (skin::ReadSkinXml(chosen)) {
+    CloseToolWindows();
+    EnableSkinCommands();
+    skin::LoadSkinBitmaps(platform::FolderOf(chosen));
+  } else {
+    ShowError(kNotLoaded);
+    skin::LoadBuiltInSkin();
+  }
+}
+
+void SaveSkinAs() {
+  std::string folder = ui::FolderRequester(
+      "Select Output Folder:\r\nWarning: Existing Files will be overwritten!", platform::ProgramFolder());
+  if (folder.empty()) return;
+  folder = WithSeparator(folder);
+
+  const std::string& xml = state::App().SkinXmlPath;
+  const skin::Skin& s = skin::TheSkin();
+  std::vector<std::string> sources;
+  // With the built-in skin there is no file on disk to copy.
+  if (!xml.empty()) {
+    const std::string from = platform::FolderOf(xml);
+    sources = {xml, from + s.topBitmap, from + s.bottomBitmap, from + s.menuIconBitmap,
+               from + s.scrollbarBitmap, from + s.cheatIconBitmap};
+  }
+  bool anyExists = false;
+  for (const std::string& src : sources)
+    anyExists = anyExists || skin::FileExists(folder + platform::FileNameOf(src));
+  if (anyExists &&
+      !Ask("Some of the Files to save exists already.\r\nReally Save Skin there (overwrite files)?"))
+    return;
+
+  int failed = xml.empty() ? 6 : 0;
+  for (const std::string& src : sources) {
+    // Read first, then replace atomically: copying a file onto itself (the
+    // skin's own folder chosen as the target) keeps it intact.
+    std::vector<std::uint8_t> bytes;
+    if (!platform::ReadWholeFile(src, bytes) || !skin::FileExists(src) ||
+        !platform::WriteFileAtomic(folder + platform::FileNameOf(src), bytes))
+      ++failed;
+  }
+  if (failed > 0) ShowError("Some of your files could not be saved.");
+}
+
+void ExportBuiltInSkin() {
+  std::string folder = ui::FolderRequester("Save Halvek Skin to", platform::ProgramFolder());
+  if (folder.empty()) return;
+  folder = WithSeparator(folder) + "skin" + platform::kPathSeparator;
+  std::error_code ec;
+  std::filesystem::create_directory(folder, ec);  // an existing folder or a failure is not reported
+  using skin::BuiltInImage;
+  WriteSet(folder, skin::BuiltInDefaultSkin,
+           {{"bottom_bg.bmp", BuiltInImage::DefaultBottom},
+            {"top_bg.bmp", BuiltInImage::DefaultTop},
+            {"scrollbar.bmp", BuiltInImage::DefaultScrollbar},
+            {"icons_menu.bmp", BuiltInImage::DefaultMenuIcons},
+            {"icons_cheat.bmp", BuiltInImage::DefaultCheatIcons}});
+}
+
+void ExportHelperGraphic() {
+  std::string name = ui::SaveFileRequester("Save Skin Helper Graphic", "mainmenugraphic.png",
+                                           "PNG (*.png)|*.png", 0);
+  if (name.empty()) return;
+  if (!EndsWithLower(name, ".png")) name += ".png";
+  platform::WriteFileAtomic(name, platform::EmbeddedAsset(skin::kHelperGraphicAsset));
+}
+
+}  // namespace app

@@ -1,0 +1,131 @@
+#include "platform/qt/dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/qt/gadgets.h"
+
+namespace qtui {
+
+namespace {
+
+QString Q(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string Trimmed(std::string_view s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
+}
+
+QMessageBox::Icon QtIcon(ui::Icon icon) {
+  switch (icon) {
+    case ui::Icon::Error: return QMessageBox::Critical;
+    case ui::Icon::Question: return QMessageBox::Question;
+    case ui::Icon::Warning: return QMessageBox::Warning;
+    case ui::Icon::Information: return QMessageBox::Information;
+    case ui::Icon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons QtButtons(ui::Buttons buttons) {
+  switch (buttons) {
+    case ui::Buttons::Ok: return QMessageBox::Ok;
+    case ui::Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case ui::Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case ui::Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+  }
+  return QMessageBox::Ok;
+}
+
+// The answer when the box was closed without a button: what Escape gives.
+int EscapeAnswer(ui::Buttons buttons) {
+  switch (buttons) {
+    case ui::Buttons::Ok: return ui::AnswerOk;
+    case ui::Buttons::YesNo: return ui::AnswerNo;
+    case ui::Buttons::OkCancel:
+    case ui::Buttons::YesNoCancel: return ui::AnswerCancel;
+  }
+  return ui::AnswerCancel;
+}
+
+QString Filters(std::string_view patterns) {
+  QStringList filters;
+  for (const std::string& filter : QtNameFilters(patterns)) filters << Q(filter);
+  return filters.join(QStringLiteral(";;"));
+}
+
+QString SelectedFilter(std::string_view patterns, int pattern) {
+  const std::vector<std::string> filters = QtNameFilters(patterns);
+  if (pattern < 0 || pattern >= static_cast<int>(filters.size())) return {};
+  return Q(filters[pattern]);
+}
+
+}  // namespace
+
+std::vector<std::string> QtNameFilters(std::string_view patterns) {
+  std::vector<std::string> out;
+  for (auto& [name, pattern] : ui::ParseRequesterPatterns(patterns)) {
+    std::string globs;
+    std::size_t start = 0;
+    while (start <= pattern.size()) {
+      std::size_t semi = pattern.find(';', start);
+      if (semi == std::string::npos) semi = pattern.size();
+      std::string glob = Trimmed(std::string_view(pattern).substr(start, semi - start));
+      if (glob == "*.*") glob = "*";
+      if (!glob.empty()) globs += (globs.empty() ? "" : " ") + glob;
+      start = semi + 1;
+    }
+    std::string shown = name;
+    if (!shown.empty() && shown.back() == ')') {
+      const std::size_t open = shown.rfind('(');
+      if (open != std::string::npos) shown.erase(open);
+    }
+    shown = Trimmed(shown);
+    if (shown.empty()) shown = globs;
+    out.push_back(shown + " (" + globs + ")");
+  }
+  return out;
+}
+
+int ShowMessageBox(QWidget* parent, std::string_view title, std::string_view text, ui::Icon icon,
+                   ui::Buttons buttons) {
+  QMessageBox box(QtIcon(icon), Q(title), DisplayText(text), QtButtons(buttons), parent);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(buttons == ui::Buttons::YesNo || buttons == ui::Buttons::YesNoCancel
+                           ? QMessageBox::Yes
+                           : QMessageBox::Ok);
+  box.exec();
+  switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Ok: return ui::AnswerOk;
+    case QMessageBox::Cancel: return ui::AnswerCancel;
+    case QMessageBox::Yes: return ui::AnswerYes;
+    case QMessageBox::No: return ui::AnswerNo;
+    default: return EscapeAnswer(buttons);
+  }
+}
+
+std::string OpenFile(QWidget* parent, std::string_view title, std::string_view start,
+                     std::string_view patterns, int pattern) {
+  QString selected = SelectedFilter(patterns, pattern);
+  return QFileDialog::getOpenFileName(parent, Q(title), Q(start), Filters(patterns), &selected)
+      .toStdString();
+}
+
+std::string SaveFile(QWidget* parent, std::string_view title, std::string_view start,
+                     std::string_view patterns, int pattern) {
+  QString selected = SelectedFilter(patterns, pattern);
+  return QFileDialog::getSaveFileName(parent, Q(title), Q(start), Filters(patterns), &selected)
+      .toStdString();
+}
+
+std::string ChooseFolder(QWidget* parent, std::string_view text, std::string_view start) {
+  std::string folder = QFileDialog::getExistingDirectory(parent, Q(text), Q(start)).toStdString();
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+}  // namespace qtui

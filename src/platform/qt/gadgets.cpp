@@ -1,0 +1,123 @@
+#include "platform/qt/gadgets.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+
+namespace qtui {
+
+namespace {
+
+constexpr const char* kCaptionLabel = "tavrelCaption";
+
+QRect ToQRect(ui::Rect r) { return QRect(r.x, r.y, r.w, r.h); }
+
+template <class W>
+W* Place(W* gadget, ui::Rect r) {
+  gadget->setGeometry(ToQRect(r));
+  gadget->show();  // children added to a visible window are not shown by Qt
+  return gadget;
+}
+
+QLabel* PlainLabel(QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);  // never read "<b>" in a skin name as markup
+  return label;
+}
+
+}  // namespace
+
+QString DisplayText(std::string_view utf8) {
+  QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
+}
+
+QWidget* MakeFrame(QWidget* window, ui::Rect r, std::string_view caption) {
+  if (caption.empty()) {
+    auto* frame = new QFrame(window);
+    frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    return Place(frame, r);
+  }
+  return Place(new QGroupBox(DisplayText(caption), window), r);
+}
+
+QPushButton* MakeButton(QWidget* window, ui::Rect r, std::string_view caption, unsigned flags) {
+  auto* button = new QPushButton(window);
+  button->setCheckable(flags & ui::kButtonToggle);
+  button->setAutoDefault(false);
+  if (flags & ui::kButtonMultiLine) {
+    // QPushButton neither wraps nor centres several lines; a label inside
+    // does both and lets the clicks through to the button.
+    QLabel* label = PlainLabel(button);
+    label->setObjectName(kCaptionLabel);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setGeometry(QRect(0, 0, r.w, r.h).adjusted(4, 2, -4, -2));
+  }
+  SetGadgetCaption(button, caption);
+  return Place(button, r);
+}
+
+QWidget* MakeText(QWidget* window, ui::Rect r, std::string_view text, unsigned flags) {
+  QLabel* label = PlainLabel(window);
+  label->setAlignment(((flags & ui::kTextCentred) ? Qt::AlignHCenter : Qt::AlignLeft) |
+                      Qt::AlignTop);
+  label->setWordWrap(flags & ui::kTextWrap);
+  if (flags & ui::kTextBorder) {
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setMargin(1);
+  }
+  label->setText(DisplayText(text));
+  return Place(label, r);
+}
+
+void SetGadgetCaption(QWidget* gadget, std::string_view text) {
+  const QString shown = DisplayText(text);
+  if (auto* button = qobject_cast<QPushButton*>(gadget)) {
+    if (auto* label = button->findChild<QLabel*>(kCaptionLabel, Qt::FindDirectChildrenOnly))
+      label->setText(shown);
+    else
+      button->setText(shown);
+  } else if (auto* label = qobject_cast<QLabel*>(gadget)) {
+    label->setText(shown);
+  } else if (auto* box = qobject_cast<QGroupBox*>(gadget)) {
+    box->setTitle(shown);
+  }
+}
+
+int StatusBarHeight(const QWidget* window) {
+  return std::max(20, window->fontMetrics().height() + 6);
+}
+
+QWidget* MakeStatusBar(QWidget* window, const std::vector<int>& fieldWidths) {
+  const int height = StatusBarHeight(window);
+  auto* bar = new QFrame(window);
+  bar->setFrameStyle(QFrame::NoFrame);
+  bar->setAutoFillBackground(true);  // hides whatever lies under it
+  bar->setGeometry(0, window->height() - height, window->width(), height);
+  int x = 0;
+  for (int width : fieldWidths) {
+    if (width <= 0 || x + width > bar->width()) width = std::max(0, bar->width() - x);
+    QLabel* field = PlainLabel(bar);
+    field->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    field->setIndent(3);
+    field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    field->setGeometry(x, 2, std::max(0, width - 2), height - 3);
+    x += width;
+  }
+  bar->show();
+  bar->raise();
+  return bar;
+}
+
+void SetStatusField(QWidget* statusBar, int field, std::string_view text) {
+  const QList<QLabel*> fields = statusBar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+  if (field >= 0 && field < fields.size()) fields[field]->setText(DisplayText(text));
+}
+
+}  // namespace qtui

@@ -1,0 +1,32 @@
+#pragma once
+// The gadgets of a window's client area, placed absolutely: frames, push
+// buttons, texts and the status bar.
+#include <QString>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui.h"
+
+class QWidget;
+class QPushButton;
+
+namespace qtui {
+
+// UTF-8 with CR LF (or lone CR / LF) line breaks as a QString with '\n'.
+QString DisplayText(std::string_view utf8);
+
+// A group box with `caption`, or a plain sunken frame when it is empty.
+QWidget* MakeFrame(QWidget* window, ui::Rect r, std::string_view caption);
+// kButtonToggle makes a checkable button; kButtonMultiLine one whose
+// caption wraps and keeps its line breaks.
+QPushButton* MakeButton(QWidget* window, ui::Rect r, std::string_view caption, unsigned flags);
+QWidget* MakeText(QWidget* window, ui::Rect r, std::string_view text, unsigned flags);
+void SetGadgetCaption(QWidget* gadget, std::string_view text);
+
+// The status bar lies inside the client area, over its bottom edge, with
+// fields of fixed widths; a width of 0 or less takes the rest of the bar.
+QWidget* MakeStatusBar(QWidget* window, const std::vector<int>& fieldWidths);
+int StatusBarHeight(const QWidget* window);
+void SetStatusField(QWidget* statusBar, int field, std::string_view text);
+
+}  // namespace qtui

@@ -1,0 +1,46 @@
+#include "platform/qt/windows.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QString>
+#include <QWidget>
+
+namespace qtui {
+
+Qt::WindowFlags QtWindowFlags(unsigned flags) {
+  if (flags & ui::kWindowBorderlessPopup)
+    return Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+  // CustomizeWindowHint drops Qt's default decorations (the maximise box
+  // among them); the hints below add back those asked for.
+  Qt::WindowFlags out = Qt::Window | Qt::CustomizeWindowHint;
+  if (flags & ui::kWindowTitleBar) out |= Qt::WindowTitleHint;
+  if (flags & ui::kWindowSystemMenu) out |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (flags & ui::kWindowMinimiseBox) out |= Qt::WindowMinimizeButtonHint;
+  return out;
+}
+
+QRect PlaceClientArea(ui::Rect client, unsigned flags, const QWidget* parent) {
+  const QSize size(client.w, client.h);
+  QRect around;
+  if ((flags & ui::kWindowCentredOnParent) && parent) {
+    around = parent->geometry();  // a top-level's geometry is its client area
+  } else if (flags & (ui::kWindowCentred | ui::kWindowCentredOnParent)) {
+    QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen) around = screen->availableGeometry();
+  }
+  if (around.isNull()) return QRect(QPoint(client.x, client.y), size);
+  return QRect(around.x() + (around.width() - size.width()) / 2,
+               around.y() + (around.height() - size.height()) / 2, size.width(), size.height());
+}
+
+QWidget* MakeWindow(ui::Rect client, std::string_view title, unsigned flags, QWidget* parent) {
+  auto* window = new QWidget(parent, QtWindowFlags(flags));
+  window->setAttribute(Qt::WA_DeleteOnClose, false);
+  window->setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+  window->setFixedSize(client.w, client.h);
+  window->setGeometry(PlaceClientArea(client, flags, parent));
+  window->show();
+  return window;
+}
+
+}  // namespace qtui

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/image_file_requester.h"
+#include "app/screen_capture.h"
+#include "app/screenshots.h"
+#include "app/shell_fixture.h"
+#include "platform/image.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Screenshots : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    direct.clock = "12:00:00";
+    app::SetCaptureSource(&direct);
+  }
+  void TearDown() override {
+    app::SetCaptureSource(nullptr);
+    ShellTest::TearDown();
+  }
+  platform::Image Capture(int view, int mode) {
+    state::App().RenderMode = mode;
+    platform::Image im = direct.Capture(view);
+    state::App().RenderMode = 1;
+    return im;
+  }
+  static platform::Image Load(const std::string& path) {
+    platform::Image im;
+    EXPECT_TRUE(platform::LoadImageFile(path, im)) << path;
+    return im;
+  }
+  app::DirectCapture direct;
+  test::TempFolder dir;
+};
+
+TEST_F(Screenshots, CurrentViewInScreenshotDrawing) {
+  app::SelectView(3);
+  app::ScreenshotCurrentView();  // cancelled
+  EXPECT_EQ(state::App().RenderMode, 1);
+  const auto req = ui_->Requesters().back();
+  EXPECT_EQ(req.title, "Save Screenshot as");
+  EXPECT_TRUE(req.start.ends_with("/screenshot.png"));
+  EXPECT_EQ(req.patterns, "Bitmap (*.bmp)|*.bmp|JPEG (*.jpg, *.jpeg)|*.jpg;*.jpeg|PNG (*.png)|*.png");
+  EXPECT_EQ(req.pattern, 2);
+  EXPECT_TRUE(fs::is_empty(dir.Path()));
+
+  ui_->ScriptRequesters({dir.File("shot")});  // no extension, PNG selected
+  app::ScreenshotCurrentView();
+  EXPECT_EQ(Load(dir.File("shot.png")).pixels, Capture(3, 2).pixels);
+  EXPECT_NE(Capture(3, 2).pixels, Capture(3, 1).pixels) << "the fixed highlight shows";
+
+  state::App().ScreenshotModeOption = 0;
+  ui_->ScriptRequesters({dir.File("live.bmp")});
+  ui_->ScriptRequesterPattern(0);
+  app::ScreenshotCurrentView();
+  EXPECT_EQ(Load(dir.File("live.bmp")).pixels, Capture(3, 1).pixels);
+  EXPECT_EQ(state::App().CurrentView, 3);
+}
+
+TEST_F(Screenshots, AllViewsAsSixFiles) {
+  ui_->ScriptRequesters({dir.File("shots.png")});
+  app::SelectView(4);
+  app::ScreenshotAllViews(false);
+  EXPECT_EQ(state::App().CurrentView, 1) << "the Main Menu is on show afterwards";
+  EXPECT_EQ(state::App().RenderMode, 1);
+  const char* names[] = {"shots_menu.png", "shots_rom.png", "shots_file.png",
+                         "shots_cheat.png", "shots_misc.png", "shots_actcheat.png"};
+  for (int v = 1; v <= 6; ++v)
+    EXPECT_EQ(Load(dir.File(names[v - 1])).pixels, Capture(v, 2).pixels) << names[v - 1];
+  EXPECT_FALSE(fs::exists(dir.File("shots.png")));
+
+  app::SelectView(5);
+  app::ScreenshotAllViews(false);  // cancelled: still ends on the Main Menu
+  EXPECT_EQ(state::App().CurrentView, 1);
+}
+
+TEST_F(Screenshots, ComposedOverviewLayout) {
+  skin::TheSkin().author = "";
+  ui_->ScriptRequesters({dir.File("all.png")});
+  app::ScreenshotAllViews(true);
+  const platform::Image im = Load(dir.File("all.png"));
+  ASSERT_EQ(im.width, 792);
+  ASSERT_EQ(im.height, 602);
+  auto region = [&](int x0, int y0, const platform::Image& src, int sy, int h) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < 256; ++x)
+        if (im.At(x0 + x, y0 + y) != src.At(x, sy + y)) return false;
+    return true;
+  };
+  EXPECT_TRUE(region(5, 105, Capture(1, 2), 0, 392)) << "first Main Menu capture, whole";
+  EXPECT_TRUE(region(270, 5, Capture(1, 1), 200, 192)) << "second Main Menu capture, live";
+  EXPECT_TRUE(region(270, 205, Capture(4, 2), 200, 192));
+  EXPECT_TRUE(region(270, 405, Capture(5, 2), 200, 192));
+  EXPECT_TRUE(region(531, 5, Capture(2, 2), 200, 192));
+  EXPECT_TRUE(region(531, 205, Capture(3, 2), 200, 192));
+  EXPECT_TRUE(region(531, 405, Capture(6, 2), 200, 192));
+  for (int y : {5, 300, 596}) {
+    EXPECT_EQ(im.At(265, y), 0xFF646464u);
+    EXPECT_EQ(im.At(266, y), 0xFF646464u);
+  }
+  EXPECT_EQ(im.At(265, 4), 0xFFFFFFFFu);
+  EXPECT_EQ(im.At(265, 597), 0xFFFFFFFFu);
+  EXPECT_EQ(im.At(5, 6), 0xFFA0A0A0u);
+  EXPECT_EQ(im.At(259, 6), 0xFFA0A0A0u);
+  EXPECT_EQ(im.At(260, 6), 0xFFFFFFFFu);
+  EXPECT_EQ(im.At(4, 62), 0xFFFFFFFFu);
+  EXPECT_EQ(im.At(5, 62), 0xFFA0A0A0u);
+  // The rule above the name spans the name text only, centred on 132.
+  EXPECT_EQ(im.At(132, 27), 0xFFA0A0A0u);
+  EXPECT_EQ(im.At(20, 27), 0xFFFFFFFFu);
+  auto dark = [&](int y0, int y1) {
+    for (int y = y0; y <= y1; ++y)
+      for (int x = 60; x < 200; ++x)
+        if ((im.At(x, y) & 0xFFu) < 80) return true;
+    return false;
+  };
+  EXPECT_TRUE(dark(8, 25)) << "title";
+  EXPECT_TRUE(dark(30, 44)) << "name and version";
+  EXPECT_TRUE(dark(45, 58)) << "\"from \" is printed even without an author";
+}
+
+TEST(RelativePath, AgainstTheSkinFolder) {
+  struct Case {
+    const char *base, *target, *result;
+  } cases[] = {
+      {"/skins/blue/", "/skins/blue/top.bmp", "top.bmp"},
+      {"/skins/blue/", "/skins/blue/gfx/top.bmp", "gfx/top.bmp"},
+      {"/skins/blue/", "/skins/red/top.bmp", "../red/top.bmp"},
+      {"/skins/blue/", "/other/top.bmp", "../../other/top.bmp"},
+      {"", "/skins/top.bmp", "/skins/top.bmp"},
+      {"/skins/blue/", "relative.bmp", "relative.bmp"},
+      // A folder name that also appears further inside the target is no
+      // common folder.
+      {"/b/", "/a/x/b/file.png", "../a/x/b/file.png"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(app::RelativePath(c.base, c.target), c.result) << c.target;
+}
+
+TEST(ImageFileRequester, NamesAndExtensions) {
+  test::TempFolder dir;
+  ui::ScopedHeadlessBackend ui;
+  state::SetAppStateDefaults();
+  state::App().SkinXmlPath = dir.File("skin.xml");
+  test::WriteText(dir.File("exists.png"), "x");
+  struct Case {
+    std::string chosen;
+    int pattern;  // selected when the requester closed
+    bool save;
+    std::string result;
+  } cases[] = {
+      {dir.File("a"), 1, true, "a.jpg"},
+      {dir.File("a.jpeg"), 1, true, "a.jpg"},
+      {dir.File("a.JPEG"), 1, true, "a.jpg"},
+      {dir.File("a.bmp"), 2, true, "a.bmp.png"},
+      {dir.File("A.PNG"), 2, true, "A.PNG"},
+      {dir.File("b.bmp"), 0, true, "b.bmp"},
+      {"/elsewhere/c.png", 2, true, "../../elsewhere/c.png"},
+      {dir.File("missing.png"), 2, false, ""},
+      {dir.File("exists.png"), 2, false, "exists.png"},
+      {"", 2, true, ""},
+  };
+  for (const auto& c : cases) {
+    ui->ScriptRequesters({c.chosen});
+    ui->ScriptRequesterPattern(c.pattern);
+    EXPECT_EQ(app::ImageFileRequester("T", "x.png", true, true, true, c.save), c.result) << c.chosen;
+  }
+  // The default file's extension picks the first pattern shown.
+  for (auto [file, pattern] : {std::pair{"x.JPEG", 1}, {"y.png", 2}, {"z.gif", 0}, {"w", 0}}) {
+    ui->ScriptRequesterPattern(-1);
+    app::ImageFileRequester("T", file, true, true, true, true);
+    EXPECT_EQ(ui->Requesters().back().pattern, pattern) << file;
+  }
+  // With the built-in skin the chosen file comes back absolute.
+  state::App().SkinXmlPath.clear();
+  ui->ScriptRequesters({dir.File("d.png")});
+  EXPECT_EQ(app::ImageFileRequester("T", "x.png", true, true, true, true), dir.File("d.png"));
+  state::SetAppStateDefaults();
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/shell_fixture.h"
+#include "app/skin_file_commands.h"
+#include "platform/embedded_assets.h"
+#include "platform/image.h"
+#include "skin/skin_xml.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using SkinFiles = ShellTest;
+
+const char* kTemplateFiles[] = {"bg_bottom.bmp", "bg_top.bmp", "scrollbar.bmp", "icons_menu.bmp",
+                                "icons_cheat.bmp"};
+
+void ExpectBmp24(const std::string& path, int w, int h) {
+  platform::Image im;
+  ASSERT_TRUE(platform::LoadImageFile(path, im)) << path;
+  EXPECT_EQ(im.bitsPerPixel, 24) << path;
+  EXPECT_EQ(im.width, w) << path;
+  EXPECT_EQ(im.height, h) << path;
+}
+
+TEST_F(SkinFiles, NewSkinWritesTheTemplateAndLoadsIt) {
+  test::TempFolder dir;
+  test::WriteText(dir.File("skin.xml"), "old");
+  test::WriteText(dir.File("notes.txt"), "mine");
+  ui_->OpenWindow(ids::kIconToolWindow, {0, 0, 10, 10}, "icons", 0, 0);
+
+  ui_->ScriptAnswers({ui::AnswerNo});
+  app::CreateNewSkin();
+  EXPECT_TRUE(ui_->Requesters().empty()) << "No ends the command";
+  ui_->ScriptAnswers({ui::AnswerYes});
+  app::CreateNewSkin();  // requester cancelled
+  EXPECT_EQ(test::ReadText(dir.File("skin.xml")), "old");
+
+  ui_->ScriptAnswers({ui::AnswerYes});
+  ui_->ScriptRequesters({dir.Path().string()});  // no trailing separator
+  app::CreateNewSkin();
+  const auto shown = ui_->Shown();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[2].title, "Question");
+  EXPECT_EQ(shown[2].text, "Really create new skin?\r\nNot saved Data will be lost!");
+  const auto req = ui_->Requesters().back();
+  EXPECT_EQ(req.kind, ui::ShownRequester::Folder);
+  EXPECT_EQ(req.title,
+            "Select the directory, where to save the Skin:\r\nExisting Skin-Data there will be overwritten!");
+  EXPECT_EQ(test::ReadText(dir.File("skin.xml")), skin::NewSkinTemplate);
+  EXPECT_EQ(test::ReadText(dir.File("notes.txt")), "mine");
+  for (const char* f : {"bg_bottom.bmp", "bg_top.bmp"}) ExpectBmp24(dir.File(f), 256, 192);
+  ExpectBmp24(dir.File("icons_menu.bmp"), 128, 192);
+  ExpectBmp24(dir.File("scrollbar.bmp"), 8, 64);
+  ExpectBmp24(dir.File("icons_cheat.bmp"), 32, 48);
+  EXPECT_EQ(state::App().SkinXmlPath, dir.File("skin.xml"));
+  EXPECT_EQ(skin::TheSkin().name, "New Skin");
+  EXPECT_FALSE(ui_->IsWindow(ids::kIconToolWindow));
+  for (int item = 2017; item <= 2027; ++item) EXPECT_TRUE(ui_->MenuEnabled(item)) << item;
+  EXPECT_EQ(ui_->Shown().size(), 3u) << "template bitmaps are 24-bit: nothing to ask";
+}
+
+TEST_F(SkinFiles, LoadSkinAsksOnlyWhenASkinFileIsLoaded) {
+  test::TempFolder dir;
+  ui_->ScriptAnswers({ui::AnswerYes});
+  ui_->ScriptRequesters({dir.Path().string()});
+  app::CreateNewSkin();
+  state::App().SkinXmlPath.clear();
+  ui_->ClearShown();
+
+  app::LoadSkinFromFile();  // empty SkinXmlPath: no question; cancelled
+  EXPECT_TRUE(ui_->Shown().empty());
+  auto req = ui_->Requesters().back();
+  EXPECT_EQ(req.kind, ui::ShownRequester::Open);
+  EXPECT_EQ(req.title, "Select skin.xml File");
+  EXPECT_EQ(req.patterns, "XML Skin File (*.xml)|*.xml|All Files (*.*)|*.*");
+  EXPECT_EQ(req.pattern, 0);
+  EXPECT_EQ(state::App().SkinXmlPath, "");
+
+  ui_->ScriptRequesters({dir.File("skin.xml")});
+  app::LoadSkinFromFile();
+  EXPECT_EQ(state::App().SkinXmlPath, dir.File("skin.xml"));
+  EXPECT_EQ(skin::TheSkin().name, "New Skin");
+
+  ui_->ScriptAnswers({ui::AnswerNo});
+  app::LoadSkinFromFile();
+  EXPECT_EQ(ui_->Shown().back().text, "Really load another skin?\r\nNot saved Data will be lost!");
+  EXPECT_EQ(ui_->Requesters().size(), 3u) << "No ends before the requester";
+
+  test::WriteText(dir.File("bad.xml"), "<skin>");
+  ui_->ScriptAnswers({ui::AnswerYes});
+  ui_->ScriptRequesters({dir.File("bad.xml")});
+  app::LoadSkinFromFile();
+  EXPECT_EQ(ui_->Shown().back().text, "The XML-Skinfile could not be loaded.");
+  EXPECT_EQ(skin::TheSkin().name, "Halvek Skin");
+  EXPECT_EQ(state::App().SkinXmlPath, dir.File("bad.xml"));
+}
+
+TEST_F(SkinFiles, SaveSkinAsCopiesTheSixFiles) {
+  test::TempFolder src, dst;
+  fs::create_directory(src.Path() / "gfx");
+  skin::SkinXmlValues v;
+  v.name = "S", v.topBitmap = "top.bmp", v.bottomBitmap = "gfx/bottom.bmp";
+  v.menuIconBitmap = "menu.bmp", v.scrollbarBitmap = "scroll.bmp", v.cheatIconBitmap = "cheat.bmp";
+  ASSERT_TRUE(skin::WriteSkinXml(src.File("myskin.xml"), v));
+  for (const char* f : {"top.bmp", "gfx/bottom.bmp", "menu.bmp", "scroll.bmp", "cheat.bmp"})
+    test::WriteText(src.File(f), std::string("data of ") + f);
+  state::App().SkinXmlPath = src.File("myskin.xml");
+  skin::ReadSkinXml(src.File("myskin.xml"));
+
+  ui_->ScriptRequesters({dst.Folder()});
+  app::SaveSkinAs();
+  EXPECT_TRUE(ui_->Shown().empty());
+  EXPECT_EQ(test::ReadText(dst.File("myskin.xml")), test::ReadText(src.File("myskin.xml")));
+  EXPECT_EQ(test::ReadText(dst.File("bottom.bmp")), "data of gfx/bottom.bmp");
+  EXPECT_EQ(test::ReadText(dst.File("cheat.bmp")), "data of cheat.bmp");
+  EXPECT_EQ(state::App().SkinXmlPath, src.File("myskin.xml"));
+
+  // Existing targets: asked first; No copies nothing.
+  test::WriteText(src.File("top.bmp"), "changed");
+  ui_->ScriptRequesters({dst.Folder()});
+  ui_->ScriptAnswers({ui::AnswerNo});
+  app::SaveSkinAs();
+  EXPECT_EQ(ui_->Shown().back().text,
+            "Some of the Files to save exists already.\r\nReally Save Skin there (overwrite files)?");
+  EXPECT_EQ(test::ReadText(dst.File("top.bmp")), "data of top.bmp");
+
+  // A missing source is summed up in one message; the others are copied.
+  fs::remove(src.File("menu.bmp"));
+  ui_->ClearShown();
+  ui_->ScriptRequesters({dst.Folder()});
+  ui_->ScriptAnswers({ui::AnswerYes});
+  app::SaveSkinAs();
+  ASSERT_EQ(ui_->Shown().size(), 2u);
+  EXPECT_EQ(ui_->Shown()[1].title, "Error");
+  EXPECT_EQ(ui_->Shown()[1].text, "Some of your files could not be saved.");
+  EXPECT_EQ(test::ReadText(dst.File("top.bmp")), "changed");
+
+  // Saving into the skin's own folder leaves every file intact.
+  ui_->ScriptRequesters({src.Folder()});
+  ui_->ScriptAnswers({ui::AnswerYes});
+  app::SaveSkinAs();
+  EXPECT_EQ(test::ReadText(src.File("top.bmp")), "changed");
+  EXPECT_EQ(test::ReadText(src.File("gfx/bottom.bmp")), "data of gfx/bottom.bmp");
+}
+
+TEST_F(SkinFiles, SaveSkinAsWithTheBuiltInSkinCopiesNothing) {
+  test::TempFolder dst;
+  ui_->ScriptRequesters({dst.Folder()});
+  app::SaveSkinAs();
+  ASSERT_EQ(ui_->Shown().size(), 1u);
+  EXPECT_EQ(ui_->Shown()[0].text, "Some of your files could not be saved.");
+  EXPECT_TRUE(fs::is_empty(dst.Path()));
+  app::SaveSkinAs();  // cancelled: nothing at all
+  EXPECT_EQ(ui_->Shown().size(), 1u);
+}
+
+TEST_F(SkinFiles, ExportsWriteTheBuiltInFiles) {
+  test::TempFolder dir;
+  for (bool exists : {false, true}) {
+    if (exists) fs::remove_all(dir.Path() / "skin"), fs::create_directory(dir.Path() / "skin");
+    ui_->ScriptRequesters({dir.Folder()});
+    app::ExportBuiltInSkin();
+    EXPECT_EQ(test::ReadText(dir.File("skin/skin.xml")), skin::BuiltInDefaultSkin);
+    ExpectBmp24(dir.File("skin/top_bg.bmp"), 256, 192);
+    ExpectBmp24(dir.File("skin/bottom_bg.bmp"), 256, 192);
+    ExpectBmp24(dir.File("skin/icons_menu.bmp"), 128, 192);
+    ExpectBmp24(dir.File("skin/scrollbar.bmp"), 8, 64);
+    ExpectBmp24(dir.File("skin/icons_cheat.bmp"), 32, 48);
+  }
+  EXPECT_EQ(ui_->Requesters().back().title, "Save Halvek Skin to");
+  EXPECT_TRUE(ui_->Shown().empty());
+
+  const auto graphic = platform::EmbeddedAsset(skin::kHelperGraphicAsset);
+  struct Case {
+    const char* chosen;
+    const char* written;
+  } names[] = {{"a.png", "a.png"}, {"b.PNG", "b.PNG"}, {"c", "c.png"}, {"d.bmp", "d.bmp.png"}};
+  for (const auto& n : names) {
+    ui_->ScriptRequesters({dir.File(n.chosen)});
+    app::ExportHelperGraphic();
+    EXPECT_EQ(test::ReadBytes(dir.File(n.written)),
+              std::vector<std::uint8_t>(graphic.begin(), graphic.end()))
+        << n.chosen;
+  }
+  const auto req = ui_->Requesters().back();
+  EXPECT_EQ(req.title, "Save Skin Helper Graphic");
+  EXPECT_EQ(req.start, "mainmenugraphic.png");
+  EXPECT_EQ(req.patterns, "PNG (*.png)|*.png");
+}
+
+}  // namespace
