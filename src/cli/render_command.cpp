@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "app/save_by_extension.h"
+#include "app/screen_capture.h"
+#include "app/screenshots.h"
 #include "platform/file_io.h"
 #include "platform/headless/headless_ui.h"
 #include "screens/preview_surface.h"
@@ -32,9 +34,14 @@ constexpr const char* kRenderHelp =
     "Options:\n"
     "  --skin PATH          a skin folder or its skin.xml (default: the built-in skin)\n"
     "  --view N             1 Main Menu, 2 Rom View, 3 File View, 4 Cheat View,\n"
-    "                       5 Settings, 6 Act. Cheats (default 1)\n"
-    "  --screenshot-mode    draw the fixed highlights of screenshots instead of\n"
-    "                       following the pointer\n"
+    "                       5 Settings, 6 Act. Cheats (default 1);\n"
+    "                       all: the six views as FILE's name + _menu, _rom, _file,\n"
+    "                       _cheat, _misc, _actcheat (as \"All Views (Many Files)\");\n"
+    "                       composed: one 792 x 602 overview with the skin's identity\n"
+    "  --screenshot-mode [on|off]\n"
+    "                       draw the fixed highlights of screenshots instead of\n"
+    "                       following the pointer (default: off for one view, on for\n"
+    "                       all and composed, as in the program's screenshot commands)\n"
     "  --16bit              simulate the handheld's 16-bit colours\n"
     "  --pointer X,Y        pointer position in frame coordinates (0..255, 0..391);\n"
     "                       default: outside the window\n"
@@ -65,8 +72,9 @@ bool IsClock(const std::string& t) {
 
 struct Options {
   std::string skin, output, clock;
-  int view = 1;
-  bool screenshotMode = false, reduced = false;
+  int view = 1;  // 0 = all, -1 = composed
+  std::optional<bool> screenshotMode;
+  bool reduced = false;
   int px = screens::kOutsideX, py = screens::kOutsideY;
   int scroll = 0;
 };
@@ -94,7 +102,9 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& o) {
     } else if (a == "--view") {
       auto v = value("n");
       auto n = v ? ParseInt(*v) : std::nullopt;
-      if (!n || *n < 1 || *n > 6) return Fail("--view needs a number from 1 to 6");
+      if (v && *v == "all") n = 0;
+      if (v && *v == "composed") n = -1;
+      if (!n || *n < -1 || *n > 6) return Fail("--view needs a number from 1 to 6, all or composed");
       o.view = *n;
     } else if (a == "--screenshot-mode") {
       o.screenshotMode = true;
@@ -147,6 +157,35 @@ bool LoadSkinAt(std::string path) {
   return true;
 }
 
+// The six files or the overview, captured in the order and modes of the
+// screenshot commands, the frames drawn directly.
+int RenderAllViews(const Options& o) {
+  auto& app = state::App();
+  app.ScreenshotModeOption = o.screenshotMode.value_or(true) ? 1 : 0;
+  app.RenderMode = app.ScreenshotModeOption == 1 ? 2 : 1;
+  app::DirectCapture direct;
+  direct.clock = o.clock;
+  direct.scroll.ListThumbPos = o.scroll;
+  app::SetCaptureSource(&direct);
+  const auto captures = app::CaptureAllViews();
+  app::SetCaptureSource(nullptr);
+  const std::string base = o.output.substr(0, o.output.size() - 4);
+  const std::string ext = o.output.substr(o.output.size() - 3);
+  bool ok = true;
+  if (o.view == -1) {
+    ok = app::SaveByExtension(app::ComposeOverview(captures), o.output);
+  } else {
+    app::SaveViewFiles(captures, base, ext);
+    for (const char* suffix : {"_menu.", "_rom.", "_file.", "_cheat.", "_misc.", "_actcheat."})
+      ok = ok && platform::FileExists(base + suffix + ext);
+  }
+  if (!ok) {
+    std::fprintf(stderr, "tavrel render: %s: the files could not be written\n", o.output.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int RunRender(const std::vector<std::string>& args) {
@@ -166,10 +205,12 @@ int RunRender(const std::vector<std::string>& args) {
     if (shown.title == "Error") return 1;  // missing bitmaps: the message was printed
   screens::BuildSampleList();
 
+  if (o.view <= 0) return RenderAllViews(o);
+
   screens::FrameInput input;
   input.px = o.px;
   input.py = o.py;
-  input.renderMode = o.screenshotMode ? 2 : 1;
+  input.renderMode = o.screenshotMode.value_or(false) ? 2 : 1;
   input.clock = o.clock.empty() ? screens::ClockText() : o.clock;
   screens::ScrollState scroll;
   scroll.ListThumbPos = o.scroll;

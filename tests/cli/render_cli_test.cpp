@@ -144,6 +144,31 @@ TEST(RenderCommand, ReportsErrors) {
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+TEST(RenderCommand, AllViewsAndTheOverviewUseTheScreenshotCode) {
+  test::TempFolder dir;
+  ASSERT_EQ(Render({"--view", "all", "--clock", "08:00:00", "-o", dir.File("s.png")}).code, 0);
+  const char* suffixes[] = {"_menu", "_rom", "_file", "_cheat", "_misc", "_actcheat"};
+  for (int v = 1; v <= 6; ++v)
+    EXPECT_EQ(Load(dir.File(std::string("s") + suffixes[v - 1] + ".png")).pixels,
+              Expected(v, -11, -211, 2, 0, "08:00:00"))
+        << suffixes[v - 1];
+  EXPECT_FALSE(std::filesystem::exists(dir.File("s.png")));
+  ASSERT_EQ(Render({"--view", "all", "--screenshot-mode", "off", "--clock", "08:00:00", "-o",
+                    dir.File("l.bmp")})
+                .code,
+            0);
+  EXPECT_EQ(Load(dir.File("l_rom.bmp")).pixels, Expected(2, -11, -211, 1, 0, "08:00:00"));
+
+  ASSERT_EQ(Render({"--view", "composed", "--clock", "08:00:00", "-o", dir.File("c.png")}).code, 0);
+  const platform::Image overview = Load(dir.File("c.png"));
+  EXPECT_EQ(overview.width, 792);
+  EXPECT_EQ(overview.height, 602);
+  const auto menu = Expected(1, -11, -211, 2, 0, "08:00:00");
+  for (int y = 0; y < 392; y += 7)
+    for (int x = 0; x < 256; x += 5)
+      ASSERT_EQ(overview.At(5 + x, 105 + y), menu[y * 256 + x]) << x << "," << y;
+}
+
 TEST(RenderCommand, HelpNamesEveryOption) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(cli::RunRender({"--help"}), 0);

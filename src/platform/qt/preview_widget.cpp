@@ -1,0 +1,183 @@
+#include "platform/qt/preview_widget.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace qtui {
+
+namespace {
+
+std::int64_t Pack(int a, int b) {
+  return (static_cast<std::int64_t>(a) << 32) | static_cast<std::uint32_t>(b);
+}
+int High(std::int64_t packed) { return static_cast<std::int32_t>(packed >> 32); }
+int Low(std::int64_t packed) { return static_cast<std::int32_t>(packed & 0xffffffff); }
+
+}  // namespace
+
+// ---- PreviewWidget -----------------------------------------------------------------
+
+PreviewWidget::PreviewWidget(QWidget* window, PreviewPresenter* presenter)
+    : QWidget(window), presenter_(presenter) {
+  setAttribute(Qt::WA_OpaquePaintEvent);  // every pixel is painted
+}
+
+PreviewWidget::~PreviewWidget() { presenter_->Detached(this); }
+
+void PreviewWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  presenter_->Paint(painter, size());
+}
+
+// ---- PreviewPresenter ----------------------------------------------------------------
+
+PreviewPresenter::PreviewPresenter(std::function<bool(QWindow*)> isForeground,
+                                   const QtPointerRecorder* recorder)
+    : isForeground_(std::move(isForeground)), recorder_(recorder) {
+  connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+          [this](QWindow* focus) { UpdateForeground(focus); });
+}
+
+PreviewPresenter::~PreviewPresenter() { delete widget_.data(); }
+
+void PreviewPresenter::Attach(QWidget* window, QRect rect) {
+  delete widget_.data();
+  if (window_ && window_ != window) window_->removeEventFilter(this);
+  window_ = window;
+  window->installEventFilter(this);
+  widget_ = new PreviewWidget(window, this);
+  widget_->setGeometry(rect);
+  widget_->show();
+  UpdateGeometry();
+  UpdateForeground(QGuiApplication::focusWindow());
+}
+
+void PreviewPresenter::Detached(PreviewWidget* widget) {
+  if (widget_ != widget) return;  // an older widget of this presenter
+  shown_.store(false);
+  minimised_.store(false);
+}
+
+void PreviewPresenter::Paint(QPainter& painter, QSize area) {
+  ++paints_;
+  std::lock_guard lock(mutex_);
+  if (readyWidth_ > 0) {
+    const QImage frame(reinterpret_cast<const uchar*>(ready_.data()), readyWidth_, readyHeight_,
+                       readyWidth_ * 4, QImage::Format_RGB32);
+    painter.drawImage(0, 0, frame);
+  }
+  // Whatever the frame does not cover stays black.
+  if (area.width() > readyWidth_)
+    painter.fillRect(readyWidth_, 0, area.width() - readyWidth_, area.height(), Qt::black);
+  if (area.height() > readyHeight_)
+    painter.fillRect(0, readyHeight_, std::min(area.width(), readyWidth_),
+                     area.height() - readyHeight_, Qt::black);
+}
+
+void PreviewPresenter::Present(const std::uint32_t* pixels, int width, int height, int stride) {
+  if (width <= 0 || height <= 0) return;
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+  bool same = width == previousWidth_ && height == previousHeight_;
+  for (int y = 0; same && y < height; ++y)
+    same = std::memcmp(pixels + static_cast<std::size_t>(y) * stride,
+                       previous_.data() + static_cast<std::size_t>(y) * width, rowBytes) == 0;
+  if (same) return;  // nothing changed: no copy, no repaint
+
+  previous_.resize(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(previous_.data() + static_cast<std::size_t>(y) * width,
+                pixels + static_cast<std::size_t>(y) * stride, rowBytes);
+  previousWidth_ = width;
+  previousHeight_ = height;
+  {
+    std::lock_guard lock(mutex_);
+    ready_.resize(previous_.size());
+    // Qt's RGB32 wants the unused top byte set.
+    std::transform(previous_.begin(), previous_.end(), ready_.begin(),
+                   [](std::uint32_t p) { return p | 0xff000000u; });
+    readyWidth_ = width;
+    readyHeight_ = height;
+  }
+  frames_.fetch_add(1);
+  // One repaint in flight is enough: it draws whatever frame is newest then.
+  if (!repaintPending_.exchange(true)) {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          repaintPending_.store(false);
+          if (widget_) widget_->update();
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+ui::PreviewState PreviewPresenter::State() {
+  return {minimised_.load(std::memory_order_relaxed), foreground_.load(std::memory_order_relaxed)};
+}
+
+ui::PointerState PreviewPresenter::Pointer() {
+  GlobalPointer global;
+  double scale = 1.0;
+  if (recorder_) {
+    global = recorder_->Read();
+  } else {
+    if (!xcb_) xcb_ = std::make_unique<XcbPointerReader>();
+    global = xcb_->Read();
+    scale = devicePixelRatio_.load(std::memory_order_relaxed);  // X gives device pixels
+  }
+  ui::PointerState out;
+  out.primary = global.primary;
+  out.secondary = global.secondary;
+  if (!global.known || !shown_.load() || minimised_.load()) return out;
+  const int x = static_cast<int>(std::floor(global.x / scale));
+  const int y = static_cast<int>(std::floor(global.y / scale));
+  const std::int64_t origin = clientOrigin_.load(), size = clientSize_.load();
+  const int cx = x - High(origin), cy = y - Low(origin);
+  if (cx < 0 || cy < 0 || cx >= High(size) || cy >= Low(size)) return out;
+  const std::int64_t offset = previewOffset_.load();
+  out.x = cx - High(offset);
+  out.y = cy - Low(offset);
+  return out;
+}
+
+bool PreviewPresenter::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_) {
+    switch (event->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Show:
+      case QEvent::Hide:
+      case QEvent::WindowStateChange:
+      case QEvent::ScreenChangeInternal:
+        UpdateGeometry();
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+void PreviewPresenter::UpdateGeometry() {
+  if (!window_ || !widget_) return;
+  const QPoint origin = window_->mapToGlobal(QPoint(0, 0));
+  const QPoint offset = widget_->mapTo(window_.data(), QPoint(0, 0));
+  clientOrigin_.store(Pack(origin.x(), origin.y()));
+  clientSize_.store(Pack(window_->width(), window_->height()));
+  previewOffset_.store(Pack(offset.x(), offset.y()));
+  devicePixelRatio_.store(window_->devicePixelRatioF());
+  minimised_.store(window_->isMinimized());
+  shown_.store(window_->isVisible());
+}
+
+void PreviewPresenter::UpdateForeground(QWindow* focus) {
+  foreground_.store(focus && isForeground_(focus));
+}
+
+}  // namespace qtui

@@ -1,0 +1,94 @@
+#pragma once
+// The Qt backend's class, for qt_backend.cpp and the tests, which look at
+// the widgets it made.
+#include <map>
+#include <memory>
+
+#include "platform/qt/event_hub.h"
+#include "platform/qt/menus.h"
+#include "platform/qt/pointer_reader.h"
+#include "platform/qt/preview_widget.h"
+#include "platform/qt/widget_registry.h"
+#include "platform/ui.h"
+
+class QMenu;
+class QWidget;
+
+namespace qtui {
+
+// Every call runs on the GUI thread: made from another thread it is handed
+// over, waiting for the answer when it has one and queued when it has none.
+// Calls for windows and gadgets that no longer exist do nothing.
+class QtBackend final : public ui::Backend {
+ public:
+  QtBackend();
+  ~QtBackend() override;
+  QtBackend(const QtBackend&) = delete;
+  QtBackend& operator=(const QtBackend&) = delete;
+
+  bool OpenWindow(int id, ui::Rect client, std::string_view title, unsigned flags,
+                  int parent) override;
+  void CloseWindow(int id) override;
+  bool IsWindow(int id) override;
+  void RepaintWindow(int id) override;
+
+  void AddFrame(int window, int id, ui::Rect r, std::string_view caption) override;
+  void AddButton(int window, int id, ui::Rect r, std::string_view caption,
+                 unsigned flags) override;
+  void AddText(int window, int id, ui::Rect r, std::string_view text, unsigned flags) override;
+  void SetGadgetText(int id, std::string_view text) override;
+  std::string GadgetText(int id) override;
+  void SetGadgetState(int id, int state) override;
+  int GadgetState(int id) override;
+  void DisableGadget(int id, bool disabled) override;
+  bool IsGadget(int id) override;
+
+  void AddStatusBar(int window, int id, const std::vector<int>& fieldWidths) override;
+  void SetStatusText(int statusBar, int field, std::string_view text) override;
+  std::string StatusText(int statusBar, int field) override;
+
+  void BuildMenu(int menu, const std::vector<ui::MenuItem>& items) override;
+  std::vector<ui::MenuItem> MenuItems(int menu) override;
+  void PopupMenu(int menu, int window) override;
+  void SetMenuEnabled(int item, bool enabled) override;
+  bool MenuEnabled(int item) override;
+  void SetMenuChecked(int item, bool checked) override;
+  bool MenuChecked(int item) override;
+
+  int MessageBox(std::string_view title, std::string_view text, ui::Icon icon,
+                 ui::Buttons buttons) override;
+  std::string OpenFileRequester(std::string_view title, std::string_view start,
+                                std::string_view patterns, int pattern) override;
+  std::string SaveFileRequester(std::string_view title, std::string_view start,
+                                std::string_view patterns, int pattern) override;
+  std::string FolderRequester(std::string_view text, std::string_view start) override;
+
+  ui::Event WaitWindowEvent() override;
+  ui::Event PollWindowEvent() override;
+  ui::FramePresenter* OpenPreview(int window, ui::Rect r) override;
+  void OpenUrl(std::string_view url) override;
+
+  // For the tests: the widget of a window, gadget or status bar, a menu, the
+  // presenter of a window's preview (GUI thread).
+  QWidget* WidgetOf(int id);
+  QMenu* MenuOf(int menu) const;
+  PreviewPresenter* PresenterOf(int window) const;
+
+ private:
+  template <class F>
+  void Post(F call);
+  template <class F>
+  auto Call(F call);
+  bool OnGuiThread() const;
+  void AddGadget(int window, int id, WidgetKind kind, QWidget* gadget, std::string_view text,
+                 unsigned flags);
+  QWidget* DialogParent() const;
+
+  std::unique_ptr<EventHub> hub_;
+  std::unique_ptr<QtPointerRecorder> recorder_;  // platforms other than X11
+  WidgetRegistry registry_;
+  std::unique_ptr<MenuSet> menus_;
+  std::map<int, std::unique_ptr<PreviewPresenter>> presenters_;
+};
+
+}  // namespace qtui
