@@ -16,6 +16,7 @@
 #include "screens/sample_list.h"
 #include "skin/skin_loading.h"
 #include "state/app_state.h"
+#include "tools/icon_tool.h"
 #include "state/fonts.h"
 #include "state/object_ids.h"
 
@@ -47,6 +48,8 @@ int RunProgram() {
   commands.screenshotCurrentView = ScreenshotCurrentView;
   commands.screenshotAllViews = [] { ScreenshotAllViews(false); };
   commands.screenshotComposed = [] { ScreenshotAllViews(true); };
+  commands.openIconTool = tools::OpenMainMenuIconTool;
+  TheToolWindowHandlers().iconTool = tools::HandleIconToolEvent;
 
   ui::FramePresenter* presenter = BuildMainWindow();
   skin::LoadStartupSkin();

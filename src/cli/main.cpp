@@ -1,20 +1,26 @@
-// tavrel: the skin previewer. The headless commands live here; the window
-// program joins them once the main window exists.
+// tavrel: the skin previewer. Without arguments it opens the main window on
+// the built-in default skin (or skin.xml beside the program); with a command
+// it works headless.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/program.h"
+#include "app/program_texts.h"
 #include "cli/render_command.h"
+#include "platform/qt/qt_backend.h"
 
 namespace {
 
 void PrintHelp() {
   std::puts(
-      "Usage: tavrel COMMAND [OPTIONS]\n"
+      "Usage: tavrel [COMMAND [OPTIONS]]\n"
+      "\n"
+      "Without a command the program's window opens.\n"
       "\n"
       "Commands:\n"
-      "  render [OPTIONS] -o FILE   draw one view of a skin into a PNG, BMP or JPEG file\n"
+      "  render [OPTIONS] -o FILE   draw views of a skin into PNG, BMP or JPEG files\n"
       "                             (tavrel render --help lists the options)\n"
       "\n"
       "Options:\n"
@@ -22,13 +28,28 @@ void PrintHelp() {
       "  --version   show the program's version");
 }
 
+int RunWindowProgram(int& argc, char** argv) {
+  std::string error;
+  auto backend = qtui::CreateQtBackend(argc, argv, &error);
+  if (!backend) {
+    // Without a display there is no window to show a message in.
+    std::fprintf(stderr, "Error: %s\n(%s)\n", app::kNoDisplayMessage, error.c_str());
+    return 0;
+  }
+  ui::InstallBackend(backend.get());
+  const int code = app::RunProgram();
+  ui::InstallBackend(nullptr);
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+  if (args.empty()) return RunWindowProgram(argc, argv);
+  if (args[0] == "--help" || args[0] == "-h") {
     PrintHelp();
-    return args.empty() ? 2 : 0;
+    return 0;
   }
   if (args[0] == "--version") {
     std::puts("tavrel " TAVREL_VERSION);

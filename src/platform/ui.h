@@ -128,6 +128,18 @@ class Backend {
   virtual int GadgetState(int id) = 0;
   virtual void DisableGadget(int id, bool disabled) = 0;
   virtual bool IsGadget(int id) = 0;
+  // A one-line text field (kTextReadOnly, kTextDigitsOnly); a change of its
+  // text arrives as a Change gadget event.
+  virtual void AddTextField(int window, int id, Rect r, std::string_view text, unsigned flags) {
+    AddText(window, id, r, text, flags);
+  }
+  // An image view with a sunken border; a click on it arrives as a Click
+  // gadget event. SetGadgetImage shows 0x00RRGGBB (or 0xAARRGGBB, alpha
+  // ignored) pixels, `width` per row, unscaled.
+  virtual void AddImageView(int window, int id, Rect r) { AddText(window, id, r, {}, kTextBorder); }
+  virtual void SetGadgetImage(int id, const std::uint32_t* pixels, int width, int height) {
+    (void)id, (void)pixels, (void)width, (void)height;
+  }
 
   // Status bar `id` at the foot of `window`, fields of the given widths.
   virtual void AddStatusBar(int window, int id, const std::vector<int>& fieldWidths) = 0;
@@ -204,6 +216,13 @@ inline std::string GadgetText(int id) { return CurrentBackend().GadgetText(id); 
 inline void SetGadgetState(int id, int state) { CurrentBackend().SetGadgetState(id, state); }
 inline int GadgetState(int id) { return CurrentBackend().GadgetState(id); }
 inline void DisableGadget(int id, bool disabled) { CurrentBackend().DisableGadget(id, disabled); }
+inline void AddTextField(int window, int id, Rect r, std::string_view text, unsigned flags = 0) {
+  CurrentBackend().AddTextField(window, id, r, text, flags);
+}
+inline void AddImageView(int window, int id, Rect r) { CurrentBackend().AddImageView(window, id, r); }
+inline void SetGadgetImage(int id, const std::uint32_t* pixels, int width, int height) {
+  CurrentBackend().SetGadgetImage(id, pixels, width, height);
+}
 inline void AddStatusBar(int window, int id, const std::vector<int>& widths) {
   CurrentBackend().AddStatusBar(window, id, widths);
 }

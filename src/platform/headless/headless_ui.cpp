@@ -162,16 +162,34 @@ void HeadlessBackend::AddGadget(int id, HeadlessGadget gadget) {
 }
 
 void HeadlessBackend::AddFrame(int window, int id, Rect r, std::string_view caption) {
-  AddGadget(id, {HeadlessGadget::Frame, window, r, std::string(caption), 0, 0, false});
+  AddGadget(id, {HeadlessGadget::Frame, window, r, std::string(caption), 0});
 }
 
 void HeadlessBackend::AddButton(int window, int id, Rect r, std::string_view caption,
                                 unsigned flags) {
-  AddGadget(id, {HeadlessGadget::Button, window, r, std::string(caption), flags, 0, false});
+  AddGadget(id, {HeadlessGadget::Button, window, r, std::string(caption), flags});
 }
 
 void HeadlessBackend::AddText(int window, int id, Rect r, std::string_view text, unsigned flags) {
-  AddGadget(id, {HeadlessGadget::Text, window, r, std::string(text), flags, 0, false});
+  AddGadget(id, {HeadlessGadget::Text, window, r, std::string(text), flags});
+}
+
+void HeadlessBackend::AddTextField(int window, int id, Rect r, std::string_view text,
+                                   unsigned flags) {
+  AddGadget(id, {HeadlessGadget::TextField, window, r, std::string(text), flags});
+}
+
+void HeadlessBackend::AddImageView(int window, int id, Rect r) {
+  AddGadget(id, {HeadlessGadget::ImageView, window, r, {}, 0});
+}
+
+void HeadlessBackend::SetGadgetImage(int id, const std::uint32_t* pixels, int width, int height) {
+  std::lock_guard lock(mutex_);
+  auto it = gadgets_.find(id);
+  if (it == gadgets_.end() || width <= 0 || height <= 0) return;
+  it->second.imageWidth = width;
+  it->second.imageHeight = height;
+  it->second.image.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
 }
 
 void HeadlessBackend::SetGadgetText(int id, std::string_view text) {

@@ -39,13 +39,15 @@ struct HeadlessWindow {
 };
 
 struct HeadlessGadget {
-  enum Kind { Frame, Button, Text } kind;
+  enum Kind { Frame, Button, Text, TextField, ImageView } kind;
   int window = 0;
   Rect rect;
   std::string text;
   unsigned flags = 0;
   int state = 0;
   bool disabled = false;
+  int imageWidth = 0, imageHeight = 0;
+  std::vector<std::uint32_t> image;  // an image view's pixels
 };
 
 // Keeps the newest frame a render thread presented, with a settable window
@@ -114,6 +116,9 @@ class HeadlessBackend : public Backend {
   int GadgetState(int id) override;
   void DisableGadget(int id, bool disabled) override;
   bool IsGadget(int id) override;
+  void AddTextField(int window, int id, Rect r, std::string_view text, unsigned flags) override;
+  void AddImageView(int window, int id, Rect r) override;
+  void SetGadgetImage(int id, const std::uint32_t* pixels, int width, int height) override;
 
   void AddStatusBar(int window, int id, const std::vector<int>& fieldWidths) override;
   void SetStatusText(int statusBar, int field, std::string_view text) override;

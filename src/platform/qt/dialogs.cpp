@@ -79,7 +79,7 @@ std::vector<std::string> QtNameFilters(std::string_view patterns) {
       if (!glob.empty()) globs += (globs.empty() ? "" : " ") + glob;
       start = semi + 1;
     }
-    std::string shown = name;
+    std::string shown = Trimmed(name);
     if (!shown.empty() && shown.back() == ')') {
       const std::size_t open = shown.rfind('(');
       if (open != std::string::npos) shown.erase(open);

@@ -82,7 +82,7 @@ class QtBackend final : public ui::Backend {
   bool OnGuiThread() const;
   void AddGadget(int window, int id, WidgetKind kind, QWidget* gadget, std::string_view text,
                  unsigned flags);
-  QWidget* DialogParent() const;
+  QWidget* DialogParent();
 
   std::unique_ptr<EventHub> hub_;
   std::unique_ptr<QtPointerRecorder> recorder_;  // platforms other than X11

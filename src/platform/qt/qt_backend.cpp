@@ -1,0 +1,348 @@
+#include "platform/qt/qt_backend.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QPushButton>
+#include <QThread>
+#include <QUrl>
+#include <QWindow>
+
+#include "platform/qt/dialogs.h"
+#include "platform/qt/display_probe.h"
+#include "platform/qt/gadgets.h"
+#include "platform/qt/qt_backend_impl.h"
+#include "platform/qt/windows.h"
+#include "state/object_ids.h"
+
+namespace qtui {
+
+namespace {
+
+constexpr const char* kStatusBarName = "tavrelStatusBar";
+
+QRect ToQRect(ui::Rect r) { return QRect(r.x, r.y, r.w, r.h); }
+
+}  // namespace
+
+// ---- Threads ------------------------------------------------------------------------
+
+bool QtBackend::OnGuiThread() const { return QThread::currentThread() == hub_->thread(); }
+
+template <class F>
+void QtBackend::Post(F call) {
+  if (OnGuiThread())
+    call();
+  else
+    QMetaObject::invokeMethod(hub_.get(), std::move(call), Qt::QueuedConnection);
+}
+
+template <class F>
+auto QtBackend::Call(F call) {
+  if (OnGuiThread()) return call();
+  decltype(call()) result{};
+  QMetaObject::invokeMethod(
+      hub_.get(), [&] { result = call(); }, Qt::BlockingQueuedConnection);
+  return result;
+}
+
+// ---- Life ----------------------------------------------------------------------------
+
+QtBackend::QtBackend() : hub_(std::make_unique<EventHub>()) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    recorder_ = std::make_unique<QtPointerRecorder>();
+  menus_ = std::make_unique<MenuSet>(
+      [this](int item, int window) { hub_->Push({ui::kMenu, item, window}); });
+}
+
+QtBackend::~QtBackend() {
+  registry_.DeleteAll();  // windows first: their previews report to the presenters
+  presenters_.clear();
+  menus_.reset();
+  recorder_.reset();
+}
+
+QWidget* QtBackend::WidgetOf(int id) {
+  Entry* entry = registry_.Find(id);
+  return entry ? entry->widget.data() : nullptr;
+}
+
+QMenu* QtBackend::MenuOf(int menu) const { return menus_->Menu(menu); }
+
+PreviewPresenter* QtBackend::PresenterOf(int window) const {
+  auto it = presenters_.find(window);
+  return it == presenters_.end() ? nullptr : it->second.get();
+}
+
+// ---- Windows ---------------------------------------------------------------------------
+
+bool QtBackend::OpenWindow(int id, ui::Rect client, std::string_view title, unsigned flags,
+                           int parent) {
+  return Call([&] {
+    if (Entry* old = registry_.Window(id)) delete old->widget.data();
+    QWidget* window = MakeWindow(client, title, flags, registry_.WindowWidget(parent));
+    registry_.Add(id, window, WidgetKind::Window, id);
+    hub_->WatchWindow(window, id);
+    return true;
+  });
+}
+
+void QtBackend::CloseWindow(int id) {
+  Post([this, id] {
+    if (Entry* window = registry_.Window(id)) delete window->widget.data();
+  });
+}
+
+bool QtBackend::IsWindow(int id) {
+  return Call([&] { return registry_.Window(id) != nullptr; });
+}
+
+void QtBackend::RepaintWindow(int id) {
+  Post([this, id] {
+    if (QWidget* window = registry_.WindowWidget(id)) window->repaint();
+  });
+}
+
+// ---- Gadgets ---------------------------------------------------------------------------
+
+void QtBackend::AddGadget(int window, int id, WidgetKind kind, QWidget* gadget,
+                          std::string_view text, unsigned flags) {
+  // The status bar stays on top of gadgets placed after it.
+  if (auto* bar = registry_.WindowWidget(window)->findChild<QWidget*>(kStatusBarName))
+    bar->raise();
+  if (id == 0) return;  // unnumbered: never addressed again
+  Entry& entry = registry_.Add(id, gadget, kind, window);
+  entry.text = std::string(text);
+  entry.flags = flags;
+}
+
+void QtBackend::AddFrame(int window, int id, ui::Rect r, std::string_view caption) {
+  Post([this, window, id, r, caption = std::string(caption)] {
+    if (QWidget* parent = registry_.WindowWidget(window))
+      AddGadget(window, id, WidgetKind::Frame, MakeFrame(parent, r, caption), caption, 0);
+  });
+}
+
+void QtBackend::AddButton(int window, int id, ui::Rect r, std::string_view caption,
+                          unsigned flags) {
+  Post([this, window, id, r, flags, caption = std::string(caption)] {
+    QWidget* parent = registry_.WindowWidget(window);
+    if (!parent) return;
+    QPushButton* button = MakeButton(parent, r, caption, flags);
+    if (id != 0)
+      QObject::connect(button, &QPushButton::clicked, hub_.get(), [this, id, window] {
+        hub_->Push({ui::kGadget, id, window, ui::GadgetEvent::Click});
+      });
+    AddGadget(window, id, WidgetKind::Button, button, caption, flags);
+  });
+}
+
+void QtBackend::AddText(int window, int id, ui::Rect r, std::string_view text, unsigned flags) {
+  Post([this, window, id, r, flags, text = std::string(text)] {
+    if (QWidget* parent = registry_.WindowWidget(window))
+      AddGadget(window, id, WidgetKind::Text, MakeText(parent, r, text, flags), text, flags);
+  });
+}
+
+void QtBackend::SetGadgetText(int id, std::string_view text) {
+  Post([this, id, text = std::string(text)] {
+    if (Entry* gadget = registry_.Gadget(id)) {
+      gadget->text = text;
+      SetGadgetCaption(gadget->widget, text);
+    }
+  });
+}
+
+std::string QtBackend::GadgetText(int id) {
+  return Call([&] {
+    Entry* gadget = registry_.Gadget(id);
+    return gadget ? gadget->text : std::string();
+  });
+}
+
+void QtBackend::SetGadgetState(int id, int state) {
+  Post([this, id, state] {
+    Entry* gadget = registry_.Gadget(id);
+    if (!gadget) return;
+    gadget->state = state;
+    if (auto* button = qobject_cast<QPushButton*>(gadget->widget); button && button->isCheckable())
+      button->setChecked(state != 0);
+  });
+}
+
+int QtBackend::GadgetState(int id) {
+  return Call([&] {
+    Entry* gadget = registry_.Gadget(id);
+    if (!gadget) return 0;
+    if (auto* button = qobject_cast<QPushButton*>(gadget->widget); button && button->isCheckable())
+      return button->isChecked() ? 1 : 0;
+    return gadget->state;
+  });
+}
+
+void QtBackend::DisableGadget(int id, bool disabled) {
+  Post([this, id, disabled] {
+    if (Entry* gadget = registry_.Gadget(id)) gadget->widget->setEnabled(!disabled);
+  });
+}
+
+bool QtBackend::IsGadget(int id) {
+  return Call([&] { return registry_.Gadget(id) != nullptr; });
+}
+
+// ---- Status bar ----------------------------------------------------------------------------
+
+void QtBackend::AddStatusBar(int window, int id, const std::vector<int>& fieldWidths) {
+  Post([this, window, id, fieldWidths] {
+    QWidget* parent = registry_.WindowWidget(window);
+    if (!parent) return;
+    delete parent->findChild<QWidget*>(kStatusBarName);  // one per window
+    QWidget* bar = MakeStatusBar(parent, fieldWidths);
+    bar->setObjectName(kStatusBarName);
+    registry_.Add(id, bar, WidgetKind::StatusBar, window).fields.resize(fieldWidths.size());
+  });
+}
+
+void QtBackend::SetStatusText(int statusBar, int field, std::string_view text) {
+  Post([this, statusBar, field, text = std::string(text)] {
+    Entry* bar = registry_.StatusBar(statusBar);
+    if (!bar || field < 0 || field >= static_cast<int>(bar->fields.size())) return;
+    bar->fields[field] = text;
+    SetStatusField(bar->widget, field, text);
+  });
+}
+
+std::string QtBackend::StatusText(int statusBar, int field) {
+  return Call([&] {
+    Entry* bar = registry_.StatusBar(statusBar);
+    if (!bar || field < 0 || field >= static_cast<int>(bar->fields.size())) return std::string();
+    return bar->fields[field];
+  });
+}
+
+// ---- Menus -----------------------------------------------------------------------------------
+
+void QtBackend::BuildMenu(int menu, const std::vector<ui::MenuItem>& items) {
+  Post([this, menu, items] { menus_->Build(menu, items); });
+}
+
+std::vector<ui::MenuItem> QtBackend::MenuItems(int menu) {
+  return Call([&] { return menus_->Items(menu); });
+}
+
+void QtBackend::PopupMenu(int menu, int window) {
+  Post([this, menu, window] {
+    if (registry_.Window(window)) menus_->Popup(menu, window, QCursor::pos());
+  });
+}
+
+void QtBackend::SetMenuEnabled(int item, bool enabled) {
+  Post([this, item, enabled] { menus_->SetEnabled(item, enabled); });
+}
+
+bool QtBackend::MenuEnabled(int item) {
+  return Call([&] { return menus_->Enabled(item); });
+}
+
+void QtBackend::SetMenuChecked(int item, bool checked) {
+  Post([this, item, checked] { menus_->SetChecked(item, checked); });
+}
+
+bool QtBackend::MenuChecked(int item) {
+  return Call([&] { return menus_->Checked(item); });
+}
+
+// ---- Dialogs -----------------------------------------------------------------------------------
+
+QWidget* QtBackend::DialogParent() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  return registry_.WindowWidget(ids::kMainWindow);
+}
+
+int QtBackend::MessageBox(std::string_view title, std::string_view text, ui::Icon icon,
+                          ui::Buttons buttons) {
+  return Call([&] { return ShowMessageBox(DialogParent(), title, text, icon, buttons); });
+}
+
+std::string QtBackend::OpenFileRequester(std::string_view title, std::string_view start,
+                                         std::string_view patterns, int pattern) {
+  return Call([&] { return OpenFile(DialogParent(), title, start, patterns, pattern); });
+}
+
+std::string QtBackend::SaveFileRequester(std::string_view title, std::string_view start,
+                                         std::string_view patterns, int pattern) {
+  return Call([&] { return SaveFile(DialogParent(), title, start, patterns, pattern); });
+}
+
+std::string QtBackend::FolderRequester(std::string_view text, std::string_view start) {
+  return Call([&] { return ChooseFolder(DialogParent(), text, start); });
+}
+
+// ---- Events, preview, URLs -----------------------------------------------------------------------
+
+ui::Event QtBackend::WaitWindowEvent() {
+  return Call([&] {
+    for (;;) {
+      if (std::optional<ui::Event> event = hub_->Pop()) return *event;
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      // Outside a running event loop Qt leaves deleteLater() to the caller.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  });
+}
+
+ui::Event QtBackend::PollWindowEvent() {
+  return Call([&] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return hub_->Pop().value_or(ui::Event{});
+  });
+}
+
+ui::FramePresenter* QtBackend::OpenPreview(int window, ui::Rect r) {
+  return Call([&]() -> ui::FramePresenter* {
+    QWidget* parent = registry_.WindowWidget(window);
+    if (!parent) return nullptr;
+    std::unique_ptr<PreviewPresenter>& presenter = presenters_[window];
+    if (!presenter) {
+      auto isForeground = [this](QWindow* focus) {
+        for (int id : {ids::kMainWindow, ids::kSkinEditorWindow}) {
+          QWidget* w = registry_.WindowWidget(id);
+          if (w && w->windowHandle() == focus) return true;
+        }
+        return false;
+      };
+      presenter = std::make_unique<PreviewPresenter>(isForeground, recorder_.get());
+    }
+    presenter->Attach(parent, ToQRect(r));
+    if (auto* bar = parent->findChild<QWidget*>(kStatusBarName)) bar->raise();
+    return presenter.get();
+  });
+}
+
+void QtBackend::OpenUrl(std::string_view url) {
+  Post([url = std::string(url)] {
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::TolerantMode));
+  });
+}
+
+// ---- Creation --------------------------------------------------------------------------------------
+
+std::unique_ptr<ui::Backend> CreateQtBackend(int& argc, char** argv, std::string* error) {
+  QCoreApplication* existing = QCoreApplication::instance();
+  if (!existing) {
+    std::string why;
+    if (!CanStartPlatform(RequestedPlatforms(argc, argv), RequestedDisplay(argc, argv), &why)) {
+      if (error) *error = why;
+      return nullptr;
+    }
+    new QApplication(argc, argv);  // kept until the process ends
+    QApplication::setQuitOnLastWindowClosed(false);
+  } else if (!qobject_cast<QApplication*>(existing)) {
+    if (error) *error = "the process already has a Qt application without widgets";
+    return nullptr;
+  }
+  return std::make_unique<QtBackend>();
+}
+
+}  // namespace qtui

@@ -1,0 +1,162 @@
+// Message boxes and file requesters of the Qt backend, answered by a timer
+// that finds the modal dialog and works it like a user.
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+#include <functional>
+
+#include "platform/qt/dialogs.h"
+#include "qt_fixture.h"
+#include "state/object_ids.h"
+#include "support/test_support.h"
+
+namespace {
+
+using QtMessageBox = qttest::QtFixture;
+using QtRequesters = qttest::QtFixture;
+
+// Runs `act` on the first modal dialog of type D that appears.
+template <class D>
+void WhenShown(std::function<void(D*)> act) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      act(dialog);
+    }
+  });
+  timer->start(10);
+}
+
+TEST_F(QtMessageBox, AnswersFollowTheButtonChosen) {
+  using B = QMessageBox::StandardButton;
+  struct Case {
+    ui::Buttons buttons;
+    QMessageBox::StandardButtons shown;
+    B clicked;  // NoButton: the user presses Escape
+    int answer;
+  } cases[] = {
+      {ui::Buttons::Ok, B::Ok, B::Ok, ui::AnswerOk},
+      {ui::Buttons::OkCancel, B::Ok | B::Cancel, B::Cancel, ui::AnswerCancel},
+      {ui::Buttons::OkCancel, B::Ok | B::Cancel, B::Ok, ui::AnswerOk},
+      {ui::Buttons::YesNo, B::Yes | B::No, B::Yes, ui::AnswerYes},
+      {ui::Buttons::YesNo, B::Yes | B::No, B::No, ui::AnswerNo},
+      {ui::Buttons::YesNo, B::Yes | B::No, B::NoButton, ui::AnswerNo},
+      {ui::Buttons::YesNoCancel, B::Yes | B::No | B::Cancel, B::No, ui::AnswerNo},
+      {ui::Buttons::YesNoCancel, B::Yes | B::No | B::Cancel, B::NoButton, ui::AnswerCancel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.buttons) << " " << c.clicked);
+    QMessageBox::StandardButtons shown;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+      shown = box->standardButtons();
+      if (c.clicked == B::NoButton)
+        QTest::keyClick(box, Qt::Key_Escape);
+      else
+        box->button(c.clicked)->click();
+    });
+    EXPECT_EQ(backend().MessageBox("Title", "Text", ui::Icon::None, c.buttons), c.answer);
+    EXPECT_EQ(shown, c.shown);
+  }
+}
+
+TEST_F(QtMessageBox, ShowsTitleIconAndTextLines) {
+  OpenTestWindow(ids::kMainWindow);
+  const std::pair<ui::Icon, QMessageBox::Icon> icons[] = {
+      {ui::Icon::Error, QMessageBox::Critical},
+      {ui::Icon::Question, QMessageBox::Question},
+      {ui::Icon::Warning, QMessageBox::Warning},
+      {ui::Icon::Information, QMessageBox::Information},
+      {ui::Icon::None, QMessageBox::NoIcon},
+  };
+  for (auto [icon, expected] : icons) {
+    QString title, text;
+    QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+    Qt::TextFormat format = Qt::AutoText;
+    QWidget* parent = nullptr;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+      title = box->windowTitle();
+      text = box->text();
+      shownIcon = box->icon();
+      format = box->textFormat();
+      parent = box->parentWidget();
+      box->button(QMessageBox::Yes)->click();
+    });
+    // The program asks its "Warning" questions with the question icon.
+    EXPECT_EQ(backend().MessageBox("Warning", "Skin <b>changed</b>.\r\nSave it?", icon,
+                                   ui::Buttons::YesNo),
+              ui::AnswerYes);
+    EXPECT_EQ(shownIcon, expected);
+    EXPECT_EQ(title, "Warning");
+    EXPECT_EQ(text, "Skin <b>changed</b>.\nSave it?");
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(parent, widget(ids::kMainWindow));
+  }
+}
+
+TEST(QtNameFilters, PatternsBecomeQtFilters) {
+  struct Case {
+    const char* patterns;
+    std::vector<std::string> filters;
+  } cases[] = {
+      {"XML Skin File (*.xml)|*.xml|All Files (*.*)|*.*", {"XML Skin File (*.xml)", "All Files (*)"}},
+      {"Images (*.bmp;*.png)|*.bmp;*.png", {"Images (*.bmp *.png)"}},
+      {"Zip archive|*.zip", {"Zip archive (*.zip)"}},
+      {"Bitmaps ( *.bmp )  |*.bmp", {"Bitmaps (*.bmp)"}},
+      {"|*.nds", {"*.nds (*.nds)"}},
+      {"Odd|*.a|Trailing name", {"Odd (*.a)"}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.patterns);
+    EXPECT_EQ(qtui::QtNameFilters(c.patterns), c.filters);
+  }
+}
+
+TEST_F(QtRequesters, OpenRequesterOffersFiltersStartsAtStartAndCancels) {
+  test::TempFolder folder;
+  test::WriteText(folder.File("skin.xml"), "<skin/>");
+  QStringList filters;
+  QString selectedFilter, title;
+  QStringList selectedFiles;
+  WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+    filters = dialog->nameFilters();
+    selectedFilter = dialog->selectedNameFilter();
+    title = dialog->windowTitle();
+    selectedFiles = dialog->selectedFiles();
+    dialog->reject();
+  });
+  EXPECT_EQ(backend().OpenFileRequester("Open skin", folder.File("skin.xml"),
+                                        "Skin (*.xml)|*.xml|All Files (*.*)|*.*", 1),
+            "");
+  EXPECT_EQ(filters, QStringList({"Skin (*.xml)", "All Files (*)"}));
+  EXPECT_EQ(selectedFilter, "All Files (*)");
+  EXPECT_EQ(title, "Open skin");
+  EXPECT_EQ(selectedFiles, QStringList(QString::fromStdString(folder.File("skin.xml"))));
+}
+
+TEST_F(QtRequesters, ChosenFilesAndFoldersAreReturned) {
+  test::TempFolder folder;
+  const QString target = QString::fromStdString(folder.File("export.png"));
+  WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+    dialog->selectFile(target);
+    static_cast<QDialog*>(dialog)->accept();  // as the Save/Choose button does
+  });
+  EXPECT_EQ(backend().SaveFileRequester("Save", folder.Folder(), "PNG (*.png)|*.png", 0),
+            folder.File("export.png"));
+
+  WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+    EXPECT_TRUE(dialog->fileMode() == QFileDialog::Directory);
+    static_cast<QDialog*>(dialog)->accept();  // as the Save/Choose button does
+  });
+  EXPECT_EQ(backend().FolderRequester("Pick the skin folder", folder.Path().string()),
+            folder.Folder());
+}
+
+}  // namespace

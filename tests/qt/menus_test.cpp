@@ -1,0 +1,107 @@
+// Popup menus of the Qt backend.
+#include <algorithm>
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+
+#include "qt_fixture.h"
+#include "state/object_ids.h"
+
+namespace {
+
+using QtMenus = qttest::QtFixture;
+using ui::MenuItem;
+using ui::MenuItemKind;
+
+const std::vector<MenuItem> kTools = {
+    {MenuItemKind::Item, ids::kMenuXmlEditor, "XML &Editor"},
+    {MenuItemKind::Item, ids::kMenuIconTool, "Icon tool"},
+    {MenuItemKind::Separator, 0, ""},
+    {MenuItemKind::OpenSubmenu, 0, "Export"},
+    {MenuItemKind::Item, ids::kMenuCreateZip, "Create \xC3\x9C" "bersicht.zip"},
+    {MenuItemKind::CloseSubmenu, 0, ""},
+    {MenuItemKind::Item, 3000, "Last"},
+};
+
+bool SameItems(const std::vector<MenuItem>& a, const std::vector<MenuItem>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const MenuItem& x, const MenuItem& y) {
+    return x.kind == y.kind && x.id == y.id && x.caption == y.caption;
+  });
+}
+
+TEST_F(QtMenus, BuildShowsCaptionsAndSubmenus) {
+  backend().BuildMenu(ids::kToolsMenu, kTools);
+  QMenu* menu = backend().MenuOf(ids::kToolsMenu);
+  ASSERT_TRUE(menu);
+  const QList<QAction*> top = menu->actions();
+  ASSERT_EQ(top.size(), 5);
+  EXPECT_EQ(top[0]->text(), "XML &Editor");
+  EXPECT_EQ(top[1]->text(), "Icon tool");
+  EXPECT_TRUE(top[2]->isSeparator());
+  ASSERT_TRUE(top[3]->menu());
+  EXPECT_EQ(top[3]->menu()->title(), "Export");
+  ASSERT_EQ(top[3]->menu()->actions().size(), 1);
+  EXPECT_EQ(top[3]->menu()->actions()[0]->text(), QString::fromUtf8("Create Übersicht.zip"));
+  EXPECT_EQ(top[4]->text(), "Last");
+  for (QAction* action : top) EXPECT_FALSE(action->isCheckable());
+
+  EXPECT_TRUE(SameItems(backend().MenuItems(ids::kToolsMenu), kTools));
+  EXPECT_TRUE(backend().MenuItems(4242).empty());
+}
+
+TEST_F(QtMenus, RebuildResetsCheckMarksAndDisabledItems) {
+  backend().BuildMenu(ids::kToolsMenu, kTools);
+  QPointer<QMenu> old = backend().MenuOf(ids::kToolsMenu);
+  backend().SetMenuChecked(ids::kMenuIconTool, true);
+  backend().SetMenuChecked(ids::kMenuCreateZip, true);
+  backend().SetMenuEnabled(ids::kMenuXmlEditor, false);
+  const QList<QAction*> actions = old->actions();
+  EXPECT_TRUE(actions[1]->isCheckable() && actions[1]->isChecked());
+  EXPECT_FALSE(actions[0]->isEnabled());
+  EXPECT_TRUE(backend().MenuChecked(ids::kMenuCreateZip));  // found inside the submenu
+  EXPECT_FALSE(backend().MenuEnabled(ids::kMenuXmlEditor));
+  backend().SetMenuChecked(ids::kMenuCreateZip, false);
+  EXPECT_FALSE(backend().MenuChecked(ids::kMenuCreateZip));
+
+  backend().BuildMenu(ids::kToolsMenu, {kTools[0], kTools[1]});
+  EXPECT_TRUE(old.isNull());
+  EXPECT_FALSE(backend().MenuChecked(ids::kMenuIconTool));
+  EXPECT_TRUE(backend().MenuEnabled(ids::kMenuXmlEditor));
+  const QList<QAction*> rebuilt = backend().MenuOf(ids::kToolsMenu)->actions();
+  ASSERT_EQ(rebuilt.size(), 2);
+  EXPECT_FALSE(rebuilt[1]->isChecked());
+  EXPECT_TRUE(rebuilt[0]->isEnabled());
+  // Items of the old menu that the new one lacks are gone.
+  EXPECT_FALSE(backend().MenuChecked(ids::kMenuCreateZip));
+  backend().SetMenuChecked(ids::kMenuCreateZip, true);
+  EXPECT_FALSE(backend().MenuChecked(ids::kMenuCreateZip));
+}
+
+TEST_F(QtMenus, ChosenItemArrivesForThePopupWindow) {
+  OpenTestWindow(ids::kMainWindow);
+  backend().BuildMenu(ids::kToolsMenu, kTools);
+  backend().SetMenuChecked(ids::kMenuIconTool, true);
+  QCursor::setPos(QPoint(200, 150));
+  backend().PopupMenu(ids::kToolsMenu, ids::kMainWindow);
+  QMenu* menu = backend().MenuOf(ids::kToolsMenu);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  EXPECT_TRUE(menu->geometry().contains(QCursor::pos()));
+
+  QAction* iconTool = menu->actions()[1];
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(iconTool).center());
+  const auto event = NextEvent(ui::kMenu);
+  ASSERT_TRUE(event);
+  EXPECT_EQ(event->item, ids::kMenuIconTool);
+  EXPECT_EQ(event->window, ids::kMainWindow);
+  EXPECT_TRUE(backend().MenuChecked(ids::kMenuIconTool));  // only the program changes marks
+  EXPECT_FALSE(menu->isVisible());
+
+  // No window, no menu.
+  backend().PopupMenu(ids::kToolsMenu, 4242);
+  EXPECT_FALSE(menu->isVisible());
+}
+
+}  // namespace
