@@ -296,19 +296,16 @@ void ForEachGlyph(const Font& font, std::string_view text, Visit visit) {
 
 // dst + (colour - dst) * coverage / 255, rounded to nearest, per channel.
 // Written as (dst * (255 - c) + colour * c + 127) / 255, which is the same
-// value (a multiple of 1/255 is never exactly half-way), and computed for
-// the three channels at once in 16-bit lanes of one 64-bit word: every lane
-// stays below 65535, where x / 255 == (x + (x >> 8) + 1) >> 8 exactly.
-inline std::uint64_t SpreadChannels(std::uint32_t p) {
-  return (p & 0xFFu) | (std::uint64_t{p & 0xFF00u} << 8) | (std::uint64_t{p & 0xFF0000u} << 16);
-}
-
+// value (a multiple of 1/255 is never exactly half-way). Red and blue are
+// computed together in the two 16-bit halves of one word, green alone; every
+// lane stays below 65535, where x / 255 == (x + (x >> 8) + 1) >> 8 exactly.
 inline std::uint32_t Blend(std::uint32_t dst, std::uint32_t colour, int coverage) {
-  constexpr std::uint64_t kLow = 0x00FF00FF00FFull, kOne = 0x000100010001ull;
-  const auto c = static_cast<std::uint64_t>(coverage);
-  std::uint64_t x = SpreadChannels(dst) * (255u - c) + SpreadChannels(colour) * c + 127u * kOne;
-  x = ((x + ((x >> 8) & kLow) + kOne) >> 8) & kLow;
-  return static_cast<std::uint32_t>((x & 0xFFu) | ((x >> 8) & 0xFF00u) | ((x >> 16) & 0xFF0000u));
+  const auto c = static_cast<std::uint32_t>(coverage), k = 255u - c;
+  std::uint32_t rb = (dst & 0xFF00FFu) * k + (colour & 0xFF00FFu) * c + 0x7F007Fu;
+  rb = ((rb + ((rb >> 8) & 0xFF00FFu) + 0x10001u) >> 8) & 0xFF00FFu;
+  std::uint32_t g = ((dst >> 8) & 0xFFu) * k + ((colour >> 8) & 0xFFu) * c + 0x7Fu;
+  g = (g + (g >> 8) + 1u) >> 8;
+  return rb | (g << 8);
 }
 
 void DrawGlyph(const Canvas& canvas, const Glyph& glyph, long left, long top, std::uint32_t rgb) {
