@@ -1,8 +1,11 @@
 // Message boxes and file requesters of the Qt backend, answered by a timer
 // that finds the modal dialog and works it like a user.
+#include "platform/qt/dialogs.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -10,7 +13,6 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/qt/dialogs.h"
 #include "qt_fixture.h"
 #include "state/object_ids.h"
 #include "support/test_support.h"
@@ -20,16 +22,24 @@ namespace {
 using QtMessageBox = qttest::QtFixture;
 using QtRequesters = qttest::QtFixture;
 
-// Runs `act` on the first modal dialog of type D that appears.
+// Works the first modal dialog of type D that appears with `act`, again
+// every few milliseconds until the dialog closes (a file dialog still
+// reading its folder may ignore the first accept). The timer then belongs
+// to the dialog and goes with it.
 template <class D>
 void WhenShown(std::function<void(D*)> act) {
   auto* timer = new QTimer;
   QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      act(dialog);
+    auto* dialog = qobject_cast<D*>(timer->parent());
+    if (!dialog) {
+      dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      timer->setParent(dialog);
     }
+    if (dialog->isVisible())
+      act(dialog);
+    else
+      timer->stop();
   });
   timer->start(10);
 }
@@ -69,10 +79,8 @@ TEST_F(QtMessageBox, AnswersFollowTheButtonChosen) {
 TEST_F(QtMessageBox, ShowsTitleIconAndTextLines) {
   OpenTestWindow(ids::kMainWindow);
   const std::pair<ui::Icon, QMessageBox::Icon> icons[] = {
-      {ui::Icon::Error, QMessageBox::Critical},
-      {ui::Icon::Question, QMessageBox::Question},
-      {ui::Icon::Warning, QMessageBox::Warning},
-      {ui::Icon::Information, QMessageBox::Information},
+      {ui::Icon::Error, QMessageBox::Critical},  {ui::Icon::Question, QMessageBox::Question},
+      {ui::Icon::Warning, QMessageBox::Warning}, {ui::Icon::Information, QMessageBox::Information},
       {ui::Icon::None, QMessageBox::NoIcon},
   };
   for (auto [icon, expected] : icons) {
@@ -105,7 +113,8 @@ TEST(QtNameFilters, PatternsBecomeQtFilters) {
     const char* patterns;
     std::vector<std::string> filters;
   } cases[] = {
-      {"XML Skin File (*.xml)|*.xml|All Files (*.*)|*.*", {"XML Skin File (*.xml)", "All Files (*)"}},
+      {"XML Skin File (*.xml)|*.xml|All Files (*.*)|*.*",
+       {"XML Skin File (*.xml)", "All Files (*)"}},
       {"Images (*.bmp;*.png)|*.bmp;*.png", {"Images (*.bmp *.png)"}},
       {"Zip archive|*.zip", {"Zip archive (*.zip)"}},
       {"Bitmaps ( *.bmp )  |*.bmp", {"Bitmaps (*.bmp)"}},
@@ -135,6 +144,7 @@ TEST_F(QtRequesters, OpenRequesterOffersFiltersStartsAtStartAndCancels) {
   EXPECT_EQ(backend().OpenFileRequester("Open skin", folder.File("skin.xml"),
                                         "Skin (*.xml)|*.xml|All Files (*.*)|*.*", 1),
             "");
+  EXPECT_EQ(backend().LastRequesterPattern(), -1);
   EXPECT_EQ(filters, QStringList({"Skin (*.xml)", "All Files (*)"}));
   EXPECT_EQ(selectedFilter, "All Files (*)");
   EXPECT_EQ(title, "Open skin");
@@ -143,13 +153,16 @@ TEST_F(QtRequesters, OpenRequesterOffersFiltersStartsAtStartAndCancels) {
 
 TEST_F(QtRequesters, ChosenFilesAndFoldersAreReturned) {
   test::TempFolder folder;
-  const QString target = QString::fromStdString(folder.File("export.png"));
   WhenShown<QFileDialog>([&](QFileDialog* dialog) {
-    dialog->selectFile(target);
-    static_cast<QDialog*>(dialog)->accept();  // as the Save/Choose button does
+    // The user picks the second type and types a name.
+    dialog->selectNameFilter(dialog->nameFilters()[1]);
+    dialog->findChild<QLineEdit*>("fileNameEdit")->setText("export.png");
+    static_cast<QDialog*>(dialog)->accept();  // as the Save button does
   });
-  EXPECT_EQ(backend().SaveFileRequester("Save", folder.Folder(), "PNG (*.png)|*.png", 0),
+  EXPECT_EQ(backend().SaveFileRequester("Save", folder.Folder(),
+                                        "BMP (*.bmp)|*.bmp|PNG (*.png)|*.png", 0),
             folder.File("export.png"));
+  EXPECT_EQ(backend().LastRequesterPattern(), 1);
 
   WhenShown<QFileDialog>([&](QFileDialog* dialog) {
     EXPECT_TRUE(dialog->fileMode() == QFileDialog::Directory);

@@ -1,4 +1,6 @@
 // The display probe that runs before QApplication exists.
+#include "platform/qt/display_probe.h"
+
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -8,8 +10,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "platform/qt/display_probe.h"
 
 extern char** environ;
 
@@ -22,12 +22,8 @@ TEST(QtDisplayProbe, PlatformListsStartWhenOneEntryCan) {
     const char* platforms;
     bool starts;
   } cases[] = {
-      {"offscreen", true},
-      {"minimal", true},
-      {"offscreen:size=640x480", true},
-      {"xcb", false},
-      {"xcb;offscreen", true},
-      {"xcb:nograb;xcb", false},
+      {"offscreen", true}, {"minimal", true},       {"offscreen:size=640x480", true},
+      {"xcb", false},      {"xcb;offscreen", true}, {"xcb:nograb;xcb", false},
       {"", false},
   };
   for (const Case& c : cases) {
@@ -43,7 +39,7 @@ TEST(QtDisplayProbe, PlatformListsStartWhenOneEntryCan) {
 
 TEST(QtDisplayProbe, CommandLineComesBeforeTheEnvironment) {
   char prog[] = "tavrel", platform[] = "-platform", minimal[] = "minimal", display[] = "--display",
-      name[] = ":3";
+       name[] = ":3";
   char* withArgs[] = {prog, platform, minimal, display, name, nullptr};
   char* without[] = {prog, nullptr};
   EXPECT_EQ(qtui::RequestedPlatforms(5, withArgs), "minimal");

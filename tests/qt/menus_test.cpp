@@ -1,11 +1,10 @@
 // Popup menus of the Qt backend.
-#include <algorithm>
-
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
+#include <algorithm>
 
 #include "qt_fixture.h"
 #include "state/object_ids.h"
@@ -21,15 +20,18 @@ const std::vector<MenuItem> kTools = {
     {MenuItemKind::Item, ids::kMenuIconTool, "Icon tool"},
     {MenuItemKind::Separator, 0, ""},
     {MenuItemKind::OpenSubmenu, 0, "Export"},
-    {MenuItemKind::Item, ids::kMenuCreateZip, "Create \xC3\x9C" "bersicht.zip"},
+    {MenuItemKind::Item, ids::kMenuCreateZip,
+     "Create \xC3\x9C"
+     "bersicht.zip"},
     {MenuItemKind::CloseSubmenu, 0, ""},
     {MenuItemKind::Item, 3000, "Last"},
 };
 
 bool SameItems(const std::vector<MenuItem>& a, const std::vector<MenuItem>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const MenuItem& x, const MenuItem& y) {
-    return x.kind == y.kind && x.id == y.id && x.caption == y.caption;
-  });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const MenuItem& x, const MenuItem& y) {
+                      return x.kind == y.kind && x.id == y.id && x.caption == y.caption;
+                    });
 }
 
 TEST_F(QtMenus, BuildShowsCaptionsAndSubmenus) {

@@ -54,8 +54,7 @@ int Mismatches(QWidget* preview, const std::vector<std::uint32_t>& pixels) {
   if (shown.size() != QSize(kW, kH)) return -1;
   int wrong = 0;
   for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x)
-      wrong += (shown.pixel(x, y) & 0xffffff) != pixels[y * kStride + x];
+    for (int x = 0; x < kW; ++x) wrong += (shown.pixel(x, y) & 0xffffff) != pixels[y * kStride + x];
   return wrong;
 }
 
@@ -63,9 +62,9 @@ class QtPreviewShown : public QtPreview {
  protected:
   void SetUp() override {
     QtPreview::SetUp();
-    window_ = OpenTestWindow(ids::kMainWindow, 300, 440, 0,
-                             ui::kWindowTitleBar | ui::kWindowSystemMenu | ui::kWindowMinimiseBox |
-                                 ui::kWindowCentred);
+    window_ = OpenTestWindow(
+        ids::kMainWindow, 300, 440, 0,
+        ui::kWindowTitleBar | ui::kWindowSystemMenu | ui::kWindowMinimiseBox | ui::kWindowCentred);
     ASSERT_TRUE(window_);
     presenter_ = backend().PresenterOf(ids::kMainWindow);
     ASSERT_FALSE(presenter_);
@@ -159,7 +158,9 @@ TEST_F(QtPreviewShown, PointerIsRelativeToThePreview) {
 }
 
 TEST_F(QtPreviewShown, StateFollowsMinimisingAndTheActiveWindow) {
-  auto state = [this] { return FromThread<ui::PreviewState>([this] { return presenter_->State(); }); };
+  auto state = [this] {
+    return FromThread<ui::PreviewState>([this] { return presenter_->State(); });
+  };
   window_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
   EXPECT_TRUE(WaitUntil([&] { return state().foreground; }));

@@ -2,7 +2,10 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -231,6 +234,61 @@ TEST_F(QtGadgets, MultiLineButtonsAndFramesShowTheirCaptions) {
   EXPECT_FALSE(qobject_cast<QGroupBox*>(widget(52)));
   EXPECT_TRUE(qobject_cast<QFrame*>(widget(52)));
   EXPECT_TRUE(backend().IsGadget(52));
+}
+
+TEST_F(QtGadgets, TextFieldsReportTheUsersEditsOnly) {
+  OpenTestWindow(ids::kMainWindow);
+  backend().AddTextField(ids::kMainWindow, 80, {10, 10, 150, 22}, "start", 0);
+  backend().AddTextField(ids::kMainWindow, 81, {10, 40, 150, 22}, "12", ui::kTextDigitsOnly);
+  backend().AddTextField(ids::kMainWindow, 82, {10, 70, 150, 22}, "fixed", ui::kTextReadOnly);
+  auto* field = qobject_cast<QLineEdit*>(widget(80));
+  auto* digits = qobject_cast<QLineEdit*>(widget(81));
+  auto* fixed = qobject_cast<QLineEdit*>(widget(82));
+  ASSERT_TRUE(field && digits && fixed);
+
+  backend().SetGadgetText(80, "set by the program");
+  EXPECT_EQ(field->text(), "set by the program");
+  EXPECT_FALSE(NextEvent(ui::kGadget, std::chrono::milliseconds(30)));
+  field->setFocus();
+  QTest::keyClicks(field, "!");
+  EXPECT_EQ(backend().GadgetText(80), "set by the program!");
+  const auto change = NextEvent(ui::kGadget);
+  ASSERT_TRUE(change);
+  EXPECT_EQ(change->item, 80);
+  EXPECT_EQ(change->kind, ui::GadgetEvent::Change);
+
+  QTest::keyClicks(digits, "a3b");
+  EXPECT_EQ(backend().GadgetText(81), "123");
+  QTest::keyClicks(fixed, "x");
+  EXPECT_EQ(backend().GadgetText(82), "fixed");
+  EXPECT_TRUE(fixed->isReadOnly());
+}
+
+TEST_F(QtGadgets, ImageViewShowsPixelsAndReportsClicks) {
+  OpenTestWindow(ids::kMainWindow);
+  backend().AddImageView(ids::kMainWindow, 90, {10, 10, 64, 48});
+  auto* view = qobject_cast<QLabel*>(widget(90));
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->frameShadow(), QFrame::Sunken);
+  std::vector<std::uint32_t> pixels(8 * 4);
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = (i % 2 ? 0xAB000000u : 0u) | static_cast<std::uint32_t>(i * 0x050301);
+  {
+    const std::vector<std::uint32_t> gone = pixels;  // the caller's copy may go at once
+    backend().SetGadgetImage(90, gone.data(), 8, 4);
+  }
+  const QImage shown = view->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.size(), QSize(8, 4));
+  for (int i = 0; i < 32; ++i)
+    EXPECT_EQ(shown.pixel(i % 8, i / 8) & 0xffffff, pixels[i] & 0xffffff) << i;
+
+  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(5, 5));
+  const auto click = NextEvent(ui::kGadget);
+  ASSERT_TRUE(click);
+  EXPECT_EQ(click->item, 90);
+  EXPECT_EQ(click->kind, ui::GadgetEvent::Click);
+  QTest::mouseClick(view, Qt::RightButton, {}, QPoint(5, 5));
+  EXPECT_FALSE(NextEvent(ui::kGadget, std::chrono::milliseconds(30)));
 }
 
 TEST_F(QtStatusBar, FieldsLieAlongTheFootWithFixedWidths) {

@@ -52,16 +52,24 @@ int EscapeAnswer(ui::Buttons buttons) {
   return ui::AnswerCancel;
 }
 
-QString Filters(std::string_view patterns) {
+QStringList Filters(std::string_view patterns) {
   QStringList filters;
   for (const std::string& filter : QtNameFilters(patterns)) filters << Q(filter);
-  return filters.join(QStringLiteral(";;"));
+  return filters;
 }
 
-QString SelectedFilter(std::string_view patterns, int pattern) {
-  const std::vector<std::string> filters = QtNameFilters(patterns);
-  if (pattern < 0 || pattern >= static_cast<int>(filters.size())) return {};
-  return Q(filters[pattern]);
+using FileDialog = QString (*)(QWidget*, const QString&, const QString&, const QString&, QString*,
+                               QFileDialog::Options);
+
+std::string RunFileDialog(FileDialog dialog, QWidget* parent, std::string_view title,
+                          std::string_view start, std::string_view patterns, int pattern,
+                          int* closedWith, QFileDialog::Options options = {}) {
+  const QStringList filters = Filters(patterns);
+  QString selected = pattern >= 0 && pattern < filters.size() ? filters[pattern] : QString();
+  const QString chosen = dialog(parent, Q(title), Q(start), filters.join(QStringLiteral(";;")),
+                                &selected, options);
+  *closedWith = chosen.isEmpty() ? -1 : static_cast<int>(filters.indexOf(selected));
+  return chosen.toStdString();
 }
 
 }  // namespace
@@ -109,17 +117,18 @@ int ShowMessageBox(QWidget* parent, std::string_view title, std::string_view tex
 }
 
 std::string OpenFile(QWidget* parent, std::string_view title, std::string_view start,
-                     std::string_view patterns, int pattern) {
-  QString selected = SelectedFilter(patterns, pattern);
-  return QFileDialog::getOpenFileName(parent, Q(title), Q(start), Filters(patterns), &selected)
-      .toStdString();
+                     std::string_view patterns, int pattern, int* closedWith) {
+  return RunFileDialog(&QFileDialog::getOpenFileName, parent, title, start, patterns, pattern,
+                       closedWith);
 }
 
 std::string SaveFile(QWidget* parent, std::string_view title, std::string_view start,
-                     std::string_view patterns, int pattern) {
-  QString selected = SelectedFilter(patterns, pattern);
-  return QFileDialog::getSaveFileName(parent, Q(title), Q(start), Filters(patterns), &selected)
-      .toStdString();
+                     std::string_view patterns, int pattern, int* closedWith) {
+  // The program's commands decide about existing files themselves (a
+  // screenshot replaces one; "Save Skin As" asks once for all its files), so
+  // the requester does not ask a second time.
+  return RunFileDialog(&QFileDialog::getSaveFileName, parent, title, start, patterns, pattern,
+                       closedWith, QFileDialog::DontConfirmOverwrite);
 }
 
 std::string ChooseFolder(QWidget* parent, std::string_view text, std::string_view start) {

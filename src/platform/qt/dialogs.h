@@ -22,11 +22,13 @@ std::vector<std::string> QtNameFilters(std::string_view patterns);
 int ShowMessageBox(QWidget* parent, std::string_view title, std::string_view text, ui::Icon icon,
                    ui::Buttons buttons);
 
-// "" when cancelled. `start` is a file or a folder.
+// "" when cancelled. `start` is a file or a folder. *closedWith gets the
+// index of the pattern selected when the requester closed (-1 when it was
+// cancelled).
 std::string OpenFile(QWidget* parent, std::string_view title, std::string_view start,
-                     std::string_view patterns, int pattern);
+                     std::string_view patterns, int pattern, int* closedWith);
 std::string SaveFile(QWidget* parent, std::string_view title, std::string_view start,
-                     std::string_view patterns, int pattern);
+                     std::string_view patterns, int pattern, int* closedWith);
 // The chosen folder ends with '/'.
 std::string ChooseFolder(QWidget* parent, std::string_view text, std::string_view start);
 

@@ -79,7 +79,9 @@ std::string RequestedPlatforms(int argc, char** argv) {
   return platforms;
 }
 
-std::string RequestedDisplay(int argc, char** argv) { return ArgumentValue(argc, argv, "-display"); }
+std::string RequestedDisplay(int argc, char** argv) {
+  return ArgumentValue(argc, argv, "-display");
+}
 
 bool CanStartPlatform(std::string_view platforms, const std::string& display, std::string* error) {
   std::string reasons;

@@ -46,8 +46,7 @@ bool EventHub::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Resize:
       if (event->spontaneous() && window->isVisible()) Push({ui::kResized, 0, id});
       break;
-    default:
-      break;
+    default: break;
   }
   return false;
 }

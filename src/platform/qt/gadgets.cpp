@@ -2,8 +2,13 @@
 
 #include <QFrame>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <algorithm>
 
 namespace qtui {
@@ -26,6 +31,22 @@ QLabel* PlainLabel(QWidget* parent) {
   label->setTextFormat(Qt::PlainText);  // never read "<b>" in a skin name as markup
   return label;
 }
+
+class ImageView : public QLabel {
+ public:
+  ImageView(QWidget* parent, std::function<void()> clicked)
+      : QLabel(parent), clicked_(std::move(clicked)) {}
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+      clicked_();
+    QLabel::mouseReleaseEvent(event);
+  }
+
+ private:
+  std::function<void()> clicked_;
+};
 
 }  // namespace
 
@@ -76,7 +97,41 @@ QWidget* MakeText(QWidget* window, ui::Rect r, std::string_view text, unsigned f
   return Place(label, r);
 }
 
+QWidget* MakeTextField(QWidget* window, ui::Rect r, std::string_view text, unsigned flags) {
+  auto* field = new QLineEdit(window);
+  field->setReadOnly(flags & ui::kTextReadOnly);
+  if (flags & ui::kTextDigitsOnly)
+    field->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), field));
+  if (flags & ui::kTextCentred) field->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+  SetGadgetCaption(field, text);
+  return Place(field, r);
+}
+
+QWidget* MakeImageView(QWidget* window, ui::Rect r, std::function<void()> clicked) {
+  auto* view = new ImageView(window, std::move(clicked));
+  view->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return Place(view, r);
+}
+
+void SetImage(QWidget* imageView, const std::uint32_t* pixels, int width, int height) {
+  auto* view = qobject_cast<QLabel*>(imageView);
+  if (!view || width <= 0 || height <= 0) return;
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x)
+      row[x] = pixels[static_cast<std::size_t>(y) * width + x] | 0xff000000u;
+  }
+  view->setPixmap(QPixmap::fromImage(image));
+}
+
 void SetGadgetCaption(QWidget* gadget, std::string_view text) {
+  if (auto* field = qobject_cast<QLineEdit*>(gadget)) {
+    // A one-line field shows its text as one line.
+    field->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    return;
+  }
   const QString shown = DisplayText(text);
   if (auto* button = qobject_cast<QPushButton*>(gadget)) {
     if (auto* label = button->findChild<QLabel*>(kCaptionLabel, Qt::FindDirectChildrenOnly))

@@ -2,6 +2,8 @@
 // The gadgets of a window's client area, placed absolutely: frames, push
 // buttons, texts and the status bar.
 #include <QString>
+#include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +23,14 @@ QWidget* MakeFrame(QWidget* window, ui::Rect r, std::string_view caption);
 // caption wraps and keeps its line breaks.
 QPushButton* MakeButton(QWidget* window, ui::Rect r, std::string_view caption, unsigned flags);
 QWidget* MakeText(QWidget* window, ui::Rect r, std::string_view text, unsigned flags);
+// A one-line field; kTextReadOnly and kTextDigitsOnly as the flags say.
+QWidget* MakeTextField(QWidget* window, ui::Rect r, std::string_view text, unsigned flags);
+// A sunken frame showing an image 1:1 at its top left; `clicked` runs when
+// the left button is released over it.
+QWidget* MakeImageView(QWidget* window, ui::Rect r, std::function<void()> clicked);
+// 0x00RRGGBB or 0xAARRGGBB pixels (alpha ignored), `width` per row.
+void SetImage(QWidget* imageView, const std::uint32_t* pixels, int width, int height);
+// The caption of a frame, button or text, or the text of a field.
 void SetGadgetCaption(QWidget* gadget, std::string_view text);
 
 // The status bar lies inside the client area, over its bottom edge, with

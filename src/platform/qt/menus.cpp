@@ -43,19 +43,18 @@ void MenuSet::Build(int menu, const std::vector<ui::MenuItem>& items) {
         QAction* action = into->addAction(Caption(item.caption));
         action->setProperty(kItemId, item.id);
         const int id = item.id;
-        QObject::connect(action, &QAction::triggered, action, [this, menu, id, action](bool checked) {
-          // Qt flips a checkable item when it is chosen; here only the
-          // program sets check marks, so undo that.
-          if (action->isCheckable()) action->setChecked(!checked);
-          auto window = popupWindow_.find(menu);
-          chosen_(id, window == popupWindow_.end() ? 0 : window->second);
-        });
+        QObject::connect(action, &QAction::triggered, action,
+                         [this, menu, id, action](bool checked) {
+                           // Qt flips a checkable item when it is chosen; here only the
+                           // program sets check marks, so undo that.
+                           if (action->isCheckable()) action->setChecked(!checked);
+                           auto window = popupWindow_.find(menu);
+                           chosen_(id, window == popupWindow_.end() ? 0 : window->second);
+                         });
         actions_[id] = action;
         break;
       }
-      case ui::MenuItemKind::Separator:
-        into->addSeparator()->setProperty(kItemId, item.id);
-        break;
+      case ui::MenuItemKind::Separator: into->addSeparator()->setProperty(kItemId, item.id); break;
       case ui::MenuItemKind::OpenSubmenu: {
         QMenu* sub = into->addMenu(Caption(item.caption));
         sub->menuAction()->setProperty(kItemId, item.id);

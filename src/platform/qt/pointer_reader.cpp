@@ -78,9 +78,9 @@ bool QtPointerRecorder::eventFilter(QObject* watched, QEvent* event) {
       // parents; the global position is the same for all of them.
       auto* mouse = static_cast<QMouseEvent*>(event);
       const QPoint global = mouse->globalPosition().toPoint();
-      position_.store((static_cast<std::int64_t>(global.x()) << 32) |
-                          static_cast<std::uint32_t>(global.y()),
-                      std::memory_order_relaxed);
+      position_.store(
+          (static_cast<std::int64_t>(global.x()) << 32) | static_cast<std::uint32_t>(global.y()),
+          std::memory_order_relaxed);
       flags_.store(kKnown | ((mouse->buttons() & Qt::LeftButton) ? kPrimary : 0) |
                        ((mouse->buttons() & Qt::RightButton) ? kSecondary : 0),
                    std::memory_order_relaxed);
@@ -93,8 +93,7 @@ bool QtPointerRecorder::eventFilter(QObject* watched, QEvent* event) {
       if (widget && widget->isWindow()) flags_.fetch_and(~kKnown, std::memory_order_relaxed);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return false;
 }

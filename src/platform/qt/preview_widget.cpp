@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/qt/thread_handoff.h"
+
 namespace qtui {
 
 namespace {
@@ -107,7 +109,7 @@ void PreviewPresenter::Present(const std::uint32_t* pixels, int width, int heigh
   frames_.fetch_add(1);
   // One repaint in flight is enough: it draws whatever frame is newest then.
   if (!repaintPending_.exchange(true)) {
-    QMetaObject::invokeMethod(
+    InvokeOn(
         this,
         [this] {
           repaintPending_.store(false);
@@ -154,11 +156,8 @@ bool PreviewPresenter::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::Show:
       case QEvent::Hide:
       case QEvent::WindowStateChange:
-      case QEvent::ScreenChangeInternal:
-        UpdateGeometry();
-        break;
-      default:
-        break;
+      case QEvent::ScreenChangeInternal: UpdateGeometry(); break;
+      default: break;
     }
   }
   return false;

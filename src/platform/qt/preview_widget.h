@@ -36,11 +36,12 @@ class PreviewWidget : public QWidget {
 
 // Lives on the GUI thread as a QObject and outlives the widgets it shows
 // frames in, so the render thread can post to it even while its window is
-// being closed.
+// being closed. It goes with the backend: the render thread has to have
+// stopped by then.
 class PreviewPresenter : public QObject, public ui::FramePresenter {
  public:
-  // `isForeground` tells whether a focus window counts as the program's main
-  // window. `recorder` is null on X11, where the pointer is asked from the
+  // `isForeground` tells whether a focus window is one of those that keep
+  // the preview in front (the main window, the skin editor). `recorder` is null on X11, where the pointer is asked from the
   // X server instead.
   PreviewPresenter(std::function<bool(QWindow*)> isForeground, const QtPointerRecorder* recorder);
   ~PreviewPresenter() override;
@@ -87,10 +88,10 @@ class PreviewPresenter : public QObject, public ui::FramePresenter {
   std::atomic<long> frames_{0};
   std::atomic<bool> minimised_{false};
   std::atomic<bool> foreground_{false};
-  std::atomic<bool> shown_{false};  // the widget exists in a visible window
-  std::atomic<std::int64_t> clientOrigin_{0};  // global, packed x << 32 | y
-  std::atomic<std::int64_t> clientSize_{0};    // packed w << 32 | h
-  std::atomic<std::int64_t> previewOffset_{0}; // in the client area, packed
+  std::atomic<bool> shown_{false};              // the widget exists in a visible window
+  std::atomic<std::int64_t> clientOrigin_{0};   // global, packed x << 32 | y
+  std::atomic<std::int64_t> clientSize_{0};     // packed w << 32 | h
+  std::atomic<std::int64_t> previewOffset_{0};  // in the client area, packed
   std::atomic<double> devicePixelRatio_{1.0};
   const QtPointerRecorder* recorder_;
 };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
 #include <QUrl>
@@ -12,6 +13,7 @@
 #include "platform/qt/display_probe.h"
 #include "platform/qt/gadgets.h"
 #include "platform/qt/qt_backend_impl.h"
+#include "platform/qt/thread_handoff.h"
 #include "platform/qt/windows.h"
 #include "state/object_ids.h"
 
@@ -22,6 +24,10 @@ namespace {
 constexpr const char* kStatusBarName = "tavrelStatusBar";
 
 QRect ToQRect(ui::Rect r) { return QRect(r.x, r.y, r.w, r.h); }
+
+QWidget* StatusBarOf(QWidget* window) {
+  return window->findChild<QWidget*>(kStatusBarName, Qt::FindDirectChildrenOnly);
+}
 
 }  // namespace
 
@@ -34,14 +40,14 @@ void QtBackend::Post(F call) {
   if (OnGuiThread())
     call();
   else
-    QMetaObject::invokeMethod(hub_.get(), std::move(call), Qt::QueuedConnection);
+    InvokeOn(hub_.get(), std::move(call), Qt::QueuedConnection);
 }
 
 template <class F>
 auto QtBackend::Call(F call) {
   if (OnGuiThread()) return call();
   decltype(call()) result{};
-  QMetaObject::invokeMethod(
+  InvokeOn(
       hub_.get(), [&] { result = call(); }, Qt::BlockingQueuedConnection);
   return result;
 }
@@ -51,8 +57,9 @@ auto QtBackend::Call(F call) {
 QtBackend::QtBackend() : hub_(std::make_unique<EventHub>()) {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
     recorder_ = std::make_unique<QtPointerRecorder>();
-  menus_ = std::make_unique<MenuSet>(
-      [this](int item, int window) { hub_->Push({ui::kMenu, item, window}); });
+  menus_ = std::make_unique<MenuSet>([this](int item, int window) {
+    hub_->Push({ui::kMenu, item, window});
+  });
 }
 
 QtBackend::~QtBackend() {
@@ -108,8 +115,7 @@ void QtBackend::RepaintWindow(int id) {
 void QtBackend::AddGadget(int window, int id, WidgetKind kind, QWidget* gadget,
                           std::string_view text, unsigned flags) {
   // The status bar stays on top of gadgets placed after it.
-  if (auto* bar = registry_.WindowWidget(window)->findChild<QWidget*>(kStatusBarName))
-    bar->raise();
+  if (QWidget* bar = StatusBarOf(registry_.WindowWidget(window))) bar->raise();
   if (id == 0) return;  // unnumbered: never addressed again
   Entry& entry = registry_.Add(id, gadget, kind, window);
   entry.text = std::string(text);
@@ -156,7 +162,10 @@ void QtBackend::SetGadgetText(int id, std::string_view text) {
 std::string QtBackend::GadgetText(int id) {
   return Call([&] {
     Entry* gadget = registry_.Gadget(id);
-    return gadget ? gadget->text : std::string();
+    if (!gadget) return std::string();
+    // The user may have typed into a field since the program set it.
+    if (auto* field = qobject_cast<QLineEdit*>(gadget->widget)) return field->text().toStdString();
+    return gadget->text;
   });
 }
 
@@ -190,13 +199,50 @@ bool QtBackend::IsGadget(int id) {
   return Call([&] { return registry_.Gadget(id) != nullptr; });
 }
 
+void QtBackend::AddTextField(int window, int id, ui::Rect r, std::string_view text,
+                             unsigned flags) {
+  Post([this, window, id, r, flags, text = std::string(text)] {
+    QWidget* parent = registry_.WindowWidget(window);
+    if (!parent) return;
+    auto* field = static_cast<QLineEdit*>(MakeTextField(parent, r, text, flags));
+    // Only the user's edits are reported, not the program's SetGadgetText.
+    if (id != 0)
+      QObject::connect(field, &QLineEdit::textEdited, hub_.get(), [this, id, window] {
+        hub_->Push({ui::kGadget, id, window, ui::GadgetEvent::Change});
+      });
+    AddGadget(window, id, WidgetKind::TextField, field, text, flags);
+  });
+}
+
+void QtBackend::AddImageView(int window, int id, ui::Rect r) {
+  Post([this, window, id, r] {
+    QWidget* parent = registry_.WindowWidget(window);
+    if (!parent) return;
+    QWidget* view = MakeImageView(parent, r, [this, id, window] {
+      if (id != 0) hub_->Push({ui::kGadget, id, window, ui::GadgetEvent::Click});
+    });
+    AddGadget(window, id, WidgetKind::ImageView, view, {}, 0);
+  });
+}
+
+void QtBackend::SetGadgetImage(int id, const std::uint32_t* pixels, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  // Copied now: the caller's pixels may be gone by the time a queued call runs.
+  std::vector<std::uint32_t> copy(pixels, pixels + static_cast<std::size_t>(width) * height);
+  Post([this, id, width, height, copy = std::move(copy)] {
+    Entry* gadget = registry_.Gadget(id);
+    if (gadget && gadget->kind == WidgetKind::ImageView)
+      SetImage(gadget->widget, copy.data(), width, height);
+  });
+}
+
 // ---- Status bar ----------------------------------------------------------------------------
 
 void QtBackend::AddStatusBar(int window, int id, const std::vector<int>& fieldWidths) {
   Post([this, window, id, fieldWidths] {
     QWidget* parent = registry_.WindowWidget(window);
     if (!parent) return;
-    delete parent->findChild<QWidget*>(kStatusBarName);  // one per window
+    delete StatusBarOf(parent);  // one per window
     QWidget* bar = MakeStatusBar(parent, fieldWidths);
     bar->setObjectName(kStatusBarName);
     registry_.Add(id, bar, WidgetKind::StatusBar, window).fields.resize(fieldWidths.size());
@@ -266,19 +312,26 @@ int QtBackend::MessageBox(std::string_view title, std::string_view text, ui::Ico
 
 std::string QtBackend::OpenFileRequester(std::string_view title, std::string_view start,
                                          std::string_view patterns, int pattern) {
-  return Call([&] { return OpenFile(DialogParent(), title, start, patterns, pattern); });
+  return Call(
+      [&] { return OpenFile(DialogParent(), title, start, patterns, pattern, &lastPattern_); });
 }
 
 std::string QtBackend::SaveFileRequester(std::string_view title, std::string_view start,
                                          std::string_view patterns, int pattern) {
-  return Call([&] { return SaveFile(DialogParent(), title, start, patterns, pattern); });
+  return Call(
+      [&] { return SaveFile(DialogParent(), title, start, patterns, pattern, &lastPattern_); });
 }
 
 std::string QtBackend::FolderRequester(std::string_view text, std::string_view start) {
   return Call([&] { return ChooseFolder(DialogParent(), text, start); });
 }
 
-// ---- Events, preview, URLs -----------------------------------------------------------------------
+int QtBackend::LastRequesterPattern() {
+  return Call([&] { return lastPattern_; });
+}
+
+// ---- Events, preview, URLs
+// -----------------------------------------------------------------------
 
 ui::Event QtBackend::WaitWindowEvent() {
   return Call([&] {
@@ -315,7 +368,7 @@ ui::FramePresenter* QtBackend::OpenPreview(int window, ui::Rect r) {
       presenter = std::make_unique<PreviewPresenter>(isForeground, recorder_.get());
     }
     presenter->Attach(parent, ToQRect(r));
-    if (auto* bar = parent->findChild<QWidget*>(kStatusBarName)) bar->raise();
+    if (QWidget* bar = StatusBarOf(parent)) bar->raise();
     return presenter.get();
   });
 }
@@ -326,7 +379,8 @@ void QtBackend::OpenUrl(std::string_view url) {
   });
 }
 
-// ---- Creation --------------------------------------------------------------------------------------
+// ---- Creation
+// --------------------------------------------------------------------------------------
 
 std::unique_ptr<ui::Backend> CreateQtBackend(int& argc, char** argv, std::string* error) {
   QCoreApplication* existing = QCoreApplication::instance();

@@ -1,6 +1,7 @@
 #pragma once
 // The Qt backend's class, for qt_backend.cpp and the tests, which look at
 // the widgets it made.
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -33,8 +34,7 @@ class QtBackend final : public ui::Backend {
   void RepaintWindow(int id) override;
 
   void AddFrame(int window, int id, ui::Rect r, std::string_view caption) override;
-  void AddButton(int window, int id, ui::Rect r, std::string_view caption,
-                 unsigned flags) override;
+  void AddButton(int window, int id, ui::Rect r, std::string_view caption, unsigned flags) override;
   void AddText(int window, int id, ui::Rect r, std::string_view text, unsigned flags) override;
   void SetGadgetText(int id, std::string_view text) override;
   std::string GadgetText(int id) override;
@@ -42,6 +42,9 @@ class QtBackend final : public ui::Backend {
   int GadgetState(int id) override;
   void DisableGadget(int id, bool disabled) override;
   bool IsGadget(int id) override;
+  void AddTextField(int window, int id, ui::Rect r, std::string_view text, unsigned flags) override;
+  void AddImageView(int window, int id, ui::Rect r) override;
+  void SetGadgetImage(int id, const std::uint32_t* pixels, int width, int height) override;
 
   void AddStatusBar(int window, int id, const std::vector<int>& fieldWidths) override;
   void SetStatusText(int statusBar, int field, std::string_view text) override;
@@ -62,6 +65,7 @@ class QtBackend final : public ui::Backend {
   std::string SaveFileRequester(std::string_view title, std::string_view start,
                                 std::string_view patterns, int pattern) override;
   std::string FolderRequester(std::string_view text, std::string_view start) override;
+  int LastRequesterPattern() override;
 
   ui::Event WaitWindowEvent() override;
   ui::Event PollWindowEvent() override;
@@ -89,6 +93,7 @@ class QtBackend final : public ui::Backend {
   WidgetRegistry registry_;
   std::unique_ptr<MenuSet> menus_;
   std::map<int, std::unique_ptr<PreviewPresenter>> presenters_;
+  int lastPattern_ = -1;  // of the last file requester
 };
 
 }  // namespace qtui

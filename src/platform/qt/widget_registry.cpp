@@ -34,9 +34,8 @@ Entry* WidgetRegistry::Window(int id) {
 }
 
 Entry* WidgetRegistry::Gadget(int id) {
-  return FindKind(id, [](WidgetKind k) {
-    return k == WidgetKind::Frame || k == WidgetKind::Button || k == WidgetKind::Text;
-  });
+  return FindKind(
+      id, [](WidgetKind k) { return k != WidgetKind::Window && k != WidgetKind::StatusBar; });
 }
 
 Entry* WidgetRegistry::StatusBar(int id) {

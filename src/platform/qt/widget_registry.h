@@ -10,15 +10,15 @@
 
 namespace qtui {
 
-enum class WidgetKind { Window, Frame, Button, Text, StatusBar };
+enum class WidgetKind { Window, Frame, Button, Text, TextField, ImageView, StatusBar };
 
 struct Entry {
   QPointer<QWidget> widget;
   WidgetKind kind = WidgetKind::Window;
-  int window = 0;       // the window a gadget or status bar belongs to
-  unsigned flags = 0;   // ButtonFlags or TextFlags
-  std::string text;     // as the program set it (UTF-8, CR LF line breaks)
-  int state = 0;        // the value of gadgets that are not toggle buttons
+  int window = 0;                   // the window a gadget or status bar belongs to
+  unsigned flags = 0;               // ButtonFlags or TextFlags
+  std::string text;                 // as the program set it (UTF-8, CR LF line breaks)
+  int state = 0;                    // the value of gadgets that are not toggle buttons
   std::vector<std::string> fields;  // status bar field texts
 };
 
@@ -30,7 +30,7 @@ class WidgetRegistry {
 
   Entry* Find(int id);  // any kind
   Entry* Window(int id);
-  Entry* Gadget(int id);  // frames, buttons and texts
+  Entry* Gadget(int id);  // every kind but windows and status bars
   Entry* StatusBar(int id);
   QWidget* WindowWidget(int id);
 

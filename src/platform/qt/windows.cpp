@@ -35,7 +35,6 @@ QRect PlaceClientArea(ui::Rect client, unsigned flags, const QWidget* parent) {
 
 QWidget* MakeWindow(ui::Rect client, std::string_view title, unsigned flags, QWidget* parent) {
   auto* window = new QWidget(parent, QtWindowFlags(flags));
-  window->setAttribute(Qt::WA_DeleteOnClose, false);
   window->setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
   window->setFixedSize(client.w, client.h);
   window->setGeometry(PlaceClientArea(client, flags, parent));

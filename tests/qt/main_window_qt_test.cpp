@@ -1,0 +1,112 @@
+// The program's own windows on the Qt backend (offscreen): the main window's
+// gadgets, view buttons, Tools menu and Info dialog as a user meets them.
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "app/event_loop.h"
+#include "app/main_window.h"
+#include "app/module_hooks.h"
+#include "app/tools_menu.h"
+#include "qt/qt_fixture.h"
+#include "skin/skin_loading.h"
+#include "state/app_state.h"
+#include "state/object_ids.h"
+
+namespace {
+
+class MainWindowQt : public qttest::QtFixture {
+ protected:
+  void SetUp() override {
+    QtFixture::SetUp();
+    ui::InstallBackend(backend_.get());
+    state::SetAppStateDefaults();
+    app::TheModuleHooks() = {};
+    ASSERT_NE(app::BuildMainWindow(), nullptr);
+    skin::LoadBuiltInSkin();
+  }
+  void TearDown() override {
+    ui::CloseWindow(ids::kInfoWindow);
+    ui::CloseWindow(ids::kMainWindow);
+    ui::InstallBackend(nullptr);
+    state::SetAppStateDefaults();
+    QtFixture::TearDown();
+  }
+  // Clicks a gadget with the mouse and hands the resulting event to the
+  // program's loop.
+  void ClickAndHandle(int id) {
+    QWidget* w = widget(id);
+    ASSERT_NE(w, nullptr) << id;
+    QTest::mouseClick(w, Qt::LeftButton);
+    auto event = NextEvent(ui::kGadget);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->item, id);
+    app::HandleEvent(*event);
+  }
+  bool Pressed(int id) { return static_cast<QPushButton*>(widget(id))->isChecked(); }
+};
+
+TEST_F(MainWindowQt, ViewButtonsKeepExactlyOnePressed) {
+  QWidget* main = widget(ids::kMainWindow);
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->width(), 383);
+  EXPECT_EQ(main->height(), 442);
+  EXPECT_EQ(main->windowTitle(), "Vantiro Tavrel");
+  EXPECT_TRUE(Pressed(2006));
+  for (int button : {2008, 2008, 2011}) {
+    ClickAndHandle(button);
+    EXPECT_EQ(state::App().CurrentView, button - 2005);
+    for (int id = 2006; id <= 2011; ++id) EXPECT_EQ(Pressed(id), id == button) << id;
+  }
+}
+
+TEST_F(MainWindowQt, ToolsMenuShowsTheBuiltInFormWithItsMarks) {
+  QMenu* menu = backend().MenuOf(ids::kToolsMenu);
+  ASSERT_NE(menu, nullptr);
+  QStringList top;
+  for (QAction* a : menu->actions()) top << (a->isSeparator() ? "-" : a->text());
+  EXPECT_EQ(top.join("|").toStdString(),
+            "Skin Database|-|New Skin|Load Skin|Save Skin As|-|Skinning Tools|Screenshots|"
+            "Export Files|-|Options|Skin Module");
+  EXPECT_TRUE(ui::MenuChecked(ids::kMenuScreenshotMode));
+  EXPECT_FALSE(ui::MenuChecked(ids::kMenuSimulate16Bit));
+  EXPECT_FALSE(ui::MenuEnabled(ids::kMenuXmlEditor));
+  app::DispatchMenuCommand(ids::kMenuSimulate16Bit);
+  EXPECT_TRUE(ui::MenuChecked(ids::kMenuSimulate16Bit));
+  EXPECT_EQ(state::App().ColourMode, 2);
+}
+
+TEST_F(MainWindowQt, InfoDialogShowsItsTexts) {
+  ClickAndHandle(ids::kInfoButton);
+  QWidget* info = widget(ids::kInfoWindow);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->windowTitle(), "Tavrel 1.7 - Info");
+  auto* skinText = qobject_cast<QLabel*>(widget(ids::kInfoSkinText));
+  ASSERT_NE(skinText, nullptr);
+  EXPECT_EQ(skinText->text().toStdString(), "Halvek Skin 1.3\nfrom Halvek");
+  ClickAndHandle(ids::kInfoOkButton);
+  EXPECT_FALSE(ui::IsWindow(ids::kInfoWindow));
+}
+
+TEST_F(MainWindowQt, ScriptedMessageBoxDuringAReload) {
+  // A skin whose bitmaps are missing: "Reload" shows the loader's error box,
+  // answered here by pressing its button.
+  state::App().SkinXmlPath = "/nonexistent/skin.xml";
+  QString seen;
+  QTimer::singleShot(100, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+        seen = box->windowTitle() + ": " + box->text();
+        box->button(QMessageBox::Ok)->click();
+      }
+  });
+  ClickAndHandle(ids::kReloadButton);
+  EXPECT_TRUE(seen.startsWith("Error: Some of the Bitmaps")) << seen.toStdString();
+  EXPECT_EQ(skin::TheSkin().name, "Halvek Skin");
+}
+
+}  // namespace
