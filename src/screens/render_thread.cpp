@@ -56,20 +56,25 @@ void DrawFrame(RenderContext& ctx, ModuleScreen& top, ModuleScreen& bottom) {
     DrawImage(canvas, bottom.Shown(), 0, kBottomScreenY);
 }
 
-// Holds the finished frame while a screenshot copies it. A request the main
-// thread makes while this pass decides is never overwritten: the compare
-// and exchange leaves it for the next frame.
-void AnswerFrameSync(RenderContext& ctx) {
+// Holds the finished frame while a screenshot copies it. Only a request
+// that was already there when the frame began is answered: a request that
+// arrives while a frame is being drawn may come with a view switch that frame
+// did not see, so it waits for the next frame. Nor is such a request
+// overwritten by the idle mark: the compare and exchange leaves it in place.
+void AnswerFrameSync(RenderContext& ctx, bool requestedBeforeFrame) {
   auto& app = state::App();
   int seen = 1;
-  if (app.FrameSync.compare_exchange_strong(seen, 2, std::memory_order_acq_rel, kAcquire)) {
+  if (requestedBeforeFrame &&
+      app.FrameSync.compare_exchange_strong(seen, 2, std::memory_order_acq_rel, kAcquire)) {
     while (app.FrameSync.load(kAcquire) != 0 && app.QuitRequest.load(kAcquire) != 1)
       ctx.sleep(std::chrono::milliseconds(10));
     // Released (0): the next frame sets it to idle, telling the capture that
     // drawing went on.
-  } else if (seen != -1) {
-    app.FrameSync.compare_exchange_strong(seen, -1, std::memory_order_acq_rel, kAcquire);
+    return;
   }
+  seen = app.FrameSync.load(kAcquire);
+  if (seen != 1 && seen != -1)
+    app.FrameSync.compare_exchange_strong(seen, -1, std::memory_order_acq_rel, kAcquire);
 }
 
 }  // namespace
@@ -89,9 +94,10 @@ void RenderThread(RenderContext ctx) {
       if (display.minimised) {
         ctx.sleep(kMinimisedPause);
       } else {
+        const bool captureRequested = app.FrameSync.load(kAcquire) == 1;
         DrawFrame(ctx, moduleTop, moduleBottom);
         ctx.sink->Present(*ctx.surface);
-        AnswerFrameSync(ctx);
+        AnswerFrameSync(ctx, captureRequested);
         ctx.sleep(display.foreground ? kFramePeriodFront : kFramePeriodBack);
       }
     }

@@ -180,4 +180,29 @@ TEST_F(RenderThreadTest, ActiveModuleDrawsTheScreens) {
   EXPECT_EQ(module.topCalls, calls);
 }
 
+// A capture request that arrives while a frame is being drawn may come with a
+// view switch that frame did not see: the frame after it is the one held.
+struct RequestMidFrame : screens::ModuleScreens {
+  std::atomic<int> calls{0};
+  std::atomic<int> seenAtNextFrame{99};
+  int DrawTopScreen(int, const platform::Canvas&) override {
+    const int n = ++calls;
+    if (n == 3) state::App().FrameSync = 1;
+    if (n == 4) seenAtNextFrame = state::App().FrameSync.load();
+    return 1;
+  }
+  int DrawBottomScreen(int, const platform::Canvas&) override { return 1; }
+};
+
+TEST_F(RenderThreadTest, ARequestMadeDuringAFrameIsAnsweredByTheNextOne) {
+  RequestMidFrame module;
+  ctx.activeModule = [&module]() -> screens::ModuleScreens* { return &module; };
+  state::App().ActiveModule = 1;
+  Start();
+  ASSERT_TRUE(Eventually([&] { return state::App().FrameSync.load() == 2; }));
+  EXPECT_EQ(module.seenAtNextFrame, 1) << "the frame in progress neither held nor cleared it";
+  EXPECT_EQ(module.calls, 4);
+  state::App().FrameSync = 0;
+}
+
 }  // namespace
