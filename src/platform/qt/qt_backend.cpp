@@ -1,6 +1,7 @@
 #include "platform/qt/qt_backend.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QLineEdit>
@@ -392,6 +393,11 @@ std::unique_ptr<ui::Backend> CreateQtBackend(int& argc, char** argv, std::string
     }
     new QApplication(argc, argv);  // kept until the process ends
     QApplication::setQuitOnLastWindowClosed(false);
+    // The windows' gadgets have fixed pixel sizes laid out for a compact
+    // 8-point dialog font; the desktop's larger default would cut captions.
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(8);
+    QApplication::setFont(font);
   } else if (!qobject_cast<QApplication*>(existing)) {
     if (error) *error = "the process already has a Qt application without widgets";
     return nullptr;
