@@ -1,27 +1,14 @@
 #include "app/image_file_requester.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
+#include "platform/text_case.h"
 #include "platform/file_io.h"
 #include "platform/ui.h"
 #include "state/app_state.h"
 
 namespace app {
-
-namespace {
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string LastChars(const std::string& s, std::size_t n) {
-  return s.size() >= n ? s.substr(s.size() - n) : s;
-}
-
-}  // namespace
 
 std::string RelativePath(const std::string& base, const std::string& target) {
   if (base.empty() || target.empty() || target[0] != base[0]) return target;
@@ -63,7 +50,7 @@ std::string ImageFileRequester(const std::string& title, const std::string& defa
   // The default file's extension picks the pattern, counted as if all three
   // types were listed.
   const std::size_t dot = defaultFile.find_last_of('.');
-  const std::string ext = dot == std::string::npos ? "" : Lower(defaultFile.substr(dot + 1));
+  const std::string ext = dot == std::string::npos ? "" : platform::LowerAscii(defaultFile.substr(dot + 1));
   const int selected = (ext == "jpg" || ext == "jpeg") ? 1 : ext == "png" ? 2 : 0;
 
   const std::string chosen =
@@ -73,13 +60,13 @@ std::string ImageFileRequester(const std::string& title, const std::string& defa
 
   const std::string skinFolder = platform::FolderOf(state::App().SkinXmlPath);
   std::string result = RelativePath(skinFolder, chosen);
-  if (Lower(LastChars(result, 5)) == ".jpeg") result = result.substr(0, result.size() - 5) + ".jpg";
+  if (platform::EndsWithLower(result, ".jpeg")) result = result.substr(0, result.size() - 5) + ".jpg";
   // The type selected when the requester closed decides the extension.
   int closedWith = ui::LastRequesterPattern();
   if (closedWith < 0) closedWith = selected;
   closedWith = std::clamp(closedWith, 0, static_cast<int>(listed.size()) - 1);
   const std::string wanted = listed[static_cast<std::size_t>(closedWith)]->extension;
-  if (Lower(LastChars(result, 4)) != wanted) result += wanted;
+  if (platform::LowerTail(result, 4) != wanted) result += wanted;
 
   if (!saveMode) {
     const bool absolute = !result.empty() && result[0] == platform::kPathSeparator;

@@ -1,15 +1,14 @@
 #include "app/save_by_extension.h"
 
-#include <cctype>
 
+#include "platform/text_case.h"
 #include "platform/file_io.h"
 
 namespace app {
 
 ImageFileType ImageFileTypeOf(const std::string& path) {
   if (path.size() < 3) return ImageFileType::None;
-  std::string tail = path.substr(path.size() - 3);
-  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string tail = platform::LowerTail(path, 3);
   if (tail == "bmp") return ImageFileType::Bmp;
   if (tail == "jpg") return ImageFileType::Jpeg;
   if (tail == "png") return ImageFileType::Png;

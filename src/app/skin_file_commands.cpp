@@ -1,10 +1,10 @@
 #include "app/skin_file_commands.h"
 
-#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/text_case.h"
 #include "platform/embedded_assets.h"
 #include "platform/file_io.h"
 #include "platform/ui.h"
@@ -30,13 +30,6 @@ void ShowError(const char* text) { ui::MessageBox("Error", text, ui::Icon::Error
 std::string WithSeparator(std::string folder) {
   if (!folder.empty() && folder.back() != platform::kPathSeparator) folder += platform::kPathSeparator;
   return folder;
-}
-
-bool EndsWithLower(const std::string& name, const std::string& tail) {
-  if (name.size() < tail.size()) return false;
-  std::string last = name.substr(name.size() - tail.size());
-  for (char& c : last) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return last == tail;
 }
 
 // Reads the skin.xml at SkinXmlPath and its bitmaps, or falls back to the
@@ -171,7 +164,7 @@ void ExportHelperGraphic() {
   std::string name = ui::SaveFileRequester("Save Skin Helper Graphic", "mainmenugraphic.png",
                                            "PNG (*.png)|*.png", 0);
   if (name.empty()) return;
-  if (!EndsWithLower(name, ".png")) name += ".png";
+  if (!platform::EndsWithLower(name, ".png")) name += ".png";
   platform::WriteFileAtomic(name, platform::EmbeddedAsset(skin::kHelperGraphicAsset));
 }
 

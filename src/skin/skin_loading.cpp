@@ -1,8 +1,8 @@
 #include "skin/skin_loading.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "platform/text_case.h"
 #include "platform/embedded_assets.h"
 #include "platform/file_io.h"
 #include "platform/ui.h"
@@ -67,12 +67,6 @@ void ApplyTransparentColours() {
 
 void ShowError(std::string_view text) {
   ui::MessageBox("Error", text, ui::Icon::Error, ui::Buttons::Ok);
-}
-
-std::string LowerLastFour(const std::string& path) {
-  std::string tail = path.size() >= 4 ? path.substr(path.size() - 4) : path;
-  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return tail;
 }
 
 }  // namespace
@@ -228,7 +222,7 @@ bool IsImage24Bit(const std::string& path) {
 }
 
 bool ConvertImageTo24Bit(const std::string& path) {
-  const std::string tail = LowerLastFour(path);
+  const std::string tail = platform::LowerTail(path, 4);
   const bool bmp = tail == ".bmp", png = tail == ".png", jpeg = tail == ".jpg" || tail == "jpeg";
   if (!bmp && !png && !jpeg) return false;
   platform::Image decoded;

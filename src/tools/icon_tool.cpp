@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "app/image_file_requester.h"
+#include "platform/text_case.h"
 #include "platform/file_io.h"
 #include "platform/ui.h"
 #include "state/app_state.h"
@@ -225,9 +226,7 @@ void LoadCombinedIcons(const std::string& path) {
 }
 
 std::string SaveCombinedIcons(std::string path) {
-  std::string tail = path.size() >= 4 ? path.substr(path.size() - 4) : path;
-  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (tail != ".bmp") path += ".bmp";
+  if (platform::LowerTail(path, 4) != ".bmp") path += ".bmp";
   platform::WriteFileAtomic(path, platform::EncodeBmp24(combined));
   return path;
 }
