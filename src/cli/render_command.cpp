@@ -83,24 +83,24 @@ struct Options {
 std::optional<int> Parse(const std::vector<std::string>& args, Options& o) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](const char* what) -> std::optional<std::string> {
+    // The option's value: the next argument, if there is one.
+    auto value = [&]() -> std::optional<std::string> {
       if (i + 1 >= args.size()) return std::nullopt;
-      (void)what;
       return args[++i];
     };
     if (a == "--help" || a == "-h") {
       std::fputs(kRenderHelp, stdout);
       return 0;
     } else if (a == "--skin") {
-      auto v = value("path");
+      auto v = value();
       if (!v) return Fail("--skin needs a skin folder or skin.xml");
       o.skin = *v;
     } else if (a == "-o" || a == "--output") {
-      auto v = value("file");
+      auto v = value();
       if (!v) return Fail("-o needs a file name");
       o.output = *v;
     } else if (a == "--view") {
-      auto v = value("n");
+      auto v = value();
       auto n = v ? ParseInt(*v) : std::nullopt;
       if (v && *v == "all") n = 0;
       if (v && *v == "composed") n = -1;
@@ -113,7 +113,7 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& o) {
     } else if (a == "--16bit") {
       o.reduced = true;
     } else if (a == "--pointer") {
-      auto v = value("x,y");
+      auto v = value();
       auto comma = v ? v->find(',') : std::string::npos;
       auto x = comma != std::string::npos ? ParseInt(std::string_view(*v).substr(0, comma)) : std::nullopt;
       auto y = comma != std::string::npos ? ParseInt(std::string_view(*v).substr(comma + 1)) : std::nullopt;
@@ -121,12 +121,12 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& o) {
         return Fail("--pointer needs X,Y with X in 0..255 and Y in 0..391");
       o.px = *x, o.py = *y;
     } else if (a == "--scroll") {
-      auto v = value("n");
+      auto v = value();
       auto n = v ? ParseInt(*v) : std::nullopt;
       if (!n || *n < 0 || *n > 112) return Fail("--scroll needs a number from 0 to 112");
       o.scroll = *n;
     } else if (a == "--clock") {
-      auto v = value("clock");
+      auto v = value();
       if (!v || !IsClock(*v)) return Fail("--clock needs a time as HH:MM:SS");
       o.clock = *v;
     } else {
