@@ -7,36 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/image.h"
+#include "decoded_image_check.h"
 
 namespace {
 
 void Check(std::span<const std::uint8_t> data) {
-  platform::Image image;
-  std::string error;
-  if (!platform::DecodePng(data, image, &error)) {
-    if (!image.pixels.empty()) __builtin_trap();
-    return;
-  }
-  // A decoded picture always holds exactly width * height pixels.
-  if (image.Empty() ||
-      image.pixels.size() != static_cast<std::size_t>(image.width) * image.height ||
-      static_cast<std::int64_t>(image.pixels.size()) > platform::kMaxImagePixels) {
-    __builtin_trap();
-  }
-  // Small pictures also make the round trip through the encoder, which
-  // keeps every colour and drops alpha.
-  if (image.pixels.size() <= 4096) {
-    std::vector<std::uint8_t> encoded;
-    if (!platform::EncodePng24(image, encoded)) __builtin_trap();
-    platform::Image again;
-    if (!platform::DecodePng(encoded, again) || again.pixels.size() != image.pixels.size()) {
-      __builtin_trap();
-    }
-    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-      if (again.pixels[i] != (image.pixels[i] | 0xFF000000u)) __builtin_trap();
-    }
-  }
+  fuzzcheck::CheckDecode(
+      data, platform::DecodePng,
+      [](const platform::Image& im, std::vector<std::uint8_t>& out) {
+        return platform::EncodePng24(im, out);
+      },
+      true);
 }
 
 std::uint32_t Be32(const std::uint8_t* p) {

@@ -122,6 +122,19 @@ HeadlessPresenter* HeadlessBackend::Presenter(int window) {
 
 // ---- Windows and gadgets ---------------------------------------------------------
 
+namespace {
+HeadlessGadget MakeGadget(HeadlessGadget::Kind kind, int window, Rect r, std::string text,
+                          unsigned flags) {
+  HeadlessGadget g;
+  g.kind = kind;
+  g.window = window;
+  g.rect = r;
+  g.text = std::move(text);
+  g.flags = flags;
+  return g;
+}
+}  // namespace
+
 bool HeadlessBackend::OpenWindow(int id, Rect client, std::string_view title, unsigned flags,
                                  int parent) {
   std::lock_guard lock(mutex_);
@@ -162,25 +175,25 @@ void HeadlessBackend::AddGadget(int id, HeadlessGadget gadget) {
 }
 
 void HeadlessBackend::AddFrame(int window, int id, Rect r, std::string_view caption) {
-  AddGadget(id, {HeadlessGadget::Frame, window, r, std::string(caption), 0});
+  AddGadget(id, MakeGadget(HeadlessGadget::Frame, window, r, std::string(caption), 0));
 }
 
 void HeadlessBackend::AddButton(int window, int id, Rect r, std::string_view caption,
                                 unsigned flags) {
-  AddGadget(id, {HeadlessGadget::Button, window, r, std::string(caption), flags});
+  AddGadget(id, MakeGadget(HeadlessGadget::Button, window, r, std::string(caption), flags));
 }
 
 void HeadlessBackend::AddText(int window, int id, Rect r, std::string_view text, unsigned flags) {
-  AddGadget(id, {HeadlessGadget::Text, window, r, std::string(text), flags});
+  AddGadget(id, MakeGadget(HeadlessGadget::Text, window, r, std::string(text), flags));
 }
 
 void HeadlessBackend::AddTextField(int window, int id, Rect r, std::string_view text,
                                    unsigned flags) {
-  AddGadget(id, {HeadlessGadget::TextField, window, r, std::string(text), flags});
+  AddGadget(id, MakeGadget(HeadlessGadget::TextField, window, r, std::string(text), flags));
 }
 
 void HeadlessBackend::AddImageView(int window, int id, Rect r) {
-  AddGadget(id, {HeadlessGadget::ImageView, window, r, {}, 0});
+  AddGadget(id, MakeGadget(HeadlessGadget::ImageView, window, r, {}, 0));
 }
 
 void HeadlessBackend::SetGadgetImage(int id, const std::uint32_t* pixels, int width, int height) {

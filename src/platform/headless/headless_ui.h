@@ -39,7 +39,7 @@ struct HeadlessWindow {
 };
 
 struct HeadlessGadget {
-  enum Kind { Frame, Button, Text, TextField, ImageView } kind;
+  enum Kind { Frame, Button, Text, TextField, ImageView } kind = Frame;
   int window = 0;
   Rect rect;
   std::string text;

@@ -1,0 +1,42 @@
+#pragma once
+// What every decoder must guarantee, checked by the fuzz targets: a decode
+// that fails leaves no pixels; one that succeeds holds exactly width * height
+// pixels within the cap; small pictures survive their encoder (which keeps
+// every colour and drops alpha) when the format is lossless.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/image.h"
+
+namespace fuzzcheck {
+
+using Decoder = bool (*)(std::span<const std::uint8_t>, platform::Image&, std::string*);
+using Encoder = bool (*)(const platform::Image&, std::vector<std::uint8_t>&);
+
+inline void CheckDecode(std::span<const std::uint8_t> data, Decoder decode, Encoder encode,
+                        bool lossless) {
+  platform::Image image;
+  std::string error;
+  if (!decode(data, image, &error)) {
+    if (!image.pixels.empty()) __builtin_trap();
+    return;
+  }
+  if (image.Empty() ||
+      image.pixels.size() != static_cast<std::size_t>(image.width) * image.height ||
+      static_cast<std::int64_t>(image.pixels.size()) > platform::kMaxImagePixels) {
+    __builtin_trap();
+  }
+  if (image.pixels.size() > 4096) return;
+  std::vector<std::uint8_t> encoded;
+  if (!encode(image, encoded) || encoded.empty()) __builtin_trap();
+  if (!lossless) return;
+  platform::Image again;
+  if (!decode(encoded, again, nullptr) || again.pixels.size() != image.pixels.size())
+    __builtin_trap();
+  for (std::size_t i = 0; i < image.pixels.size(); ++i)
+    if (again.pixels[i] != (image.pixels[i] | 0xFF000000u)) __builtin_trap();
+}
+
+}  // namespace fuzzcheck
