@@ -218,12 +218,7 @@ int RunRender(const std::vector<std::string>& args) {
   const screens::ViewFrame frame{surface.Canvas(), skin::TheSkinImages(), input, scroll};
   screens::DrawBuiltInFrame(frame, o.view);
 
-  platform::Image image;
-  image.width = screens::kSurfaceWidth;
-  image.height = screens::kSurfaceHeight;
-  image.pixels = surface.pixels;
-  image.bitsPerPixel = 24;
-  if (!app::SaveByExtension(image, o.output)) {
+  if (!app::SaveByExtension(app::ImageOfSurface(surface), o.output)) {
     std::fprintf(stderr, "tavrel render: %s: the file could not be written\n", o.output.c_str());
     return 1;
   }
