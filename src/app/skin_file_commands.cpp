@@ -138,7 +138,7 @@ void SaveSkinAs() {
     // Read first, then replace atomically: copying a file onto itself (the
     // skin's own folder chosen as the target) keeps it intact.
     std::vector<std::uint8_t> bytes;
-    if (!platform::ReadWholeFile(src, bytes) || !skin::FileExists(src) ||
+    if (!platform::ReadWholeFile(src, bytes) ||
         !platform::WriteFileAtomic(folder + platform::FileNameOf(src), bytes))
       ++failed;
   }
