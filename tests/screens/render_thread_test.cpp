@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -93,20 +94,27 @@ TEST_F(RenderThreadTest, FramePeriodsFollowTheDisplay) {
     int period;
   } cases[] = {{{false, true}, 30}, {{false, false}, 100}, {{true, false}, 500}, {{true, true}, 500}};
   Start();
+  auto sawPeriod = [&](int period) {
+    std::lock_guard lock(mutex);
+    return std::find(sleeps.begin(), sleeps.end(), period) != sleeps.end();
+  };
+  auto sleepCount = [&] {
+    std::lock_guard lock(mutex);
+    return sleeps.size();
+  };
   for (const auto& c : cases) {
     display.SetState(c.state);
-    std::this_thread::sleep_for(20ms);
+    // Once one pass has waited the new period, every later pass does.
+    ASSERT_TRUE(Eventually([&] { return sawPeriod(c.period); })) << c.period;
     TakeSleeps();
     const long before = display.Frames();
-    std::this_thread::sleep_for(20ms);
-    const auto seen = TakeSleeps();
-    ASSERT_FALSE(seen.empty());
-    for (int s : seen) EXPECT_EQ(s, c.period);
+    ASSERT_TRUE(Eventually([&] { return sleepCount() >= 3; }));
+    for (int s : TakeSleeps()) EXPECT_EQ(s, c.period);
     if (c.state.minimised) EXPECT_EQ(display.Frames(), before) << "nothing is drawn while minimised";
   }
   state::PauseRendering();
   TakeSleeps();
-  std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(Eventually([&] { return sleepCount() >= 3; }));
   for (int s : TakeSleeps()) EXPECT_EQ(s, 30);
 }
 
@@ -174,7 +182,11 @@ TEST_F(RenderThreadTest, ActiveModuleDrawsTheScreens) {
   sync = 0;
   // Minimised: no calls into the module at all.
   display.SetState({true, false});
-  std::this_thread::sleep_for(20ms);
+  // Once a pass has waited as minimised, no later pass draws.
+  ASSERT_TRUE(Eventually([&] {
+    std::lock_guard lock(mutex);
+    return std::find(sleeps.begin(), sleeps.end(), 500) != sleeps.end();
+  }));
   const int calls = module.topCalls;
   std::this_thread::sleep_for(30ms);
   EXPECT_EQ(module.topCalls, calls);
