@@ -8,6 +8,7 @@
 
 #include "app/program.h"
 #include "app/program_texts.h"
+#include "cli/check_command.h"
 #include "cli/render_command.h"
 #include "platform/qt/qt_backend.h"
 
@@ -22,6 +23,9 @@ void PrintHelp() {
       "Commands:\n"
       "  render [OPTIONS] -o FILE   draw views of a skin into PNG, BMP or JPEG files\n"
       "                             (tavrel render --help lists the options)\n"
+      "  check PATH [--convert] [--json]\n"
+      "                             report what would keep a skin from loading or\n"
+      "                             make it look wrong (tavrel check --help)\n"
       "\n"
       "Options:\n"
       "  --help      show this text\n"
@@ -56,6 +60,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (args[0] == "render") return cli::RunRender({args.begin() + 1, args.end()});
+  if (args[0] == "check") return cli::RunCheck({args.begin() + 1, args.end()});
   std::fprintf(stderr, "tavrel: unknown command \"%s\" (see tavrel --help)\n", args[0].c_str());
   return 2;
 }

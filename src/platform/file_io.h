@@ -10,9 +10,16 @@
 
 namespace platform {
 
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out);
+// Reads a regular file (after links) of at most `maxBytes`; anything else
+// (a folder, a FIFO, a device, a bigger file) fails.
+constexpr std::size_t kMaxReadBytes = 64u << 20;
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out,
+                   std::size_t maxBytes = kMaxReadBytes);
 // Writes `data` to a temporary file beside `path`, flushes it and renames it
 // over `path`. Returns false (and leaves `path` as it was) on any failure.
+// An existing file keeps its mode (and owner where permitted); a symlink is
+// written through to the file it names and stays a link; a file without
+// write permission, or one that is not a regular file, is refused.
 bool WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> data);
 bool WriteFileAtomic(const std::string& path, std::string_view text);
 // True when the file can be opened for reading.

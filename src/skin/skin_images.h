@@ -33,4 +33,30 @@ SkinImages& TheSkinImages();
 // Which of the five bitmaps.
 enum class SkinBitmap { Top, Bottom, MenuIcons, CheatIcons, Scrollbar };
 
+// The size each bitmap is made for.
+struct BitmapSize {
+  int width = 0, height = 0;
+};
+constexpr BitmapSize ExpectedSize(SkinBitmap which) {
+  switch (which) {
+    case SkinBitmap::Top:
+    case SkinBitmap::Bottom: return {256, 192};
+    case SkinBitmap::MenuIcons: return {128, 192};
+    case SkinBitmap::CheatIcons: return {32, 48};
+    case SkinBitmap::Scrollbar: return {8, 64};
+  }
+  return {};
+}
+
+// Where the pieces sit on their sheets. Menu entries and cheat icons are
+// numbered from 1: the menu sheet holds one entry per row (highlighted look
+// left, normal right), the cheat sheet two icons per row.
+constexpr screens::Rect MenuIconLitRect(int entry) { return {0, 64 * (entry - 1), 64, 64}; }
+constexpr screens::Rect MenuIconPlainRect(int entry) { return {64, 64 * (entry - 1), 64, 64}; }
+constexpr screens::Rect CheatIconRect(int icon) {
+  return {16 * ((icon - 1) % 2), 16 * ((icon - 1) / 2), 16, 16};
+}
+constexpr screens::Rect kScrollThumbRect{0, 0, 8, 48};
+constexpr screens::Rect kScrollTrackRect{0, 48, 8, 16};
+
 }  // namespace skin

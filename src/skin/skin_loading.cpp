@@ -21,20 +21,19 @@ bool Simulating16Bit() { return state::App().ColourMode.load(std::memory_order_r
 
 void CutMenuPieces(SkinImages& im) {
   for (int i = 1; i <= 3; ++i) {
-    im.MenuIconLit[i] = screens::CutPiece(im.MenuIconSheet, {0, 64 * (i - 1), 64, 64});
-    im.MenuIconPlain[i] = screens::CutPiece(im.MenuIconSheet, {64, 64 * (i - 1), 64, 64});
+    im.MenuIconLit[i] = screens::CutPiece(im.MenuIconSheet, MenuIconLitRect(i));
+    im.MenuIconPlain[i] = screens::CutPiece(im.MenuIconSheet, MenuIconPlainRect(i));
   }
 }
 
 void CutCheatPieces(SkinImages& im) {
   for (int i = 1; i <= 6; ++i)
-    im.CheatIcon[i] =
-        screens::CutPiece(im.CheatIconSheet, {16 * ((i - 1) % 2), 16 * ((i - 1) / 2), 16, 16});
+    im.CheatIcon[i] = screens::CutPiece(im.CheatIconSheet, CheatIconRect(i));
 }
 
 void CutScrollbarPieces(SkinImages& im) {
-  im.ScrollThumb = screens::CutPiece(im.ScrollbarStrip, {0, 0, 8, 48});
-  im.ScrollTrack = screens::CutPiece(im.ScrollbarStrip, {0, 48, 8, 16});
+  im.ScrollThumb = screens::CutPiece(im.ScrollbarStrip, kScrollThumbRect);
+  im.ScrollTrack = screens::CutPiece(im.ScrollbarStrip, kScrollTrackRect);
 }
 
 // Stores a new image of one kind and cuts its pieces again.

@@ -211,7 +211,7 @@ bool WriteSkinXml(const std::string& path, const SkinXmlValues& values) {
   return platform::WriteFileAtomic(path, FormatSkinXml(values));
 }
 
-std::optional<ParsedSkin> ParseSkinXml(std::span<const std::uint8_t> bytes) {
+std::optional<SkinXmlValues> ParseSkinXmlValues(std::span<const std::uint8_t> bytes) {
   std::string text = NormaliseLines(bytes);
   if (text.empty()) return std::nullopt;
   ReplaceAll(text, "&amp;", "&");
@@ -247,26 +247,54 @@ std::optional<ParsedSkin> ParseSkinXml(std::span<const std::uint8_t> bytes) {
     auto a = it->second.attributes.find(attribute);
     return a == it->second.attributes.end() ? std::string() : a->second;
   };
+  SkinXmlValues v;
+  v.name = text_of("skin-name");
+  v.author = text_of("skin-author");
+  v.version = text_of("skin-version");
+  v.topBitmap = attr("top-bitmap", "file");
+  v.bottomBitmap = attr("bottom-bitmap", "file");
+  v.menuIconBitmap = attr("menu-icon-bitmap", "file");
+  v.scrollbarBitmap = attr("scrollbar-bitmap", "file");
+  v.cheatIconBitmap = attr("cheat-icon-bitmap", "file");
+  v.menuIconTransparent = attr("menu-icon-bitmap", "transparent-colour");
+  v.scrollbarTransparent = attr("scrollbar-bitmap", "transparent-colour");
+  v.cheatIconTransparent = attr("cheat-icon-bitmap", "transparent-colour");
+  v.windowFill = attr("window-fill", "colour");
+  v.buttonFill = attr("button-fill", "colour");
+  v.windowBorder = attr("window-border", "colour");
+  v.textList = attr("text-list", "colour");
+  v.textWindow = attr("text-window", "colour");
+  v.textStatus = attr("text-status", "colour");
+  v.selectionColour = attr("selection", "colour");
+  v.selectionTransparency = attr("selection", "transparency");
+  return v;
+}
+
+std::int32_t ParseTransparencyLevel(std::string_view text) { return ParseLevel(text); }
+
+std::optional<ParsedSkin> ParseSkinXml(std::span<const std::uint8_t> bytes) {
+  std::optional<SkinXmlValues> v = ParseSkinXmlValues(bytes);
+  if (!v) return std::nullopt;
   ParsedSkin p;
-  p.name = text_of("skin-name");
-  p.author = text_of("skin-author");
-  p.version = text_of("skin-version");
-  p.topBitmap = attr("top-bitmap", "file");
-  p.bottomBitmap = attr("bottom-bitmap", "file");
-  p.menuIconBitmap = attr("menu-icon-bitmap", "file");
-  p.scrollbarBitmap = attr("scrollbar-bitmap", "file");
-  p.cheatIconBitmap = attr("cheat-icon-bitmap", "file");
-  p.menuIconTransparent = ColourFromHex(attr("menu-icon-bitmap", "transparent-colour"));
-  p.scrollbarTransparent = ColourFromHex(attr("scrollbar-bitmap", "transparent-colour"));
-  p.cheatIconTransparent = ColourFromHex(attr("cheat-icon-bitmap", "transparent-colour"));
-  p.windowFill = ColourFromHex(attr("window-fill", "colour"));
-  p.windowBorder = ColourFromHex(attr("window-border", "colour"));
-  p.buttonFill = ColourFromHex(attr("button-fill", "colour"));
-  p.textWindow = ColourFromHex(attr("text-window", "colour"));
-  p.textList = ColourFromHex(attr("text-list", "colour"));
-  p.textStatus = ColourFromHex(attr("text-status", "colour"));
-  p.selectionColour = ColourFromHex(attr("selection", "colour"));
-  p.selectionTransparency = ParseLevel(attr("selection", "transparency"));
+  p.name = v->name;
+  p.author = v->author;
+  p.version = v->version;
+  p.topBitmap = v->topBitmap;
+  p.bottomBitmap = v->bottomBitmap;
+  p.menuIconBitmap = v->menuIconBitmap;
+  p.scrollbarBitmap = v->scrollbarBitmap;
+  p.cheatIconBitmap = v->cheatIconBitmap;
+  p.menuIconTransparent = ColourFromHex(v->menuIconTransparent);
+  p.scrollbarTransparent = ColourFromHex(v->scrollbarTransparent);
+  p.cheatIconTransparent = ColourFromHex(v->cheatIconTransparent);
+  p.windowFill = ColourFromHex(v->windowFill);
+  p.windowBorder = ColourFromHex(v->windowBorder);
+  p.buttonFill = ColourFromHex(v->buttonFill);
+  p.textWindow = ColourFromHex(v->textWindow);
+  p.textList = ColourFromHex(v->textList);
+  p.textStatus = ColourFromHex(v->textStatus);
+  p.selectionColour = ColourFromHex(v->selectionColour);
+  p.selectionTransparency = ParseLevel(v->selectionTransparency);
   return p;
 }
 
@@ -305,7 +333,7 @@ bool ReadSkinXmlText(std::span<const std::uint8_t> bytes) {
 
 bool ReadSkinXml(const std::string& path) {
   std::vector<std::uint8_t> bytes;
-  if (!platform::ReadWholeFile(path, bytes)) return false;
+  if (!platform::ReadWholeFile(path, bytes, kMaxSkinXmlBytes)) return false;
   return ReadSkinXmlText(bytes);
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "skin/skin.h"
 
@@ -44,6 +45,14 @@ bool WriteSkinXml(const std::string& path, const SkinXmlValues& values);
 // document that is not well-formed gives nothing. Missing elements and
 // attributes give empty texts and 0.
 std::optional<ParsedSkin> ParseSkinXml(std::span<const std::uint8_t> bytes);
+// The same parse, giving each value's text as it stands in the file
+// (attribute values as the parser decoded them), for the skin checker.
+std::optional<SkinXmlValues> ParseSkinXmlValues(std::span<const std::uint8_t> bytes);
+// The transparency text as ParseSkinXml converts it.
+std::int32_t ParseTransparencyLevel(std::string_view text);
+
+// A skin.xml bigger than this is not read.
+constexpr std::size_t kMaxSkinXmlBytes = 16u << 20;
 
 // Stores a parsed skin into TheSkin() and shows its identity in the main
 // window's status bar: field 0 "name version", field 1 the author.

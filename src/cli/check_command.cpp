@@ -1,0 +1,117 @@
+#include "cli/check_command.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "skin/skin_check.h"
+#include "skin/skin_loading.h"
+
+namespace cli {
+
+namespace {
+
+constexpr const char* kCheckHelp =
+    "Usage: tavrel check PATH [--convert] [--json]\n"
+    "\n"
+    "Checks a skin: PATH is its folder or its skin.xml. Every finding is one line,\n"
+    "  error: FILE: what      the skin would not load, or not on the handheld\n"
+    "  warning: FILE: what    it loads, but something will look wrong\n"
+    "Exit code: 0 without errors, 1 with errors, 2 for a usage mistake.\n"
+    "\n"
+    "Options:\n"
+    "  --convert   rewrite the bitmaps that are not 24-bit in place as 24-bit\n"
+    "              images (as the program's conversion offer does), then check\n"
+    "              again; what was rewritten is said on standard error\n"
+    "  --json      print the findings as a JSON array of\n"
+    "              {\"severity\", \"file\", \"message\"} objects\n"
+    "  --help      show this text\n";
+
+int Usage(const std::string& message) {
+  std::fprintf(stderr, "tavrel check: %s\n(see tavrel check --help)\n", message.c_str());
+  return 2;
+}
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buffer[8];
+          std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+          out += buffer;
+        } else {
+          out += static_cast<char>(c);  // UTF-8 passes through
+        }
+    }
+  }
+  return out + "\"";
+}
+
+const char* SeverityText(skin::CheckFinding::Severity s) {
+  return s == skin::CheckFinding::Severity::Error ? "error" : "warning";
+}
+
+void Print(const skin::CheckResult& result, bool json) {
+  if (json) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < result.findings.size(); ++i) {
+      const skin::CheckFinding& f = result.findings[i];
+      out += (i ? ",\n " : "") + std::string("{\"severity\": ") + JsonString(SeverityText(f.severity)) +
+             ", \"file\": " + JsonString(f.file) + ", \"message\": " + JsonString(f.message) + "}";
+    }
+    std::printf("%s]\n", out.c_str());
+    return;
+  }
+  for (const skin::CheckFinding& f : result.findings)
+    std::printf("%s: %s: %s\n", SeverityText(f.severity), f.file.c_str(), f.message.c_str());
+}
+
+}  // namespace
+
+int RunCheck(const std::vector<std::string>& args) {
+  std::string path;
+  bool convert = false, json = false;
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") {
+      std::fputs(kCheckHelp, stdout);
+      return 0;
+    }
+    if (a == "--convert") {
+      convert = true;
+    } else if (a == "--json") {
+      json = true;
+    } else if (!a.empty() && a[0] == '-') {
+      return Usage("unknown option \"" + a + "\"");
+    } else if (path.empty()) {
+      path = a;
+    } else {
+      return Usage("one PATH only (got \"" + path + "\" and \"" + a + "\")");
+    }
+  }
+  if (path.empty()) return Usage("PATH is missing: a skin folder or its skin.xml");
+
+  const std::string xml = skin::SkinXmlPathFor(path);
+  skin::CheckResult result = skin::CheckSkin(xml);
+  if (convert && !result.not24Bit.empty()) {
+    for (const std::string& bitmap : result.not24Bit) {
+      if (skin::ConvertImageTo24Bit(bitmap))
+        std::fprintf(stderr, "converted to 24 bit: %s\n", bitmap.c_str());
+      else
+        std::fprintf(stderr, "not converted: %s: %s\n", bitmap.c_str(),
+                     ::access(bitmap.c_str(), W_OK) != 0 ? "the file is read-only or its folder is not writable"
+                                                         : "the file could not be rewritten");
+    }
+    result = skin::CheckSkin(xml);
+  }
+  Print(result, json);
+  return result.HasErrors() ? 1 : 0;
+}
+
+}  // namespace cli

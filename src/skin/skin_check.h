@@ -1,0 +1,35 @@
+#pragma once
+// The skin checker behind `tavrel check`: what would keep a skin from
+// loading, or from loading on the handheld (errors), and what would load but
+// look wrong (warnings). It reads the files with the same parser and
+// decoders as the program's skin loading and changes nothing.
+#include <string>
+#include <vector>
+
+namespace skin {
+
+struct CheckFinding {
+  enum class Severity { Error, Warning };
+  Severity severity = Severity::Error;
+  std::string file;  // the skin.xml or the bitmap, as its path was built
+  std::string message;
+};
+
+struct CheckResult {
+  std::vector<CheckFinding> findings;
+  // Bitmaps that decode but are not 24-bit: what a conversion would rewrite,
+  // in loading order.
+  std::vector<std::string> not24Bit;
+  bool HasErrors() const;
+};
+
+// PATH as the user gives it: a skin folder (its skin.xml is meant) or the
+// skin.xml itself.
+std::string SkinXmlPathFor(const std::string& path);
+
+// Checks the skin.xml at `xmlPath` and the five bitmaps it names (relative
+// to its folder). Findings come in a fixed order: skin.xml first, then each
+// bitmap in loading order (top, bottom, menu icons, cheat icons, scrollbar).
+CheckResult CheckSkin(const std::string& xmlPath);
+
+}  // namespace skin

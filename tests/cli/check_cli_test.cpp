@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "cli/check_command.h"
+#include "platform/image.h"
+#include "skin/skin_xml.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+platform::Image Solid(int w, int h, std::uint32_t rgb) {
+  platform::Image im;
+  im.width = w, im.height = h, im.bitsPerPixel = 24;
+  im.pixels.assign(static_cast<std::size_t>(w) * h, 0xFF000000u | rgb);
+  return im;
+}
+
+// A 32-bit BI_RGB bitmap, as paint programs save them with alpha.
+std::vector<std::uint8_t> Bmp32(int w, int h, std::uint32_t rgb) {
+  std::vector<std::uint8_t> b(54 + static_cast<std::size_t>(w) * h * 4);
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  b[0] = 'B', b[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(b.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<std::uint32_t>(w));
+  put32(22, static_cast<std::uint32_t>(h));
+  b[26] = 1, b[28] = 32;
+  for (std::size_t i = 54; i < b.size(); i += 4) put32(i, 0xFF000000u | rgb);
+  return b;
+}
+
+// A clean skin in the sub-folder "skin" of a temporary folder: every bitmap
+// 24-bit, of its size, using its transparent colour.
+struct Skin {
+  test::TempFolder root;
+  skin::SkinXmlValues v;
+  std::string dir = root.File("skin");
+  Skin() {
+    fs::create_directory(dir);
+    v.name = "Test", v.author = "Me", v.version = "1";
+    v.topBitmap = "top.bmp", v.bottomBitmap = "bottom.bmp", v.menuIconBitmap = "menu.bmp";
+    v.scrollbarBitmap = "scrollbar.bmp", v.cheatIconBitmap = "cheat.bmp";
+    v.menuIconTransparent = v.scrollbarTransparent = v.cheatIconTransparent = "FF00FF";
+    v.windowFill = v.buttonFill = v.windowBorder = "808080";
+    v.textList = v.textWindow = v.textStatus = "000000";
+    v.selectionColour = "102030", v.selectionTransparency = "7";
+    Bitmap("top.bmp", 256, 192, 0xC86432);
+    Bitmap("bottom.bmp", 256, 192, 0x00FF00);
+    Bitmap("menu.bmp", 128, 192, 0xFF00FF);
+    Bitmap("scrollbar.bmp", 8, 64, 0xFF00FF);
+    Bitmap("cheat.bmp", 32, 48, 0xFF00FF);
+    Xml();
+  }
+  std::string File(const std::string& name) const { return dir + "/" + name; }
+  void Bitmap(const std::string& name, int w, int h, std::uint32_t rgb) {
+    test::WriteBytes(File(name), platform::EncodeBmp24(Solid(w, h, rgb)));
+  }
+  void Xml() { ASSERT_TRUE(skin::WriteSkinXml(File("skin.xml"), v)); }
+};
+
+struct Outcome {
+  int code;
+  std::string out, err;
+};
+
+Outcome Check(std::vector<std::string> args) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int code = cli::RunCheck(args);
+  std::string out = testing::internal::GetCapturedStdout();
+  return {code, out, testing::internal::GetCapturedStderr()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+    out.push_back(text.substr(start, nl - start));
+  return out;
+}
+
+// One fault per skin. "@" in an expected line stands for the skin folder;
+// a line ending in "..." is matched as a prefix.
+struct Case {
+  const char* name;
+  std::function<void(Skin&)> breakIt;
+  std::vector<std::string> lines;
+  int code;
+};
+
+const Case kCases[] = {
+    {"clean", [](Skin&) {}, {}, 0},
+    {"no skin.xml", [](Skin& s) { fs::remove(s.File("skin.xml")); }, {"error: @/skin.xml: missing"}, 1},
+    {"not well-formed",
+     [](Skin& s) { test::WriteText(s.File("skin.xml"), "<skin><skin-name>a<b</skin-name></skin>"); },
+     {"error: @/skin.xml: not well-formed XML"},
+     1},
+    {"skin.xml is a FIFO", [](Skin& s) {
+       fs::remove(s.File("skin.xml"));
+       ASSERT_EQ(::mkfifo(s.File("skin.xml").c_str(), 0600), 0);
+     },
+     {"error: @/skin.xml: not a regular file"}, 1},
+    {"bitmap missing", [](Skin& s) { fs::remove(s.File("scrollbar.bmp")); },
+     {"error: @/scrollbar.bmp: missing (named by scrollbar-bitmap)"}, 1},
+    {"bitmap is a folder", [](Skin& s) {
+       fs::remove(s.File("bottom.bmp"));
+       fs::create_directory(s.File("bottom.bmp"));
+     },
+     {"error: @/bottom.bmp: not a regular file"}, 1},
+    {"bitmap not decodable", [](Skin& s) { test::WriteText(s.File("top.bmp"), "not a picture"); },
+     {"error: @/top.bmp: cannot be decoded..."}, 1},
+    {"32-bit bitmap", [](Skin& s) { test::WriteBytes(s.File("cheat.bmp"), Bmp32(32, 48, 0xFF00FF)); },
+     {"error: @/cheat.bmp: is a 32-bit image; the handheld loads only 24-bit bitmaps (--convert rewrites it)"},
+     1},
+    {"no file named", [](Skin& s) { s.v.bottomBitmap = ""; s.Xml(); },
+     {"error: @/skin.xml: bottom-bitmap names no file"}, 1},
+    {"menu sheet too narrow", [](Skin& s) { s.Bitmap("menu.bmp", 64, 192, 0xFF00FF); },
+     {"warning: @/menu.bmp: is 64 x 192, expected 128 x 192: empty: normal icon 1, normal icon 2, normal icon 3"},
+     0},
+    {"scrollbar too short", [](Skin& s) { s.Bitmap("scrollbar.bmp", 8, 40, 0xFF00FF); },
+     {"warning: @/scrollbar.bmp: is 8 x 40, expected 8 x 64: cut: scrollbar thumb; empty: scrollbar track"},
+     0},
+    {"cheat sheet cut", [](Skin& s) { s.Bitmap("cheat.bmp", 24, 48, 0xFF00FF); },
+     {"warning: @/cheat.bmp: is 24 x 48, expected 32 x 48: cut: cheat icon 2, cheat icon 4, cheat icon 6"},
+     0},
+    {"background too big", [](Skin& s) { s.Bitmap("top.bmp", 300, 200, 0xC86432); },
+     {"warning: @/top.bmp: is 300 x 200, expected 256 x 192: only its top-left 256 x 192 pixels are shown"},
+     0},
+    {"background too small", [](Skin& s) { s.Bitmap("bottom.bmp", 200, 192, 0x00FF00); },
+     {"warning: @/bottom.bmp: is 200 x 192, expected 256 x 192: the screen is covered only up to 200 x 192"},
+     0},
+    {"transparent colour unused", [](Skin& s) { s.v.cheatIconTransparent = "00FF00"; s.Xml(); },
+     {"warning: @/cheat.bmp: no pixel uses the transparent colour 00FF00"}, 0},
+    {"transparent colour lost in 16 bit", [](Skin& s) {
+       s.v.menuIconTransparent = "C8C8C8";
+       s.Xml();
+       s.Bitmap("menu.bmp", 128, 192, 0xC8C8C8);
+     },
+     {"warning: @/skin.xml: menu-icon-bitmap transparent colour C8C8C8 stops working with 16-bit colours: "
+      "its pixels become CECECE"},
+     0},
+    {"colour text not six digits", [](Skin& s) { s.v.windowFill = "#80808"; s.Xml(); },
+     {"warning: @/skin.xml: window-fill colour \"#80808\" is not six hexadecimal digits (read as..."}, 0},
+    {"selection transparency 0", [](Skin& s) { s.v.selectionTransparency = "0"; s.Xml(); },
+     {"warning: @/skin.xml: selection transparency \"0\" is outside 1-15 (read as 0)"}, 0},
+    {"selection transparency 16", [](Skin& s) { s.v.selectionTransparency = "16"; s.Xml(); },
+     {"warning: @/skin.xml: selection transparency \"16\" is outside 1-15 (read as 16)"}, 0},
+    {"name leaves the folder", [](Skin& s) {
+       fs::rename(s.File("top.bmp"), s.root.File("top.bmp"));
+       s.v.topBitmap = "../top.bmp";
+       s.Xml();
+     },
+     {"warning: @/../top.bmp: the name \"../top.bmp\" leaves the skin folder"}, 0},
+};
+
+class CheckTable : public testing::TestWithParam<Case> {};
+
+TEST_P(CheckTable, ReportsTheFaultWithItsExitCode) {
+  const Case& c = GetParam();
+  Skin s;
+  c.breakIt(s);
+  for (const std::string& path : {s.dir, s.File("skin.xml")}) {  // PATH as folder or as file
+    Outcome r = Check({path});
+    EXPECT_EQ(r.code, c.code) << path << "\n" << r.out << r.err;
+    const std::vector<std::string> got = Lines(r.out);
+    ASSERT_EQ(got.size(), c.lines.size()) << r.out;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      std::string want = c.lines[i];
+      for (std::size_t at; (at = want.find('@')) != std::string::npos;) want.replace(at, 1, s.dir);
+      if (want.ends_with("...")) {
+        want.resize(want.size() - 3);
+        EXPECT_TRUE(got[i].starts_with(want)) << got[i] << "\nwanted " << want;
+      } else {
+        EXPECT_EQ(got[i], want);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, CheckTable, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) {
+                           std::string name;
+                           for (const char* p = info.param.name; *p; ++p)
+                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           return name;
+                         });
+
+TEST(CheckCommand, UsageMistakesExitWithTwo) {
+  EXPECT_EQ(Check({}).code, 2);
+  EXPECT_EQ(Check({"--fix", "x"}).code, 2);
+  EXPECT_EQ(Check({"a", "b"}).code, 2);
+  Outcome help = Check({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("--convert"), std::string::npos);
+}
+
+TEST(CheckCommand, JsonListsTheSameFindingsEscaped) {
+  Skin s;
+  s.v.windowFill = "x\\";  // a backslash in the file's text
+  s.v.selectionTransparency = "3";
+  s.Xml();
+  fs::remove(s.File("top.bmp"));
+  Outcome r = Check({s.dir, "--json"});
+  EXPECT_EQ(r.code, 1);
+  const std::string xml = s.File("skin.xml"), top = s.File("top.bmp");
+  EXPECT_EQ(r.out.substr(0, r.out.find("(read as")),
+            "[{\"severity\": \"warning\", \"file\": \"" + xml +
+                "\", \"message\": \"window-fill colour \\\"x\\\\\\\" is not six hexadecimal digits ");
+  EXPECT_NE(r.out.find(",\n {\"severity\": \"error\", \"file\": \"" + top +
+                       "\", \"message\": \"missing (named by top-bitmap)\"}]\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(Check({s.dir, "--json"}).out.front(), '[');
+  // A clean skin is an empty array.
+  Skin clean;
+  EXPECT_EQ(Check({clean.dir, "--json"}).out, "[]\n");
+}
+
+struct stat Stat(const std::string& path, bool follow = true) {
+  struct stat info {};
+  EXPECT_EQ(follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info), 0) << path;
+  return info;
+}
+
+int BitsOf(const std::string& path) {
+  platform::Image im;
+  EXPECT_TRUE(platform::LoadImageFile(path, im)) << path;
+  return im.bitsPerPixel;
+}
+
+TEST(CheckCommand, ConvertRewritesThroughALinkKeepingItAndTheMode) {
+  Skin s;
+  // cheat.bmp is a link to a 32-bit file elsewhere, with a mode of its own.
+  const std::string real = s.root.File("shared_cheat.bmp");
+  test::WriteBytes(real, Bmp32(32, 48, 0xFF00FF));
+  ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+  fs::remove(s.File("cheat.bmp"));
+  fs::create_symlink(real, s.File("cheat.bmp"));
+  test::WriteBytes(s.File("menu.bmp"), Bmp32(128, 192, 0xFF00FF));
+
+  ASSERT_EQ(Check({s.dir}).code, 1);
+  Outcome r = Check({s.dir, "--convert"});
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("converted to 24 bit: " + s.File("menu.bmp")), std::string::npos) << r.err;
+  EXPECT_TRUE(S_ISLNK(Stat(s.File("cheat.bmp"), false).st_mode)) << "the link was replaced by a file";
+  EXPECT_EQ(fs::read_symlink(s.File("cheat.bmp")), real);
+  EXPECT_EQ(BitsOf(real), 24);
+  EXPECT_EQ(Stat(real).st_mode & 07777, 0640u);
+  EXPECT_EQ(BitsOf(s.File("menu.bmp")), 24);
+  // No temporary file is left beside either.
+  for (const std::string& folder : {s.dir, s.root.Path().string()})
+    for (const auto& entry : fs::directory_iterator(folder))
+      EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+TEST(CheckCommand, ConvertLeavesAReadOnlyFileAsItWas) {
+  Skin s;
+  const std::vector<std::uint8_t> original = Bmp32(32, 48, 0xFF00FF);
+  test::WriteBytes(s.File("cheat.bmp"), original);
+  ASSERT_EQ(::chmod(s.File("cheat.bmp").c_str(), 0444), 0);
+  Outcome r = Check({s.dir, "--convert"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("not converted: " + s.File("cheat.bmp")), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("error: " + s.File("cheat.bmp") + ": is a 32-bit image"), std::string::npos);
+  EXPECT_EQ(test::ReadBytes(s.File("cheat.bmp")), original);
+  EXPECT_EQ(Stat(s.File("cheat.bmp")).st_mode & 07777, 0444u);
+}
+
+}  // namespace
