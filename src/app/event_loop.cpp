@@ -1,6 +1,8 @@
 #include "app/event_loop.h"
 
+#include "app/drop_to_load.h"
 #include "app/info_dialog.h"
+#include "app/live_reload.h"
 #include "app/main_window.h"
 #include "app/module_hooks.h"
 #include "app/program_texts.h"
@@ -71,6 +73,13 @@ ToolWindowHandlers& TheToolWindowHandlers() {
 }
 
 bool HandleEvent(const ui::Event& e) {
+  // The program's own events go nowhere else.
+  if (HandleWatchEvent(e)) return true;
+  if (e.type == ui::kFilesDropped) {
+    LoadDroppedFiles(ui::DroppedFiles());
+    UpdateWatchedFiles();
+    return true;
+  }
   switch (e.type) {
     case ui::kGadget: HandleGadget(e.item); break;
     case ui::kMenu: DispatchMenuCommand(e.item); break;
@@ -88,6 +97,7 @@ bool HandleEvent(const ui::Event& e) {
   const ModuleHooks& module = TheModuleHooks();
   if (state::App().ActiveModule.load() >= 1 && module.eventHandler)
     module.eventHandler(e.type, e.item, e.item, e.window);
+  UpdateWatchedFiles();  // whatever the event loaded
   return !(e.type == ui::kClose && e.window == ids::kMainWindow);
 }
 

@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 #include "app/event_loop.h"
+#include "app/live_reload.h"
 #include "app/main_window.h"
+#include "app/zoom.h"
 #include "app/module_hooks.h"
 #include "app/preview_sink.h"
 #include "app/screen_capture.h"
@@ -33,7 +35,7 @@ void PrintFirstFrame(std::chrono::steady_clock::duration d) {
 
 }  // namespace
 
-int RunProgram() {
+int RunProgram(const ProgramOptions& options) {
   state::SetAppStateDefaults();
   // A missing face only leaves texts undrawn; the message says why.
   std::string fontError;
@@ -52,7 +54,9 @@ int RunProgram() {
   TheToolWindowHandlers().iconTool = tools::HandleIconToolEvent;
 
   ui::FramePresenter* presenter = BuildMainWindow();
+  SetZoom(options.zoom);
   skin::LoadStartupSkin();
+  SetLiveReloadEnabled(options.watchFiles);  // and watch the start-up skin
   screens::BuildSampleList();
 
   screens::PreviewSurface surface;

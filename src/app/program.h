@@ -6,6 +6,10 @@ namespace app {
 // Runs start-up from the fonts on (the display was opened by the caller),
 // the event loop until the main window closes, and shutdown. Returns the
 // exit code.
-int RunProgram();
+struct ProgramOptions {
+  int zoom = 1;            // --zoom N
+  bool watchFiles = true;  // --no-watch turns it off
+};
+int RunProgram(const ProgramOptions& options = {});
 
 }  // namespace app

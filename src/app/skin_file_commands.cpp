@@ -99,12 +99,17 @@ void LoadSkinFromFile() {
       ui::OpenFileRequester("Select skin.xml File", platform::FolderOf(app.SkinXmlPath),
                             "XML Skin File (*.xml)|*.xml|All Files (*.*)|*.*", 0);
   if (chosen.empty()) return;
-  app.SkinXmlPath = chosen;
+  LoadChosenSkin(chosen);
+}
+
+void LoadChosenSkin(const std::string& xmlPath) {
+  auto& app = state::App();
+  app.SkinXmlPath = xmlPath;
   app.SkinBitmapCheck = 1;
-  if (skin::ReadSkinXml(chosen)) {
+  if (skin::ReadSkinXml(xmlPath)) {
     CloseToolWindows();
     EnableSkinCommands();
-    skin::LoadSkinBitmaps(platform::FolderOf(chosen));
+    skin::LoadSkinBitmaps(platform::FolderOf(xmlPath));
   } else {
     ShowError(kNotLoaded);
     skin::LoadBuiltInSkin();

@@ -1,9 +1,15 @@
 #pragma once
 // The Tools menu commands that create, open, copy and export skins on disk.
+#include <string>
+
 namespace app {
 
 void CreateNewSkin();        // "New Skin"
 void LoadSkinFromFile();     // "Load Skin"
+// "Load Skin" after its question and requester: takes `xmlPath` as the
+// skin file, with the one-shot 24-bit offer, or falls back to the built-in
+// skin with "The XML-Skinfile could not be loaded.".
+void LoadChosenSkin(const std::string& xmlPath);
 void SaveSkinAs();           // "Save Skin As"
 void ExportBuiltInSkin();    // "Export Halvek Skin"
 void ExportHelperGraphic();  // "Export Skin Helper Graphic"

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "app/live_reload.h"
 #include "app/main_window.h"
+#include "app/zoom.h"
 #include "app/module_hooks.h"
 #include "platform/ui.h"
 #include "skin/skin_loading.h"
@@ -77,12 +79,20 @@ void RebuildToolsMenu(int mode) {
     Open(m, "Options");
     Item(m, ids::kMenuSimulate16Bit, "Simulate 16 bit Colors");
     Item(m, ids::kMenuScreenshotMode, "Switch Into Screenshot Mode");
+    Item(m, ids::kMenuWatchFiles, "Reload When Files Change");
+    Open(m, "Zoom");
+    for (int z = 1; z <= 4; ++z)
+      m.push_back({MenuItemKind::Item, ids::kMenuZoomFirst + z - 1, "x" + std::to_string(z)});
+    Close(m);
     Close(m);
     SkinModuleSubmenu(m);
     ui::BuildMenu(ids::kToolsMenu, m);
     // The screenshot option shows its check mark on every rebuild, whatever
     // its value; the colour option never does.
     ui::SetMenuChecked(ids::kMenuScreenshotMode, true);
+    // The workbench's own options show their real state.
+    ui::SetMenuChecked(ids::kMenuWatchFiles, LiveReloadEnabled());
+    ui::SetMenuChecked(ids::kMenuZoomFirst + CurrentZoom() - 1, true);
     return;
   }
 
@@ -144,11 +154,16 @@ void DispatchMenuCommand(int item) {
       ui::SetMenuChecked(ids::kMenuScreenshotMode, on);
       return;
     }
+    case ids::kMenuWatchFiles: SetLiveReloadEnabled(!LiveReloadEnabled()); return;
     case ids::kMenuNewSkin: Run(ModuleActive() ? hooks.newSkin : c.newSkin); return;
     case ids::kMenuLoadSkin: Run(ModuleActive() ? hooks.loadSkin : c.loadSkin); return;
     case ids::kMenuSaveSkinAs: Run(c.saveSkinAs); return;
     case ids::kMenuBuiltInSimulation: ReturnToBuiltInSimulation(); return;
     default: break;
+  }
+  if (item >= ids::kMenuZoomFirst && item <= ids::kMenuZoomLast) {
+    SetZoom(item - ids::kMenuZoomFirst + 1);
+    return;
   }
   for (const ModuleListEntry& e : hooks.modules) {
     if (ids::kMenuBuiltInSimulation + e.number == item) {

@@ -9,6 +9,7 @@
 #include "app/program.h"
 #include "app/program_texts.h"
 #include "cli/check_command.h"
+#include "cli/gui_options.h"
 #include "cli/render_command.h"
 #include "platform/qt/qt_backend.h"
 
@@ -27,12 +28,17 @@ void PrintHelp() {
       "                             report what would keep a skin from loading or\n"
       "                             make it look wrong (tavrel check --help)\n"
       "\n"
+      "Options of the window:\n"
+      "  --zoom N    show the window and its screens N times larger (1 to 4),\n"
+      "              pixel for pixel; screenshots stay at their real size\n"
+      "  --no-watch  do not reload the skin when its files change on disk\n"
+      "\n"
       "Options:\n"
       "  --help      show this text\n"
       "  --version   show the program's version");
 }
 
-int RunWindowProgram(int& argc, char** argv) {
+int RunWindowProgram(int& argc, char** argv, const app::ProgramOptions& options = {}) {
   std::string error;
   auto backend = qtui::CreateQtBackend(argc, argv, &error);
   if (!backend) {
@@ -41,7 +47,7 @@ int RunWindowProgram(int& argc, char** argv) {
     return 0;
   }
   ui::InstallBackend(backend.get());
-  const int code = app::RunProgram();
+  const int code = app::RunProgram(options);
   ui::InstallBackend(nullptr);
   return code;
 }
@@ -51,6 +57,15 @@ int RunWindowProgram(int& argc, char** argv) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return RunWindowProgram(argc, argv);
+  if (cli::IsGuiOption(args[0])) {
+    app::ProgramOptions options;
+    std::string error;
+    if (!cli::ParseGuiOptions(args, options, &error)) {
+      std::fprintf(stderr, "tavrel: %s (see tavrel --help)\n", error.c_str());
+      return 2;
+    }
+    return RunWindowProgram(argc, argv, options);
+  }
   if (args[0] == "--help" || args[0] == "-h") {
     PrintHelp();
     return 0;

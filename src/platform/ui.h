@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_watcher.h"
+
 namespace ui {
 
 struct Rect {
@@ -31,6 +33,10 @@ enum EventType {
   kPointerMoved = 512,
   kGadget = 13100,
   kMenu = 13101,
+  // The program's own additions, never handed to tool windows or modules:
+  kFilesChanged = 0x7F01,  // the FileWatcher saw a change
+  kWatchTimer = 0x7F02,    // the FileWatcher's WakeAfter has passed
+  kFilesDropped = 0x7F03,  // files were dropped on `window`: DroppedFiles()
 };
 enum class GadgetEvent { Click, DoubleClick, Change, Focus, FocusLost };
 
@@ -186,6 +192,16 @@ class Backend {
 
   // Opens a web address with the system's default handler.
   virtual void OpenUrl(std::string_view url) = 0;
+
+  // The watcher of files on disk, owned by the backend; null when the
+  // platform has none.
+  virtual platform::FileWatcher* FileWatcher() { return nullptr; }
+  // Scales a window, its gadgets and its preview by a whole factor (1..4);
+  // the preview's pixels are repeated, never smoothed, and the pointer it
+  // reports stays in unscaled frame pixels.
+  virtual void SetWindowZoom(int window, int zoom) { (void)window, (void)zoom; }
+  // Local paths of the files and folders of the last kFilesDropped event.
+  virtual std::vector<std::string> DroppedFiles() { return {}; }
 };
 
 // The backend all calls go to. Until one is installed, a headless backend
@@ -259,6 +275,9 @@ inline Event WaitWindowEvent() { return CurrentBackend().WaitWindowEvent(); }
 inline Event PollWindowEvent() { return CurrentBackend().PollWindowEvent(); }
 inline FramePresenter* OpenPreview(int window, Rect r) { return CurrentBackend().OpenPreview(window, r); }
 inline void OpenUrl(std::string_view url) { CurrentBackend().OpenUrl(url); }
+inline platform::FileWatcher* FileWatcher() { return CurrentBackend().FileWatcher(); }
+inline void SetWindowZoom(int window, int zoom) { CurrentBackend().SetWindowZoom(window, zoom); }
+inline std::vector<std::string> DroppedFiles() { return CurrentBackend().DroppedFiles(); }
 
 // "Name (*.x)|*.x|All Files (*.*)|*.*" as (name, pattern) pairs.
 std::vector<std::pair<std::string, std::string>> ParseRequesterPatterns(std::string_view patterns);

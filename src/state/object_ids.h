@@ -28,6 +28,10 @@ constexpr int kMenuLoadSkin = 2027;
 constexpr int kMenuSaveSkinAs = 2028;
 constexpr int kMenuScreenshotMode = 2029;
 constexpr int kMenuSkinDatabase = 2030;
+// Options of the workbench beyond the cartridge menu's own.
+constexpr int kMenuWatchFiles = 3001;  // reload the skin when its files change
+constexpr int kMenuZoomFirst = 3011;   // 3011..3014: zoom x1..x4
+constexpr int kMenuZoomLast = 3014;
 constexpr int kMenuBuiltInSimulation = 100;  // "Vantiro"; modules are 100 + n
 constexpr int kFirstModuleMenuItem = 1000;   // 1000..1500 belong to the active module
 constexpr int kLastModuleMenuItem = 1500;

@@ -28,10 +28,15 @@ TEST_F(ToolsMenu, BuiltInForm) {
             "Create Zip-Archive#2019;];"
             "[Screenshots;Current View#2020;All Views (Many Files)#2021;All Views (Composed)#2022;];"
             "[Export Files;Export Skin Helper Graphic#2024;Export Halvek Skin#2025;];-;"
-            "[Options;Simulate 16 bit Colors#2023;Switch Into Screenshot Mode#2029;];"
+            "[Options;Simulate 16 bit Colors#2023;Switch Into Screenshot Mode#2029;"
+            "Reload When Files Change#3001;[Zoom;x1#3011;x2#3012;x3#3013;x4#3014;];];"
             "[Skin Module;Vantiro#100;];");
   EXPECT_TRUE(ui_->MenuChecked(ids::kMenuScreenshotMode));
   EXPECT_FALSE(ui_->MenuChecked(ids::kMenuSimulate16Bit));
+  // The workbench's own options show their state: watching on, zoom x1.
+  EXPECT_TRUE(ui_->MenuChecked(ids::kMenuWatchFiles));
+  EXPECT_TRUE(ui_->MenuChecked(ids::kMenuZoomFirst));
+  EXPECT_FALSE(ui_->MenuChecked(ids::kMenuZoomFirst + 2));
   // The built-in skin has no folder to edit or pack.
   EXPECT_FALSE(ui_->MenuEnabled(ids::kMenuXmlEditor));
   EXPECT_FALSE(ui_->MenuEnabled(ids::kMenuCreateZip));

@@ -393,6 +393,17 @@ void HeadlessBackend::OpenUrl(std::string_view url) {
   urls_.emplace_back(url);
 }
 
+void HeadlessBackend::SetWindowZoom(int window, int zoom) {
+  std::lock_guard lock(mutex_);
+  zoom_[window] = zoom;
+}
+
+int HeadlessBackend::WindowZoom(int window) const {
+  std::lock_guard lock(mutex_);
+  auto it = zoom_.find(window);
+  return it == zoom_.end() ? 1 : it->second;
+}
+
 ScopedHeadlessBackend::ScopedHeadlessBackend() : previous_(InstalledBackend()) {
   InstallBackend(&backend_);
 }

@@ -71,6 +71,21 @@ class HeadlessPresenter : public FramePresenter {
   std::vector<std::uint32_t> last_;
 };
 
+// Records what the program asked to watch and when it wants to be woken;
+// tests deliver kFilesChanged and kWatchTimer themselves.
+class HeadlessFileWatcher : public platform::FileWatcher {
+ public:
+  void Watch(const std::vector<std::string>& files) override { watched_ = files; }
+  void WakeAfter(int milliseconds) override { wake_ = milliseconds; }
+  const std::vector<std::string>& Watched() const { return watched_; }
+  // The delay of the pending wake-up, negative when none is asked for.
+  int PendingWake() const { return wake_; }
+
+ private:
+  std::vector<std::string> watched_;
+  int wake_ = -1;
+};
+
 class HeadlessBackend : public Backend {
  public:
   // Answers for the next message boxes, in order. When the script is empty a
@@ -146,6 +161,13 @@ class HeadlessBackend : public Backend {
   Event PollWindowEvent() override;
   FramePresenter* OpenPreview(int window, Rect r) override;
   void OpenUrl(std::string_view url) override;
+  platform::FileWatcher* FileWatcher() override { return &watcher_; }
+  HeadlessFileWatcher& Watcher() { return watcher_; }
+  void SetWindowZoom(int window, int zoom) override;
+  int WindowZoom(int window) const;
+  // The paths the next DroppedFiles() answers (post a kFilesDropped too).
+  void ScriptDrop(std::vector<std::string> paths) { dropped_ = std::move(paths); }
+  std::vector<std::string> DroppedFiles() override { return dropped_; }
 
  private:
   std::string Requester(ShownRequester::Kind kind, std::string_view title, std::string_view start,
@@ -170,6 +192,9 @@ class HeadlessBackend : public Backend {
   std::map<int, bool> disabled_;
   std::map<int, bool> checked_;
   std::map<int, std::unique_ptr<HeadlessPresenter>> presenters_;
+  HeadlessFileWatcher watcher_;
+  std::map<int, int> zoom_;
+  std::vector<std::string> dropped_;
   bool echo_ = false;
   int scriptedPattern_ = -1;
   int lastPattern_ = -1;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/qt/thread_handoff.h"
+#include "platform/zoom_math.h"
 
 namespace qtui {
 
@@ -69,17 +70,25 @@ void PreviewPresenter::Detached(PreviewWidget* widget) {
 void PreviewPresenter::Paint(QPainter& painter, QSize area) {
   ++paints_;
   std::lock_guard lock(mutex_);
+  const int zoom = zoom_.load(std::memory_order_relaxed);
+  const int shownWidth = readyWidth_ * zoom, shownHeight = readyHeight_ * zoom;
   if (readyWidth_ > 0) {
     const QImage frame(reinterpret_cast<const uchar*>(ready_.data()), readyWidth_, readyHeight_,
                        readyWidth_ * 4, QImage::Format_RGB32);
-    painter.drawImage(0, 0, frame);
+    if (zoom == 1) {
+      painter.drawImage(0, 0, frame);
+    } else {
+      // Pixels repeated, never smoothed: an author checks single pixels.
+      painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+      painter.drawImage(QRect(0, 0, shownWidth, shownHeight), frame);
+    }
   }
   // Whatever the frame does not cover stays black.
-  if (area.width() > readyWidth_)
-    painter.fillRect(readyWidth_, 0, area.width() - readyWidth_, area.height(), Qt::black);
-  if (area.height() > readyHeight_)
-    painter.fillRect(0, readyHeight_, std::min(area.width(), readyWidth_),
-                     area.height() - readyHeight_, Qt::black);
+  if (area.width() > shownWidth)
+    painter.fillRect(shownWidth, 0, area.width() - shownWidth, area.height(), Qt::black);
+  if (area.height() > shownHeight)
+    painter.fillRect(0, shownHeight, std::min(area.width(), shownWidth), area.height() - shownHeight,
+                     Qt::black);
 }
 
 void PreviewPresenter::Present(const std::uint32_t* pixels, int width, int height, int stride) {
@@ -143,8 +152,9 @@ ui::PointerState PreviewPresenter::Pointer() {
   const int cx = x - High(origin), cy = y - Low(origin);
   if (cx < 0 || cy < 0 || cx >= High(size) || cy >= Low(size)) return out;
   const std::int64_t offset = previewOffset_.load();
-  out.x = cx - High(offset);
-  out.y = cy - Low(offset);
+  const int zoom = zoom_.load(std::memory_order_relaxed);
+  out.x = platform::UnzoomCoordinate(cx - High(offset), zoom);
+  out.y = platform::UnzoomCoordinate(cy - Low(offset), zoom);
   return out;
 }
 
@@ -173,6 +183,12 @@ void PreviewPresenter::UpdateGeometry() {
   devicePixelRatio_.store(window_->devicePixelRatioF());
   minimised_.store(window_->isMinimized());
   shown_.store(window_->isVisible());
+}
+
+void PreviewPresenter::SetZoom(int zoom) {
+  zoom_.store(std::max(1, zoom));
+  UpdateGeometry();  // the preview moved inside the window
+  if (widget_) widget_->update();
 }
 
 void PreviewPresenter::UpdateForeground(QWindow* focus) {

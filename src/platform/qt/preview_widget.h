@@ -55,6 +55,10 @@ class PreviewPresenter : public QObject, public ui::FramePresenter {
   ui::PreviewState State() override;
   ui::PointerState Pointer() override;
 
+  // GUI thread: each frame pixel is painted as a zoom x zoom block (the
+  // widget's geometry is the caller's), and the pointer is divided back.
+  void SetZoom(int zoom);
+
   // Frames that differed from the one before (any thread); paints done (GUI).
   long Frames() const { return frames_.load(); }
   long Paints() const { return paints_; }
@@ -93,6 +97,7 @@ class PreviewPresenter : public QObject, public ui::FramePresenter {
   std::atomic<std::int64_t> clientSize_{0};     // packed w << 32 | h
   std::atomic<std::int64_t> previewOffset_{0};  // in the client area, packed
   std::atomic<double> devicePixelRatio_{1.0};
+  std::atomic<int> zoom_{1};
   const QtPointerRecorder* recorder_;
 };
 

@@ -11,6 +11,8 @@
 #include <QWindow>
 
 #include "platform/qt/dialogs.h"
+#include "platform/qt/drop_receiver.h"
+#include "platform/qt/window_zoom.h"
 #include "platform/qt/display_probe.h"
 #include "platform/qt/gadgets.h"
 #include "platform/qt/qt_backend_impl.h"
@@ -64,6 +66,7 @@ QtBackend::QtBackend() : hub_(std::make_unique<EventHub>()) {
 }
 
 QtBackend::~QtBackend() {
+  watcher_.reset();
   registry_.DeleteAll();  // windows first: their previews report to the presenters
   presenters_.clear();
   menus_.reset();
@@ -91,6 +94,11 @@ bool QtBackend::OpenWindow(int id, ui::Rect client, std::string_view title, unsi
     QWidget* window = MakeWindow(client, title, flags, registry_.WindowWidget(parent));
     registry_.Add(id, window, WidgetKind::Window, id);
     hub_->WatchWindow(window, id);
+    if (id == ids::kMainWindow)  // skins dropped here are loaded
+      new DropReceiver(window, [this, id](std::vector<std::string> paths) {
+        dropped_ = std::move(paths);
+        hub_->Push({ui::kFilesDropped, 0, id});
+      });
     return true;
   });
 }
@@ -378,6 +386,27 @@ void QtBackend::OpenUrl(std::string_view url) {
   Post([url = std::string(url)] {
     QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::TolerantMode));
   });
+}
+
+platform::FileWatcher* QtBackend::FileWatcher() {
+  return Call([&]() -> platform::FileWatcher* {
+    if (!watcher_)
+      watcher_ = std::make_unique<QtFileWatcher>([this](ui::Event e) { hub_->Push(e); });
+    return watcher_.get();
+  });
+}
+
+void QtBackend::SetWindowZoom(int window, int zoom) {
+  Post([this, window, zoom] {
+    QWidget* widget = registry_.WindowWidget(window);
+    if (!widget) return;
+    ZoomWindow(widget, zoom);
+    if (PreviewPresenter* presenter = PresenterOf(window)) presenter->SetZoom(zoom);
+  });
+}
+
+std::vector<std::string> QtBackend::DroppedFiles() {
+  return Call([&] { return dropped_; });
 }
 
 // ---- Creation

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/qt/event_hub.h"
+#include "platform/qt/file_watcher_qt.h"
 #include "platform/qt/menus.h"
 #include "platform/qt/pointer_reader.h"
 #include "platform/qt/preview_widget.h"
@@ -71,6 +72,9 @@ class QtBackend final : public ui::Backend {
   ui::Event PollWindowEvent() override;
   ui::FramePresenter* OpenPreview(int window, ui::Rect r) override;
   void OpenUrl(std::string_view url) override;
+  platform::FileWatcher* FileWatcher() override;
+  void SetWindowZoom(int window, int zoom) override;
+  std::vector<std::string> DroppedFiles() override;
 
   // For the tests: the widget of a window, gadget or status bar, a menu, the
   // presenter of a window's preview (GUI thread).
@@ -93,6 +97,8 @@ class QtBackend final : public ui::Backend {
   WidgetRegistry registry_;
   std::unique_ptr<MenuSet> menus_;
   std::map<int, std::unique_ptr<PreviewPresenter>> presenters_;
+  std::unique_ptr<QtFileWatcher> watcher_;
+  std::vector<std::string> dropped_;  // of the last drop
   int lastPattern_ = -1;  // of the last file requester
 };
 

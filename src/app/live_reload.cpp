@@ -1,0 +1,146 @@
+#include "app/live_reload.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/change_settler.h"
+#include "app/main_window.h"
+#include "platform/file_io.h"
+#include "platform/image.h"
+#include "skin/skin_xml.h"
+#include "state/app_state.h"
+#include "state/object_ids.h"
+
+namespace app {
+
+namespace {
+
+struct LiveReload {
+  bool enabled = true;
+  std::vector<std::string> files;          // watched: skin.xml, then the bitmaps
+  std::vector<platform::FileStamp> seen;   // their stamps at the last load
+  ChangeSettler settler;
+  std::function<std::chrono::steady_clock::time_point()> clock = [] {
+    return std::chrono::steady_clock::now();
+  };
+};
+
+LiveReload& Live() {
+  static LiveReload live;
+  return live;
+}
+
+std::vector<platform::FileStamp> Stamps(const std::vector<std::string>& files) {
+  std::vector<platform::FileStamp> out;
+  out.reserve(files.size());
+  for (const std::string& f : files) out.push_back(platform::StampOf(f));
+  return out;
+}
+
+std::vector<std::string> FilesOfLoadedSkin() {
+  const auto& app = state::App();
+  if (!Live().enabled || app.ActiveModule.load() != 0 || app.SkinXmlPath.empty()) return {};
+  const skin::Skin& s = skin::TheSkin();
+  const std::string folder = platform::FolderOf(app.SkinXmlPath);
+  std::vector<std::string> files{app.SkinXmlPath};
+  for (const std::string* name :
+       {&s.topBitmap, &s.bottomBitmap, &s.menuIconBitmap, &s.cheatIconBitmap, &s.scrollbarBitmap})
+    if (!name->empty()) files.push_back(folder + *name);
+  return files;
+}
+
+void Apply(const ChangeSettler::Step& step);
+
+// Why the files on disk would not load now, or nothing when they would. The
+// check reads them as the load will, so a failure never reaches the load's
+// fall-back to the built-in skin and its message boxes.
+std::optional<std::string> WhyNotLoadable(const std::string& xmlPath) {
+  std::vector<std::uint8_t> bytes;
+  if (!platform::ReadWholeFile(xmlPath, bytes, skin::kMaxSkinXmlBytes))
+    return platform::FileNameOf(xmlPath) + " cannot be read";
+  const std::optional<skin::ParsedSkin> parsed = skin::ParseSkinXml(bytes);
+  if (!parsed) return platform::FileNameOf(xmlPath) + " is not well-formed";
+  const std::string folder = platform::FolderOf(xmlPath);
+  for (const std::string* name : {&parsed->topBitmap, &parsed->bottomBitmap, &parsed->menuIconBitmap,
+                                  &parsed->cheatIconBitmap, &parsed->scrollbarBitmap}) {
+    if (!platform::FileExists(folder + *name)) return *name + " is missing";
+    platform::Image image;
+    if (!platform::LoadImageFile(folder + *name, image)) return *name + " cannot be decoded";
+  }
+  return std::nullopt;
+}
+
+void ReloadFromDisk() {
+  LiveReload& live = Live();
+  const std::vector<platform::FileStamp> now = Stamps(live.files);
+  if (now == live.seen) return;  // nothing new since the last load (or our own write)
+  live.seen = now;
+  const std::string xmlPath = state::App().SkinXmlPath;
+  if (const std::optional<std::string> why = WhyNotLoadable(xmlPath)) {
+    ui::SetStatusText(ids::kStatusBar, 0, kNotReloadedText);
+    ui::SetStatusText(ids::kStatusBar, 1, *why);
+    return;
+  }
+  state::App().SkinBitmapCheck = 0;  // as "Reload": no 24-bit question
+  ReloadCurrentSkin();
+  UpdateWatchedFiles();  // the new skin.xml may name other bitmaps
+}
+
+void Apply(const ChangeSettler::Step& step) {
+  platform::FileWatcher* watcher = ui::FileWatcher();
+  if (step.wakeAfter && watcher) watcher->WakeAfter(static_cast<int>(step.wakeAfter->count()));
+  if (step.reload) ReloadFromDisk();
+}
+
+}  // namespace
+
+void SetLiveReloadEnabled(bool on) {
+  Live().enabled = on;
+  ui::SetMenuChecked(ids::kMenuWatchFiles, on);
+  UpdateWatchedFiles();
+}
+
+bool LiveReloadEnabled() { return Live().enabled; }
+
+void UpdateWatchedFiles() {
+  LiveReload& live = Live();
+  std::vector<std::string> files = FilesOfLoadedSkin();
+  if (files == live.files) return;
+  live.files = std::move(files);
+  live.seen = Stamps(live.files);
+  live.settler.Reset();
+  if (platform::FileWatcher* watcher = ui::FileWatcher()) {
+    watcher->WakeAfter(-1);
+    watcher->Watch(live.files);
+  }
+}
+
+bool HandleWatchEvent(const ui::Event& e) {
+  if (e.type != ui::kFilesChanged && e.type != ui::kWatchTimer) return false;
+  LiveReload& live = Live();
+  if (live.files.empty()) return true;
+  const auto now = live.clock();
+  Apply(e.type == ui::kFilesChanged ? live.settler.Changed(now, Stamps(live.files))
+                                    : live.settler.Poll(now, Stamps(live.files)));
+  return true;
+}
+
+void NoteOwnSkinWrite() {
+  UpdateWatchedFiles();
+  Live().seen = Stamps(Live().files);
+}
+
+void SetLiveReloadClock(std::function<std::chrono::steady_clock::time_point()> clock) {
+  Live().clock = std::move(clock);
+}
+
+void ResetLiveReload() {
+  LiveReload& live = Live();
+  live.enabled = true;
+  live.files.clear();
+  live.seen.clear();
+  live.settler.Reset();
+}
+
+}  // namespace app

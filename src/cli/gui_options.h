@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+
+namespace cli {
+
+// True when the first argument starts the window program's options rather
+// than naming a command.
+bool IsGuiOption(const std::string& arg);
+// --zoom N (1..4) and --no-watch. False with *error set for anything else.
+bool ParseGuiOptions(const std::vector<std::string>& args, app::ProgramOptions& options,
+                     std::string* error);
+
+}  // namespace cli

@@ -1,0 +1,47 @@
+#include "platform/qt/window_zoom.h"
+
+#include <QFont>
+#include <QVariant>
+#include <QWidget>
+
+namespace qtui {
+
+namespace {
+
+constexpr const char* kBaseGeometry = "tavrelBaseGeometry";
+constexpr const char* kBaseFontSize = "tavrelBaseFontSize";
+
+QRect BaseGeometry(QWidget* w) {
+  const QVariant v = w->property(kBaseGeometry);
+  if (v.isValid()) return v.toRect();
+  w->setProperty(kBaseGeometry, w->geometry());
+  return w->geometry();
+}
+
+QRect Scaled(QRect r, int zoom) {
+  return QRect(r.x() * zoom, r.y() * zoom, r.width() * zoom, r.height() * zoom);
+}
+
+}  // namespace
+
+void ZoomWindow(QWidget* window, int zoom) {
+  if (!window || zoom < 1) return;
+  // Gadgets are placed relative to their parents, so scaling each one's own
+  // geometry scales the whole tree. Child windows (dialogs) keep their size.
+  for (QWidget* child : window->findChildren<QWidget*>()) {
+    if (child->isWindow() || child->window() != window) continue;
+    child->setGeometry(Scaled(BaseGeometry(child), zoom));
+  }
+  QVariant baseSize = window->property(kBaseFontSize);
+  if (!baseSize.isValid()) {
+    baseSize = window->font().pointSizeF();
+    window->setProperty(kBaseFontSize, baseSize);
+  }
+  QFont font = window->font();
+  font.setPointSizeF(baseSize.toDouble() * zoom);
+  window->setFont(font);
+  const QRect base = BaseGeometry(window);
+  window->setFixedSize(base.width() * zoom, base.height() * zoom);
+}
+
+}  // namespace qtui
