@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "cli/gui_options.h"
+
+namespace {
+
+TEST(GuiOptions, ZoomAndNoWatch) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    int zoom;
+    bool watch;
+  } cases[] = {
+      {{"--zoom", "3"}, true, 3, true},
+      {{"--zoom=4", "--no-watch"}, true, 4, false},
+      {{"--no-watch"}, true, 1, false},
+      {{"--zoom", "1"}, true, 1, true},
+      {{"--zoom", "0"}, false, 1, true},
+      {{"--zoom", "5"}, false, 1, true},
+      {{"--zoom", "2x"}, false, 1, true},
+      {{"--zoom"}, false, 1, true},
+      {{"--zoom", "2", "--fast"}, false, 2, true},
+  };
+  for (const Case& c : cases) {
+    app::ProgramOptions options;
+    std::string error;
+    EXPECT_EQ(cli::ParseGuiOptions(c.args, options, &error), c.ok) << c.args[0] << " " << error;
+    EXPECT_EQ(error.empty(), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(options.zoom, c.zoom);
+      EXPECT_EQ(options.watchFiles, c.watch);
+    }
+  }
+  EXPECT_TRUE(cli::IsGuiOption("--zoom"));
+  EXPECT_TRUE(cli::IsGuiOption("--no-watch"));
+  EXPECT_FALSE(cli::IsGuiOption("render"));
+}
+
+}  // namespace
