@@ -1,0 +1,144 @@
+// The Qt side of the workbench options: the zoomed main window and preview,
+// the file watcher's events, drops of local files.
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QMimeData>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "qt_fixture.h"
+#include "state/object_ids.h"
+#include "support/test_support.h"
+
+namespace {
+
+using QtWorkbench = qttest::QtFixture;
+
+bool WaitUntil(const std::function<bool()>& done, int ms = 3000) {
+  QDeadlineTimer deadline(ms);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QTest::qWait(5);
+  }
+  return true;
+}
+
+TEST_F(QtWorkbench, ZoomScalesWindowGadgetsAndPreviewPixelForPixel) {
+  QWidget* window = OpenTestWindow(ids::kMainWindow, 383, 442);
+  ASSERT_TRUE(window);
+  backend().AddButton(ids::kMainWindow, ids::kReloadButton, {290, 305, 70, 40}, "Reload", 0);
+  ui::FramePresenter* presenter = backend().OpenPreview(ids::kMainWindow, {10, 10, 256, 392});
+  ASSERT_TRUE(presenter);
+  // A frame of single-pixel detail: a checkerboard.
+  std::vector<std::uint32_t> frame(256 * 392);
+  for (int y = 0; y < 392; ++y)
+    for (int x = 0; x < 256; ++x) frame[y * 256 + x] = ((x + y) % 2) ? 0xFFFFFF : 0x102030;
+  std::thread([&] { presenter->Present(frame.data(), 256, 392, 256); }).join();
+
+  backend().SetWindowZoom(ids::kMainWindow, 3);
+  QTest::qWait(20);
+  EXPECT_EQ(window->size(), QSize(383 * 3, 442 * 3));
+  EXPECT_EQ(widget(ids::kReloadButton)->geometry(), QRect(870, 915, 210, 120));
+  QWidget* preview = backend().PresenterOf(ids::kMainWindow)->Widget();
+  ASSERT_EQ(preview->geometry(), QRect(30, 30, 768, 1176));
+  const QImage shown = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.size(), QSize(768, 1176));
+  int wrong = 0;
+  for (int y = 0; y < 1176; ++y)
+    for (int x = 0; x < 768; ++x) wrong += (shown.pixel(x, y) & 0xFFFFFF) != frame[(y / 3) * 256 + x / 3];
+  EXPECT_EQ(wrong, 0) << "not nearest-neighbour blocks";
+
+  // The pointer comes back in frame pixels.
+  auto pointer = [&] {
+    ui::PointerState p;
+    std::thread([&] { p = presenter->Pointer(); }).join();
+    return p;
+  };
+  QTest::mouseMove(preview, QPoint(3 * 100 + 2, 3 * 300 + 1));
+  EXPECT_TRUE(WaitUntil([&] { return pointer().x == 100 && pointer().y == 300; }));
+  QTest::mouseMove(window, QPoint(1, 1));  // left of and above the preview
+  EXPECT_TRUE(WaitUntil([&] { return pointer().x == -10 && pointer().y == -10; }));
+
+  // Back to x1: the layout it was built with.
+  backend().SetWindowZoom(ids::kMainWindow, 1);
+  QTest::qWait(20);
+  EXPECT_EQ(window->size(), QSize(383, 442));
+  EXPECT_EQ(widget(ids::kReloadButton)->geometry(), QRect(290, 305, 70, 40));
+  EXPECT_EQ(preview->geometry(), QRect(10, 10, 256, 392));
+}
+
+TEST_F(QtWorkbench, WatcherReportsChangesOnDiskAndWakesOnce) {
+  test::TempFolder dir;
+  const std::string file = dir.File("top.bmp");
+  test::WriteText(file, "one");
+  platform::FileWatcher* watcher = backend().FileWatcher();
+  ASSERT_TRUE(watcher);
+  watcher->Watch({file, dir.File("missing.bmp")});
+  test::WriteText(file, "two, longer");
+  EXPECT_TRUE(NextEvent(ui::kFilesChanged));
+  // Replaced by a rename, as image editors save: still seen, and again after.
+  test::WriteText(dir.File("new.tmp"), "three");
+  std::filesystem::rename(dir.File("new.tmp"), file);
+  EXPECT_TRUE(NextEvent(ui::kFilesChanged));
+  QTest::qWait(50);
+  while (backend().PollWindowEvent().type != ui::kNoEvent) {
+  }
+  test::WriteText(file, "four");
+  EXPECT_TRUE(NextEvent(ui::kFilesChanged));
+  // A file that appears later is seen through its folder.
+  test::WriteText(dir.File("missing.bmp"), "here now");
+  EXPECT_TRUE(NextEvent(ui::kFilesChanged));
+
+  watcher->WakeAfter(30);
+  watcher->WakeAfter(40);  // replaces the first
+  EXPECT_TRUE(NextEvent(ui::kWatchTimer));
+  EXPECT_FALSE(NextEvent(ui::kWatchTimer, std::chrono::milliseconds(150))) << "woken twice";
+  watcher->WakeAfter(20);
+  watcher->WakeAfter(-1);
+  EXPECT_FALSE(NextEvent(ui::kWatchTimer, std::chrono::milliseconds(100)));
+
+  // Not watching any more: changes go unreported.
+  watcher->Watch({});
+  QTest::qWait(20);
+  while (backend().PollWindowEvent().type != ui::kNoEvent) {
+  }
+  test::WriteText(file, "five");
+  EXPECT_FALSE(NextEvent(ui::kFilesChanged, std::chrono::milliseconds(200)));
+}
+
+TEST_F(QtWorkbench, LocalFilesDroppedOnTheMainWindowArriveAsOneEvent) {
+  QWidget* window = OpenTestWindow(ids::kMainWindow, 383, 442);
+  ASSERT_TRUE(window);
+  test::TempFolder dir;
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir.Folder())),
+                QUrl(QStringLiteral("https://example.org/skin.zip"))});
+  // As the window system delivers a drag: it enters, then drops.
+  QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  std::optional<ui::Event> e = NextEvent(ui::kFilesDropped);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->window, ids::kMainWindow);
+  // Only the local one; the web address is no file.
+  std::vector<std::string> paths = backend().DroppedFiles();
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(paths[0]), std::filesystem::path(dir.Folder()));
+
+  // A drag with no local file is not taken: the desktop shows "no".
+  QMimeData web;
+  web.setUrls({QUrl(QStringLiteral("https://example.org/skin.zip"))});
+  QDragEnterEvent webEnter(QPoint(50, 50), Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &webEnter);
+  EXPECT_FALSE(webEnter.isAccepted());
+}
+
+}  // namespace
