@@ -1,6 +1,8 @@
 #include "platform/qt/window_zoom.h"
 
 #include <QFont>
+#include <QScreen>
+#include <algorithm>
 #include <QVariant>
 #include <QWidget>
 
@@ -40,8 +42,19 @@ void ZoomWindow(QWidget* window, int zoom) {
   QFont font = window->font();
   font.setPointSizeF(baseSize.toDouble() * zoom);
   window->setFont(font);
+  // The window grows about its centre and stays on its screen as far as it
+  // fits (its top-left corner stays visible).
   const QRect base = BaseGeometry(window);
-  window->setFixedSize(base.width() * zoom, base.height() * zoom);
+  const QSize size(base.width() * zoom, base.height() * zoom);
+  const QPoint centre = window->geometry().center();
+  QPoint topLeft(centre.x() - size.width() / 2, centre.y() - size.height() / 2);
+  if (const QScreen* screen = window->screen()) {
+    const QRect area = screen->availableGeometry();
+    topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - size.width())));
+    topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - size.height())));
+  }
+  window->setFixedSize(size);
+  window->move(topLeft);
 }
 
 }  // namespace qtui
