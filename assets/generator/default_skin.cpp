@@ -209,4 +209,22 @@ Image DefaultScrollbar() {
   return out;
 }
 
+Image AppIcon() {
+  // A dual-screen handheld, open, seen from the front: the top screen shows
+  // the built-in skin's emblem, the bottom one three menu icons' places.
+  Layer l(256, 256);
+  Fill(l, Box(128, 134, 106, 118, 26), WithAlpha(Rgb(0, 0, 0), 0.35f), 10);  // soft shadow
+  FillOutlined(l, Box(128, 128, 104, 118, 24),
+               Linear(0, 10, Rgb(92, 104, 124), 0, 246, Rgb(44, 52, 66)), Rgb(30, 36, 46), 2);
+  Fill(l, Box(128, 127, 104, 1.5f), Rgb(30, 36, 46));  // the hinge
+  FillOutlined(l, Box(128, 70, 80, 48, 4), Radial(128, 60, 90, Rgb(234, 242, 252), kWhite),
+               Rgb(20, 24, 32), 3);
+  DrawEmblem(l, 128, 70, 32);
+  FillOutlined(l, Box(128, 186, 80, 48, 4), kWhite, Rgb(20, 24, 32), 3);
+  Fill(l, Box(128, 145, 80, 7), Linear(0, 138, Rgb(68, 88, 120), 0, 152, Rgb(182, 207, 235)));
+  for (int i = 0; i < 3; ++i)
+    FillOutlined(l, Box(80 + 48 * i, 192, 16, 16, 4), Rgb(110, 152, 212), Rgb(40, 70, 120), 1.5f);
+  return Straight(l);
+}
+
 }  // namespace gen

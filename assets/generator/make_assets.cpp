@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     fs::create_directories(root / "default");
     fs::create_directories(root / "template");
     fs::create_directories(root / "sample_icons");
+    fs::create_directories(root / "desktop");
     auto write = [&](const char* name, const gen::Image& image) {
       gen::WritePng((root / name).string(), image);
     };
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     write("template/icons_cheat.png", gen::CheatIcons(true));
     write("helper_graphic.png", gen::HelperGraphic());
     write("gradient_field.png", gen::GradientField());
+    write("desktop/tavrel.png", gen::AppIcon());  // installed, not embedded
     for (int i = 0; i < 12; ++i) {
       char name[40];
       std::snprintf(name, sizeof name, "sample_icons/icon%02d.png", i);

@@ -25,5 +25,7 @@ Image HelperGraphic();
 // 0 is the parent-folder icon, 1..11 game icons.
 Image SampleIcon(int index);
 Image GradientField();
+// The program's 256 x 256 desktop icon, with alpha.
+Image AppIcon();
 
 }  // namespace gen

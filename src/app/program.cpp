@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/event_loop.h"
 #include "app/live_reload.h"
@@ -16,6 +17,7 @@
 #include "app/tools_menu.h"
 #include "screens/render_thread.h"
 #include "screens/sample_list.h"
+#include "skin/skin_check.h"
 #include "skin/skin_loading.h"
 #include "state/app_state.h"
 #include "tools/icon_tool.h"
@@ -55,7 +57,15 @@ int RunProgram(const ProgramOptions& options) {
 
   ui::FramePresenter* presenter = BuildMainWindow();
   SetZoom(options.zoom);
-  skin::LoadStartupSkin();
+  if (options.skinPath.empty()) {
+    skin::LoadStartupSkin();
+  } else {
+    // As "Load Skin" would take it (the desktop opens skin.xml files so).
+    std::error_code ec;
+    const std::filesystem::path xml =
+        std::filesystem::absolute(skin::SkinXmlPathFor(options.skinPath), ec);
+    LoadChosenSkin(ec ? skin::SkinXmlPathFor(options.skinPath) : xml.string());
+  }
   SetLiveReloadEnabled(options.watchFiles);  // and watch the start-up skin
   screens::BuildSampleList();
 

@@ -1,13 +1,18 @@
 #include "cli/gui_options.h"
 
 #include <charconv>
+#include <filesystem>
 
 #include "app/zoom.h"
 
 namespace cli {
 
 bool IsGuiOption(const std::string& arg) {
-  return arg == "--zoom" || arg.starts_with("--zoom=") || arg == "--no-watch";
+  if (arg == "--zoom" || arg.starts_with("--zoom=") || arg == "--no-watch") return true;
+  // A skin to open: anything on disk that is not an option (commands are
+  // matched before this, so "./render" opens a folder named render).
+  std::error_code ec;
+  return !arg.empty() && arg[0] != '-' && std::filesystem::exists(arg, ec);
 }
 
 bool ParseGuiOptions(const std::vector<std::string>& args, app::ProgramOptions& options,
@@ -39,7 +44,12 @@ bool ParseGuiOptions(const std::vector<std::string>& args, app::ProgramOptions& 
       options.zoom = zoom;
       continue;
     }
-    *error = "unknown option \"" + a + "\"";
+    if (!a.empty() && a[0] != '-' && options.skinPath.empty()) {
+      options.skinPath = a;
+      continue;
+    }
+    *error = options.skinPath.empty() ? "unknown option \"" + a + "\""
+                                      : "one skin at a time (got \"" + options.skinPath + "\" and \"" + a + "\")";
     return false;
   }
   return true;

@@ -17,9 +17,11 @@ namespace {
 
 void PrintHelp() {
   std::puts(
-      "Usage: tavrel [COMMAND [OPTIONS]]\n"
+      "Usage: tavrel [--zoom N] [--no-watch] [SKIN]\n"
+      "       tavrel COMMAND [OPTIONS]\n"
       "\n"
-      "Without a command the program's window opens.\n"
+      "Without a command the program's window opens, on SKIN (a skin folder or its\n"
+      "skin.xml) when one is given.\n"
       "\n"
       "Commands:\n"
       "  render [OPTIONS] -o FILE   draw views of a skin into PNG, BMP or JPEG files\n"
@@ -57,15 +59,6 @@ int RunWindowProgram(int& argc, char** argv, const app::ProgramOptions& options 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return RunWindowProgram(argc, argv);
-  if (cli::IsGuiOption(args[0])) {
-    app::ProgramOptions options;
-    std::string error;
-    if (!cli::ParseGuiOptions(args, options, &error)) {
-      std::fprintf(stderr, "tavrel: %s (see tavrel --help)\n", error.c_str());
-      return 2;
-    }
-    return RunWindowProgram(argc, argv, options);
-  }
   if (args[0] == "--help" || args[0] == "-h") {
     PrintHelp();
     return 0;
@@ -76,6 +69,15 @@ int main(int argc, char** argv) {
   }
   if (args[0] == "render") return cli::RunRender({args.begin() + 1, args.end()});
   if (args[0] == "check") return cli::RunCheck({args.begin() + 1, args.end()});
+  if (cli::IsGuiOption(args[0])) {
+    app::ProgramOptions options;
+    std::string error;
+    if (!cli::ParseGuiOptions(args, options, &error)) {
+      std::fprintf(stderr, "tavrel: %s (see tavrel --help)\n", error.c_str());
+      return 2;
+    }
+    return RunWindowProgram(argc, argv, options);
+  }
   std::fprintf(stderr, "tavrel: unknown command \"%s\" (see tavrel --help)\n", args[0].c_str());
   return 2;
 }

@@ -20,6 +20,8 @@ TEST(GuiOptions, ZoomAndNoWatch) {
       {{"--zoom", "2x"}, false, 1, true},
       {{"--zoom"}, false, 1, true},
       {{"--zoom", "2", "--fast"}, false, 2, true},
+      {{"--zoom", "2", "skins/mine"}, true, 2, true},
+      {{"skins/a", "skins/b"}, false, 1, true},
   };
   for (const Case& c : cases) {
     app::ProgramOptions options;
@@ -29,11 +31,16 @@ TEST(GuiOptions, ZoomAndNoWatch) {
     if (c.ok) {
       EXPECT_EQ(options.zoom, c.zoom);
       EXPECT_EQ(options.watchFiles, c.watch);
+      EXPECT_EQ(options.skinPath, c.args.back().starts_with("skins/") ? c.args.back() : "");
     }
   }
   EXPECT_TRUE(cli::IsGuiOption("--zoom"));
   EXPECT_TRUE(cli::IsGuiOption("--no-watch"));
-  EXPECT_FALSE(cli::IsGuiOption("render"));
+  EXPECT_FALSE(cli::IsGuiOption("--render"));
+  // A skin on disk opens the window on it; a word that is nothing there is
+  // an unknown command.
+  EXPECT_TRUE(cli::IsGuiOption("/"));
+  EXPECT_FALSE(cli::IsGuiOption("no-such-thing-here"));
 }
 
 }  // namespace
