@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <random>
 
+#include "app/change_settler.h"
+#include "app/event_loop.h"
+#include "app/live_reload.h"
 #include "platform/file_io.h"
 #include "platform/headless/headless_ui.h"
 #include "platform/image.h"
@@ -91,5 +94,37 @@ void BM_LoadSkinBitmapsFiveBmps(benchmark::State& st) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_LoadSkinBitmapsFiveBmps)->Unit(benchmark::kMillisecond);
+
+// The reload after a bitmap was saved on disk, from the settled change to
+// the new images: the files checked, skin.xml read, the five bitmaps
+// loaded. Its budget is the skin load's above, measured in the same run.
+void BM_LiveReloadFiveBmps(benchmark::State& st) {
+  ui::ScopedHeadlessBackend ui;
+  state::SetAppStateDefaults();
+  app::ResetLiveReload();
+  auto now = std::chrono::steady_clock::time_point(std::chrono::seconds(1));
+  app::SetLiveReloadClock([&now] { return now; });
+  const std::string folder = MakeBmpSkinFolder();
+  state::App().SkinXmlPath = folder + "skin.xml";
+  skin::ReadSkinXml(folder + "skin.xml");
+  skin::LoadSkinBitmaps(folder);
+  app::UpdateWatchedFiles();
+  int saves = 0;
+  for (auto _ : st) {
+    st.PauseTiming();  // the save itself is the image editor's time
+    std::filesystem::last_write_time(folder + "top_bg.bmp",
+                                     std::filesystem::file_time_type::clock::now() +
+                                         std::chrono::seconds(++saves));
+    app::HandleEvent({ui::kFilesChanged, 0, 0});
+    now += app::ChangeSettler::kQuiet;
+    st.ResumeTiming();
+    app::HandleEvent({ui::kWatchTimer, 0, 0});
+  }
+  if (ui->Shown().size() != 0) st.SkipWithError("a reload showed a message");
+  app::ResetLiveReload();
+  app::SetLiveReloadClock([] { return std::chrono::steady_clock::now(); });
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_LiveReloadFiveBmps)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Measures the workbench options of the running program under Xvfb, each
+# beside its baseline in the same run:
+#   - watching the skin's files while nothing changes: system calls of the
+#     main thread over a few seconds, with watching on and with --no-watch;
+#   - CPU with the pointer moving over the preview at zoom x3 and at x1,
+#     RUNS times alternating, medians.
+# Usage: bench/measure_workbench.sh [path/to/tavrel]
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+tavrel=${1:-$root/build/release/src/tavrel}
+seconds=${MEASURE_SECONDS:-5}
+runs=${RUNS:-3}
+work=$(mktemp -d)
+source "$root/tests/e2e/xvfb_session.sh"
+trap 'xvfb_cleanup; rm -rf "$work"' EXIT
+
+# A screen big enough for the x3 window.
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 1400x1400x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+xvfb_pids+=($!)
+read -r -t 20 display <"$fifo"
+rm -f "$fifo"
+export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
+
+# A skin beside a copy of the program: the start-up skin, watched.
+bin="$work/bin"
+mkdir -p "$bin"
+cp "$tavrel" "$bin/tavrel"
+solid() { convert -size "$2" "xc:$3" -type TrueColor "BMP3:$bin/$1"; }
+solid top_bg.bmp 256x192 '#203040'
+solid bottom_bg.bmp 256x192 '#F0F0F0'
+solid icons_menu.bmp 128x192 '#FF00FF'
+solid icons_cheat.bmp 32x48 '#FF00FF'
+solid scrollbar.bmp 8x64 '#FF00FF'
+printf '<?xml version="1.0"?>\r\n\r\n<skin><skin-name>M</skin-name><skin-author>A</skin-author><skin-version>1</skin-version>\r\n<top-bitmap file="top_bg.bmp" /><bottom-bitmap file="bottom_bg.bmp" /><menu-icon-bitmap file="icons_menu.bmp" transparent-colour="FF00FF" /><scrollbar-bitmap file="scrollbar.bmp" transparent-colour="FF00FF" /><cheat-icon-bitmap file="icons_cheat.bmp" transparent-colour="FF00FF" />\r\n<window-fill colour="C8D1DB" /><button-fill colour="6984A5" /><window-border colour="606060" /><text-list colour="000000" /><text-window colour="000000" /><text-status colour="FFFFFF" /><selection colour="28598A" transparency="3" />\r\n</skin>\r\n' >"$bin/skin.xml"
+
+ticks_per_second=$(getconf CLK_TCK)
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+stop_program() { kill "$tavrel_pid" 2>/dev/null || true; wait "$tavrel_pid" 2>/dev/null || true; }
+
+# --- Watching while nothing changes -------------------------------------------------
+for mode in watch no-watch; do
+  args=()
+  [[ $mode == no-watch ]] && args=(--no-watch)
+  start_program "$bin/tavrel" "${args[@]}"
+  xdotool mousemove --sync $((X + 330)) $((Y + 420))
+  sleep 1
+  inotify=$(find "/proc/$tavrel_pid/fd" -lname 'anon_inode:inotify' 2>/dev/null | wc -l)
+  calls=$(timeout "$seconds" strace -c -p "$tavrel_pid" 2>&1 >/dev/null | awk '/total/ {print $3}' || true)
+  blocked=$(awk '{print $1}' "/proc/$tavrel_pid/syscall")
+  echo "$mode: main thread made ${calls:-0} system calls in ${seconds} s while idle;" \
+       "blocked in system call $blocked ($(cat "/proc/$tavrel_pid/wchan"));" \
+       "inotify descriptors: $inotify"
+  stop_program
+done
+
+# --- CPU at zoom x3 against x1 ----------------------------------------------------------
+measure_zoom() {
+  local zoom=$1
+  start_program "$bin/tavrel" --zoom "$zoom"
+  xdotool mousemove --sync $((X + 30)) $((Y + 30 * zoom))
+  sleep 1
+  local before after end i=0
+  before=$(cpu_ticks "$tavrel_pid")
+  end=$((SECONDS + seconds))
+  while ((SECONDS < end)); do
+    # Over the bottom screen, where the views react to the pointer.
+    xdotool mousemove $((X + zoom * (20 + (i * 7) % 240))) $((Y + zoom * (220 + (i * 3) % 170)))
+    i=$((i + 1))
+    sleep 0.01
+  done
+  after=$(cpu_ticks "$tavrel_pid")
+  stop_program
+  awk -v t=$((after - before)) -v hz="$ticks_per_second" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * t / hz / s }'
+}
+x1=() x3=()
+for _ in $(seq 1 "$runs"); do
+  x1+=("$(measure_zoom 1)")
+  x3+=("$(measure_zoom 3)")
+done
+median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+m1=$(median "${x1[@]}") m3=$(median "${x3[@]}")
+echo "CPU, pointer moving over the preview: x1 ${x1[*]} % (median $m1), x3 ${x3[*]} % (median $m3)"
+awk -v a="$m1" -v b="$m3" 'BEGIN { if (a > 0) printf "x3 / x1 = %.2f\n", b / a }'
