@@ -18,8 +18,8 @@ namespace {
 
 struct LiveReload {
   bool enabled = true;
-  std::vector<std::string> files;          // watched: skin.xml, then the bitmaps
-  std::vector<platform::FileStamp> seen;   // their stamps at the last load
+  std::vector<std::string> files;         // watched: skin.xml, then the bitmaps
+  std::vector<platform::FileStamp> seen;  // their stamps at the last load
   ChangeSettler settler;
   std::function<std::chrono::steady_clock::time_point()> clock = [] {
     return std::chrono::steady_clock::now();
@@ -62,8 +62,9 @@ std::optional<std::string> WhyNotLoadable(const std::string& xmlPath) {
   const std::optional<skin::ParsedSkin> parsed = skin::ParseSkinXml(bytes);
   if (!parsed) return platform::FileNameOf(xmlPath) + " is not well-formed";
   const std::string folder = platform::FolderOf(xmlPath);
-  for (const std::string* name : {&parsed->topBitmap, &parsed->bottomBitmap, &parsed->menuIconBitmap,
-                                  &parsed->cheatIconBitmap, &parsed->scrollbarBitmap}) {
+  for (const std::string* name :
+       {&parsed->topBitmap, &parsed->bottomBitmap, &parsed->menuIconBitmap,
+        &parsed->cheatIconBitmap, &parsed->scrollbarBitmap}) {
     if (!platform::FileExists(folder + *name)) return *name + " is missing";
     platform::Image image;
     if (!platform::LoadImageFile(folder + *name, image)) return *name + " cannot be decoded";

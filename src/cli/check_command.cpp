@@ -63,8 +63,9 @@ void Print(const skin::CheckResult& result, bool json) {
     std::string out = "[";
     for (std::size_t i = 0; i < result.findings.size(); ++i) {
       const skin::CheckFinding& f = result.findings[i];
-      out += (i ? ",\n " : "") + std::string("{\"severity\": ") + JsonString(SeverityText(f.severity)) +
-             ", \"file\": " + JsonString(f.file) + ", \"message\": " + JsonString(f.message) + "}";
+      out += (i ? ",\n " : "") + std::string("{\"severity\": ") +
+             JsonString(SeverityText(f.severity)) + ", \"file\": " + JsonString(f.file) +
+             ", \"message\": " + JsonString(f.message) + "}";
     }
     std::printf("%s]\n", out.c_str());
     return;
@@ -105,8 +106,9 @@ int RunCheck(const std::vector<std::string>& args) {
         std::fprintf(stderr, "converted to 24 bit: %s\n", bitmap.c_str());
       else
         std::fprintf(stderr, "not converted: %s: %s\n", bitmap.c_str(),
-                     ::access(bitmap.c_str(), W_OK) != 0 ? "the file is read-only or its folder is not writable"
-                                                         : "the file could not be rewritten");
+                     ::access(bitmap.c_str(), W_OK) != 0
+                         ? "the file is read-only or its folder is not writable"
+                         : "the file could not be rewritten");
     }
     result = skin::CheckSkin(xml);
   }

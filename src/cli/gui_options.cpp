@@ -48,8 +48,9 @@ bool ParseGuiOptions(const std::vector<std::string>& args, app::ProgramOptions& 
       options.skinPath = a;
       continue;
     }
-    *error = options.skinPath.empty() ? "unknown option \"" + a + "\""
-                                      : "one skin at a time (got \"" + options.skinPath + "\" and \"" + a + "\")";
+    *error = options.skinPath.empty()
+                 ? "unknown option \"" + a + "\""
+                 : "one skin at a time (got \"" + options.skinPath + "\" and \"" + a + "\")";
     return false;
   }
   return true;

@@ -67,7 +67,8 @@ struct Piece {
 std::vector<Piece> PiecesOf(SkinBitmap which) {
   switch (which) {
     case SkinBitmap::MenuIcons: {
-      static const char* lit[] = {"", "highlighted icon 1", "highlighted icon 2", "highlighted icon 3"};
+      static const char* lit[] = {"", "highlighted icon 1", "highlighted icon 2",
+                                  "highlighted icon 3"};
       static const char* plain[] = {"", "normal icon 1", "normal icon 2", "normal icon 3"};
       std::vector<Piece> out;
       for (int i = 1; i <= 3; ++i) {
@@ -77,8 +78,13 @@ std::vector<Piece> PiecesOf(SkinBitmap which) {
       return out;
     }
     case SkinBitmap::CheatIcons: {
-      static const char* names[] = {"",         "cheat icon 1", "cheat icon 2", "cheat icon 3",
-                                    "cheat icon 4", "cheat icon 5", "cheat icon 6"};
+      static const char* names[] = {"",
+                                    "cheat icon 1",
+                                    "cheat icon 2",
+                                    "cheat icon 3",
+                                    "cheat icon 4",
+                                    "cheat icon 5",
+                                    "cheat icon 6"};
       std::vector<Piece> out;
       for (int i = 1; i <= 6; ++i) out.push_back({names[i], CheatIconRect(i)});
       return out;
@@ -100,14 +106,17 @@ std::string SizeConsequence(SkinBitmap which, int w, int h) {
   const BitmapSize want = ExpectedSize(which);
   if (which == SkinBitmap::Top || which == SkinBitmap::Bottom) {
     if (w >= want.width && h >= want.height) return "only its top-left 256 x 192 pixels are shown";
-    return "the screen is covered only up to " + SizeText(std::min(w, want.width), std::min(h, want.height));
+    return "the screen is covered only up to " +
+           SizeText(std::min(w, want.width), std::min(h, want.height));
   }
   std::vector<std::string> cut, empty;
   for (const Piece& p : PiecesOf(which)) {
     const int visibleW = std::clamp(w - p.rect.x, 0, p.rect.width);
     const int visibleH = std::clamp(h - p.rect.y, 0, p.rect.height);
-    if (visibleW == 0 || visibleH == 0) empty.push_back(p.name);
-    else if (visibleW < p.rect.width || visibleH < p.rect.height) cut.push_back(p.name);
+    if (visibleW == 0 || visibleH == 0)
+      empty.push_back(p.name);
+    else if (visibleW < p.rect.width || visibleH < p.rect.height)
+      cut.push_back(p.name);
   }
   std::string out;
   if (!cut.empty()) out = "cut: " + JoinNames(cut);
@@ -162,7 +171,8 @@ void CheckValues(Checker& c, const std::string& xml, const SkinXmlValues& v) {
   };
   for (const ColourText& ct : colours)
     if (!IsSixHexDigits(ct.text))
-      c.Warning(xml, std::string(ct.what) + " \"" + ct.text + "\" is not six hexadecimal digits (read as " +
+      c.Warning(xml, std::string(ct.what) + " \"" + ct.text +
+                         "\" is not six hexadecimal digits (read as " +
                          ColourToHex(ColourFromHex(ct.text)) + ")");
 
   for (const BitmapEntry& b : kBitmaps) {
@@ -173,17 +183,18 @@ void CheckValues(Checker& c, const std::string& xml, const SkinXmlValues& v) {
                                              (Reduce16((u >> 16) & 255u) << 16));
     if (reduced != colour)
       c.Warning(xml, std::string(b.element) + " transparent colour " + ColourToHex(colour) +
-                         " stops working with 16-bit colours: its pixels become " + ColourToHex(reduced));
+                         " stops working with 16-bit colours: its pixels become " +
+                         ColourToHex(reduced));
   }
 
   const std::int32_t level = ParseTransparencyLevel(v.selectionTransparency);
   if (level < 1 || level > 15)
-    c.Warning(xml, "selection transparency \"" + v.selectionTransparency + "\" is outside 1-15 (read as " +
-                       std::to_string(level) + ")");
+    c.Warning(xml, "selection transparency \"" + v.selectionTransparency +
+                       "\" is outside 1-15 (read as " + std::to_string(level) + ")");
 }
 
-void CheckBitmap(Checker& c, const std::string& xml, const std::string& folder, const SkinXmlValues& v,
-                 const BitmapEntry& b) {
+void CheckBitmap(Checker& c, const std::string& xml, const std::string& folder,
+                 const SkinXmlValues& v, const BitmapEntry& b) {
   const std::string& name = v.*b.file;
   if (name.empty()) {
     c.Error(xml, std::string(b.element) + " names no file");
@@ -208,7 +219,8 @@ void CheckBitmap(Checker& c, const std::string& xml, const std::string& folder, 
     return;
   }
   if (image.bitsPerPixel != 24) {
-    c.Error(path, "is a " + std::to_string(image.bitsPerPixel) +
+    const std::string bits = std::to_string(image.bitsPerPixel);
+    c.Error(path, (bits.front() == '8' ? "is an " : "is a ") + bits +
                       "-bit image; the handheld loads only 24-bit bitmaps (--convert rewrites it)");
     c.result.not24Bit.push_back(path);
   }
@@ -255,9 +267,10 @@ CheckResult CheckSkin(const std::string& xml) {
     return c.result;
   }
   if (!platform::ReadWholeFile(xml, bytes, kMaxSkinXmlBytes)) {
-    c.Error(xml, "cannot be read" + std::string(static_cast<std::uint64_t>(info.st_size) > kMaxSkinXmlBytes
-                                                   ? " (larger than 16 MiB)"
-                                                   : ""));
+    c.Error(xml, "cannot be read" +
+                     std::string(static_cast<std::uint64_t>(info.st_size) > kMaxSkinXmlBytes
+                                     ? " (larger than 16 MiB)"
+                                     : ""));
     return c.result;
   }
   const std::optional<SkinXmlValues> values = ParseSkinXmlValues(bytes);

@@ -1,12 +1,13 @@
 // Live reload: the settling rule on a made-up clock, and the whole path from
 // a change on disk to the preview's images on the headless backend.
+#include "app/live_reload.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 #include "app/change_settler.h"
 #include "app/drop_to_load.h"
-#include "app/live_reload.h"
 #include "app/shell_fixture.h"
 #include "app/skin_file_commands.h"
 #include "app/zoom.h"
@@ -23,7 +24,9 @@ using platform::FileStamp;
 
 FileStamp Stamp(std::int64_t size) { return {true, 1, 2, size, 1000}; }
 
-ChangeSettler::TimePoint At(int ms) { return ChangeSettler::TimePoint(std::chrono::milliseconds(ms)); }
+ChangeSettler::TimePoint At(int ms) {
+  return ChangeSettler::TimePoint(std::chrono::milliseconds(ms));
+}
 
 TEST(ChangeSettler, ABurstOfChangesGivesOneReloadAfterTheLastOne) {
   ChangeSettler s;
@@ -119,8 +122,9 @@ class LiveReload : public ShellTest {
   // these writes follow each other faster than that: each gets a time of its
   // own, as saves made by hand have.
   void Written(const std::string& name) {
-    std::filesystem::last_write_time(dir_.File(name), std::filesystem::file_time_type::clock::now() +
-                                                          std::chrono::seconds(++writes_));
+    std::filesystem::last_write_time(
+        dir_.File(name),
+        std::filesystem::file_time_type::clock::now() + std::chrono::seconds(++writes_));
   }
   // A change report now, then the wake-ups the program asks for, each taken
   // at the time it asked for.
@@ -142,9 +146,9 @@ class LiveReload : public ShellTest {
 
 TEST_F(LiveReload, WatchesTheLoadedSkinsSixFiles) {
   EXPECT_EQ(ui_->Watcher().Watched(),
-            (std::vector<std::string>{dir_.File("skin.xml"), dir_.File("top.bmp"), dir_.File("bottom.bmp"),
-                                      dir_.File("menu.bmp"), dir_.File("cheat.bmp"),
-                                      dir_.File("scrollbar.bmp")}));
+            (std::vector<std::string>{dir_.File("skin.xml"), dir_.File("top.bmp"),
+                                      dir_.File("bottom.bmp"), dir_.File("menu.bmp"),
+                                      dir_.File("cheat.bmp"), dir_.File("scrollbar.bmp")}));
   // The built-in skin has no files; neither does the option switched off.
   state::App().SkinXmlPath.clear();
   app::UpdateWatchedFiles();
@@ -278,10 +282,11 @@ TEST_F(LiveReload, DroppedSkinsLoadAndAnythingElseIsRefused) {
     std::vector<std::string> paths;
     const char* why;
   };
-  for (const Refused& r : {Refused{{other.File("notes.txt")}, "drop a skin folder, a skin.xml or a skin .zip"},
-                           Refused{{other.File("skin.zip")}, "ZIP archives cannot be unpacked yet"},
-                           Refused{{other.File("skin.xml"), other.File("top.bmp")}, "drop one skin at a time"},
-                           Refused{{other.File("empty")}, "the folder holds no skin.xml"}}) {
+  for (const Refused& r :
+       {Refused{{other.File("notes.txt")}, "drop a skin folder, a skin.xml or a skin .zip"},
+        Refused{{other.File("skin.zip")}, "ZIP archives cannot be unpacked yet"},
+        Refused{{other.File("skin.xml"), other.File("top.bmp")}, "drop one skin at a time"},
+        Refused{{other.File("empty")}, "the folder holds no skin.xml"}}) {
     ui_->ScriptDrop(r.paths);
     app::HandleEvent({ui::kFilesDropped, 0, ids::kMainWindow});
     EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), app::kDropRefusedText);

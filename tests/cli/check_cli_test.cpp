@@ -99,67 +99,122 @@ struct Case {
 
 const Case kCases[] = {
     {"clean", [](Skin&) {}, {}, 0},
-    {"no skin.xml", [](Skin& s) { fs::remove(s.File("skin.xml")); }, {"error: @/skin.xml: missing"}, 1},
+    {"no skin.xml",
+     [](Skin& s) { fs::remove(s.File("skin.xml")); },
+     {"error: @/skin.xml: missing"},
+     1},
     {"not well-formed",
-     [](Skin& s) { test::WriteText(s.File("skin.xml"), "<skin><skin-name>a<b</skin-name></skin>"); },
+     [](Skin& s) {
+       test::WriteText(s.File("skin.xml"), "<skin><skin-name>a<b</skin-name></skin>");
+     },
      {"error: @/skin.xml: not well-formed XML"},
      1},
-    {"skin.xml is a FIFO", [](Skin& s) {
+    {"skin.xml is a FIFO",
+     [](Skin& s) {
        fs::remove(s.File("skin.xml"));
        ASSERT_EQ(::mkfifo(s.File("skin.xml").c_str(), 0600), 0);
      },
-     {"error: @/skin.xml: not a regular file"}, 1},
-    {"bitmap missing", [](Skin& s) { fs::remove(s.File("scrollbar.bmp")); },
-     {"error: @/scrollbar.bmp: missing (named by scrollbar-bitmap)"}, 1},
-    {"bitmap is a folder", [](Skin& s) {
+     {"error: @/skin.xml: not a regular file"},
+     1},
+    {"bitmap missing",
+     [](Skin& s) { fs::remove(s.File("scrollbar.bmp")); },
+     {"error: @/scrollbar.bmp: missing (named by scrollbar-bitmap)"},
+     1},
+    {"bitmap is a folder",
+     [](Skin& s) {
        fs::remove(s.File("bottom.bmp"));
        fs::create_directory(s.File("bottom.bmp"));
      },
-     {"error: @/bottom.bmp: not a regular file"}, 1},
-    {"bitmap not decodable", [](Skin& s) { test::WriteText(s.File("top.bmp"), "not a picture"); },
-     {"error: @/top.bmp: cannot be decoded..."}, 1},
-    {"32-bit bitmap", [](Skin& s) { test::WriteBytes(s.File("cheat.bmp"), Bmp32(32, 48, 0xFF00FF)); },
-     {"error: @/cheat.bmp: is a 32-bit image; the handheld loads only 24-bit bitmaps (--convert rewrites it)"},
+     {"error: @/bottom.bmp: not a regular file"},
      1},
-    {"no file named", [](Skin& s) { s.v.bottomBitmap = ""; s.Xml(); },
-     {"error: @/skin.xml: bottom-bitmap names no file"}, 1},
-    {"menu sheet too narrow", [](Skin& s) { s.Bitmap("menu.bmp", 64, 192, 0xFF00FF); },
-     {"warning: @/menu.bmp: is 64 x 192, expected 128 x 192: empty: normal icon 1, normal icon 2, normal icon 3"},
+    {"bitmap not decodable",
+     [](Skin& s) { test::WriteText(s.File("top.bmp"), "not a picture"); },
+     {"error: @/top.bmp: cannot be decoded..."},
+     1},
+    {"32-bit bitmap",
+     [](Skin& s) { test::WriteBytes(s.File("cheat.bmp"), Bmp32(32, 48, 0xFF00FF)); },
+     {"error: @/cheat.bmp: is a 32-bit image; the handheld loads only 24-bit bitmaps (--convert "
+      "rewrites it)"},
+     1},
+    {"no file named",
+     [](Skin& s) {
+       s.v.bottomBitmap = "";
+       s.Xml();
+     },
+     {"error: @/skin.xml: bottom-bitmap names no file"},
+     1},
+    {"menu sheet too narrow",
+     [](Skin& s) { s.Bitmap("menu.bmp", 64, 192, 0xFF00FF); },
+     {"warning: @/menu.bmp: is 64 x 192, expected 128 x 192: empty: normal icon 1, normal icon 2, "
+      "normal icon 3"},
      0},
-    {"scrollbar too short", [](Skin& s) { s.Bitmap("scrollbar.bmp", 8, 40, 0xFF00FF); },
-     {"warning: @/scrollbar.bmp: is 8 x 40, expected 8 x 64: cut: scrollbar thumb; empty: scrollbar track"},
+    {"scrollbar too short",
+     [](Skin& s) { s.Bitmap("scrollbar.bmp", 8, 40, 0xFF00FF); },
+     {"warning: @/scrollbar.bmp: is 8 x 40, expected 8 x 64: cut: scrollbar thumb; empty: "
+      "scrollbar track"},
      0},
-    {"cheat sheet cut", [](Skin& s) { s.Bitmap("cheat.bmp", 24, 48, 0xFF00FF); },
-     {"warning: @/cheat.bmp: is 24 x 48, expected 32 x 48: cut: cheat icon 2, cheat icon 4, cheat icon 6"},
+    {"cheat sheet cut",
+     [](Skin& s) { s.Bitmap("cheat.bmp", 24, 48, 0xFF00FF); },
+     {"warning: @/cheat.bmp: is 24 x 48, expected 32 x 48: cut: cheat icon 2, cheat icon 4, cheat "
+      "icon 6"},
      0},
-    {"background too big", [](Skin& s) { s.Bitmap("top.bmp", 300, 200, 0xC86432); },
-     {"warning: @/top.bmp: is 300 x 200, expected 256 x 192: only its top-left 256 x 192 pixels are shown"},
+    {"background too big",
+     [](Skin& s) { s.Bitmap("top.bmp", 300, 200, 0xC86432); },
+     {"warning: @/top.bmp: is 300 x 200, expected 256 x 192: only its top-left 256 x 192 pixels "
+      "are shown"},
      0},
-    {"background too small", [](Skin& s) { s.Bitmap("bottom.bmp", 200, 192, 0x00FF00); },
-     {"warning: @/bottom.bmp: is 200 x 192, expected 256 x 192: the screen is covered only up to 200 x 192"},
+    {"background too small",
+     [](Skin& s) { s.Bitmap("bottom.bmp", 200, 192, 0x00FF00); },
+     {"warning: @/bottom.bmp: is 200 x 192, expected 256 x 192: the screen is covered only up to "
+      "200 x 192"},
      0},
-    {"transparent colour unused", [](Skin& s) { s.v.cheatIconTransparent = "00FF00"; s.Xml(); },
-     {"warning: @/cheat.bmp: no pixel uses the transparent colour 00FF00"}, 0},
-    {"transparent colour lost in 16 bit", [](Skin& s) {
+    {"transparent colour unused",
+     [](Skin& s) {
+       s.v.cheatIconTransparent = "00FF00";
+       s.Xml();
+     },
+     {"warning: @/cheat.bmp: no pixel uses the transparent colour 00FF00"},
+     0},
+    {"transparent colour lost in 16 bit",
+     [](Skin& s) {
        s.v.menuIconTransparent = "C8C8C8";
        s.Xml();
        s.Bitmap("menu.bmp", 128, 192, 0xC8C8C8);
      },
-     {"warning: @/skin.xml: menu-icon-bitmap transparent colour C8C8C8 stops working with 16-bit colours: "
+     {"warning: @/skin.xml: menu-icon-bitmap transparent colour C8C8C8 stops working with 16-bit "
+      "colours: "
       "its pixels become CECECE"},
      0},
-    {"colour text not six digits", [](Skin& s) { s.v.windowFill = "#80808"; s.Xml(); },
-     {"warning: @/skin.xml: window-fill colour \"#80808\" is not six hexadecimal digits (read as..."}, 0},
-    {"selection transparency 0", [](Skin& s) { s.v.selectionTransparency = "0"; s.Xml(); },
-     {"warning: @/skin.xml: selection transparency \"0\" is outside 1-15 (read as 0)"}, 0},
-    {"selection transparency 16", [](Skin& s) { s.v.selectionTransparency = "16"; s.Xml(); },
-     {"warning: @/skin.xml: selection transparency \"16\" is outside 1-15 (read as 16)"}, 0},
-    {"name leaves the folder", [](Skin& s) {
+    {"colour text not six digits",
+     [](Skin& s) {
+       s.v.windowFill = "#80808";
+       s.Xml();
+     },
+     {"warning: @/skin.xml: window-fill colour \"#80808\" is not six hexadecimal digits (read "
+      "as..."},
+     0},
+    {"selection transparency 0",
+     [](Skin& s) {
+       s.v.selectionTransparency = "0";
+       s.Xml();
+     },
+     {"warning: @/skin.xml: selection transparency \"0\" is outside 1-15 (read as 0)"},
+     0},
+    {"selection transparency 16",
+     [](Skin& s) {
+       s.v.selectionTransparency = "16";
+       s.Xml();
+     },
+     {"warning: @/skin.xml: selection transparency \"16\" is outside 1-15 (read as 16)"},
+     0},
+    {"name leaves the folder",
+     [](Skin& s) {
        fs::rename(s.File("top.bmp"), s.root.File("top.bmp"));
        s.v.topBitmap = "../top.bmp";
        s.Xml();
      },
-     {"warning: @/../top.bmp: the name \"../top.bmp\" leaves the skin folder"}, 0},
+     {"warning: @/../top.bmp: the name \"../top.bmp\" leaves the skin folder"},
+     0},
 };
 
 class CheckTable : public testing::TestWithParam<Case> {};
@@ -212,9 +267,10 @@ TEST(CheckCommand, JsonListsTheSameFindingsEscaped) {
   Outcome r = Check({s.dir, "--json"});
   EXPECT_EQ(r.code, 1);
   const std::string xml = s.File("skin.xml"), top = s.File("top.bmp");
-  EXPECT_EQ(r.out.substr(0, r.out.find("(read as")),
-            "[{\"severity\": \"warning\", \"file\": \"" + xml +
-                "\", \"message\": \"window-fill colour \\\"x\\\\\\\" is not six hexadecimal digits ");
+  EXPECT_EQ(
+      r.out.substr(0, r.out.find("(read as")),
+      "[{\"severity\": \"warning\", \"file\": \"" + xml +
+          "\", \"message\": \"window-fill colour \\\"x\\\\\\\" is not six hexadecimal digits ");
   EXPECT_NE(r.out.find(",\n {\"severity\": \"error\", \"file\": \"" + top +
                        "\", \"message\": \"missing (named by top-bitmap)\"}]\n"),
             std::string::npos)
@@ -252,7 +308,8 @@ TEST(CheckCommand, ConvertRewritesThroughALinkKeepingItAndTheMode) {
   EXPECT_EQ(r.code, 0) << r.out << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("converted to 24 bit: " + s.File("menu.bmp")), std::string::npos) << r.err;
-  EXPECT_TRUE(S_ISLNK(Stat(s.File("cheat.bmp"), false).st_mode)) << "the link was replaced by a file";
+  EXPECT_TRUE(S_ISLNK(Stat(s.File("cheat.bmp"), false).st_mode))
+      << "the link was replaced by a file";
   EXPECT_EQ(fs::read_symlink(s.File("cheat.bmp")), real);
   EXPECT_EQ(BitsOf(real), 24);
   EXPECT_EQ(Stat(real).st_mode & 07777, 0640u);

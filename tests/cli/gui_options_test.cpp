@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "cli/gui_options.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

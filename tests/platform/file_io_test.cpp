@@ -1,9 +1,10 @@
+#include "platform/file_io.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
-#include "platform/file_io.h"
 #include "support/test_support.h"
 
 namespace {

@@ -50,7 +50,8 @@ TEST_F(QtWorkbench, ZoomScalesWindowGadgetsAndPreviewPixelForPixel) {
   ASSERT_EQ(shown.size(), QSize(768, 1176));
   int wrong = 0;
   for (int y = 0; y < 1176; ++y)
-    for (int x = 0; x < 768; ++x) wrong += (shown.pixel(x, y) & 0xFFFFFF) != frame[(y / 3) * 256 + x / 3];
+    for (int x = 0; x < 768; ++x)
+      wrong += (shown.pixel(x, y) & 0xFFFFFF) != frame[(y / 3) * 256 + x / 3];
   EXPECT_EQ(wrong, 0) << "not nearest-neighbour blocks";
 
   // The pointer comes back in frame pixels.

@@ -31,8 +31,10 @@ bool DropReceiver::eventFilter(QObject*, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
       auto* drag = static_cast<QDragMoveEvent*>(event);
-      if (!LocalPaths(drag->mimeData()).empty()) drag->acceptProposedAction();
-      else drag->ignore();
+      if (!LocalPaths(drag->mimeData()).empty())
+        drag->acceptProposedAction();
+      else
+        drag->ignore();
       return true;
     }
     case QEvent::Drop: {

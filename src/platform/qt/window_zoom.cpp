@@ -2,9 +2,9 @@
 
 #include <QFont>
 #include <QScreen>
-#include <algorithm>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 
 namespace qtui {
 
