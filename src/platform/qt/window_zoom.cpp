@@ -43,18 +43,21 @@ void ZoomWindow(QWidget* window, int zoom) {
   font.setPointSizeF(baseSize.toDouble() * zoom);
   window->setFont(font);
   // The window grows about its centre and stays on its screen as far as it
-  // fits (its top-left corner stays visible).
+  // fits (its top-left corner stays visible). Geometry is the client area,
+  // so the frame the window manager adds does not shift it.
   const QRect base = BaseGeometry(window);
   const QSize size(base.width() * zoom, base.height() * zoom);
-  const QPoint centre = window->geometry().center();
-  QPoint topLeft(centre.x() - size.width() / 2, centre.y() - size.height() / 2);
+  const QRect old = window->geometry();
+  if (old.size() == size) return;
+  QPoint topLeft(old.x() + (old.width() - size.width()) / 2,
+                 old.y() + (old.height() - size.height()) / 2);
   if (const QScreen* screen = window->screen()) {
     const QRect area = screen->availableGeometry();
     topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - size.width())));
     topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - size.height())));
   }
   window->setFixedSize(size);
-  window->move(topLeft);
+  window->setGeometry(QRect(topLeft, size));
 }
 
 }  // namespace qtui
