@@ -12,14 +12,14 @@
 
 namespace fuzzcheck {
 
-using Decoder = bool (*)(std::span<const std::uint8_t>, platform::Image&, std::string*);
+using Decoder = bool (*)(std::span<const std::uint8_t>, platform::Image&, std::string*, std::int64_t);
 using Encoder = bool (*)(const platform::Image&, std::vector<std::uint8_t>&);
 
 inline void CheckDecode(std::span<const std::uint8_t> data, Decoder decode, Encoder encode,
                         bool lossless) {
   platform::Image image;
   std::string error;
-  if (!decode(data, image, &error)) {
+  if (!decode(data, image, &error, platform::kMaxImagePixels)) {
     if (!image.pixels.empty()) __builtin_trap();
     return;
   }
@@ -33,7 +33,7 @@ inline void CheckDecode(std::span<const std::uint8_t> data, Decoder decode, Enco
   if (!encode(image, encoded) || encoded.empty()) __builtin_trap();
   if (!lossless) return;
   platform::Image again;
-  if (!decode(encoded, again, nullptr) || again.pixels.size() != image.pixels.size())
+  if (!decode(encoded, again, nullptr, platform::kMaxImagePixels) || again.pixels.size() != image.pixels.size())
     __builtin_trap();
   for (std::size_t i = 0; i < image.pixels.size(); ++i)
     if (again.pixels[i] != (image.pixels[i] | 0xFF000000u)) __builtin_trap();

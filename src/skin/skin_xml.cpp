@@ -305,7 +305,7 @@ bool ReadSkinXmlText(std::span<const std::uint8_t> bytes) {
 
 bool ReadSkinXml(const std::string& path) {
   std::vector<std::uint8_t> bytes;
-  if (!platform::ReadWholeFile(path, bytes)) return false;
+  if (!platform::ReadWholeFile(path, bytes, platform::kMaxSkinXmlBytes)) return false;
   return ReadSkinXmlText(bytes);
 }
 

@@ -50,7 +50,8 @@ std::optional<ParsedSkin> ParseSkinXml(std::span<const std::uint8_t> bytes);
 void StoreSkin(const ParsedSkin& parsed);
 
 // Reads the skin.xml at `path` into TheSkin(). On failure (cannot be read,
-// empty, not well-formed) returns false and changes nothing.
+// not a regular file, larger than 16 MiB, empty, not well-formed) returns
+// false and changes nothing.
 bool ReadSkinXml(const std::string& path);
 // The same for a text in memory (the built-in skins).
 bool ReadSkinXmlText(std::span<const std::uint8_t> bytes);
