@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "platform/embedded_assets.h"
+#include "platform/file_io.h"
 #include "platform/headless/headless_ui.h"
 #include "platform/image.h"
 #include "screens/draw.h"
@@ -166,6 +169,76 @@ TEST_F(SkinLoading, NotTwentyFourBitIsOfferedOnceAndConverted) {
   ui_->ClearShown();
   f.Load();
   EXPECT_TRUE(ui_->Shown().empty());
+}
+
+// A valid 1-bit bitmap: cheap on disk and to build at any size.
+std::vector<std::uint8_t> Bmp1(int w, int h) {
+  const std::size_t stride = (static_cast<std::size_t>(w) + 31) / 32 * 4;
+  std::vector<std::uint8_t> b(62 + stride * h);
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  b[0] = 'B', b[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(b.size()));
+  put32(10, 62);
+  put32(14, 40);
+  put32(18, static_cast<std::uint32_t>(w));
+  put32(22, static_cast<std::uint32_t>(h));
+  b[26] = 1, b[28] = 1;
+  put32(58, 0xFFFFFF);  // palette: black, white
+  return b;
+}
+
+// Special files never block or feed the loader without end, and a bitmap
+// far larger than its slot is refused like one that does not decode.
+TEST_F(SkinLoading, HostileFilesAreMissingOrRefused) {
+  SkinFolder f;
+  const std::string xml = f.dir.File("skin.xml");
+  ASSERT_EQ(::mkfifo(f.dir.File("fifo").c_str(), 0644), 0);
+  fs::create_directory(f.dir.Path() / "folder");
+  test::WriteText(f.dir.File("huge.xml"), "");
+  fs::resize_file(f.dir.File("huge.xml"), platform::kMaxSkinXmlBytes + 1);
+  fs::create_symlink("fifo", f.dir.Path() / "link-to-fifo");
+  for (const char* bad : {"fifo", "link-to-fifo", "huge.xml", "folder"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(skin::ReadSkinXml(f.dir.File(bad)));
+  }
+
+  // Missing: a FIFO, a link to an endless device, a folder.
+  fs::remove(f.dir.File("top.bmp"));
+  ASSERT_EQ(::mkfifo(f.dir.File("top.bmp").c_str(), 0644), 0);
+  fs::remove(f.dir.File("menu.bmp"));
+  fs::create_symlink("/dev/zero", f.dir.Path() / "menu.bmp");
+  fs::remove(f.dir.File("scrollbar.bmp"));
+  fs::create_directory(f.dir.Path() / "scrollbar.bmp");
+  f.Load();
+  ASSERT_EQ(ui_->Shown().size(), 1u);
+  EXPECT_TRUE(ui_->Shown()[0].text.ends_with("\r\n\r\ntop.bmp\r\nmenu.bmp\r\nscrollbar.bmp"))
+      << ui_->Shown()[0].text;
+  EXPECT_EQ(skin::TheSkin().name, "Halvek Skin");
+
+  // Oversized: just past each slot's bound, next to a sheet at its bound.
+  SkinFolder g;
+  test::WriteBytes(g.dir.File("top.bmp"), Bmp1(4097, 4096));
+  test::WriteBytes(g.dir.File("cheat.bmp"), Bmp1(1025, 1024));
+  test::WriteBytes(g.dir.File("menu.bmp"), Bmp1(1024, 1024));
+  ui_->ClearShown();
+  ui_->ScriptAnswers({ui::AnswerYes});
+  g.Load();
+  const skin::SkinImages& im = skin::TheSkinImages();
+  EXPECT_TRUE(im.TopBackground.Empty());
+  EXPECT_TRUE(im.CheatIconSheet.Empty());
+  EXPECT_EQ(im.MenuIconSheet.Width(), 1024);
+  EXPECT_EQ(PixelOf(im.BottomBackground, 0, 0), 0x00FF00u);
+  ASSERT_EQ(ui_->Shown().size(), 1u);
+  EXPECT_NE(ui_->Shown()[0].text.find(g.dir.File("top.bmp") + "\r\n" + g.dir.File("menu.bmp") +
+                                      "\r\n" + g.dir.File("cheat.bmp")),
+            std::string::npos)
+      << ui_->Shown()[0].text;
+  // The offered conversion leaves refused files as they were.
+  EXPECT_EQ(test::ReadBytes(g.dir.File("top.bmp")), Bmp1(4097, 4096));
+  EXPECT_EQ(test::ReadBytes(g.dir.File("cheat.bmp")), Bmp1(1025, 1024));
+  EXPECT_TRUE(skin::IsImage24Bit(g.dir.File("menu.bmp")));
 }
 
 TEST_F(SkinLoading, NoLeavesTheFilesUntouched) {
