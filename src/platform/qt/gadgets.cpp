@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QTextOption>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -48,6 +50,26 @@ class ImageView : public QLabel {
   std::function<void()> clicked_;
 };
 
+// A label whose text wraps inside it: at word boundaries, and inside a word
+// only where one word is wider than the label (a long skin name without
+// spaces). QLabel's own word wrap never breaks a word, so a centred long
+// name would be clipped on both sides.
+class WrappingLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    drawFrame(&painter);
+    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    painter.setPen(palette().color(foregroundRole()));
+    const int m = margin();
+    painter.drawText(QRectF(contentsRect().adjusted(m, m, -m, -m)), text(), option);
+  }
+};
+
 }  // namespace
 
 QString DisplayText(std::string_view utf8) {
@@ -85,7 +107,8 @@ QPushButton* MakeButton(QWidget* window, ui::Rect r, std::string_view caption, u
 }
 
 QWidget* MakeText(QWidget* window, ui::Rect r, std::string_view text, unsigned flags) {
-  QLabel* label = PlainLabel(window);
+  QLabel* label = (flags & ui::kTextWrap) ? new WrappingLabel(window) : PlainLabel(window);
+  label->setTextFormat(Qt::PlainText);
   label->setAlignment(((flags & ui::kTextCentred) ? Qt::AlignHCenter : Qt::AlignLeft) |
                       Qt::AlignTop);
   label->setWordWrap(flags & ui::kTextWrap);
@@ -111,7 +134,10 @@ QWidget* MakeImageView(QWidget* window, ui::Rect r, std::function<void()> clicke
   auto* view = new ImageView(window, std::move(clicked));
   view->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  return Place(view, r);
+  // The sunken frame lies around the rectangle, not inside it: an image of
+  // the rectangle's size shows every pixel, at the rectangle's place.
+  const int f = view->frameWidth();
+  return Place(view, {r.x - f, r.y - f, r.w + 2 * f, r.h + 2 * f});
 }
 
 void SetImage(QWidget* imageView, const std::uint32_t* pixels, int width, int height) {
