@@ -107,7 +107,10 @@ TEST_F(QtWindows, OwnedWindowsAreTransientForTheirOwner) {
   QWidget* free = OpenTestWindow(ids::kLicenceWindow, 200, 150);
   ASSERT_TRUE(main->windowHandle() && owned->windowHandle() && free->windowHandle());
   EXPECT_EQ(owned->windowHandle()->transientParent(), main->windowHandle());
+  // X11 writes the relation for dialog-type windows only.
+  EXPECT_EQ(owned->windowType(), Qt::Dialog);
   EXPECT_EQ(free->windowHandle()->transientParent(), nullptr);
+  EXPECT_EQ(free->windowType(), Qt::Window);
 }
 
 TEST_F(QtWindows, ClosingAnOwnerClosesItsWindowsAndGadgets) {
