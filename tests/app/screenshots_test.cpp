@@ -203,7 +203,7 @@ TEST_F(Screenshots, FailedSavesSaySo) {
     EXPECT_EQ(state::App().RenderMode, 1);
   }
   // Six files failing for one reason say it once.
-  const std::string& text = ui_->Shown()[0].text;
+  const std::string text = ui_->Shown()[0].text;
   EXPECT_EQ(text.find("does not exist"), text.rfind("does not exist"));
   EXPECT_EQ(test::ReadText(readOnly), "mine");
 }
