@@ -31,20 +31,29 @@ Image Solid(int w, int h, std::uint32_t rgb) {
   return im;
 }
 
-// A 32-bit BI_RGB bitmap, as paint programs save them with alpha.
-std::vector<std::uint8_t> Bmp32(int w, int h, std::uint32_t rgb) {
-  std::vector<std::uint8_t> b(54 + static_cast<std::size_t>(w) * h * 4);
+// An uncompressed bitmap's headers over `bytes` zeroed bytes: width, height,
+// bit count, the offset of the pixels (after `palette` four-byte entries).
+std::vector<std::uint8_t> BmpShell(int w, int h, int bits, int palette, std::size_t pixelBytes) {
+  const std::size_t offset = 54 + 4 * static_cast<std::size_t>(palette);
+  std::vector<std::uint8_t> b(offset + pixelBytes);
   auto put32 = [&](std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
   };
   b[0] = 'B', b[1] = 'M';
   put32(2, static_cast<std::uint32_t>(b.size()));
-  put32(10, 54);
+  put32(10, static_cast<std::uint32_t>(offset));
   put32(14, 40);
   put32(18, static_cast<std::uint32_t>(w));
   put32(22, static_cast<std::uint32_t>(h));
-  b[26] = 1, b[28] = 32;
-  for (std::size_t i = 54; i < b.size(); i += 4) put32(i, 0xFF000000u | rgb);
+  b[26] = 1, b[28] = static_cast<std::uint8_t>(bits);
+  return b;
+}
+
+// A 32-bit BI_RGB bitmap, as paint programs save them with alpha.
+std::vector<std::uint8_t> Bmp32(int w, int h, std::uint32_t rgb) {
+  std::vector<std::uint8_t> b = BmpShell(w, h, 32, 0, static_cast<std::size_t>(w) * h * 4);
+  for (std::size_t i = 54; i < b.size(); i += 4)
+    for (int k = 0; k < 4; ++k) b[i + k] = static_cast<std::uint8_t>((0xFF000000u | rgb) >> (8 * k));
   return b;
 }
 
@@ -171,21 +180,12 @@ TEST_F(SkinLoading, NotTwentyFourBitIsOfferedOnceAndConverted) {
   EXPECT_TRUE(ui_->Shown().empty());
 }
 
-// A valid 1-bit bitmap: cheap on disk and to build at any size.
+// A valid 1-bit bitmap (black and white palette): cheap on disk and to
+// build at any size.
 std::vector<std::uint8_t> Bmp1(int w, int h) {
   const std::size_t stride = (static_cast<std::size_t>(w) + 31) / 32 * 4;
-  std::vector<std::uint8_t> b(62 + stride * h);
-  auto put32 = [&](std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-  };
-  b[0] = 'B', b[1] = 'M';
-  put32(2, static_cast<std::uint32_t>(b.size()));
-  put32(10, 62);
-  put32(14, 40);
-  put32(18, static_cast<std::uint32_t>(w));
-  put32(22, static_cast<std::uint32_t>(h));
-  b[26] = 1, b[28] = 1;
-  put32(58, 0xFFFFFF);  // palette: black, white
+  std::vector<std::uint8_t> b = BmpShell(w, h, 1, 2, stride * h);
+  b[58] = b[59] = b[60] = 0xFF;
   return b;
 }
 
