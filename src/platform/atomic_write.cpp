@@ -142,6 +142,8 @@ bool WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> data
   std::string target;
   if (!ResolveLinks(path, target, error)) return false;
 
+  std::string folder = FolderOf(target);
+  if (folder.empty()) folder = "./";
   struct stat old;
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists) {
@@ -150,12 +152,12 @@ bool WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> data
     // checked as well: a file the user made read-only stays as it is.
     if ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
       return Fail(error, Quoted(path) + " is read-only.");
+  } else if (errno == ENOTDIR) {
+    return Fail(error, FolderError(folder, ENOTDIR));
   } else if (errno != ENOENT) {
     return Fail(error, Quoted(path) + " cannot be written: " + std::strerror(errno) + ".");
   }
 
-  std::string folder = FolderOf(target);
-  if (folder.empty()) folder = "./";
   RemoveStaleTemps(folder);
   if (exists && old.st_nlink > 1) return RewriteInPlace(target, data, error);
 

@@ -258,14 +258,15 @@ bool ConvertImageTo24Bit(const std::string& path, std::int64_t maxPixels) {
   return platform::WriteFileAtomic(path, encoded);
 }
 
-bool WriteBuiltInText(const std::string& path, std::string_view text) {
-  return platform::WriteFileAtomic(path, text);
+bool WriteBuiltInText(const std::string& path, std::string_view text, std::string* error) {
+  return platform::WriteFileAtomic(path, text, error);
 }
 
-bool WriteBuiltInBitmap(const std::string& path, BuiltInImage image) {
+bool WriteBuiltInBitmap(const std::string& path, BuiltInImage image, std::string* error) {
   platform::Image decoded;
-  if (!platform::DecodePng(platform::EmbeddedAsset(BuiltInImageAsset(image)), decoded)) return false;
-  return platform::WriteFileAtomic(path, platform::EncodeBmp24(decoded));
+  if (!platform::DecodePng(platform::EmbeddedAsset(BuiltInImageAsset(image)), decoded, error))
+    return false;
+  return platform::WriteFileAtomic(path, platform::EncodeBmp24(decoded), error);
 }
 
 }  // namespace skin

@@ -48,9 +48,9 @@ bool ConvertImageTo24Bit(const std::string& path,
 bool FileExists(const std::string& path);
 // Writes a built-in skin.xml text byte for byte; a built-in image as an
 // uncompressed 24-bit BMP. Both replace an existing file atomically and
-// report nothing but their result.
-bool WriteBuiltInText(const std::string& path, std::string_view text);
-bool WriteBuiltInBitmap(const std::string& path, BuiltInImage image);
+// report nothing but their result (and, when asked, why they failed).
+bool WriteBuiltInText(const std::string& path, std::string_view text, std::string* error = nullptr);
+bool WriteBuiltInBitmap(const std::string& path, BuiltInImage image, std::string* error = nullptr);
 
 // The 5-5-5 colour reduction of a channel: the top five bits repeated into
 // the low three. 200 -> 206; 0 and 255 stay.
