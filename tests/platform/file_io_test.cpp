@@ -204,6 +204,8 @@ TEST_F(AtomicWrite, RefusesWhatItMustNotReplace) {
   const std::string fifo = dir.File("fifo.png");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   fs::create_directory(dir.Path() / "folder.png");
+  fs::create_symlink("loop-b", dir.Path() / "loop-a");
+  fs::create_symlink("loop-a", dir.Path() / "loop-b");
 
   const struct {
     const char* name;
@@ -213,6 +215,7 @@ TEST_F(AtomicWrite, RefusesWhatItMustNotReplace) {
                {"link to a read-only file", dir.File("link-to-read-only"), "is read-only"},
                {"fifo", fifo, "not a regular file"},
                {"folder", dir.File("folder.png"), "not a regular file"},
+               {"link loop", dir.File("loop-a"), "cannot be followed"},
                {"unwritable folder", lockedFolder + "shot.png", "is not writable"},
                {"missing folder", dir.File("gone/shot.png"), "does not exist"}};
   for (const auto& c : cases) {
