@@ -223,8 +223,10 @@ int RunRender(const std::vector<std::string>& args) {
   const screens::ViewFrame frame{surface.Canvas(), skin::TheSkinImages(), input, scroll};
   screens::DrawBuiltInFrame(frame, o.view);
 
-  if (!app::SaveByExtension(app::ImageOfSurface(surface), o.output)) {
-    std::fprintf(stderr, "tavrel render: %s: the file could not be written\n", o.output.c_str());
+  std::string error;
+  if (!app::SaveByExtension(app::ImageOfSurface(surface), o.output, &error)) {
+    std::fprintf(stderr, "tavrel render: %s: the file could not be written (%s)\n", o.output.c_str(),
+                 error.c_str());
     return 1;
   }
   return 0;
