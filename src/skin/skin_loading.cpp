@@ -209,8 +209,18 @@ void LoadSkinBitmaps(const std::string& folder) {
                                 "Check if they are 24 bit Bitmaps.\r\n\r\n" +
                                     not24 + "\r\n\r\nConvert them to 24 bit Bitmaps?",
                                 ui::Icon::Question, ui::Buttons::YesNo);
-    if (answer == ui::AnswerYes)
-      for (const auto& [path, which] : convert) ConvertImageTo24Bit(path, MaxSkinImagePixels(which));
+    if (answer == ui::AnswerYes) {
+      // A file that does not decode stays as it is without a word (the
+      // warning named it); one that may not be rewritten is reported.
+      std::string reasons;
+      for (const auto& [path, which] : convert) {
+        std::string error;
+        if (!ConvertImageTo24Bit(path, MaxSkinImagePixels(which), &error) && !error.empty())
+          reasons += (reasons.empty() ? "" : std::string(kCrLf)) + error;
+      }
+      if (!reasons.empty())
+        ShowError("Some of your Bitmaps could not be converted.\r\n\r\n" + reasons);
+    }
   }
   ApplyTransparentColours();
   state::ResumeRendering();
@@ -241,7 +251,7 @@ bool IsImage24Bit(const std::string& path) {
   return platform::LoadImageFile(path, decoded) && decoded.bitsPerPixel == 24;
 }
 
-bool ConvertImageTo24Bit(const std::string& path, std::int64_t maxPixels) {
+bool ConvertImageTo24Bit(const std::string& path, std::int64_t maxPixels, std::string* writeError) {
   const std::string tail = platform::LowerTail(path, 4);
   const bool bmp = tail == ".bmp", png = tail == ".png", jpeg = tail == ".jpg" || tail == "jpeg";
   if (!bmp && !png && !jpeg) return false;
@@ -255,7 +265,7 @@ bool ConvertImageTo24Bit(const std::string& path, std::int64_t maxPixels) {
   } else if (!platform::EncodeJpeg(decoded, 100, encoded)) {
     return false;
   }
-  return platform::WriteFileAtomic(path, encoded);
+  return platform::WriteFileAtomic(path, encoded, writeError);
 }
 
 bool WriteBuiltInText(const std::string& path, std::string_view text, std::string* error) {

@@ -42,9 +42,11 @@ bool IsImage24Bit(const std::string& path);
 // Rewrites the file in place as a 24-bit picture, chosen by its last four
 // characters (".bmp", ".png", ".jpg", "jpeg", any case). Returns false and
 // leaves the file untouched for another ending or a file that does not
-// decode (within `maxPixels`) or cannot be written.
+// decode (within `maxPixels`) or cannot be written; in the last case
+// *writeError (when given) says why.
 bool ConvertImageTo24Bit(const std::string& path,
-                         std::int64_t maxPixels = platform::kMaxImagePixels);
+                         std::int64_t maxPixels = platform::kMaxImagePixels,
+                         std::string* writeError = nullptr);
 bool FileExists(const std::string& path);
 // Writes a built-in skin.xml text byte for byte; a built-in image as an
 // uncompressed 24-bit BMP. Both replace an existing file atomically and

@@ -241,6 +241,20 @@ TEST_F(SkinLoading, HostileFilesAreMissingOrRefused) {
   EXPECT_TRUE(skin::IsImage24Bit(g.dir.File("menu.bmp")));
 }
 
+TEST_F(SkinLoading, ConversionSaysWhenAFileMayNotBeRewritten) {
+  SkinFolder f;
+  const auto original = Bmp32(32, 48, 0x123456);
+  test::WriteBytes(f.dir.File("cheat.bmp"), original);
+  fs::permissions(f.dir.File("cheat.bmp"), fs::perms::owner_read | fs::perms::group_read);
+  ui_->ScriptAnswers({ui::AnswerYes});
+  f.Load();
+  ASSERT_EQ(ui_->Shown().size(), 2u);
+  EXPECT_EQ(ui_->Shown()[1].title, "Error");
+  EXPECT_EQ(ui_->Shown()[1].text, "Some of your Bitmaps could not be converted.\r\n\r\n\"" +
+                                      f.dir.File("cheat.bmp") + "\" is read-only.");
+  EXPECT_EQ(test::ReadBytes(f.dir.File("cheat.bmp")), original);
+}
+
 TEST_F(SkinLoading, NoLeavesTheFilesUntouched) {
   SkinFolder f;
   const auto original = Bmp32(8, 64, 0x00FF00);
