@@ -34,9 +34,11 @@ struct ParsedSkin {
 // verbatim (nothing escaped; a raw "&" is repaired when the file is read).
 std::string FormatSkinXml(const SkinXmlValues& values);
 
-// Writes FormatSkinXml(values) as UTF-8, replacing `path` atomically.
-// False when the file cannot be written.
-bool WriteSkinXml(const std::string& path, const SkinXmlValues& values);
+// Writes FormatSkinXml(values) as UTF-8, replacing `path` atomically
+// (mode, owner and links kept; a read-only file refused). False, with
+// *error (when given) saying why, when the file cannot be written.
+bool WriteSkinXml(const std::string& path, const SkinXmlValues& values,
+                  std::string* error = nullptr);
 
 // Parses the bytes of a skin.xml: line ends normalised to CR LF, bytes that
 // are not UTF-8 taken as Windows-1252, every "&amp;" turned into "&" and then
