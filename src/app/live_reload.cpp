@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "platform/file_io.h"
 #include "platform/image.h"
+#include "skin/skin_loading.h"
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
@@ -57,17 +58,26 @@ void Apply(const ChangeSettler::Step& step);
 // fall-back to the built-in skin and its message boxes.
 std::optional<std::string> WhyNotLoadable(const std::string& xmlPath) {
   std::vector<std::uint8_t> bytes;
-  if (!platform::ReadWholeFile(xmlPath, bytes, skin::kMaxSkinXmlBytes))
+  if (!platform::ReadWholeFile(xmlPath, bytes, platform::kMaxSkinXmlBytes))
     return platform::FileNameOf(xmlPath) + " cannot be read";
   const std::optional<skin::ParsedSkin> parsed = skin::ParseSkinXml(bytes);
   if (!parsed) return platform::FileNameOf(xmlPath) + " is not well-formed";
   const std::string folder = platform::FolderOf(xmlPath);
-  for (const std::string* name :
-       {&parsed->topBitmap, &parsed->bottomBitmap, &parsed->menuIconBitmap,
-        &parsed->cheatIconBitmap, &parsed->scrollbarBitmap}) {
-    if (!platform::FileExists(folder + *name)) return *name + " is missing";
+  struct Named {
+    skin::SkinBitmap which;
+    const std::string& name;
+  };
+  for (const Named& b : {Named{skin::SkinBitmap::Top, parsed->topBitmap},
+                         Named{skin::SkinBitmap::Bottom, parsed->bottomBitmap},
+                         Named{skin::SkinBitmap::MenuIcons, parsed->menuIconBitmap},
+                         Named{skin::SkinBitmap::CheatIcons, parsed->cheatIconBitmap},
+                         Named{skin::SkinBitmap::Scrollbar, parsed->scrollbarBitmap}}) {
+    if (!platform::FileExists(folder + b.name)) return b.name + " is missing";
+    // Decoded with the loader's bound for the slot: what it would refuse.
     platform::Image image;
-    if (!platform::LoadImageFile(folder + *name, image)) return *name + " cannot be decoded";
+    if (!platform::LoadImageFile(folder + b.name, image, nullptr,
+                                 skin::MaxSkinImagePixels(b.which)))
+      return b.name + " cannot be decoded";
   }
   return std::nullopt;
 }

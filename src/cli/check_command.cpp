@@ -1,7 +1,5 @@
 #include "cli/check_command.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "skin/skin_check.h"
@@ -101,14 +99,13 @@ int RunCheck(const std::vector<std::string>& args) {
   const std::string xml = skin::SkinXmlPathFor(path);
   skin::CheckResult result = skin::CheckSkin(xml);
   if (convert && !result.not24Bit.empty()) {
-    for (const std::string& bitmap : result.not24Bit) {
-      if (skin::ConvertImageTo24Bit(bitmap))
-        std::fprintf(stderr, "converted to 24 bit: %s\n", bitmap.c_str());
+    for (const skin::ConvertTarget& bitmap : result.not24Bit) {
+      std::string why;
+      if (skin::ConvertImageTo24Bit(bitmap.path, bitmap.maxPixels, &why))
+        std::fprintf(stderr, "converted to 24 bit: %s\n", bitmap.path.c_str());
       else
-        std::fprintf(stderr, "not converted: %s: %s\n", bitmap.c_str(),
-                     ::access(bitmap.c_str(), W_OK) != 0
-                         ? "the file is read-only or its folder is not writable"
-                         : "the file could not be rewritten");
+        std::fprintf(stderr, "not converted: %s: %s\n", bitmap.path.c_str(),
+                     why.empty() ? "it could not be rewritten" : why.c_str());
     }
     result = skin::CheckSkin(xml);
   }

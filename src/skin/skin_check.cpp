@@ -214,7 +214,9 @@ void CheckBitmap(Checker& c, const std::string& xml, const std::string& folder,
   }
   platform::Image image;
   std::string why;
-  if (!platform::LoadImageFile(path, image, &why)) {
+  // The loader's own bound for this slot: a bigger picture does not load.
+  const std::int64_t maxPixels = MaxSkinImagePixels(b.which);
+  if (!platform::LoadImageFile(path, image, &why, maxPixels)) {
     c.Error(path, "cannot be decoded" + (why.empty() ? std::string() : ": " + why));
     return;
   }
@@ -222,7 +224,7 @@ void CheckBitmap(Checker& c, const std::string& xml, const std::string& folder,
     const std::string bits = std::to_string(image.bitsPerPixel);
     c.Error(path, (bits.front() == '8' ? "is an " : "is a ") + bits +
                       "-bit image; the handheld loads only 24-bit bitmaps (--convert rewrites it)");
-    c.result.not24Bit.push_back(path);
+    c.result.not24Bit.push_back({path, maxPixels});
   }
   const BitmapSize want = ExpectedSize(b.which);
   if (image.width != want.width || image.height != want.height)
@@ -266,11 +268,11 @@ CheckResult CheckSkin(const std::string& xml) {
     c.Error(xml, "not a regular file");
     return c.result;
   }
-  if (!platform::ReadWholeFile(xml, bytes, kMaxSkinXmlBytes)) {
-    c.Error(xml, "cannot be read" +
-                     std::string(static_cast<std::uint64_t>(info.st_size) > kMaxSkinXmlBytes
-                                     ? " (larger than 16 MiB)"
-                                     : ""));
+  if (!platform::ReadWholeFile(xml, bytes, platform::kMaxSkinXmlBytes)) {
+    c.Error(xml, "cannot be read" + std::string(static_cast<std::uint64_t>(info.st_size) >
+                                                        platform::kMaxSkinXmlBytes
+                                                    ? " (larger than 16 MiB)"
+                                                    : ""));
     return c.result;
   }
   const std::optional<SkinXmlValues> values = ParseSkinXmlValues(bytes);

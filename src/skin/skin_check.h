@@ -3,6 +3,7 @@
 // loading, or from loading on the handheld (errors), and what would load but
 // look wrong (warnings). It reads the files with the same parser and
 // decoders as the program's skin loading and changes nothing.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,17 @@ struct CheckFinding {
   std::string message;
 };
 
+// A bitmap that decodes but is not 24-bit, with the decode bound of its
+// slot (as the loader uses it).
+struct ConvertTarget {
+  std::string path;
+  std::int64_t maxPixels = 0;
+};
+
 struct CheckResult {
   std::vector<CheckFinding> findings;
-  // Bitmaps that decode but are not 24-bit: what a conversion would rewrite,
-  // in loading order.
-  std::vector<std::string> not24Bit;
+  // What a conversion would rewrite, in loading order.
+  std::vector<ConvertTarget> not24Bit;
   bool HasErrors() const;
 };
 

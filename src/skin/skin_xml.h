@@ -35,9 +35,11 @@ struct ParsedSkin {
 // verbatim (nothing escaped; a raw "&" is repaired when the file is read).
 std::string FormatSkinXml(const SkinXmlValues& values);
 
-// Writes FormatSkinXml(values) as UTF-8, replacing `path` atomically.
-// False when the file cannot be written.
-bool WriteSkinXml(const std::string& path, const SkinXmlValues& values);
+// Writes FormatSkinXml(values) as UTF-8, replacing `path` atomically
+// (mode, owner and links kept; a read-only file refused). False, with
+// *error (when given) saying why, when the file cannot be written.
+bool WriteSkinXml(const std::string& path, const SkinXmlValues& values,
+                  std::string* error = nullptr);
 
 // Parses the bytes of a skin.xml: line ends normalised to CR LF, bytes that
 // are not UTF-8 taken as Windows-1252, every "&amp;" turned into "&" and then
@@ -51,15 +53,13 @@ std::optional<SkinXmlValues> ParseSkinXmlValues(std::span<const std::uint8_t> by
 // The transparency text as ParseSkinXml converts it.
 std::int32_t ParseTransparencyLevel(std::string_view text);
 
-// A skin.xml bigger than this is not read.
-constexpr std::size_t kMaxSkinXmlBytes = 16u << 20;
-
 // Stores a parsed skin into TheSkin() and shows its identity in the main
 // window's status bar: field 0 "name version", field 1 the author.
 void StoreSkin(const ParsedSkin& parsed);
 
 // Reads the skin.xml at `path` into TheSkin(). On failure (cannot be read,
-// empty, not well-formed) returns false and changes nothing.
+// not a regular file, larger than 16 MiB, empty, not well-formed) returns
+// false and changes nothing.
 bool ReadSkinXml(const std::string& path);
 // The same for a text in memory (the built-in skins).
 bool ReadSkinXmlText(std::span<const std::uint8_t> bytes);

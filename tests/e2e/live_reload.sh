@@ -36,7 +36,7 @@ preview() {
   convert "$work/screen.png" -crop "256x392+$((X + 10))+$((Y + 10))" +repage "${mask[@]}" "$1"
 }
 expected() {
-  "$bin/tavrel" render --skin "$bin" --view 1 --clock 00:00:00 -o "$work/render.png"
+  "$bin/tavrel" render --skin "$bin" --view 1 --screenshot-mode off --clock 00:00:00 -o "$work/render.png"
   convert "$work/render.png" "${mask[@]}" "$1"
 }
 differs() { [[ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" != "0" ]]; }
