@@ -13,6 +13,7 @@ seconds=${MEASURE_SECONDS:-5}
 runs=${RUNS:-3}
 work=$(mktemp -d)
 source "$root/tests/e2e/xvfb_session.sh"
+source "$root/tests/e2e/skin_fixture.sh"
 trap 'xvfb_cleanup; rm -rf "$work"' EXIT
 
 # A screen big enough for the x3 window.
@@ -28,13 +29,7 @@ export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
 bin="$work/bin"
 mkdir -p "$bin"
 cp "$tavrel" "$bin/tavrel"
-solid() { convert -size "$2" "xc:$3" -type TrueColor "BMP3:$bin/$1"; }
-solid top_bg.bmp 256x192 '#203040'
-solid bottom_bg.bmp 256x192 '#F0F0F0'
-solid icons_menu.bmp 128x192 '#FF00FF'
-solid icons_cheat.bmp 32x48 '#FF00FF'
-solid scrollbar.bmp 8x64 '#FF00FF'
-printf '<?xml version="1.0"?>\r\n\r\n<skin><skin-name>M</skin-name><skin-author>A</skin-author><skin-version>1</skin-version>\r\n<top-bitmap file="top_bg.bmp" /><bottom-bitmap file="bottom_bg.bmp" /><menu-icon-bitmap file="icons_menu.bmp" transparent-colour="FF00FF" /><scrollbar-bitmap file="scrollbar.bmp" transparent-colour="FF00FF" /><cheat-icon-bitmap file="icons_cheat.bmp" transparent-colour="FF00FF" />\r\n<window-fill colour="C8D1DB" /><button-fill colour="6984A5" /><window-border colour="606060" /><text-list colour="000000" /><text-window colour="000000" /><text-status colour="FFFFFF" /><selection colour="28598A" transparency="3" />\r\n</skin>\r\n' >"$bin/skin.xml"
+write_skin "$bin"
 
 ticks_per_second=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }

@@ -14,6 +14,7 @@
 #include "platform/image.h"
 #include "skin/skin_images.h"
 #include "skin/skin_xml.h"
+#include "support/skin_fixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -73,13 +74,6 @@ TEST(ChangeSettler, AnEarlyWakeUpWaitsForTheRest) {
   EXPECT_TRUE(s.Poll(At(150), {Stamp(1)}).reload);
 }
 
-platform::Image Solid(int w, int h, std::uint32_t rgb) {
-  platform::Image im;
-  im.width = w, im.height = h, im.bitsPerPixel = 24;
-  im.pixels.assign(static_cast<std::size_t>(w) * h, 0xFF000000u | rgb);
-  return im;
-}
-
 std::uint32_t TopPixel() {
   const skin::DisplayImage& top = skin::TheSkinImages().TopBackground;
   return top.pixels ? top.pixels->data[0] & 0xFFFFFFu : 0xDEAD;
@@ -91,19 +85,7 @@ class LiveReload : public ShellTest {
     ShellTest::SetUp();
     app::ResetLiveReload();
     app::SetLiveReloadClock([this] { return now_; });
-    v_.name = "Live", v_.author = "Me", v_.version = "1";
-    v_.topBitmap = "top.bmp", v_.bottomBitmap = "bottom.bmp", v_.menuIconBitmap = "menu.bmp";
-    v_.scrollbarBitmap = "scrollbar.bmp", v_.cheatIconBitmap = "cheat.bmp";
-    v_.menuIconTransparent = v_.scrollbarTransparent = v_.cheatIconTransparent = "FF00FF";
-    v_.windowFill = v_.buttonFill = v_.windowBorder = "808080";
-    v_.textList = v_.textWindow = v_.textStatus = "000000";
-    v_.selectionColour = "102030", v_.selectionTransparency = "7";
-    Bitmap("top.bmp", 256, 192, 0x112233);
-    Bitmap("bottom.bmp", 256, 192, 0x00FF00);
-    Bitmap("menu.bmp", 128, 192, 0xFF00FF);
-    Bitmap("scrollbar.bmp", 8, 64, 0xFF00FF);
-    Bitmap("cheat.bmp", 32, 48, 0xFF00FF);
-    ASSERT_TRUE(skin::WriteSkinXml(dir_.File("skin.xml"), v_));
+    test::WriteSampleSkin(dir_.Folder(), v_, 0x112233);
     app::LoadChosenSkin(dir_.File("skin.xml"));
     app::UpdateWatchedFiles();
     ASSERT_EQ(TopPixel(), 0x112233u);
@@ -115,7 +97,7 @@ class LiveReload : public ShellTest {
     ShellTest::TearDown();
   }
   void Bitmap(const std::string& name, int w, int h, std::uint32_t rgb) {
-    test::WriteBytes(dir_.File(name), platform::EncodeBmp24(Solid(w, h, rgb)));
+    test::WriteSolidBmp(dir_.File(name), w, h, rgb);
     Written(name);
   }
   // File systems keep modification times in steps of a few milliseconds, and
@@ -139,7 +121,7 @@ class LiveReload : public ShellTest {
   }
 
   test::TempFolder dir_;
-  skin::SkinXmlValues v_;
+  skin::SkinXmlValues v_ = test::SampleSkinValues("Live");
   std::chrono::steady_clock::time_point now_{std::chrono::seconds(100)};
   int writes_ = 0;
 };
@@ -180,15 +162,7 @@ TEST_F(LiveReload, ABitmapSavedOnDiskIsShownSilentlyOnceItSettled) {
 TEST_F(LiveReload, ANon24BitSaveReloadsWithoutTheConversionQuestion) {
   state::App().SkinBitmapCheck = 1;  // as right after "Load Skin"
   // A 32-bit BMP: decodes, but is not 24-bit.
-  std::vector<std::uint8_t> b(54 + 256 * 192 * 4);
-  auto put32 = [&](std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-  };
-  b[0] = 'B', b[1] = 'M';
-  put32(2, static_cast<std::uint32_t>(b.size())), put32(10, 54), put32(14, 40);
-  put32(18, 256), put32(22, 192);
-  b[26] = 1, b[28] = 32;
-  for (std::size_t i = 54; i < b.size(); i += 4) put32(i, 0xFF778899u);
+  const std::vector<std::uint8_t> b = test::Bmp32(256, 192, 0x778899);
   test::WriteBytes(dir_.File("top.bmp"), b);
   Written("top.bmp");
   ChangeSettles();
@@ -273,7 +247,7 @@ TEST_F(LiveReload, ZoomMenuScalesTheMainWindowAndChecksOneItem) {
 TEST_F(LiveReload, DroppedSkinsLoadAndAnythingElseIsRefused) {
   test::TempFolder other;
   std::filesystem::copy(dir_.Path(), other.Path(), std::filesystem::copy_options::recursive);
-  test::WriteBytes(other.File("top.bmp"), platform::EncodeBmp24(Solid(256, 192, 0x303030)));
+  test::WriteSolidBmp(other.File("top.bmp"), 256, 192, 0x303030);
   test::WriteText(other.File("notes.txt"), "hello");
   test::WriteText(other.File("skin.zip"), "PK");
   std::filesystem::create_directory(other.File("empty"));

@@ -8,61 +8,28 @@
 #include "cli/check_command.h"
 #include "platform/image.h"
 #include "skin/skin_xml.h"
+#include "support/skin_fixture.h"
 #include "support/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-platform::Image Solid(int w, int h, std::uint32_t rgb) {
-  platform::Image im;
-  im.width = w, im.height = h, im.bitsPerPixel = 24;
-  im.pixels.assign(static_cast<std::size_t>(w) * h, 0xFF000000u | rgb);
-  return im;
-}
-
-// A 32-bit BI_RGB bitmap, as paint programs save them with alpha.
-std::vector<std::uint8_t> Bmp32(int w, int h, std::uint32_t rgb) {
-  std::vector<std::uint8_t> b(54 + static_cast<std::size_t>(w) * h * 4);
-  auto put32 = [&](std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-  };
-  b[0] = 'B', b[1] = 'M';
-  put32(2, static_cast<std::uint32_t>(b.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<std::uint32_t>(w));
-  put32(22, static_cast<std::uint32_t>(h));
-  b[26] = 1, b[28] = 32;
-  for (std::size_t i = 54; i < b.size(); i += 4) put32(i, 0xFF000000u | rgb);
-  return b;
-}
+using test::Bmp32;
 
 // A clean skin in the sub-folder "skin" of a temporary folder: every bitmap
 // 24-bit, of its size, using its transparent colour.
 struct Skin {
   test::TempFolder root;
-  skin::SkinXmlValues v;
+  skin::SkinXmlValues v = test::SampleSkinValues("Test");
   std::string dir = root.File("skin");
   Skin() {
     fs::create_directory(dir);
-    v.name = "Test", v.author = "Me", v.version = "1";
-    v.topBitmap = "top.bmp", v.bottomBitmap = "bottom.bmp", v.menuIconBitmap = "menu.bmp";
-    v.scrollbarBitmap = "scrollbar.bmp", v.cheatIconBitmap = "cheat.bmp";
-    v.menuIconTransparent = v.scrollbarTransparent = v.cheatIconTransparent = "FF00FF";
-    v.windowFill = v.buttonFill = v.windowBorder = "808080";
-    v.textList = v.textWindow = v.textStatus = "000000";
-    v.selectionColour = "102030", v.selectionTransparency = "7";
-    Bitmap("top.bmp", 256, 192, 0xC86432);
-    Bitmap("bottom.bmp", 256, 192, 0x00FF00);
-    Bitmap("menu.bmp", 128, 192, 0xFF00FF);
-    Bitmap("scrollbar.bmp", 8, 64, 0xFF00FF);
-    Bitmap("cheat.bmp", 32, 48, 0xFF00FF);
-    Xml();
+    test::WriteSampleSkin(dir + "/", v, 0xC86432);
   }
   std::string File(const std::string& name) const { return dir + "/" + name; }
   void Bitmap(const std::string& name, int w, int h, std::uint32_t rgb) {
-    test::WriteBytes(File(name), platform::EncodeBmp24(Solid(w, h, rgb)));
+    test::WriteSolidBmp(File(name), w, h, rgb);
   }
   void Xml() { ASSERT_TRUE(skin::WriteSkinXml(File("skin.xml"), v)); }
 };

@@ -10,18 +10,13 @@ tavrel=$1
 work=$(mktemp -d)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/xvfb_session.sh"
+source "$here/skin_fixture.sh"
 trap 'xvfb_cleanup; rm -rf "$work"' EXIT
 
 bin="$work/bin"
 mkdir -p "$bin"
 cp "$tavrel" "$bin/tavrel"
-solid() { convert -size "$2" "xc:$3" -type TrueColor "BMP3:$bin/$1"; }
-solid top.bmp 256x192 '#203040'
-solid bottom.bmp 256x192 '#F0F0F0'
-solid menu.bmp 128x192 '#FF00FF'
-solid cheat.bmp 32x48 '#FF00FF'
-solid scrollbar.bmp 8x64 '#FF00FF'
-printf '<?xml version="1.0"?>\r\n\r\n<skin><skin-name>E2E</skin-name><skin-author>Test</skin-author><skin-version>1</skin-version>\r\n<top-bitmap file="top.bmp" /><bottom-bitmap file="bottom.bmp" /><menu-icon-bitmap file="menu.bmp" transparent-colour="FF00FF" /><scrollbar-bitmap file="scrollbar.bmp" transparent-colour="FF00FF" /><cheat-icon-bitmap file="cheat.bmp" transparent-colour="FF00FF" />\r\n<window-fill colour="C8D1DB" /><button-fill colour="6984A5" /><window-border colour="606060" /><text-list colour="000000" /><text-window colour="000000" /><text-status colour="000000" /><selection colour="28598A" transparency="3" />\r\n</skin>\r\n' >"$bin/skin.xml"
+write_skin "$bin"
 "$bin/tavrel" check "$bin"  # the fixture itself is a clean skin
 
 start_xvfb
