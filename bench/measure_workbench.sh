@@ -2,7 +2,9 @@
 # Measures the workbench options of the running program under Xvfb, each
 # beside its baseline in the same run:
 #   - watching the skin's files while nothing changes: system calls of the
-#     main thread over a few seconds, with watching on and with --no-watch;
+#     main thread over a few seconds, with watching on and with --no-watch
+#     (RUNS rounds); the main thread wakes for the preview's repaints (the
+#     clock changes once a second) and for nothing else;
 #   - CPU with the pointer moving over the preview at zoom x3 and at x1,
 #     RUNS times alternating, medians.
 # Usage: bench/measure_workbench.sh [path/to/tavrel]
@@ -36,19 +38,21 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 stop_program() { kill "$tavrel_pid" 2>/dev/null || true; wait "$tavrel_pid" 2>/dev/null || true; }
 
 # --- Watching while nothing changes -------------------------------------------------
-for mode in watch no-watch; do
-  args=()
-  [[ $mode == no-watch ]] && args=(--no-watch)
-  start_program "$bin/tavrel" "${args[@]}"
-  xdotool mousemove --sync $((X + 330)) $((Y + 420))
-  sleep 1
-  inotify=$(find "/proc/$tavrel_pid/fd" -lname 'anon_inode:inotify' 2>/dev/null | wc -l)
-  calls=$(timeout "$seconds" strace -c -p "$tavrel_pid" 2>&1 >/dev/null | awk '/total/ {print $3}' || true)
-  blocked=$(awk '{print $1}' "/proc/$tavrel_pid/syscall")
-  echo "$mode: main thread made ${calls:-0} system calls in ${seconds} s while idle;" \
-       "blocked in system call $blocked ($(cat "/proc/$tavrel_pid/wchan"));" \
-       "inotify descriptors: $inotify"
-  stop_program
+for round in $(seq 1 "$runs"); do
+  for mode in watch no-watch; do
+    args=()
+    [[ $mode == no-watch ]] && args=(--no-watch)
+    start_program "$bin/tavrel" "${args[@]}"
+    xdotool mousemove --sync $((X + 330)) $((Y + 420))
+    sleep 2  # start-up and the pointer's arrival are over
+    inotify=$(find "/proc/$tavrel_pid/fd" -lname 'anon_inode:inotify' 2>/dev/null | wc -l)
+    timeout "$seconds" strace -c -p "$tavrel_pid" -o "$work/calls" >/dev/null 2>&1 || true
+    calls=$(awk '/total/ {print $4}' "$work/calls")
+    top=$(awk 'NR > 2 && $NF != "total" && $1 !~ /^-/ {print $NF ":" $4}' "$work/calls" | head -n 3 | tr '\n' ' ')
+    echo "round $round, $mode: the main thread made ${calls:-0} system calls in ${seconds} s" \
+         "(most: $top); inotify descriptors: $inotify"
+    stop_program
+  done
 done
 
 # --- CPU at zoom x3 against x1 ----------------------------------------------------------
