@@ -19,13 +19,7 @@ source "$root/tests/e2e/skin_fixture.sh"
 trap 'xvfb_cleanup; rm -rf "$work"' EXIT
 
 # A screen big enough for the x3 window.
-fifo=$(mktemp -u)
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1400x1400x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-xvfb_pids+=($!)
-read -r -t 20 display <"$fifo"
-rm -f "$fifo"
-export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
+XVFB_WIDTH=1400 XVFB_HEIGHT=1400 start_xvfb
 
 # A skin beside a copy of the program: the start-up skin, watched.
 bin="$work/bin"

@@ -9,12 +9,16 @@ trap xvfb_cleanup EXIT
 
 # One attempt: Xvfb picks a free display and names it on a pipe; the display
 # counts as started only once it accepts connections (the name is written
-# before the server listens on every transport).
+# before the server listens on every transport). On a shared machine another
+# server can answer on the same number for a moment (two servers starting at
+# once), so ours gets a screen height of its own (768 and a little more,
+# XVFB_WIDTH x XVFB_HEIGHT when set) and only a server of exactly that size
+# counts as ours.
 try_start_xvfb() {
-  local fifo display pid
+  local fifo display pid width=${XVFB_WIDTH:-1024} height=${XVFB_HEIGHT:-$((768 + RANDOM % 97))}
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   pid=$!
   xvfb_pids+=("$pid")
   if ! read -r -t 20 display <"$fifo"; then
@@ -24,10 +28,16 @@ try_start_xvfb() {
   fi
   rm -f "$fifo"
   for _ in $(seq 1 100); do
-    if DISPLAY=":$display" xdotool getdisplaygeometry >/dev/null 2>&1; then
+    local geometry
+    geometry=$(DISPLAY=":$display" xdotool getdisplaygeometry 2>/dev/null || true)
+    if [[ "$geometry" == "$width $height" ]]; then
       export DISPLAY=":$display"
       export QT_QPA_PLATFORM=xcb
       return 0
+    fi
+    if [[ -n "$geometry" ]]; then  # someone else's server on that number
+      kill "$pid" 2>/dev/null || true
+      return 1
     fi
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1
@@ -36,10 +46,12 @@ try_start_xvfb() {
   return 1
 }
 
-# Starts Xvfb, trying a second time if the first server does not come up.
+# Starts Xvfb, trying up to three times if a server does not come up as ours.
 start_xvfb() {
   try_start_xvfb && return 0
   echo "Xvfb did not accept connections; trying once more" >&2
+  try_start_xvfb && return 0
+  sleep 1
   try_start_xvfb && return 0
   echo "Xvfb did not start" >&2
   return 1
