@@ -86,6 +86,13 @@ void ReloadFromDisk() {
   LiveReload& live = Live();
   const std::vector<platform::FileStamp> now = Stamps(live.files);
   if (now == live.seen) return;  // nothing new since the last load (or our own write)
+  if (ui::IsWindow(ids::kSkinEditorWindow)) {
+    // The editor's preview may hold edits not saved yet; re-reading the
+    // files would replace them. Closing the editor reloads the skin anyway.
+    ui::SetStatusText(ids::kStatusBar, 0, kNotReloadedText);
+    ui::SetStatusText(ids::kStatusBar, 1, kEditorOpenText);
+    return;
+  }
   live.seen = now;
   const std::string xmlPath = state::App().SkinXmlPath;
   if (const std::optional<std::string> why = WhyNotLoadable(xmlPath)) {

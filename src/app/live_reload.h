@@ -4,7 +4,8 @@
 // five bitmaps are watched; once a burst of writes has settled
 // (ChangeSettler) the skin is reloaded as "Reload" does, silently. A file
 // that does not load keeps the last good skin on screen and says so in the
-// status bar.
+// status bar. While the XML editor is open nothing is reloaded (its unsaved
+// edits would be replaced); closing it reloads the skin.
 #include <chrono>
 #include <functional>
 
@@ -31,6 +32,7 @@ void NoteOwnSkinWrite();
 
 // Status-bar texts of a reload that failed.
 inline constexpr const char* kNotReloadedText = "Not reloaded: last good skin kept";
+inline constexpr const char* kEditorOpenText = "changed on disk; shown when the XML editor closes";
 
 // For tests: the clock the settling rule reads (steady_clock by default).
 void SetLiveReloadClock(std::function<std::chrono::steady_clock::time_point()> clock);
