@@ -51,8 +51,6 @@ std::vector<std::string> FilesOfLoadedSkin() {
   return files;
 }
 
-void Apply(const ChangeSettler::Step& step);
-
 // Why the files on disk would not load now, or nothing when they would. The
 // check reads them as the load will, so a failure never reaches the load's
 // fall-back to the built-in skin and its message boxes.
