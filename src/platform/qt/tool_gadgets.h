@@ -1,0 +1,44 @@
+#pragma once
+// The gadgets and watchers of the skinning tools' windows: track bars,
+// drop-down lists, tabbed panels, and the filter that turns pointer moves,
+// button presses and focus changes into events.
+#include <QObject>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/ui.h"
+
+class QWidget;
+class QSlider;
+class QComboBox;
+class QTabWidget;
+
+namespace qtui {
+
+QSlider* MakeTrackBar(QWidget* window, ui::Rect r, int min, int max);
+QComboBox* MakeDropDown(QWidget* window, ui::Rect r, const std::vector<std::string>& entries);
+// The panel and one empty page widget per caption.
+QTabWidget* MakePanel(QWidget* window, ui::Rect r, const std::vector<std::string>& pages,
+                      std::vector<QWidget*>* pageWidgets);
+
+// An application-wide filter: pointer moves and button presses over watched
+// windows, focus changes of watched fields, each handed to `push`.
+class ToolEventFilter : public QObject {
+ public:
+  explicit ToolEventFilter(std::function<void(ui::Event)> push);
+  ~ToolEventFilter() override;
+  // Turns on mouse tracking for the window and every widget in it.
+  void WatchPointer(QWidget* window, int id);
+  void WatchFocus(QWidget* field, int id, int window);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::function<void(ui::Event)> push_;
+  std::set<int> pointerWindows_;
+};
+
+}  // namespace qtui
