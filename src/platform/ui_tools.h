@@ -15,8 +15,13 @@
 namespace ui {
 
 // A mouse button went down or up over a window that WatchPointer watches
-// (kPointerMoved reports the moves).
+// (kPointerMoved reports the moves). The event's item is the button, 1
+// primary or 2 secondary, negated for a release: a quick click can be over
+// before the program looks at the buttons' state.
 constexpr int kPointerButton = 513;
+constexpr int kPrimaryButton = 1, kSecondaryButton = 2;
+// Whether the event is a press of `button`.
+inline bool IsPress(const Event& e, int button) { return e.type == kPointerButton && e.item == button; }
 
 // The pointer relative to a window's client area (or to the first pixel of
 // an image view's image), and the buttons.

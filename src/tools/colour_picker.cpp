@@ -214,10 +214,11 @@ void HandleGadget(Dialog& d, const ui::Event& e, int owner, bool* done, skin::Co
 // While the "Gradient" page is shown and the primary button is down: a
 // press on the field marks it and builds a new strip; sliding over the strip
 // takes its colours row by row.
-void TrackGradient(Dialog& d) {
+void TrackGradient(Dialog& d, const ui::Event& e) {
   if (ui::GadgetValue(kPanel) != 1) return;
-  if (const ui::WindowPointer p = ui::PointerIn(kField); p.known && p.primary && p.x > 0 && p.x < 142 &&
-                                                         p.y > 0 && p.y < 152) {
+  const bool pressed = ui::IsPress(e, ui::kPrimaryButton);
+  if (const ui::WindowPointer p = ui::PointerIn(kField);
+      p.known && (p.primary || pressed) && p.x > 0 && p.x < 142 && p.y > 0 && p.y < 152) {
     const platform::Image& field = GradientField();
     const skin::Colour pick = FromPixel(field.At(p.x, p.y));
     platform::Image marked = field;
@@ -233,7 +234,7 @@ void TrackGradient(Dialog& d) {
     return;
   }
   if (const ui::WindowPointer p = ui::PointerIn(kStrip);
-      p.known && p.primary && p.x > 0 && p.x < 40 && p.y > 0 && p.y < 152) {
+      p.known && (p.primary || pressed) && p.x > 0 && p.x < 40 && p.y > 0 && p.y < 152) {
     const skin::Colour pick = FromPixel(d.strip.At(p.x, p.y));
     if (pick != d.lastStrip) {
       SetCurrent(d, pick, Except::None);
@@ -265,7 +266,7 @@ skin::Colour PickColour(int window, skin::Colour colour, std::atomic<skin::Colou
     const ui::Event e = ui::WaitWindowEvent();
     if (e.type == ui::kGadget) HandleGadget(d, e, owner, &done, &result);
     if (done) break;
-    TrackGradient(d);
+    TrackGradient(d, e);
     // The close box ends with the start colour; so does the program's end
     // (its main window closing), which can come only from outside.
     if (e.type == ui::kClose && (e.window == kDialog || e.window == ids::kMainWindow)) {

@@ -46,13 +46,14 @@ skin::Colour PickScreenColour(int window) {
   ui::OpenWindow(kScreenshotWindow, {screen.x, screen.y, screen.w, screen.h}, "Screen Pipette", popup);
   ui::AddPicture(kScreenshotWindow, kScreenshotPicture, {0, 0, screen.w, screen.h});
   if (!shot.Empty()) ui::SetGadgetImage(kScreenshotPicture, shot.pixels.data(), shot.width, shot.height);
+  // Activated before the magnifier opens, which then lies above it.
+  ui::ActivateWindow(kScreenshotWindow);
   ui::OpenWindow(kMagnifierWindow, {screen.x, screen.y, 200, 130}, "Screen pipette", popup);
   ui::AddPicture(kMagnifierWindow, kMagnifierPicture, {0, 0, 200, 130});
   const std::vector<std::uint32_t> black(200 * 130, 0);
   ui::SetGadgetImage(kMagnifierPicture, black.data(), 200, 130);
   ui::WatchPointer(kScreenshotWindow);
   ui::WatchPointer(kMagnifierWindow);
-  ui::ActivateWindow(kScreenshotWindow);
 
   skin::Colour current = -1;
   skin::Colour result = -1;
@@ -66,12 +67,12 @@ skin::Colour PickScreenColour(int window) {
       const platform::Image m = DrawMagnifier(shot, p.x, p.y, &current);
       ui::SetGadgetImage(kMagnifierPicture, m.pixels.data(), m.width, m.height);
     }
-    if (p.primary) {
+    if (p.primary || ui::IsPress(e, ui::kPrimaryButton)) {
       WaitForButtonsReleased(kScreenshotWindow);
       result = current;
       break;
     }
-    if (p.secondary) {
+    if (p.secondary || ui::IsPress(e, ui::kSecondaryButton)) {
       WaitForButtonsReleased(kScreenshotWindow);
       result = -1;
       break;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QTabWidget>
 #include <QVariant>
@@ -95,8 +96,16 @@ bool ToolEventFilter::eventFilter(QObject* watched, QEvent* event) {
   // reported twice; the loops that read these events only sample the
   // pointer, so a repeat does no harm.
   const int id = WindowIdOf(widget->window());
-  if (id != 0 && pointerWindows_.count(id))
-    push_({type == QEvent::MouseMove ? ui::kPointerMoved : ui::kPointerButton, 0, id});
+  if (id == 0 || !pointerWindows_.count(id)) return false;
+  if (type == QEvent::MouseMove) {
+    push_({ui::kPointerMoved, 0, id});
+    return false;
+  }
+  const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+  const int which = button == Qt::LeftButton    ? ui::kPrimaryButton
+                    : button == Qt::RightButton ? ui::kSecondaryButton
+                                                : 0;
+  if (which != 0) push_({ui::kPointerButton, type == QEvent::MouseButtonPress ? which : -which, id});
   return false;
 }
 
