@@ -92,11 +92,13 @@ bool ToolEventFilter::eventFilter(QObject* watched, QEvent* event) {
     return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || pointerWindows_.empty()) return false;
-  // An event a gadget ignores is offered to its parents again and may be
-  // reported twice; the loops that read these events only sample the
-  // pointer, so a repeat does no harm.
   const int id = WindowIdOf(widget->window());
   if (id == 0 || !pointerWindows_.count(id)) return false;
+  // An event a gadget ignores is offered to its parents again: report it once.
+  const auto* input = static_cast<QMouseEvent*>(event);
+  const Seen seen{type, input->timestamp(), input->button(), input->globalPosition().toPoint()};
+  if (seen == last_) return false;
+  last_ = seen;
   if (type == QEvent::MouseMove) {
     push_({ui::kPointerMoved, 0, id});
     return false;

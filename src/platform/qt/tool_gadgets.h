@@ -3,6 +3,7 @@
 // drop-down lists, tabbed panels, and the filter that turns pointer moves,
 // button presses and focus changes into events.
 #include <QObject>
+#include <QPoint>
 #include <functional>
 #include <set>
 #include <string>
@@ -39,6 +40,13 @@ class ToolEventFilter : public QObject {
  private:
   std::function<void(ui::Event)> push_;
   std::set<int> pointerWindows_;
+  struct Seen {
+    int type = 0;
+    unsigned long long time = 0;
+    int button = 0;
+    QPoint global;
+    bool operator==(const Seen&) const = default;
+  } last_;
 };
 
 }  // namespace qtui
