@@ -21,7 +21,9 @@ namespace ui {
 constexpr int kPointerButton = 513;
 constexpr int kPrimaryButton = 1, kSecondaryButton = 2;
 // Whether the event is a press of `button`.
-inline bool IsPress(const Event& e, int button) { return e.type == kPointerButton && e.item == button; }
+inline bool IsPress(const Event& e, int button) {
+  return e.type == kPointerButton && e.item == button;
+}
 
 // The pointer relative to a window's client area (or to the first pixel of
 // an image view's image), and the buttons.

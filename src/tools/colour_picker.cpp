@@ -80,7 +80,8 @@ int DecimalChannel(const std::string& text) {
   std::size_t i = 0;
   while (i < head.size() && head[i] == ' ') ++i;
   int v = 0;
-  for (; i < head.size() && std::isdigit(static_cast<unsigned char>(head[i])); ++i) v = v * 10 + (head[i] - '0');
+  for (; i < head.size() && std::isdigit(static_cast<unsigned char>(head[i])); ++i)
+    v = v * 10 + (head[i] - '0');
   return std::min(v, 255);
 }
 
@@ -106,8 +107,10 @@ int ChannelOf(skin::Colour c, int i) { return i == 0 ? Red(c) : i == 1 ? Green(c
 void BuildDialog(Dialog& d, int owner) {
   ui::OpenWindow(kDialog, {0, 0, 525, 275}, "Select Color",
                  ui::kWindowTitleBar | ui::kWindowSystemMenu | ui::kWindowCentredOnParent, owner);
-  ui::AddText(kDialog, kOldColour, {10, 220, 100, 45}, "\r\nOld Color", ui::kTextCentred | ui::kTextBorder);
-  ui::AddText(kDialog, kNewColour, {128, 220, 100, 45}, "\r\nNew Color", ui::kTextCentred | ui::kTextBorder);
+  ui::AddText(kDialog, kOldColour, {10, 220, 100, 45}, "\r\nOld Color",
+              ui::kTextCentred | ui::kTextBorder);
+  ui::AddText(kDialog, kNewColour, {128, 220, 100, 45}, "\r\nNew Color",
+              ui::kTextCentred | ui::kTextBorder);
   ui::AddButton(kDialog, kOk, {240, 220, 276, 45}, "OK");
   ui::AddPanel(kDialog, kPanel, {10, 10, 220, 200}, {"Color Fields", "Gradient", "Pipette"},
                {kPages[0], kPages[1], kPages[2]});
@@ -185,7 +188,8 @@ void HandleGadget(Dialog& d, const ui::Event& e, int owner, bool* done, skin::Co
   }
   if (dec >= 0 && e.kind == ui::GadgetEvent::FocusLost) {
     char text[8];
-    std::snprintf(text, sizeof text, "%03d", ChannelOf(FromFields(kDecFields, DecimalChannel), dec));
+    std::snprintf(text, sizeof text, "%03d",
+                  ChannelOf(FromFields(kDecFields, DecimalChannel), dec));
     ui::SetGadgetText(item, text);
     return;
   }

@@ -43,9 +43,11 @@ skin::Colour PickScreenColour(int window) {
     shot.pixels.assign(static_cast<std::size_t>(std::max(0, screen.w)) * std::max(0, screen.h), 0);
 
   const unsigned popup = ui::kWindowBorderlessPopup;
-  ui::OpenWindow(kScreenshotWindow, {screen.x, screen.y, screen.w, screen.h}, "Screen Pipette", popup);
+  ui::OpenWindow(kScreenshotWindow, {screen.x, screen.y, screen.w, screen.h}, "Screen Pipette",
+                 popup);
   ui::AddPicture(kScreenshotWindow, kScreenshotPicture, {0, 0, screen.w, screen.h});
-  if (!shot.Empty()) ui::SetGadgetImage(kScreenshotPicture, shot.pixels.data(), shot.width, shot.height);
+  if (!shot.Empty())
+    ui::SetGadgetImage(kScreenshotPicture, shot.pixels.data(), shot.width, shot.height);
   // Activated before the magnifier opens, which then lies above it.
   ui::ActivateWindow(kScreenshotWindow);
   ui::OpenWindow(kMagnifierWindow, {screen.x, screen.y, 200, 130}, "Screen pipette", popup);

@@ -28,6 +28,7 @@ PipetteGeometry PipetteGeometryAt(int mx, int my, int screenWidth, int screenHei
 
 // The 200 x 130 magnifier picture for the pointer at (mx, my) over
 // `screenshot`; *colour receives the colour under the pointer.
-platform::Image DrawMagnifier(const platform::Image& screenshot, int mx, int my, skin::Colour* colour);
+platform::Image DrawMagnifier(const platform::Image& screenshot, int mx, int my,
+                              skin::Colour* colour);
 
 }  // namespace tools

@@ -36,7 +36,8 @@ const platform::Font* PipetteFont(int pointSize) {
   return (pointSize == 10 ? fonts[0] : fonts[1]).get();
 }
 
-void Text(platform::Image& im, int pointSize, int x, int y, const std::string& text, std::uint32_t rgb) {
+void Text(platform::Image& im, int pointSize, int x, int y, const std::string& text,
+          std::uint32_t rgb) {
   const platform::Font* font = PipetteFont(pointSize);
   if (!font) return;
   platform::Canvas canvas{im.pixels.data(), im.width, im.height, im.width};
@@ -62,7 +63,8 @@ PipetteGeometry PipetteGeometryAt(int mx, int my, int w, int h) {
   return g;
 }
 
-platform::Image DrawMagnifier(const platform::Image& screenshot, int mx, int my, skin::Colour* colour) {
+platform::Image DrawMagnifier(const platform::Image& screenshot, int mx, int my,
+                              skin::Colour* colour) {
   const PipetteGeometry g = PipetteGeometryAt(mx, my, screenshot.width, screenshot.height);
   // The 10 x 10 area enlarged by repeating each pixel as a 10 x 10 block, so
   // the colour read from the block under the pointer is the screen pixel's

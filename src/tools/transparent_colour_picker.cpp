@@ -34,7 +34,8 @@ std::atomic<skin::Colour> skin::Skin::*TargetColour(int target) {
 
 void Tentative(skin::Colour colour) {
   const int target = ThePickerState().target;
-  if (target >= 1 && target <= 3) ApplyEditorChange(kChangeMenuIconTransparent + target - 1, colour);
+  if (target >= 1 && target <= 3)
+    ApplyEditorChange(kChangeMenuIconTransparent + target - 1, colour);
 }
 
 }  // namespace
@@ -55,7 +56,8 @@ void OpenTransparentColourPicker(const std::string& fileName, skin::Colour colou
   const int w = pickerImage.width, h = pickerImage.height;
   const int height = std::max(h + 20, 120);
   if (!ui::OpenWindow(kPicker, {0, 0, w + 130, height}, "Transparent Color Picker",
-                      ui::kWindowTitleBar | ui::kWindowSystemMenu | ui::kWindowCentredOnParent, kWindow))
+                      ui::kWindowTitleBar | ui::kWindowSystemMenu | ui::kWindowCentredOnParent,
+                      kWindow))
     return;
   // The bitmap without a border, so a click at (10 + x, 10 + y) is pixel (x, y).
   ui::AddPicture(kPicker, kPickerImage, {10, 10, w, h});
@@ -94,7 +96,8 @@ bool HandlePickerGadget(int gadget, int window) {
   }
   if (gadget == kPickerSave) {
     const skin::Colour colour = skin::ColourFromHex(ui::GadgetText(kPickerField));
-    (skin::TheSkin().*TargetColour(ThePickerState().target)).store(colour, std::memory_order_relaxed);
+    (skin::TheSkin().*TargetColour(ThePickerState().target))
+        .store(colour, std::memory_order_relaxed);
     Tentative(colour);
     ui::CloseWindow(kPicker);
     ui::SetWindowEnabled(kWindow, true);

@@ -182,7 +182,9 @@ void OpenSkinEditor() {
   ui::AddText(kWindow, 0, {320, 240, 130, 20}, "Selection Transparency");
   std::vector<std::string> levels;
   for (int i = 1; i <= 15; ++i)
-    levels.push_back(std::to_string(i) + (i == 1 ? " High Transparency" : i == 15 ? " Low Transparency" : ""));
+    levels.push_back(std::to_string(i) + (i == 1    ? " High Transparency"
+                                          : i == 15 ? " Low Transparency"
+                                                    : ""));
   ui::AddDropDown(kWindow, kTransparency, {460, 240, 120, 100}, levels);
   ui::SetGadgetValue(kTransparency, skin::Get(s.selectionTransparency) - 1);
   ui::AddButton(kWindow, kSave, {310, 280, 280, 30}, "Save XML");

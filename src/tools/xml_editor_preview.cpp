@@ -34,9 +34,15 @@ BitmapKind BitmapOf(int kind) {
 void ApplyStoredTransparent(skin::SkinBitmap which) {
   const skin::Skin& s = skin::TheSkin();
   switch (which) {
-    case skin::SkinBitmap::MenuIcons: skin::SetMenuIconTransparent(skin::Get(s.menuIconTransparent)); break;
-    case skin::SkinBitmap::CheatIcons: skin::SetCheatIconTransparent(skin::Get(s.cheatIconTransparent)); break;
-    case skin::SkinBitmap::Scrollbar: skin::SetScrollbarTransparent(skin::Get(s.scrollbarTransparent)); break;
+    case skin::SkinBitmap::MenuIcons:
+      skin::SetMenuIconTransparent(skin::Get(s.menuIconTransparent));
+      break;
+    case skin::SkinBitmap::CheatIcons:
+      skin::SetCheatIconTransparent(skin::Get(s.cheatIconTransparent));
+      break;
+    case skin::SkinBitmap::Scrollbar:
+      skin::SetScrollbarTransparent(skin::Get(s.scrollbarTransparent));
+      break;
     default: break;
   }
 }

@@ -26,12 +26,12 @@ TEST(BrightnessStrip, RunsFromWhiteThroughTheColourToBlack) {
     int row;
     std::uint32_t expected;
   } cases[] = {
-      {Compose(255, 0, 0), 0, 0xFFFFFF},   {Compose(255, 0, 0), 76, 0xFF0000},
-      {Compose(255, 0, 0), 151, 0x000000}, {Compose(255, 0, 0), 77, 0xF80000},  // 255 * 74 / 76
+      {Compose(255, 0, 0), 0, 0xFFFFFF},       {Compose(255, 0, 0), 76, 0xFF0000},
+      {Compose(255, 0, 0), 151, 0x000000},     {Compose(255, 0, 0), 77, 0xF80000},  // 255 * 74 / 76
       {Compose(255, 0, 0), 75, 0xFF0404},  // ceil(255 / 76)
-      {Compose(0, 0, 0), 0, 0xFFFFFF},     {Compose(128, 128, 128), 76, 0x808080},
+      {Compose(0, 0, 0), 0, 0xFFFFFF},         {Compose(128, 128, 128), 76, 0x808080},
       {Compose(128, 128, 128), 150, 0x020202},  // 128 - 75 * (128 / 76) = 1.68 -> 2
-      {Compose(10, 20, 30), 140, 0x010304},  // c * 11 / 76 rounded
+      {Compose(10, 20, 30), 140, 0x010304},     // c * 11 / 76 rounded
   };
   for (const Case& c : cases) {
     const platform::Image strip = tools::BuildBrightnessStrip(c.colour);
@@ -195,9 +195,7 @@ TEST_F(Picker, GradientPressMarksTheFieldAndTheStripGivesColours) {
         EXPECT_EQ((NewColour() >> 16) & 255, 1u);
         ui_->SetDesktopPointer(174 + 5, 44 + 101, true);
         break;
-      case 5:
-        EXPECT_EQ(NewColour(), ui_->Gadget(kStrip)->image[101 * 40] & 0xFFFFFFu);
-        break;
+      case 5: EXPECT_EQ(NewColour(), ui_->Gadget(kStrip)->image[101 * 40] & 0xFFFFFFu); break;
     }
   });
   ui_->PostEvent({ui::kPointerMoved, 0, kDialog});

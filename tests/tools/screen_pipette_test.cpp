@@ -14,12 +14,12 @@ TEST(PipetteGeometry, GrabAreaAndMarkerAtTheEdges) {
     int mx, my;
     int windowX, windowY, grabX, grabY, markerX, markerY;
   } cases[] = {
-      {500, 400, 520, 420, 496, 396, 40, 40},   // away from the edges
-      {0, 0, 20, 20, 0, 0, 0, 0},               // top-left corner: first block
-      {1023, 300, 803, 320, 1014, 296, 90, 40}, // right edge: last block
-      {1020, 760, 800, 610, 1014, 756, 60, 40}, // bottom right: magnifier above and left
+      {500, 400, 520, 420, 496, 396, 40, 40},    // away from the edges
+      {0, 0, 20, 20, 0, 0, 0, 0},                // top-left corner: first block
+      {1023, 300, 803, 320, 1014, 296, 90, 40},  // right edge: last block
+      {1020, 760, 800, 610, 1014, 756, 60, 40},  // bottom right: magnifier above and left
       {3, 767, 23, 617, 0, 758, 30, 90},
-      {804, 618, 824, 638, 800, 614, 40, 40},   // the last place right of and below the pointer
+      {804, 618, 824, 638, 800, 614, 40, 40},  // the last place right of and below the pointer
       {805, 619, 585, 469, 801, 615, 40, 40},
   };
   for (const Case& c : cases) {
@@ -51,15 +51,15 @@ TEST(PipetteMagnifier, ShowsThePixelUnderThePointer) {
   ASSERT_EQ(m.width, 200);
   ASSERT_EQ(m.height, 130);
   auto at = [&](int x, int y) { return m.At(x, y) & 0xFFFFFFu; };
-  EXPECT_EQ(at(0, 0), 0u);                       // outline
-  EXPECT_EQ(at(108, 70), 0xFFFFBDu);             // light yellow
-  EXPECT_EQ(at(150, 92), 0x0780FFu);             // the colour box
-  EXPECT_EQ(at(110, 80), 0u);                    // its outline
+  EXPECT_EQ(at(0, 0), 0u);            // outline
+  EXPECT_EQ(at(108, 70), 0xFFFFBDu);  // light yellow
+  EXPECT_EQ(at(150, 92), 0x0780FFu);  // the colour box
+  EXPECT_EQ(at(110, 80), 0u);         // its outline
   // The marker: the last block of the enlargement, at (5 + 90, 5 + 90).
-  EXPECT_EQ(at(5 + 90, 5 + 95), 0u);             // outline, left side
-  EXPECT_EQ(at(5 + 92, 5 + 92), 0xFFFFFFu);      // the X
-  EXPECT_EQ(at(5 + 93, 5 + 91), 0x0780FFu);      // the pixel's own block
-  EXPECT_EQ(at(5 + 85, 5 + 85), 0x202020u);      // its neighbour
+  EXPECT_EQ(at(5 + 90, 5 + 95), 0u);         // outline, left side
+  EXPECT_EQ(at(5 + 92, 5 + 92), 0xFFFFFFu);  // the X
+  EXPECT_EQ(at(5 + 93, 5 + 91), 0x0780FFu);  // the pixel's own block
+  EXPECT_EQ(at(5 + 85, 5 + 85), 0x202020u);  // its neighbour
 }
 
 class Pipette : public ::testing::Test {

@@ -85,9 +85,25 @@ TEST_F(SkinEditor, SaveWritesTheFormAndReloads) {
   skin::TheSkin().menuIconTransparent = skin::ColourFromHex("00FF00");
   Gadget(kSave);
   const std::string text = test::ReadText(dir.File("skin.xml"));
-  skin::SkinXmlValues v{"Saved", "Author", "1.0", "bg_top.bmp", "bg_bottom.bmp", "icons_menu.bmp",
-                        "scrollbar.bmp", "icons_cheat.bmp", "00FF00", "FF00FF", "FF00FF", "ADADAD",
-                        "112233", "12", "000000", "FFFFFF", "000000", "646464", "10"};
+  skin::SkinXmlValues v{"Saved",
+                        "Author",
+                        "1.0",
+                        "bg_top.bmp",
+                        "bg_bottom.bmp",
+                        "icons_menu.bmp",
+                        "scrollbar.bmp",
+                        "icons_cheat.bmp",
+                        "00FF00",
+                        "FF00FF",
+                        "FF00FF",
+                        "ADADAD",
+                        "112233",
+                        "12",
+                        "000000",
+                        "FFFFFF",
+                        "000000",
+                        "646464",
+                        "10"};
   EXPECT_EQ(text, skin::FormatSkinXml(v));
   // Reloaded: the Skin is what the file says, and the editor stays open.
   EXPECT_EQ(skin::TheSkin().windowBorder.load(), skin::ColourFromHex("12"));
@@ -132,7 +148,7 @@ TEST_F(SkinEditor, ChosenBitmapShowsAtOnceWithSkinRelativeName) {
   EXPECT_EQ(ui_->GadgetText(kTopField), "red.bmp");
   EXPECT_EQ(TopPixel(), 0xFF0000u);
   EXPECT_EQ(skin::TheSkin().topBitmap, "bg_top.bmp");  // names wait for the save
-  Gadget(kTopButton);  // cancelled
+  Gadget(kTopButton);                                  // cancelled
   EXPECT_EQ(ui_->GadgetText(kTopField), "red.bmp");
   EXPECT_TRUE(ui_->Shown().empty());
   // A sheet keeps the stored transparent colour.
@@ -162,6 +178,19 @@ TEST_F(SkinEditor, Non24BitBitmapAsksAndNoLeavesTheFile) {
   ui_->ScriptRequesters({dir.File("deep.bmp")});
   Gadget(kBottomButton);
   EXPECT_TRUE(skin::IsImage24Bit(dir.File("deep.bmp")));
+}
+
+TEST_F(SkinEditor, ConversionThatFailsIsReported) {
+  // A 32-bit picture under a name the conversion cannot write back.
+  WriteBmp32(dir.File("deep.pic"), Solid(256, 192, 0xFF0000FFu));
+  const auto before = test::ReadBytes(dir.File("deep.pic"));
+  ui_->SetGadgetText(kTopField, "deep.pic");
+  ui_->ScriptAnswers({ui::AnswerYes});
+  tools::ApplyEditorChange(tools::kChangeTopBitmap, 0);
+  ASSERT_EQ(ui_->Shown().size(), 2u);
+  EXPECT_EQ(ui_->Shown()[1].title, "Error");
+  EXPECT_EQ(ui_->Shown()[1].text, "The Bitmap could not be converted.");
+  EXPECT_EQ(test::ReadBytes(dir.File("deep.pic")), before);
 }
 
 TEST_F(SkinEditor, UndecodableBitmapKeepsThePreviewAndSaysSo) {
@@ -221,8 +250,9 @@ TEST_F(TransparentPicker, ClickIsTentativeAndTheCloseBoxDiscardsIt) {
   EXPECT_TRUE(ui_->WindowEnabled(kWindow));
   EXPECT_EQ(MenuKey(), 0xFF00FFu);
   Gadget(kSave);
-  EXPECT_NE(test::ReadText(dir.File("skin.xml")).find("file=\"small.bmp\" transparent-colour=\"FF00FF\""),
-            std::string::npos);
+  EXPECT_NE(
+      test::ReadText(dir.File("skin.xml")).find("file=\"small.bmp\" transparent-colour=\"FF00FF\""),
+      std::string::npos);
 }
 
 TEST_F(TransparentPicker, TypedColourAndSaveStoreIt) {

@@ -52,9 +52,9 @@ void HeadlessBackend::AddPanel(int window, int id, Rect r, const std::vector<std
   t.entries = pages;
   for (std::size_t i = 0; i < pages.size() && i < pageWindows.size(); ++i) {
     // A page's client area starts below the tabs, inside the panel's edge.
-    windows_[pageWindows[i]] = {Rect{r.x + kPageLeft, r.y + kPageTop, r.w - 2 * kPageLeft,
-                                     r.h - kPageTop - kPageLeft},
-                                pages[i], 0, window};
+    windows_[pageWindows[i]] = {
+        Rect{r.x + kPageLeft, r.y + kPageTop, r.w - 2 * kPageLeft, r.h - kPageTop - kPageLeft},
+        pages[i], 0, window};
     pageOwner_[pageWindows[i]] = window;
   }
 }
@@ -193,7 +193,8 @@ bool HeadlessBackend::GrabScreen(Rect r, std::vector<std::uint32_t>& pixels) {
   for (int y = 0; y < r.h; ++y)
     for (int x = 0; x < r.w; ++x)
       pixels[static_cast<std::size_t>(y) * r.w + x] =
-          screenPixels_[static_cast<std::size_t>(r.y - screen_.y + y) * screen_.w + (r.x - screen_.x + x)];
+          screenPixels_[static_cast<std::size_t>(r.y - screen_.y + y) * screen_.w +
+                        (r.x - screen_.x + x)];
   return true;
 }
 

@@ -38,7 +38,8 @@ void QtBackend::AddTrackBar(int window, int id, ui::Rect r, int min, int max) {
   AddGadget(window, id, WidgetKind::Text, slider, {}, 0);
 }
 
-void QtBackend::AddDropDown(int window, int id, ui::Rect r, const std::vector<std::string>& entries) {
+void QtBackend::AddDropDown(int window, int id, ui::Rect r,
+                            const std::vector<std::string>& entries) {
   QWidget* parent = registry_.WindowWidget(window);
   if (!parent) return;
   QComboBox* box = MakeDropDown(parent, r, entries);
@@ -77,9 +78,12 @@ void QtBackend::SetGadgetValue(int id, int value) {
   if (!gadget) return;
   QWidget* w = gadget->widget;
   const QSignalBlocker quiet(w);
-  if (auto* slider = qobject_cast<QSlider*>(w)) slider->setValue(value);
-  else if (auto* box = qobject_cast<QComboBox*>(w)) box->setCurrentIndex(value);
-  else if (auto* panel = qobject_cast<QTabWidget*>(w)) panel->setCurrentIndex(value);
+  if (auto* slider = qobject_cast<QSlider*>(w))
+    slider->setValue(value);
+  else if (auto* box = qobject_cast<QComboBox*>(w))
+    box->setCurrentIndex(value);
+  else if (auto* panel = qobject_cast<QTabWidget*>(w))
+    panel->setCurrentIndex(value);
 }
 
 int QtBackend::GadgetValue(int id) {
@@ -99,7 +103,8 @@ void QtBackend::SetGadgetBackground(int id, std::uint32_t rgb) {
   QPalette palette = w->palette();
   palette.setColor(QPalette::Window, QColor::fromRgb(rgb & 0xFFFFFFu));
   // Black text on dark colours would vanish: the caption follows the colour.
-  const int luma = (299 * ((rgb >> 16) & 255) + 587 * ((rgb >> 8) & 255) + 114 * (rgb & 255)) / 1000;
+  const int luma =
+      (299 * ((rgb >> 16) & 255) + 587 * ((rgb >> 8) & 255) + 114 * (rgb & 255)) / 1000;
   palette.setColor(QPalette::WindowText, luma < 128 ? Qt::white : Qt::black);
   w->setPalette(palette);
   w->setAutoFillBackground(true);
@@ -120,7 +125,11 @@ void QtBackend::SelectAllText(int id) {
     QPointer<QLineEdit> guarded(field);
     field->selectAll();
     QMetaObject::invokeMethod(
-        field, [guarded] { if (guarded) guarded->selectAll(); }, Qt::QueuedConnection);
+        field,
+        [guarded] {
+          if (guarded) guarded->selectAll();
+        },
+        Qt::QueuedConnection);
   }
 }
 
@@ -195,7 +204,8 @@ bool QtBackend::GrabScreen(ui::Rect r, std::vector<std::uint32_t>& pixels) {
   pixels.resize(static_cast<std::size_t>(r.w) * r.h);
   for (int y = 0; y < r.h; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-    for (int x = 0; x < r.w; ++x) pixels[static_cast<std::size_t>(y) * r.w + x] = row[x] & 0xFFFFFFu;
+    for (int x = 0; x < r.w; ++x)
+      pixels[static_cast<std::size_t>(y) * r.w + x] = row[x] & 0xFFFFFFu;
   }
   return true;
 }

@@ -107,7 +107,8 @@ bool ToolEventFilter::eventFilter(QObject* watched, QEvent* event) {
   const int which = button == Qt::LeftButton    ? ui::kPrimaryButton
                     : button == Qt::RightButton ? ui::kSecondaryButton
                                                 : 0;
-  if (which != 0) push_({ui::kPointerButton, type == QEvent::MouseButtonPress ? which : -which, id});
+  if (which != 0)
+    push_({ui::kPointerButton, type == QEvent::MouseButtonPress ? which : -which, id});
   return false;
 }
 
