@@ -13,43 +13,41 @@ namespace {
 constexpr int kPageLeft = 2, kPageTop = 22, kImageBorder = 2;
 }  // namespace
 
-void HeadlessBackend::AddTrackBar(int window, int id, Rect r, int min, int max) {
+// Adds a gadget with a fresh tool record; null when the window is
+// not there. Called without the lock held, returns with it held in `lock`.
+HeadlessBackend::ToolGadget* HeadlessBackend::AddToolGadget(int window, int id, Rect r, bool frame,
+                                                            std::unique_lock<std::mutex>& lock) {
   HeadlessGadget g;
-  g.kind = HeadlessGadget::Text;
+  g.kind = frame ? HeadlessGadget::Frame : HeadlessGadget::Text;
   g.window = window;
   g.rect = r;
   AddGadget(id, g);
-  std::lock_guard lock(mutex_);
-  if (!gadgets_.count(id)) return;
-  ToolGadget& t = toolGadgets_[id] = ToolGadget{};
-  t.min = min, t.max = max, t.value = min;
+  lock = std::unique_lock(mutex_);
+  if (!gadgets_.count(id)) return nullptr;
+  return &(toolGadgets_[id] = ToolGadget{});
+}
+
+void HeadlessBackend::AddTrackBar(int window, int id, Rect r, int min, int max) {
+  std::unique_lock<std::mutex> lock;
+  if (ToolGadget* t = AddToolGadget(window, id, r, false, lock))
+    t->min = min, t->max = max, t->value = min;
 }
 
 void HeadlessBackend::AddDropDown(int window, int id, Rect r,
                                   const std::vector<std::string>& entries) {
-  HeadlessGadget g;
-  g.kind = HeadlessGadget::Text;
-  g.window = window;
-  g.rect = r;
-  AddGadget(id, g);
-  std::lock_guard lock(mutex_);
-  if (!gadgets_.count(id)) return;
-  ToolGadget& t = toolGadgets_[id] = ToolGadget{};
-  t.entries = entries;
-  t.value = entries.empty() ? -1 : 0;
+  std::unique_lock<std::mutex> lock;
+  if (ToolGadget* t = AddToolGadget(window, id, r, false, lock)) {
+    t->entries = entries;
+    t->value = entries.empty() ? -1 : 0;
+  }
 }
 
 void HeadlessBackend::AddPanel(int window, int id, Rect r, const std::vector<std::string>& pages,
                                const std::vector<int>& pageWindows) {
-  HeadlessGadget g;
-  g.kind = HeadlessGadget::Frame;
-  g.window = window;
-  g.rect = r;
-  AddGadget(id, g);
-  std::lock_guard lock(mutex_);
-  if (!gadgets_.count(id)) return;
-  ToolGadget& t = toolGadgets_[id] = ToolGadget{};
-  t.entries = pages;
+  std::unique_lock<std::mutex> lock;
+  ToolGadget* t = AddToolGadget(window, id, r, true, lock);
+  if (!t) return;
+  t->entries = pages;
   for (std::size_t i = 0; i < pages.size() && i < pageWindows.size(); ++i) {
     // A page's client area starts below the tabs, inside the panel's edge.
     windows_[pageWindows[i]] = {

@@ -220,6 +220,8 @@ class HeadlessBackend : public Backend, public ToolsBackend {
   int lastPattern_ = -1;
 
   // Tool-call state.
+  ToolGadget* AddToolGadget(int window, int id, Rect r, bool frame,
+                            std::unique_lock<std::mutex>& lock);
   std::map<int, ToolGadget> toolGadgets_;
   std::map<int, bool> windowDisabled_, windowHidden_;
   std::map<int, int> pageOwner_;  // panel page -> the window holding the panel
