@@ -121,9 +121,9 @@ void BuildDialog(Dialog& d, int owner) {
     const std::vector<std::uint32_t> tile(20 * 21, Rgb(BasicColours[i]));
     ui::SetGadgetImage(id, tile.data(), 20, 21);
   }
-  ui::AddImageView(kPages[1], kField, {10, 10, 142 + 4, 152 + 4});
+  ui::AddImageView(kPages[1], kField, {10, 10, 142, 152});
   ShowImage(kField, GradientField());
-  ui::AddImageView(kPages[1], kStrip, {160, 10, 40 + 4, 152 + 4});
+  ui::AddImageView(kPages[1], kStrip, {160, 10, 40, 152});
   ShowImage(kStrip, d.strip);
   ui::AddButton(kPages[2], kPipette, {10, 10, 195, 100}, "Open Pipette");
 

@@ -136,8 +136,10 @@ void SaveXml() {
   // The file is replaced in one step (a temporary file renamed over it), so
   // a failed save leaves the old skin.xml whole.
   const std::string path = state::App().SkinXmlPath;
-  if (path.empty() || !skin::WriteSkinXml(path, v)) {
-    ui::MessageBox("Error", "The skin.xml cannot be saved.", ui::Icon::Error, ui::Buttons::Ok);
+  std::string why;
+  if (path.empty() || !skin::WriteSkinXml(path, v, &why)) {
+    ui::MessageBox("Error", "The skin.xml cannot be saved." + (why.empty() ? "" : "\r\n\r\n" + why),
+                   ui::Icon::Error, ui::Buttons::Ok);
     return;
   }
   skin::ReadSkinXml(path);

@@ -91,13 +91,16 @@ void ApplyEditorChange(int kind, skin::Colour colour) {
   // (and shows the new bitmap) while they wait for an answer.
   if (unreadable)
     ui::MessageBox("Error", "The selected image cannot be read.", ui::Icon::Error, ui::Buttons::Ok);
+  std::string why;
   if (!loadedPath.empty() && !loaded24 &&
       ui::MessageBox("Warning",
                      "Your selected Bitmap cannot be loaded on Vantiro.\r\n"
                      "Check, if it is a 24 bit Bitmap.\r\n\r\nConvert to 24 bit Bitmap?",
                      ui::Icon::Question, ui::Buttons::YesNo) == ui::AnswerYes &&
-      !skin::ConvertImageTo24Bit(loadedPath))
-    ui::MessageBox("Error", "The Bitmap could not be converted.", ui::Icon::Error, ui::Buttons::Ok);
+      !skin::ConvertImageTo24Bit(loadedPath, platform::kMaxImagePixels, &why))
+    ui::MessageBox("Error",
+                   "The Bitmap could not be converted." + (why.empty() ? "" : "\r\n\r\n" + why),
+                   ui::Icon::Error, ui::Buttons::Ok);
 }
 
 }  // namespace tools

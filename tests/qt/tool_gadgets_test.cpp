@@ -97,7 +97,7 @@ TEST_F(QtToolGadgets, PointerIsReadFromTheImagesFirstPixelAndButtonsAreReported)
   EXPECT_EQ(p.x, 5);
   EXPECT_EQ(p.y, 6);
   p = backend().PointerIn(kWindow);
-  EXPECT_EQ(p.x, 20 + view->contentsRect().left() + 5);
+  EXPECT_EQ(p.x, 20 + 5);  // the image's first pixel lies at the rectangle's corner
   QCursor::setPos(widget(2621)->mapToGlobal(QPoint(7, 8)));
   EXPECT_EQ(backend().PointerIn(2621).x, 7);  // a picture has no border
 

@@ -120,7 +120,8 @@ TEST_F(SkinEditor, SaveThatCannotWriteSaysSoAndKeepsTheFile) {
   Gadget(kSave);
   ASSERT_EQ(ui_->Shown().size(), 1u);
   EXPECT_EQ(ui_->Shown()[0].title, "Error");
-  EXPECT_EQ(ui_->Shown()[0].text, "The skin.xml cannot be saved.");
+  // The message, then the reason the system gave.
+  EXPECT_EQ(ui_->Shown()[0].text.rfind("The skin.xml cannot be saved.\r\n\r\n", 0), 0u);
   EXPECT_EQ(skin::TheSkin().name, "Unsaved");  // nothing reloaded
   EXPECT_EQ(test::ReadText(dir.File("skin.xml")), before);
 }

@@ -8,9 +8,10 @@
 namespace ui {
 
 namespace {
-// Where the headless backend places a panel's pages and an image view's
-// image: the measures of the platform the dialogs were laid out for.
-constexpr int kPageLeft = 2, kPageTop = 22, kImageBorder = 2;
+// Where the headless backend places a panel's pages: the measures of the
+// platform the dialogs were laid out for (an image view's first pixel is at
+// its rectangle's corner, its frame lies outside).
+constexpr int kPageLeft = 4, kPageTop = 24;
 }  // namespace
 
 // Adds a gadget with a fresh tool record; null when the window is
@@ -154,9 +155,7 @@ WindowPointer HeadlessBackend::PointerIn(int object) {
   int window = object;
   if (auto g = gadgets_.find(object); g != gadgets_.end()) {
     if (g->second.kind != HeadlessGadget::ImageView) return {};
-    auto t = toolGadgets_.find(object);
-    const int border = t != toolGadgets_.end() && t->second.plain ? 0 : kImageBorder;
-    x = g->second.rect.x + border, y = g->second.rect.y + border;
+    x = g->second.rect.x, y = g->second.rect.y;
     window = g->second.window;
   }
   // Pages lie inside their owner's client area.
