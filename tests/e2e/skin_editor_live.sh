@@ -112,6 +112,16 @@ if [[ -n "$shots" ]]; then
   # "OK" ends the picker with the colour it still shows.
   xdotool mousemove --sync $((pk_x + 378)) $((pk_y + 242)) click 1
   sleep 0.5
+  # The menu icons' transparent-colour picker: a click on the sheet, "Save".
+  xdotool mousemove --sync $((ed_x + 270)) $((ed_y + 200)) click 1
+  sleep 0.6
+  tp=$(xdotool search --onlyvisible --name '^Transparent Color Picker$' | head -n 1)
+  eval "$(xdotool getwindowgeometry --shell "$tp")"
+  xdotool mousemove --sync $((X + 12)) $((Y + 12)) click 1
+  sleep 0.4
+  shot transparent-picker
+  xdotool mousemove --sync $((X + 198)) $((Y + 182)) click 1
+  sleep 0.4
 fi
 
 # "Save XML" (310, 280, 280 x 30) writes the form and reloads it.
