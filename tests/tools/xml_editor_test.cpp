@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "skin/colour_text.h"
 #include "tools/colour_picker.h"
 #include "tools/tools_fixture.h"
@@ -124,6 +127,33 @@ TEST_F(SkinEditor, SaveThatCannotWriteSaysSoAndKeepsTheFile) {
   EXPECT_EQ(ui_->Shown()[0].text.rfind("The skin.xml cannot be saved.\r\n\r\n", 0), 0u);
   EXPECT_EQ(skin::TheSkin().name, "Unsaved");  // nothing reloaded
   EXPECT_EQ(test::ReadText(dir.File("skin.xml")), before);
+}
+
+TEST_F(SkinEditor, SkinXmlChangedOnDiskMeanwhile) {
+  // Another program rewrote the file: closing takes its version, and a save
+  // replaces it whole with the form.
+  std::string external = test::ReadText(dir.File("skin.xml"));
+  external.replace(external.find("New Skin"), 8, "Outside");
+  test::WriteText(dir.File("skin.xml"), external);
+  Type(kAuthor, "Form");
+  Gadget(kSave);
+  const std::string saved = test::ReadText(dir.File("skin.xml"));
+  EXPECT_EQ(saved.find("Outside"), std::string::npos);
+  EXPECT_NE(saved.find("<skin-author>Form</skin-author>"), std::string::npos);
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 6);
+
+  test::WriteText(dir.File("skin.xml"), external);
+  CloseBox(kWindow);
+  EXPECT_EQ(skin::TheSkin().name, "Outside");
+
+  // Replaced by a folder: refused with the message, the folder untouched.
+  OpenEditor();
+  std::filesystem::remove(dir.File("skin.xml"));
+  std::filesystem::create_directory(dir.File("skin.xml"));
+  Gadget(kSave);
+  ASSERT_EQ(ui_->Shown().size(), 1u);
+  EXPECT_EQ(ui_->Shown()[0].text.rfind("The skin.xml cannot be saved.", 0), 0u);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File("skin.xml")));
 }
 
 TEST_F(SkinEditor, ClosingWithoutSavingBringsBackTheStoredSkin) {
