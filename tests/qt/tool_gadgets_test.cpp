@@ -8,6 +8,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "app/event_loop.h"
 #include "platform/ui_tools.h"
@@ -16,6 +17,7 @@
 #include "skin/skin.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
+#include "tools/colour_picker.h"
 #include "tools/xml_editor.h"
 
 namespace {
@@ -183,6 +185,44 @@ TEST_F(QtToolGadgets, EditorFormOnRealWidgetsTakesTypedColours) {
   ASSERT_TRUE(list);
   EXPECT_EQ(list->count(), 15);
   EXPECT_EQ(list->itemText(14), "15 Low Transparency");
+}
+
+TEST_F(QtToolGadgets, ColourPickerOnRealWidgets) {
+  struct Wiring {
+    explicit Wiring(ui::Backend* b) { ui::InstallBackend(b); }
+    ~Wiring() { ui::InstallBackend(nullptr); }
+  } wiring(&backend());
+  ASSERT_TRUE(backend().OpenWindow(ids::kMainWindow, {0, 0, 383, 442}, "main", 0, 0));
+  std::atomic<skin::Colour> live{0};
+  bool inspected = false;
+  // Looked at from inside the dialog's own loop, then a tile and the close box.
+  QTimer::singleShot(100, [&] {
+    QWidget* dialog = widget(2095);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->size(), QSize(525, 275));
+    ExpectCaptionsFit(dialog);
+    EXPECT_EQ(qobject_cast<QSlider*>(widget(2100))->value(), 7);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(widget(2110))->text(), "0780FF");
+    auto* field = qobject_cast<QLabel*>(widget(2111));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->pixmap().size(), QSize(142, 152));
+    EXPECT_EQ(qobject_cast<QTabWidget*>(widget(2096))->count(), 3);
+    QTest::mouseClick(widget(2910 + 8), Qt::LeftButton, {}, QPoint(5, 5));  // red tile
+    QTimer::singleShot(50, [&] {
+      EXPECT_EQ(live.load(), tools::Compose(255, 0, 0));  // live while open
+      EXPECT_FALSE(backend().WindowEnabled(ids::kMainWindow));
+      inspected = true;
+      widget(2095)->close();  // the close box
+    });
+  });
+  const skin::Colour result =
+      tools::PickColour(ids::kMainWindow, tools::Compose(7, 128, 255), &live);
+  EXPECT_TRUE(inspected);
+  EXPECT_EQ(result, tools::Compose(7, 128, 255));
+  EXPECT_EQ(live.load(), result);
+  QTest::qWait(10);
+  EXPECT_FALSE(widget(2095));
+  EXPECT_TRUE(backend().WindowEnabled(ids::kMainWindow));
 }
 
 }  // namespace
