@@ -70,11 +70,15 @@ shot editor
 xdotool mousemove --sync $((ed_x + 500)) $((ed_y + 190)) click --repeat 3 1
 xdotool key ctrl+a
 xdotool type --delay 40 'FF0000'
-sleep 0.6
-shot typed
-preview typed
 before_red=$(red_pixels before)
-typed_red=$(red_pixels typed)
+# The next frames show it; a loaded machine gets a few seconds.
+for _ in $(seq 1 25); do
+  sleep 0.2
+  shot typed
+  preview typed
+  typed_red=$(red_pixels typed)
+  (( typed_red < 50 )) || break
+done
 if (( typed_red < 50 || before_red > 0 )); then
   echo "the preview did not take the typed list colour (red pixels before $before_red, after $typed_red)" >&2
   exit 1
@@ -126,7 +130,10 @@ fi
 
 # "Save XML" (310, 280, 280 x 30) writes the form and reloads it.
 xdotool mousemove --sync $((ed_x + 450)) $((ed_y + 295)) click 1
-sleep 0.6
+for _ in $(seq 1 25); do
+  grep -q '<text-list colour="FF0000" />' "$work/prog/skin.xml" && break
+  sleep 0.2
+done
 shot saved
 grep -q '<text-list colour="FF0000" />' "$work/prog/skin.xml" ||
   { echo "skin.xml does not hold the typed colour:" >&2; cat "$work/prog/skin.xml" >&2; exit 1; }
