@@ -47,17 +47,21 @@ sleep 0.4
 shot before
 preview before
 
-# Tools > Skinning Tools > XML-Editor, by keyboard once the menu is up.
-xdotool mousemove --sync $((main_x + 325)) $((main_y + 280)) click 1
-sleep 0.5
-xdotool key Down Down Down Down Down Right
-sleep 0.3
-xdotool key Return
+# Tools > Skinning Tools > XML-Editor, by keyboard once the menu is up
+# (again after Escape, should a loaded machine have opened it late).
 editor=""
-for _ in $(seq 1 50); do
-  editor=$(xdotool search --onlyvisible --name '^Vantiro XML Skin Editor$' 2>/dev/null | head -n 1 || true)
-  [[ -n "$editor" ]] && break
-  sleep 0.1
+for attempt in 1 2 3; do
+  xdotool mousemove --sync $((main_x + 325)) $((main_y + 280)) click 1
+  sleep $((attempt)).5
+  xdotool key Down Down Down Down Down Right
+  sleep 0.3
+  xdotool key Return
+  for _ in $(seq 1 30); do
+    editor=$(xdotool search --onlyvisible --name '^Vantiro XML Skin Editor$' 2>/dev/null | head -n 1 || true)
+    [[ -n "$editor" ]] && break 2
+    sleep 0.1
+  done
+  xdotool key Escape Escape Escape
 done
 [[ -n "$editor" ]] || { echo "the editor did not open" >&2; cat "$work/program.log" >&2; exit 1; }
 xdotool windowmove --sync "$editor" 410 420
