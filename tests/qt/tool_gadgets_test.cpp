@@ -116,18 +116,27 @@ TEST_F(QtToolGadgets, PointerIsReadFromTheImagesFirstPixelAndButtonsAreReported)
   EXPECT_EQ(release->item, -ui::kSecondaryButton);
 }
 
-TEST_F(QtToolGadgets, DisabledOwnerKeepsItsDialogUsable) {
+TEST_F(QtToolGadgets, DisabledOwnerTakesNoInputAndItsDialogStaysUsable) {
   ASSERT_TRUE(OpenTestWindow(kWindow, 300, 200));
   backend().AddButton(kWindow, 2630, {10, 10, 80, 20}, "owner", 0);
   ASSERT_TRUE(OpenTestWindow(2631, 200, 100, kWindow));
   backend().AddButton(2631, 2632, {10, 10, 80, 20}, "dialog", 0);
   backend().SetWindowEnabled(kWindow, false);
   EXPECT_FALSE(backend().WindowEnabled(kWindow));
-  EXPECT_FALSE(widget(2630)->isEnabled());
-  EXPECT_TRUE(widget(2632)->isEnabled());
   EXPECT_TRUE(backend().WindowEnabled(2631));
+  EXPECT_TRUE(widget(2630)->isEnabled());  // not greyed
+  QTest::mouseClick(widget(2630), Qt::LeftButton);
+  widget(kWindow)->close();  // the close box
+  QTest::mouseClick(widget(2632), Qt::LeftButton);
+  auto first = NextEvent(ui::kGadget);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->item, 2632);
+  EXPECT_FALSE(NextEvent(ui::kClose, std::chrono::milliseconds(100)));
   backend().SetWindowEnabled(kWindow, true);
-  EXPECT_TRUE(widget(2630)->isEnabled());
+  QTest::mouseClick(widget(2630), Qt::LeftButton);
+  auto again = NextEvent(ui::kGadget);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->item, 2630);
   backend().SetGadgetBackground(2630, 0x102030);
   EXPECT_EQ(widget(2630)->palette().color(QPalette::Window), QColor(0x10, 0x20, 0x30));
 }

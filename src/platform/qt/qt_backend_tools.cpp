@@ -133,20 +133,19 @@ void QtBackend::SelectAllText(int id) {
   }
 }
 
-// Disabling a QWidget disables its child windows too, and the dialogs a
-// disabled window owns must stay usable: only the window's own gadgets are
-// disabled.
+// A disabled window takes no input, as on the desktops the dialogs were
+// designed for, but keeps its look: QWidget::setEnabled would grey it and
+// would disable the dialogs it owns as well. The tool filter drops the input.
 void QtBackend::SetWindowEnabled(int id, bool enabled) {
   QWidget* w = registry_.WindowWidget(id);
   if (!w) return;
-  w->setProperty("tavrelDisabled", !enabled);
-  for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (!child->isWindow()) child->setEnabled(enabled);
+  ToolFilter();
+  w->setProperty(kInputBlockedProperty, !enabled);
 }
 
 bool QtBackend::WindowEnabled(int id) {
   QWidget* w = registry_.WindowWidget(id);
-  return w && !w->property("tavrelDisabled").toBool();
+  return w && !w->property(kInputBlockedProperty).toBool();
 }
 
 void QtBackend::ShowWindow(int id, bool shown) {

@@ -78,8 +78,31 @@ void ToolEventFilter::WatchFocus(QWidget* field, int id, int window) {
   field->setProperty(kFocusWindow, window);
 }
 
+namespace {
+bool IsInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Close: return true;
+    default: return false;
+  }
+}
+}  // namespace
+
 bool ToolEventFilter::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (IsInput(type) && watched->isWidgetType()) {
+    QWidget* window = static_cast<QWidget*>(watched)->window();
+    if (window && window->property(kInputBlockedProperty).toBool()) {
+      if (type == QEvent::Close) event->ignore();
+      return true;
+    }
+  }
   if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
     const QVariant id = watched->property(kFocusId);
     if (id.isValid())

@@ -24,8 +24,13 @@ QComboBox* MakeDropDown(QWidget* window, ui::Rect r, const std::vector<std::stri
 QTabWidget* MakePanel(QWidget* window, ui::Rect r, const std::vector<std::string>& pages,
                       std::vector<QWidget*>* pageWidgets);
 
+// The window property that makes the filter drop a window's input (mouse
+// buttons, wheel, keys and the close box).
+inline constexpr const char* kInputBlockedProperty = "tavrelInputBlocked";
+
 // An application-wide filter: pointer moves and button presses over watched
-// windows, focus changes of watched fields, each handed to `push`.
+// windows, focus changes of watched fields, each handed to `push`; input of
+// windows with kInputBlockedProperty set is dropped.
 class ToolEventFilter : public QObject {
  public:
   explicit ToolEventFilter(std::function<void(ui::Event)> push);
