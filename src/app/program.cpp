@@ -6,12 +6,14 @@
 
 #include "app/event_loop.h"
 #include "app/main_window.h"
-#include "app/module_hooks.h"
 #include "app/preview_sink.h"
 #include "app/screen_capture.h"
 #include "app/screenshots.h"
 #include "app/skin_file_commands.h"
 #include "app/tools_menu.h"
+#include "modules/host_api.h"
+#include "modules/skin_module.h"
+#include "platform/file_io.h"
 #include "screens/render_thread.h"
 #include "screens/sample_list.h"
 #include "skin/skin_loading.h"
@@ -51,8 +53,11 @@ int RunProgram() {
   commands.openIconTool = tools::OpenMainMenuIconTool;
   TheToolWindowHandlers().iconTool = tools::HandleIconToolEvent;
 
+  modules::DiscoverModules(platform::ProgramFolder());
   ui::FramePresenter* presenter = BuildMainWindow();
+  modules::SetHostPointerSource(presenter);
   skin::LoadStartupSkin();
+  modules::AutoActivateModule();
   screens::BuildSampleList();
 
   screens::PreviewSurface surface;
@@ -64,6 +69,7 @@ int RunProgram() {
     screens::RenderContext context;
     context.surface = &surface;
     context.sink = sink.get();
+    context.activeModule = modules::ActiveModuleScreens;
     renderThread = screens::StartRenderThread(std::move(context));
   }
   RenderThreadCapture capture(&surface);
@@ -75,7 +81,8 @@ int RunProgram() {
   // drawing function is left behind and ends with the process.
   SetCaptureSource(nullptr);
   const bool ended = screens::StopRenderThread(renderThread, std::chrono::milliseconds(1515));
-  if (state::App().ActiveModule.load() > 0 && TheModuleHooks().unload) TheModuleHooks().unload();
+  if (state::App().ActiveModule.load() > 0) modules::UnloadModuleAtExit();
+  modules::SetHostPointerSource(nullptr);
   if (ui::IsWindow(ids::kMainWindow)) ui::CloseWindow(ids::kMainWindow);
   // A detached render thread still uses the surface and the sink: end the
   // process here rather than destroy them under it.

@@ -36,6 +36,7 @@ struct HeadlessWindow {
   std::string title;
   unsigned flags = 0;
   int parent = 0;
+  std::uintptr_t container = 0;  // AddContainer's id, 0 = none
 };
 
 struct HeadlessGadget {
@@ -146,6 +147,10 @@ class HeadlessBackend : public Backend {
   Event PollWindowEvent() override;
   FramePresenter* OpenPreview(int window, Rect r) override;
   void OpenUrl(std::string_view url) override;
+
+  // ---- Skin-module windows ----
+  void SetWindowTitle(int id, std::string_view title) override;
+  std::uintptr_t AddContainer(int window) override;
 
  private:
   std::string Requester(ShownRequester::Kind kind, std::string_view title, std::string_view start,

@@ -72,6 +72,10 @@ class QtBackend final : public ui::Backend {
   ui::FramePresenter* OpenPreview(int window, ui::Rect r) override;
   void OpenUrl(std::string_view url) override;
 
+  // ---- Skin-module windows ----
+  void SetWindowTitle(int id, std::string_view title) override;
+  std::uintptr_t AddContainer(int window) override;
+
   // For the tests: the widget of a window, gadget or status bar, a menu, the
   // presenter of a window's preview (GUI thread).
   QWidget* WidgetOf(int id);
