@@ -48,6 +48,7 @@ class Screens final : public screens::ModuleScreens {
 struct SkinModule {
   std::unique_ptr<ModuleLibrary> library;  // the one module library open
   TavrelHostApi api{};
+  std::u16string name, version, author;  // the discovery texts, for fields the module leaves
   std::unique_ptr<Screens> screens;
   std::atomic<screens::ModuleScreens*> shown{nullptr};
   std::uint64_t activations = 0;
@@ -159,7 +160,15 @@ void ActivateModule(int number) {
     return;
   }
   const EntryPoints& e = m.library->Entry();
-  m.api = {};  // what the module does not set is empty, its flags zero
+  // What the module does not set: the texts it reported at discovery, empty
+  // captions and zero flags.
+  m.api = {};
+  m.name = ToModuleText(entry->name);
+  m.version = ToModuleText(entry->version);
+  m.author = ToModuleText(entry->author);
+  m.api.moduleName = m.name.c_str();
+  m.api.moduleVersion = m.version.c_str();
+  m.api.moduleAuthor = m.author.c_str();
   FillHostPart(m.api);
   if (e.InitSkinModule) e.InitSkinModule(&m.api);
 
