@@ -20,6 +20,22 @@ bool IsModuleFileName(std::string_view fileName) {
 
 bool IsAutoActivatedName(std::string_view fileName) { return fileName.starts_with("pia_"); }
 
+ModuleEntry DescribeModule(int number, const std::string& absolutePath) {
+  ModuleEntry e;
+  e.number = number;
+  e.fileName = std::filesystem::path(absolutePath).filename().string();
+  e.path = absolutePath;
+  if (auto library = ModuleLibrary::Open(e.path)) {
+    TavrelHostApi table{};
+    FillHostPart(table);
+    if (library->Entry().SkinModuleInfo) library->Entry().SkinModuleInfo(&table);
+    e.name = FromModuleText(table.moduleName);
+    e.version = FromModuleText(table.moduleVersion);
+    e.author = FromModuleText(table.moduleAuthor);
+  }
+  return e;  // the library is closed again here
+}
+
 std::vector<ModuleEntry> FindModules(const std::string& folder) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -35,22 +51,9 @@ std::vector<ModuleEntry> FindModules(const std::string& folder) {
   std::sort(names.begin(), names.end());
 
   std::vector<ModuleEntry> list;
-  for (const std::string& name : names) {
-    ModuleEntry e;
-    e.number = static_cast<int>(list.size()) + 1;
-    e.fileName = name;
-    e.path = (base / name).string();
-    // One library open at a time: each is closed before the next is opened.
-    if (auto library = ModuleLibrary::Open(e.path)) {
-      TavrelHostApi table{};
-      FillHostPart(table);
-      if (library->Entry().SkinModuleInfo) library->Entry().SkinModuleInfo(&table);
-      e.name = FromModuleText(table.moduleName);
-      e.version = FromModuleText(table.moduleVersion);
-      e.author = FromModuleText(table.moduleAuthor);
-    }
-    list.push_back(std::move(e));
-  }
+  // One library open at a time: each is closed before the next is opened.
+  for (const std::string& name : names)
+    list.push_back(DescribeModule(static_cast<int>(list.size()) + 1, (base / name).string()));
   return list;
 }
 

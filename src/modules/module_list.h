@@ -25,6 +25,9 @@ bool IsAutoActivatedName(std::string_view fileName);
 // each in turn by its absolute path, asks it for its texts with
 // SkinModuleInfo and closes it again. No other entry point is called.
 std::vector<ModuleEntry> FindModules(const std::string& folder);
+// One entry for the library at `absolutePath`: loads it, asks it for its
+// texts and closes it (empty texts when it cannot be loaded).
+ModuleEntry DescribeModule(int number, const std::string& absolutePath);
 
 std::vector<ModuleEntry>& TheModuleList();
 

@@ -139,6 +139,11 @@ void DiscoverModules(const std::string& folder) {
   InstallHooks();
 }
 
+void UseModuleFile(const std::string& absolutePath) {
+  TheModuleList() = {DescribeModule(1, absolutePath)};
+  InstallHooks();
+}
+
 void ActivateModule(int number) {
   app::SelectView(1);
   state::PauseRendering();

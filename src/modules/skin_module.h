@@ -15,6 +15,9 @@ namespace modules {
 // Finds the modules in `folder` (the program's folder in the program, a test
 // folder in the tests) and fills the module list and the shell's hooks.
 void DiscoverModules(const std::string& folder);
+// A module list of the one library at `absolutePath` (the command line
+// renders a module named by its author), as module 1.
+void UseModuleFile(const std::string& absolutePath);
 
 // Activates module `number` of the module list: unloads the active one,
 // loads the library, calls InitSkinModule, rebuilds the Tools menu, sets
