@@ -13,8 +13,10 @@ constexpr uint32_t kViewColours[7] = {0x000000, 0x3050A0, 0x30A050, 0xA05030,
                                       0x000000, 0x000000, 0x000000};
 
 int32_t Fill(TavrelCanvas* c, uint32_t pixel) {
-  for (int y = 0; y < c->height; ++y)
-    for (int x = 0; x < c->width; ++x) c->pixels[y * c->stride + x] = pixel;
+  for (int y = 0; y < c->height; ++y) {
+    uint32_t* row = c->pixels + y * c->stride;
+    for (int x = 0; x < c->width; ++x) row[x] = pixel;
+  }
   return 1;
 }
 

@@ -22,8 +22,12 @@ static void Fill(TavrelCanvas* c, int x0, int y0, int x1, int y1, uint32_t pixel
   if (y0 < 0) y0 = 0;
   if (x1 > c->width) x1 = c->width;
   if (y1 > c->height) y1 = c->height;
-  for (y = y0; y < y1; ++y)
-    for (x = x0; x < x1; ++x) c->pixels[y * c->stride + x] = pixel;
+  /* Through locals: a store into the pixels could otherwise alias the
+   * canvas record, and the compiler would reload it for every pixel. */
+  for (y = y0; y < y1; ++y) {
+    uint32_t* row = c->pixels + y * c->stride;
+    for (x = x0; x < x1; ++x) row[x] = pixel;
+  }
 }
 
 static void Texts(void) {

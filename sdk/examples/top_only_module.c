@@ -30,8 +30,10 @@ TAVREL_MODULE_EXPORT int32_t TAVREL_CALL InitSkinModule(TavrelHostApi* api) {
 TAVREL_MODULE_EXPORT int32_t TAVREL_CALL DrawTopScreen(int32_t view, TavrelCanvas* target) {
   int x, y;
   (void)view;
-  for (y = 0; y < target->height; ++y)
-    for (x = 0; x < target->width; ++x) target->pixels[y * target->stride + x] = 0x203040u;
+  for (y = 0; y < target->height; ++y) {
+    uint32_t* row = target->pixels + y * target->stride;
+    for (x = 0; x < target->width; ++x) row[x] = 0x203040u;
+  }
   return 1;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "screens/draw.h"
 #include "screens/preview_surface.h"
 
 namespace screens {
@@ -11,16 +10,22 @@ namespace {
 
 constexpr std::uint32_t kWhitePixel = 0xFFFFFFu;
 
-// The module's pixels onto the surface at row `y0`; the top byte, which a
-// module may have left set, is dropped.
-void CopyScreen(const platform::Canvas& surface, const platform::Canvas& image, int y0) {
-  const int rows = std::min(image.height, surface.height - y0);
-  const int width = std::min(image.width, surface.width);
-  for (int y = 0; y < rows; ++y) {
-    const std::uint32_t* src = image.Row(y);
-    std::uint32_t* dst = surface.Row(y0 + y);
-    for (int x = 0; x < width; ++x) dst[x] = src[x] & 0xFFFFFFu;
+constexpr int kWidth = ModuleFrameImages::kWidth;
+constexpr int kHeight = ModuleFrameImages::kHeight;
+
+// The module's pixels onto the surface's rows [y0, y0 + 192); the top byte,
+// which a module may have left set, is dropped. Fixed widths and unaliased
+// rows let the compiler vectorise the copy.
+void CopyScreen(const platform::Canvas& surface, const std::uint32_t* __restrict image, int y0) {
+  for (int y = 0; y < kHeight; ++y) {
+    std::uint32_t* __restrict dst = surface.Row(y0 + y);
+    const std::uint32_t* __restrict src = image + y * kWidth;
+    for (int x = 0; x < kWidth; ++x) dst[x] = src[x] & 0xFFFFFFu;
   }
+}
+
+void WhiteRows(const platform::Canvas& surface, int y0, int y1) {
+  for (int y = y0; y < y1; ++y) std::fill_n(surface.Row(y), kWidth, kWhitePixel);
 }
 
 }  // namespace
@@ -40,12 +45,19 @@ void DrawModuleFrame(const platform::Canvas& surface, ModuleScreens& module, int
     images.Clear();
     images.activation = module.Activation();
   }
-  ClearSurface(surface, 255 + 255 * 256 + 255 * 65536);
+  // The frame starts white; only the parts no image covers are written
+  // white, which gives the same frame with one write per pixel.
   // What a module drew last stays in its image; a zero result leaves that
   // screen white.
-  if (module.DrawTopScreen(view, images.Top()) != 0) CopyScreen(surface, images.Top(), 0);
+  if (module.DrawTopScreen(view, images.Top()) != 0)
+    CopyScreen(surface, images.Top().pixels, 0);
+  else
+    WhiteRows(surface, 0, kHeight);
+  WhiteRows(surface, kHeight, kBottomScreenY);
   if (module.DrawBottomScreen(view, images.Bottom()) != 0)
-    CopyScreen(surface, images.Bottom(), kBottomScreenY);
+    CopyScreen(surface, images.Bottom().pixels, kBottomScreenY);
+  else
+    WhiteRows(surface, kBottomScreenY, kBottomScreenY + kHeight);
 }
 
 }  // namespace screens
