@@ -10,22 +10,9 @@ namespace {
 using moduletest::Example;
 using moduletest::TestModule;
 
-std::string Shape(const std::vector<ui::MenuItem>& items) {
-  std::string s;
-  for (const auto& i : items) {
-    switch (i.kind) {
-      case ui::MenuItemKind::Item: s += i.caption + "#" + std::to_string(i.id) + ";"; break;
-      case ui::MenuItemKind::Separator: s += "-;"; break;
-      case ui::MenuItemKind::OpenSubmenu: s += "[" + i.caption + ";"; break;
-      case ui::MenuItemKind::CloseSubmenu: s += "];"; break;
-    }
-  }
-  return s;
-}
-
 class Modules : public ModuleShellTest {
  protected:
-  std::string MenuShape() { return Shape(ui_->MenuItems(ids::kToolsMenu)); }
+  std::string ToolsMenuShape() { return MenuShape(ui_->MenuItems(ids::kToolsMenu)); }
   std::vector<std::string> Captions() {
     std::vector<std::string> c;
     for (int id = ids::kFirstViewButton; id <= ids::kLastViewButton; ++id)
@@ -38,15 +25,15 @@ class Modules : public ModuleShellTest {
 
 TEST_F(Modules, TheSkinModuleSubmenu) {
   Discover({});
-  EXPECT_TRUE(MenuShape().ends_with(";];[Skin Module;Vantiro#100;];")) << MenuShape();
+  EXPECT_TRUE(ToolsMenuShape().ends_with(";];[Skin Module;Vantiro#100;];")) << ToolsMenuShape();
   modules::ResetSkinModules();
   Discover({{Example("pi_pointer.so"), "pi_a_pointer.so"},
             {Example("pia_captions.so"), "pia_captions.so"},
             {Example("pi_wrong_version.so"), "pi_wrong.so"}});
   // A library that cannot be loaded is listed with empty texts: a blank caption.
-  EXPECT_TRUE(MenuShape().ends_with(
+  EXPECT_TRUE(ToolsMenuShape().ends_with(
       ";];[Skin Module;Vantiro#100;-;Pointer Demo 1.0#101; #102;Captions Demo 2.1#103;];"))
-      << MenuShape();
+      << ToolsMenuShape();
 }
 
 TEST_F(Modules, ActivationTakesOverTheShell) {
@@ -56,7 +43,7 @@ TEST_F(Modules, ActivationTakesOverTheShell) {
   EXPECT_EQ(state::App().ActiveModule.load(), 1);
   EXPECT_EQ(state::App().CurrentView.load(), 1);
   EXPECT_EQ(PressedViewButtons(), std::vector<int>{2006});
-  EXPECT_EQ(MenuShape(),
+  EXPECT_EQ(ToolsMenuShape(),
             "Load Skin#2027;-;[Pointer Colours;Orange#1000;Green#1001;Blue#1002;];-;"
             "Show Pointer Position#1500;"
             "[Skin Module;Vantiro#100;-;Pointer Demo 1.0#101;Captions Demo 2.1#102;];");
@@ -77,7 +64,7 @@ TEST_F(Modules, ActivationTakesOverTheShell) {
   Menu(102);
   EXPECT_EQ(state::App().ActiveModule.load(), 2);
   EXPECT_EQ(Captions(), (std::vector<std::string>{"Blue", "Green", "Red", "(off)", "(off)", "(off)"}));
-  EXPECT_EQ(MenuShape(),
+  EXPECT_EQ(ToolsMenuShape(),
             "New Skin#2026;Load Skin#2027;-;About Captions Demo#1200;"
             "[Skin Module;Vantiro#100;-;Pointer Demo 1.0#101;Captions Demo 2.1#102;];");
   EXPECT_EQ(Title(), "Tavrel - Captions Demo");
@@ -92,7 +79,7 @@ TEST_F(Modules, ActivationTakesOverTheShell) {
   EXPECT_EQ(Title(), "Vantiro Tavrel");
   EXPECT_EQ(Status(0), "Halvek Skin 1.3");
   EXPECT_EQ(Status(1), "Halvek");
-  EXPECT_EQ(MenuShape().substr(0, 20), "Skin Database#2030;-");
+  EXPECT_EQ(ToolsMenuShape().substr(0, 20), "Skin Database#2030;-");
   EXPECT_EQ(app::ActiveSimulationText(), "Vantiro 1.7\r\nfrom Halvek\r\n(embedded)");
   EXPECT_EQ(modules::ActiveModuleScreens(), nullptr);
 }
@@ -196,7 +183,7 @@ TEST_F(Modules, ALibraryThatCannotBeLoaded) {
     EXPECT_EQ(Captions(), kBuiltInCaptions);
     EXPECT_EQ(modules::ActiveModuleScreens(), nullptr);
     // It stays in the menu.
-    EXPECT_NE(MenuShape().find("#" + std::to_string(item) + ";"), std::string::npos);
+    EXPECT_NE(ToolsMenuShape().find("#" + std::to_string(item) + ";"), std::string::npos);
   }
   EXPECT_NE(Status(1), "Wrong Version");
 }
@@ -208,7 +195,7 @@ TEST_F(Modules, MissingEntryPointsAreNeverCalled) {
   EXPECT_EQ(Title(), "Tavrel - Minimal");
   // No InitSkinModule: no captions, so every view button is disabled.
   EXPECT_EQ(Captions(), (std::vector<std::string>(6, "(off)")));
-  EXPECT_EQ(MenuShape(), "[Skin Module;Vantiro#100;-;Minimal #101;];");
+  EXPECT_EQ(ToolsMenuShape(), "[Skin Module;Vantiro#100;-;Minimal #101;];");
   for (int gadget : {2006, 2011, ids::kReloadButton}) Click(gadget);
   for (int item : {1000, 1500, ids::kMenuNewSkin, ids::kMenuLoadSkin}) Menu(item);
   CloseBox(5000);
@@ -227,7 +214,7 @@ TEST_F(Modules, OddTextsAndMenusCannotCorruptTheShell) {
   const auto items = ui_->MenuItems(ids::kToolsMenu);
   // Only bits above the 32-bit flag: no "New Skin"; -1: "Load Skin".
   ASSERT_GE(items.size(), 6u);
-  EXPECT_EQ(Shape({items.begin(), items.begin() + 6}),
+  EXPECT_EQ(MenuShape({items.begin(), items.begin() + 6}),
             "Load Skin#2027;-;Six#999;Six#1501;[" + std::string(modules::kMaxModuleText, 'C') + ";#1000;");
   // The host took 4096 entries, of which 4089 repeated items; the open
   // submenu was closed before the "Skin Module" submenu, which is top level.
