@@ -160,7 +160,7 @@ typedef struct TavrelMenuList TavrelMenuList;
 struct TavrelMenuList {
   int32_t(TAVREL_CALL* Append)(TavrelMenuList* list, int32_t kind, int32_t item,
                                const TavrelChar* caption);
-  void* host; /* the host's; leave it alone */
+  void* host; /* reserved for the host */
 };
 
 /* Kinds for GetHostInfo. */

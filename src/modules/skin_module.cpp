@@ -84,14 +84,16 @@ void UnloadAndClose() {
 }
 
 // The menu list BuildToolsMenu fills. Only the list handed out for the call
-// in progress takes entries.
+// in progress takes entries, and where they go is kept here rather than read
+// back from the record the module holds.
 constexpr std::size_t kMaxMenuEntries = 4096;
 TavrelMenuList* currentList = nullptr;
+std::vector<MenuEntry>* currentEntries = nullptr;
 
 int32_t TAVREL_CALL AppendMenuEntry(TavrelMenuList* list, int32_t kind, int32_t item,
                                     const TavrelChar* caption) {
-  if (!list || list != currentList) return 0;
-  auto* entries = static_cast<std::vector<MenuEntry>*>(list->host);
+  if (!list || list != currentList || !currentEntries) return 0;
+  std::vector<MenuEntry>* entries = currentEntries;
   if (entries->size() >= kMaxMenuEntries) return 0;
   entries->push_back({kind, item, FromModuleText(caption)});
   return 1;
@@ -100,10 +102,12 @@ int32_t TAVREL_CALL AppendMenuEntry(TavrelMenuList* list, int32_t kind, int32_t 
 void BuildModuleMenu(std::vector<MenuEntry>& entries) {
   const EntryPoints* e = ActiveEntry();
   if (!e || !e->BuildToolsMenu) return;
-  TavrelMenuList list{AppendMenuEntry, &entries};
+  TavrelMenuList list{AppendMenuEntry, nullptr};
   currentList = &list;
+  currentEntries = &entries;
   e->BuildToolsMenu(&list);
   currentList = nullptr;
+  currentEntries = nullptr;
 }
 
 // The hooks through which the shell reaches the active module.
@@ -220,6 +224,7 @@ void ResetSkinModules() {
   Active().api = {};
   TheModuleList().clear();
   currentList = nullptr;
+  currentEntries = nullptr;
 }
 
 }  // namespace modules
