@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "app/preview_sink.h"
+#include "app/screen_capture.h"
+#include "modules/host_images.h"
 #include "modules/module_fixture.h"
 #include "screens/module_frame.h"
 #include "screens/preview_surface.h"
@@ -133,9 +135,20 @@ TEST_F(ModuleFrame, ModuleRenderThreadWithTheMainThread) {
   const long before = presenter->Frames();
   while (presenter->Frames() < before + 3 && std::chrono::steady_clock::now() < deadline + 2s)
     std::this_thread::sleep_for(1ms);
+  EXPECT_GE(presenter->Frames(), before + 3);
+
+  // GrabScreens holds the render thread after a whole module frame.
+  app::RenderThreadCapture capture(&surface);
+  app::SetCaptureSource(&capture);
+  presenter->SetPointer({20, 30, false, false});
+  const int32_t grabbed = modules::TheHostApi().GrabScreens();
+  app::SetCaptureSource(nullptr);
+  const auto image = modules::FindHostImage(grabbed);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->pixels[30 * 256 + 20], 0x2060FFu);  // the cross-hair in blue
+  EXPECT_EQ(image->pixels[195 * 256], kWhite);        // the gap
   Menu(100);
   screens::StopRenderThread(thread);
-  ASSERT_GE(presenter->Frames(), before + 3);
 }
 
 }  // namespace
