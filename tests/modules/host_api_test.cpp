@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "app/info_dialog.h"
@@ -175,6 +177,14 @@ TEST_F(HostApi, ImagesAtFourDepths) {
   EXPECT_EQ(api.IsImage24Bit(p32.c_str()), 0);
   EXPECT_EQ(api.IsImage24Bit(u"/no/such/file.bmp"), 0);
   EXPECT_EQ(api.IsImage24Bit(nullptr), 0);
+  // Neither a FIFO nor a folder is read (a FIFO would block the main thread).
+  ASSERT_EQ(mkfifo(folder.File("fifo.bmp").c_str(), 0600), 0);
+  const std::u16string fifo = modules::ToModuleText(folder.File("fifo.bmp"));
+  EXPECT_EQ(api.IsImage24Bit(fifo.c_str()), 0);
+  EXPECT_EQ(api.LoadImage24(fifo.c_str()), 0);
+  api.ConvertImageTo24Bit(fifo.c_str());
+  const std::u16string dir = modules::ToModuleText(folder.Folder());
+  EXPECT_EQ(api.LoadImage24(dir.c_str()), 0);
 
   struct Case {
     int32_t(TAVREL_CALL* load)(const TavrelChar*);
@@ -198,6 +208,13 @@ TEST_F(HostApi, ImagesAtFourDepths) {
     api.FreeImage(number);
     EXPECT_EQ(modules::FindHostImage(number), nullptr);
   }
+  // Rewritten in place as 24 bits, the same picture.
+  api.ConvertImageTo24Bit(p32.c_str());
+  EXPECT_EQ(api.IsImage24Bit(p32.c_str()), 1);
+  const int32_t converted = api.LoadImage24(p32.c_str());
+  EXPECT_EQ(modules::FindHostImage(converted)->pixels, pixels);
+  api.FreeImage(converted);
+
   EXPECT_EQ(api.LoadImage24(u"/no/such/file.bmp"), 0);
   EXPECT_EQ(api.LoadImage32(nullptr), 0);
   api.FreeImage(0);
