@@ -13,7 +13,11 @@ namespace {
 bool ValidUtf8(const std::string& s) {
   for (std::size_t i = 0; i < s.size();) {
     const auto b = static_cast<unsigned char>(s[i]);
-    const int n = b < 0x80 ? 0 : (b >= 0xC2 && b < 0xE0) ? 1 : (b >= 0xE0 && b < 0xF0) ? 2 : (b >= 0xF0 && b < 0xF5) ? 3 : -1;
+    const int n = b < 0x80                  ? 0
+                  : (b >= 0xC2 && b < 0xE0) ? 1
+                  : (b >= 0xE0 && b < 0xF0) ? 2
+                  : (b >= 0xF0 && b < 0xF5) ? 3
+                                            : -1;
     if (n < 0) return false;
     char32_t c = n == 0 ? b : b & (0x3F >> n);
     for (int k = 1; k <= n; ++k) {
@@ -41,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string again = modules::FromModuleText(back.c_str());
   if (!ValidUtf8(again)) std::abort();
   // Valid UTF-8 without zeros survives the round trip (up to the bound).
-  if (ValidUtf8(bytes) && bytes.find('\0') == std::string::npos && back.size() < modules::kMaxModuleText &&
-      again != bytes)
+  if (ValidUtf8(bytes) && bytes.find('\0') == std::string::npos &&
+      back.size() < modules::kMaxModuleText && again != bytes)
     std::abort();
   return 0;
 }

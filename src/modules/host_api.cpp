@@ -153,10 +153,18 @@ int32_t TAVREL_CALL DrawTransparentBitmapFn(TavrelCanvas* target, int32_t image,
   return 0;
 }
 
-int32_t TAVREL_CALL LoadImage32(const TavrelChar* path) { return LoadHostImage(FromModuleText(path), 32); }
-int32_t TAVREL_CALL LoadImage24(const TavrelChar* path) { return LoadHostImage(FromModuleText(path), 24); }
-int32_t TAVREL_CALL LoadImage16(const TavrelChar* path) { return LoadHostImage(FromModuleText(path), 16); }
-int32_t TAVREL_CALL LoadImage8(const TavrelChar* path) { return LoadHostImage(FromModuleText(path), 8); }
+int32_t TAVREL_CALL LoadImage32(const TavrelChar* path) {
+  return LoadHostImage(FromModuleText(path), 32);
+}
+int32_t TAVREL_CALL LoadImage24(const TavrelChar* path) {
+  return LoadHostImage(FromModuleText(path), 24);
+}
+int32_t TAVREL_CALL LoadImage16(const TavrelChar* path) {
+  return LoadHostImage(FromModuleText(path), 16);
+}
+int32_t TAVREL_CALL LoadImage8(const TavrelChar* path) {
+  return LoadHostImage(FromModuleText(path), 8);
+}
 
 int32_t TAVREL_CALL FreeImage(int32_t image) {
   FreeHostImage(image);
@@ -167,12 +175,17 @@ int32_t TAVREL_CALL GetHostInfo(int32_t kind, TavrelTextBuffer* text) {
   std::u16string info;
   switch (kind) {
     case TAVREL_INFO_HOST_VERSION: info = kHostVersion; break;
-    case TAVREL_INFO_ACTIVE_MODULE: info = ToModuleText(std::to_string(state::App().ActiveModule.load())); break;
-    case TAVREL_INFO_CURRENT_VIEW: info = ToModuleText(std::to_string(state::App().CurrentView.load())); break;
+    case TAVREL_INFO_ACTIVE_MODULE:
+      info = ToModuleText(std::to_string(state::App().ActiveModule.load()));
+      break;
+    case TAVREL_INFO_CURRENT_VIEW:
+      info = ToModuleText(std::to_string(state::App().CurrentView.load()));
+      break;
     default: break;
   }
   if (text && text->chars && text->capacity >= 1) {
-    const std::size_t n = std::min<std::size_t>(info.size(), static_cast<std::size_t>(text->capacity) - 1);
+    const std::size_t n =
+        std::min<std::size_t>(info.size(), static_cast<std::size_t>(text->capacity) - 1);
     std::memcpy(text->chars, info.data(), n * sizeof(TavrelChar));
     text->chars[n] = 0;
   }
@@ -183,7 +196,8 @@ int32_t TAVREL_CALL GetHostInfo(int32_t kind, TavrelTextBuffer* text) {
 // window the module did not open: a module window there would replace it.
 bool TakenByHost(int32_t window) {
   if (window <= 0 || ModuleWindows().count(window)) return window <= 0;
-  if (window == ids::kSkinDatabaseWindow || (window >= ids::kMainWindow && window <= ids::kMainWindow + 99))
+  if (window == ids::kSkinDatabaseWindow ||
+      (window >= ids::kMainWindow && window <= ids::kMainWindow + 99))
     return true;
   return ui::IsWindow(window) || ui::CurrentBackend().IsGadget(window);
 }
@@ -192,13 +206,15 @@ intptr_t TAVREL_CALL OpenModuleWindow(int32_t window, int32_t x, int32_t y, int3
                                       int32_t height, const TavrelChar* title, int32_t flags,
                                       intptr_t parent) {
   constexpr int32_t kMaxSide = 8192;
-  constexpr unsigned kKnownFlags = ui::kWindowTitleBar | ui::kWindowSystemMenu | ui::kWindowMinimiseBox |
-                                   ui::kWindowCentred | ui::kWindowCentredOnParent | ui::kWindowBorderlessPopup;
+  constexpr unsigned kKnownFlags = ui::kWindowTitleBar | ui::kWindowSystemMenu |
+                                   ui::kWindowMinimiseBox | ui::kWindowCentred |
+                                   ui::kWindowCentredOnParent | ui::kWindowBorderlessPopup;
   if (!MainThreadCallAllowed() || TakenByHost(window)) return 0;
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return 0;
-  const int parentWindow = parent > 0 && parent <= INT32_MAX && ui::IsWindow(static_cast<int>(parent))
-                               ? static_cast<int>(parent)
-                               : 0;
+  const int parentWindow =
+      parent > 0 && parent <= INT32_MAX && ui::IsWindow(static_cast<int>(parent))
+          ? static_cast<int>(parent)
+          : 0;
   if (!ui::OpenWindow(window, {x, y, width, height}, FromModuleText(title),
                       static_cast<unsigned>(flags) & kKnownFlags, parentWindow))
     return 0;

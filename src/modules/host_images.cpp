@@ -109,7 +109,8 @@ bool IsReadableImageFile(const std::string& path) {
 
 std::int32_t LoadHostImage(const std::string& path, int bitsPerPixel) {
   platform::Image picture;
-  if (!IsReadableImageFile(path) || !platform::LoadImageFile(path, picture) || picture.Empty()) return 0;
+  if (!IsReadableImageFile(path) || !platform::LoadImageFile(path, picture) || picture.Empty())
+    return 0;
   return AddHostImage(HostImageAtDepth(picture, bitsPerPixel));
 }
 

@@ -45,7 +45,8 @@ std::vector<ModuleEntry> FindModules(const std::string& folder) {
     for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
       const std::string name = it->path().filename().string();
       std::error_code typeError;
-      if (IsModuleFileName(name) && fs::is_regular_file(it->path(), typeError)) names.push_back(name);
+      if (IsModuleFileName(name) && fs::is_regular_file(it->path(), typeError))
+        names.push_back(name);
     }
   }
   std::sort(names.begin(), names.end());

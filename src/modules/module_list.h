@@ -8,9 +8,9 @@
 namespace modules {
 
 struct ModuleEntry {
-  int number = 0;        // 1, 2, ... in discovery order
-  std::string fileName;  // bare file name
-  std::string path;      // absolute path the library is loaded from
+  int number = 0;                     // 1, 2, ... in discovery order
+  std::string fileName;               // bare file name
+  std::string path;                   // absolute path the library is loaded from
   std::string name, version, author;  // from SkinModuleInfo; empty when it could not be loaded
 };
 

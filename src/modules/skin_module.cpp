@@ -22,7 +22,8 @@ namespace {
 // The two drawing entry points as the render thread calls them.
 class Screens final : public screens::ModuleScreens {
  public:
-  Screens(const EntryPoints& entry, std::uint64_t activation) : entry_(entry), activation_(activation) {}
+  Screens(const EntryPoints& entry, std::uint64_t activation)
+      : entry_(entry), activation_(activation) {}
 
   int DrawTopScreen(int view, const platform::Canvas& target) override {
     return Draw(entry_.DrawTopScreen, view, target);
@@ -163,7 +164,8 @@ void ActivateModule(int number) {
   SkinModule& m = Active();
   m.library = ModuleLibrary::Open(entry->path);
   if (!m.library) {
-    ui::MessageBox("Error", "The Skin Module could not be loaded!", ui::Icon::Error, ui::Buttons::Ok);
+    ui::MessageBox("Error", "The Skin Module could not be loaded!", ui::Icon::Error,
+                   ui::Buttons::Ok);
     app::ReturnToBuiltInSimulation();
     state::ResumeRendering();
     return;
@@ -206,7 +208,9 @@ void AutoActivateModule() {
   }
 }
 
-screens::ModuleScreens* ActiveModuleScreens() { return Active().shown.load(std::memory_order_acquire); }
+screens::ModuleScreens* ActiveModuleScreens() {
+  return Active().shown.load(std::memory_order_acquire);
+}
 
 void UnloadModuleAtExit() {
   SkinModule& m = Active();

@@ -19,7 +19,7 @@ class Modules : public ModuleShellTest {
       c.push_back(ui_->GadgetText(id) + (ui_->Gadget(id)->disabled ? "(off)" : ""));
     return c;
   }
-  const std::vector<std::string> kBuiltInCaptions = {"Main Menu", "Rom View", "File View",
+  const std::vector<std::string> kBuiltInCaptions = {"Main Menu",  "Rom View", "File View",
                                                      "Cheat View", "Settings", "Act. Cheats"};
 };
 
@@ -37,7 +37,8 @@ TEST_F(Modules, TheSkinModuleSubmenu) {
 }
 
 TEST_F(Modules, ActivationTakesOverTheShell) {
-  Discover({{Example("pi_pointer.so"), "pi_pointer.so"}, {Example("pia_captions.so"), "pia_captions.so"}});
+  Discover({{Example("pi_pointer.so"), "pi_pointer.so"},
+            {Example("pia_captions.so"), "pia_captions.so"}});
   state::App().CurrentView = 3;
   Menu(101);
   EXPECT_EQ(state::App().ActiveModule.load(), 1);
@@ -47,7 +48,8 @@ TEST_F(Modules, ActivationTakesOverTheShell) {
             "Load Skin#2027;-;[Pointer Colours;Orange#1000;Green#1001;Blue#1002;];-;"
             "Show Pointer Position#1500;"
             "[Skin Module;Vantiro#100;-;Pointer Demo 1.0#101;Captions Demo 2.1#102;];");
-  EXPECT_EQ(Captions(), (std::vector<std::string>{"Pointer", "Grid", "Files", "Cheats", "Options", "Active"}));
+  EXPECT_EQ(Captions(),
+            (std::vector<std::string>{"Pointer", "Grid", "Files", "Cheats", "Options", "Active"}));
   EXPECT_EQ(Title(), "Tavrel - Pointer Demo");
   EXPECT_EQ(app::ActiveSimulationText(), "Pointer Demo 1.0\r\nfrom Tavrel SDK");
   EXPECT_EQ(modules::FromModuleText(modules::TheHostApi().hostVersion), "1.7");
@@ -63,7 +65,8 @@ TEST_F(Modules, ActivationTakesOverTheShell) {
   // Another module: captions 4 to 6 left empty disable their buttons.
   Menu(102);
   EXPECT_EQ(state::App().ActiveModule.load(), 2);
-  EXPECT_EQ(Captions(), (std::vector<std::string>{"Blue", "Green", "Red", "(off)", "(off)", "(off)"}));
+  EXPECT_EQ(Captions(),
+            (std::vector<std::string>{"Blue", "Green", "Red", "(off)", "(off)", "(off)"}));
   EXPECT_EQ(ToolsMenuShape(),
             "New Skin#2026;Load Skin#2027;-;About Captions Demo#1200;"
             "[Skin Module;Vantiro#100;-;Pointer Demo 1.0#101;Captions Demo 2.1#102;];");
@@ -85,7 +88,8 @@ TEST_F(Modules, ActivationTakesOverTheShell) {
 }
 
 TEST_F(Modules, EntryPointsInTheirOrder) {
-  Discover({{TestModule("pi_test_recorder.so"), "pi_a_recorder.so"}, {Example("pi_minimal.so"), "pi_b_minimal.so"}});
+  Discover({{TestModule("pi_test_recorder.so"), "pi_a_recorder.so"},
+            {Example("pi_minimal.so"), "pi_b_minimal.so"}});
   state::App().CurrentView = 4;
   Menu(101);
   // InitSkinModule after the view was reset to 1, the menu after it, both
@@ -110,9 +114,10 @@ TEST_F(Modules, EntryPointsInTheirOrder) {
   Click(ids::kReloadButton);
   Menu(ids::kMenuNewSkin);  // not offered, yet the module's when chosen
   CloseBox(7777);
-  EXPECT_EQ(Since(mark),
-            "Handler 1500;Event 13101 1500 1500 2000;Switch(a=1,v=3);Event 13100 2008 2008 2000;"
-            "Reload;Event 13100 2013 2013 2000;NewSkin;Event 13101 2026 2026 2000;Event 16 0 0 7777;");
+  EXPECT_EQ(
+      Since(mark),
+      "Handler 1500;Event 13101 1500 1500 2000;Switch(a=1,v=3);Event 13100 2008 2008 2000;"
+      "Reload;Event 13100 2013 2013 2000;NewSkin;Event 13101 2026 2026 2000;Event 16 0 0 7777;");
   EXPECT_EQ(state::App().SkinXmlPath, "");  // Reload did not re-read a skin
 
   // Switching back: ActiveModule is 0 before UnloadModule, and the event
@@ -165,7 +170,8 @@ TEST_F(Modules, OnlyPiLibrariesAreOnlyListed) {
 }
 
 TEST_F(Modules, ALibraryThatCannotBeLoaded) {
-  Discover({{Example("pi_pointer.so"), "pi_a.so"}, {Example("pi_wrong_version.so"), "pi_b.so"},
+  Discover({{Example("pi_pointer.so"), "pi_a.so"},
+            {Example("pi_wrong_version.so"), "pi_b.so"},
             {Example("pi_top_only.so"), "pi_c.so"}});
   Menu(101);
   ASSERT_EQ(state::App().ActiveModule.load(), 1);
@@ -208,14 +214,16 @@ TEST_F(Modules, MissingEntryPointsAreNeverCalled) {
 TEST_F(Modules, OddTextsAndMenusCannotCorruptTheShell) {
   Discover({{TestModule("pi_test_odd.so"), "pi_odd.so"}});
   Menu(101);
-  EXPECT_EQ(Captions(), (std::vector<std::string>{"(off)", std::string(modules::kMaxModuleText, 'C'), "\r\n",
-                                                  " ", "\xEF\xBF\xBD", "Six"}));
+  EXPECT_EQ(Captions(),
+            (std::vector<std::string>{"(off)", std::string(modules::kMaxModuleText, 'C'), "\r\n",
+                                      " ", "\xEF\xBF\xBD", "Six"}));
   EXPECT_EQ(Title(), "Tavrel - " + std::string(modules::kMaxModuleText, 'N'));
   const auto items = ui_->MenuItems(ids::kToolsMenu);
   // Only bits above the 32-bit flag: no "New Skin"; -1: "Load Skin".
   ASSERT_GE(items.size(), 6u);
   EXPECT_EQ(MenuShape({items.begin(), items.begin() + 6}),
-            "Load Skin#2027;-;Six#999;Six#1501;[" + std::string(modules::kMaxModuleText, 'C') + ";#1000;");
+            "Load Skin#2027;-;Six#999;Six#1501;[" + std::string(modules::kMaxModuleText, 'C') +
+                ";#1000;");
   // The host took 4096 entries, of which 4089 repeated items; the open
   // submenu was closed before the "Skin Module" submenu, which is top level.
   int depth = 0, repeated = 0;

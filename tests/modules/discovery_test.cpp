@@ -48,8 +48,9 @@ TEST(Discovery, OrderTextsAndWhatIsNotAModule) {
   const auto list = modules::FindModules(folder.Folder());
   std::vector<std::string> files;
   for (const auto& e : list) files.push_back(e.fileName);
-  EXPECT_EQ(files, (std::vector<std::string>{"pi_b_pointer.so", "pi_c_wrong.so", "pi_d_minimal.so",
-                                             "pi_e_garbage.so", "pi_h_link.so", "pia_a_captions.so"}));
+  EXPECT_EQ(files,
+            (std::vector<std::string>{"pi_b_pointer.so", "pi_c_wrong.so", "pi_d_minimal.so",
+                                      "pi_e_garbage.so", "pi_h_link.so", "pia_a_captions.so"}));
   for (std::size_t i = 0; i < list.size(); ++i) {
     EXPECT_EQ(list[i].number, static_cast<int>(i) + 1);
     EXPECT_EQ(list[i].path, folder.File(list[i].fileName));
@@ -99,7 +100,7 @@ TEST(DynamicLibrary, OnlyAbsolutePaths) {
   ASSERT_NE(library, nullptr) << error;
   EXPECT_NE(library->Symbol("DrawTopScreen"), nullptr);
   EXPECT_EQ(library->Symbol("drawtopscreen"), nullptr);  // exact names only
-  EXPECT_EQ(library->Symbol("Fill"), nullptr);            // not exported
+  EXPECT_EQ(library->Symbol("Fill"), nullptr);           // not exported
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -42,11 +41,13 @@ class HostApi : public ModuleShellTest {
     modules::FreeAllHostImages();
     ModuleShellTest::TearDown();
   }
-  void SetPointer(std::optional<int> x, std::optional<int> y, bool primary = false, bool secondary = false) {
+  void SetPointer(std::optional<int> x, std::optional<int> y, bool primary = false,
+                  bool secondary = false) {
     Pointer()->SetPointer({x, y, primary, secondary});
   }
   std::vector<int> PointerFunctions() {
-    return {api.TopScreenMouseX(), api.TopScreenMouseY(), api.BottomScreenMouseX(), api.BottomScreenMouseY()};
+    return {api.TopScreenMouseX(), api.TopScreenMouseY(), api.BottomScreenMouseX(),
+            api.BottomScreenMouseY()};
   }
   TavrelHostApi api{};
 };
@@ -72,7 +73,9 @@ TEST_F(HostApi, ColourTexts) {
   struct Case {
     std::int32_t colour;
     const char16_t* text;
-  } cases[] = {{255 + 0 * 256 + 128 * 65536, u"FF0080"}, {0, u"000000"}, {0 + 255 * 256 + 128 * 65536, u"00FF80"}};
+  } cases[] = {{255 + 0 * 256 + 128 * 65536, u"FF0080"},
+               {0, u"000000"},
+               {0 + 255 * 256 + 128 * 65536, u"00FF80"}};
   for (const Case& c : cases) {
     TavrelChar* text = api.ColourToHex(c.colour);
     ASSERT_NE(text, nullptr);
@@ -90,7 +93,7 @@ TEST_F(HostApi, PointerAndButtons) {
   // The preview reports the pointer relative to the top screen at (10, 10).
   SetPointer(5, 7);
   EXPECT_EQ(PointerFunctions(), (std::vector<int>{5, 7, 5, -193}));  // not clipped to a screen
-  SetPointer(-10, 390);  // the client area's corner
+  SetPointer(-10, 390);                                              // the client area's corner
   EXPECT_EQ(PointerFunctions(), (std::vector<int>{-10, 390, -10, 190}));
   struct Case {
     bool primary, secondary;
@@ -277,7 +280,8 @@ TEST_F(HostApi, ModuleWindows) {
 
   // The program's own windows and gadgets are not the module's to replace or
   // close; sizes must be possible.
-  for (int window : {ids::kMainWindow, ids::kSkinEditorWindow, ids::kSkinDatabaseWindow, 2006, 0, -5})
+  for (int window :
+       {ids::kMainWindow, ids::kSkinEditorWindow, ids::kSkinDatabaseWindow, 2006, 0, -5})
     EXPECT_EQ(api.OpenModuleWindow(window, 0, 0, 100, 100, u"X", 1, 0), 0) << window;
   EXPECT_EQ(api.OpenModuleWindow(5002, 0, 0, 0, 100, u"X", 1, 0), 0);
   EXPECT_EQ(api.OpenModuleWindow(5002, 0, 0, 100, 100000, u"X", 1, 0), 0);

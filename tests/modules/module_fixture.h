@@ -17,11 +17,16 @@
 
 namespace moduletest {
 
-inline std::string Example(const std::string& file) { return std::string(TAVREL_EXAMPLE_MODULES) + "/" + file; }
-inline std::string TestModule(const std::string& file) { return std::string(TAVREL_TEST_MODULES) + "/" + file; }
+inline std::string Example(const std::string& file) {
+  return std::string(TAVREL_EXAMPLE_MODULES) + "/" + file;
+}
+inline std::string TestModule(const std::string& file) {
+  return std::string(TAVREL_TEST_MODULES) + "/" + file;
+}
 
 // Copies `library` into `folder` as `name`.
-inline void Place(const test::TempFolder& folder, const std::string& library, const std::string& name) {
+inline void Place(const test::TempFolder& folder, const std::string& library,
+                  const std::string& name) {
   std::filesystem::copy_file(library, folder.File(name));
 }
 

@@ -1,3 +1,5 @@
+#include "screens/module_frame.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,7 +10,6 @@
 #include "app/screen_capture.h"
 #include "modules/host_images.h"
 #include "modules/module_fixture.h"
-#include "screens/module_frame.h"
 #include "screens/preview_surface.h"
 
 namespace {
@@ -72,7 +73,7 @@ TEST_F(ModuleFrame, DrawsFromThePointer) {
   Draw();
   EXPECT_EQ(surface.At(50, 10), ink);  // the cross-hair's column
   EXPECT_EQ(surface.At(51, 10), background);
-  EXPECT_EQ(surface.At(42, 292), ink);       // the square's corner on the bottom screen
+  EXPECT_EQ(surface.At(42, 292), ink);        // the square's corner on the bottom screen
   EXPECT_EQ(surface.At(50, 300), 0xF0F0F0u);  // hollow while no button is held
   Pointer()->SetPointer({50, 300, true, false});
   Menu(1001);  // green, changed between a pause and a resume
@@ -108,7 +109,8 @@ TEST(ModuleFrameImages, KeptWithinAnActivationWhiteAfterANewOne) {
 // module's menu, moves the pointer, switches views and activates modules:
 // run under ThreadSanitizer.
 TEST_F(ModuleFrame, ModuleRenderThreadWithTheMainThread) {
-  Discover({{Example("pi_pointer.so"), "pi_pointer.so"}, {Example("pia_captions.so"), "pia_captions.so"}});
+  Discover({{Example("pi_pointer.so"), "pi_pointer.so"},
+            {Example("pia_captions.so"), "pia_captions.so"}});
   auto* presenter = Pointer();
   app::PreviewSink sink(presenter);
   screens::RenderContext context;
@@ -146,7 +148,7 @@ TEST_F(ModuleFrame, ModuleRenderThreadWithTheMainThread) {
   const auto image = modules::FindHostImage(grabbed);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->pixels[30 * 256 + 20], 0x2060FFu);  // the cross-hair in blue
-  EXPECT_EQ(image->pixels[195 * 256], kWhite);        // the gap
+  EXPECT_EQ(image->pixels[195 * 256], kWhite);         // the gap
   Menu(100);
   screens::StopRenderThread(thread);
 }

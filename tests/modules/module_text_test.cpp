@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "modules/module_text.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -13,9 +13,9 @@ TEST(ModuleText, FromModuleText) {
       {u"Blue", "Blue"},
       {u"Gr\u00FCn \u6F22", "Gr\xC3\xBCn \xE6\xBC\xA2"},
       {u"\U0001F600", "\xF0\x9F\x98\x80"},
-      {std::u16string(1, char16_t(0xD800)) + u"x", "\xEF\xBF\xBDx"},      // lone high surrogate
-      {std::u16string(1, char16_t(0xDC00)), "\xEF\xBF\xBD"},              // lone low surrogate
-      {std::u16string(u"a\0b", 3), "a"},                                  // stops at the terminator
+      {std::u16string(1, char16_t(0xD800)) + u"x", "\xEF\xBF\xBDx"},  // lone high surrogate
+      {std::u16string(1, char16_t(0xDC00)), "\xEF\xBF\xBD"},          // lone low surrogate
+      {std::u16string(u"a\0b", 3), "a"},                              // stops at the terminator
   };
   for (const Case& c : cases) EXPECT_EQ(modules::FromModuleText(c.in.c_str()), c.out);
   EXPECT_EQ(modules::FromModuleText(nullptr), "");
@@ -35,8 +35,10 @@ TEST(ModuleText, ReadsNoFurtherThanTheBound) {
 TEST(ModuleText, ToModuleText) {
   EXPECT_EQ(modules::ToModuleText("1.7"), u"1.7");
   EXPECT_EQ(modules::ToModuleText("Gr\xC3\xBCn \xF0\x9F\x98\x80"), u"Gr\u00FCn \U0001F600");
-  EXPECT_EQ(modules::ToModuleText("a\xFF" "b"), u"a\uFFFDb");
-  EXPECT_EQ(modules::ToModuleText("\xE6\xBC"), u"\uFFFD");  // cut sequence
+  EXPECT_EQ(modules::ToModuleText("a\xFF"
+                                  "b"),
+            u"a\uFFFDb");
+  EXPECT_EQ(modules::ToModuleText("\xE6\xBC"), u"\uFFFD");        // cut sequence
   EXPECT_EQ(modules::ToModuleText("\xC0\xAF"), u"\uFFFD\uFFFD");  // overlong form
 }
 

@@ -21,7 +21,8 @@ platform::Image Rendered(const std::vector<std::string>& args, int expectedCode 
 TEST(RenderModule, DrawsTheModulesScreens) {
   // The pointer in frame coordinates: the cross-hair's column on the top
   // screen, the square around (100, 100) on the bottom screen.
-  auto image = Rendered({"--module", Example("pi_pointer.so"), "--pointer", "100,300", "--view", "2"});
+  auto image =
+      Rendered({"--module", Example("pi_pointer.so"), "--pointer", "100,300", "--view", "2"});
   ASSERT_EQ(image.width, 256);
   ASSERT_EQ(image.height, 392);
   EXPECT_EQ(image.At(100, 5) & 0xFFFFFF, 0xFF4000u);
