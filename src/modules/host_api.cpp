@@ -117,12 +117,12 @@ TavrelChar* TAVREL_CALL ColourToHex(int32_t colour) {
 
 int32_t TAVREL_CALL IsImage24Bit(const TavrelChar* path) {
   const std::string p = FromModuleText(path);
-  return IsReadableImageFile(p) && skin::IsImage24Bit(p) ? 1 : 0;
+  return !p.empty() && skin::IsImage24Bit(p) ? 1 : 0;
 }
 
 int32_t TAVREL_CALL ConvertImageTo24Bit(const TavrelChar* path) {
   const std::string p = FromModuleText(path);
-  if (IsReadableImageFile(p)) skin::ConvertImageTo24Bit(p);
+  if (!p.empty()) skin::ConvertImageTo24Bit(p);
   return 0;
 }
 

@@ -1,7 +1,6 @@
 #include "modules/host_images.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -97,20 +96,9 @@ HostImage HostImageAtDepth(const platform::Image& picture, int bitsPerPixel) {
   return out;
 }
 
-bool IsReadableImageFile(const std::string& path) {
-  // Regular files only (after following links): a FIFO or a device would
-  // block or never end; and no picture file is larger than this.
-  constexpr std::uintmax_t kMaxImageFileBytes = 64u << 20;
-  std::error_code ec;
-  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  return !ec && size <= kMaxImageFileBytes;
-}
-
 std::int32_t LoadHostImage(const std::string& path, int bitsPerPixel) {
   platform::Image picture;
-  if (!IsReadableImageFile(path) || !platform::LoadImageFile(path, picture) || picture.Empty())
-    return 0;
+  if (!platform::LoadImageFile(path, picture) || picture.Empty()) return 0;
   return AddHostImage(HostImageAtDepth(picture, bitsPerPixel));
 }
 

@@ -33,10 +33,8 @@ std::size_t HostImageCount();
 // 8): the picture as it is when it has that depth, otherwise converted (16:
 // five bits per channel, 8: three bits red and green, two blue).
 HostImage HostImageAtDepth(const platform::Image& picture, int bitsPerPixel);
-// A regular file (links followed) of at most 64 MiB: what the image host
-// functions agree to read.
-bool IsReadableImageFile(const std::string& path);
-// Loads the file at that depth; 0 when it cannot be loaded.
+// Loads the file at that depth; 0 when it cannot be loaded (the platform
+// reads regular files only, up to its cap).
 std::int32_t LoadHostImage(const std::string& path, int bitsPerPixel);
 
 // Draws the whole image at (x, y) of the canvas, clipped; pixels equal to
