@@ -4,11 +4,13 @@
  * The top screen shows a cross-hair where the pointer is, the bottom screen
  * a square under it that fills while the primary button is held. The Tools
  * menu gets a "Pointer Colours" submenu (items 1000..1002) and an item that
- * writes the pointer position into the status bar (1500).
+ * writes the pointer position into the status bar (1500); item 1003 opens a
+ * window of the module's own, which its close box closes again.
  */
 #include "tavrel_module.h"
 
 static TavrelHostApi* host;
+enum { kPointerWindow = 5100 };
 static TavrelChar name[32], version[16], author[32];
 static TavrelChar captions[6][16];
 /* The colour the drawing uses. The menu handler (main thread) changes it
@@ -77,6 +79,7 @@ TAVREL_MODULE_EXPORT int32_t TAVREL_CALL BuildToolsMenu(TavrelMenuList* list) {
   Add(list, TAVREL_MENU_ITEM, 1002, "Blue");
   Add(list, TAVREL_MENU_CLOSE_SUBMENU, 0, "");
   Add(list, TAVREL_MENU_SEPARATOR, 0, "");
+  Add(list, TAVREL_MENU_ITEM, 1003, "Open Pointer Window");
   Add(list, TAVREL_MENU_ITEM, 1500, "Show Pointer Position");
   return 0;
 }
@@ -94,6 +97,15 @@ TAVREL_MODULE_EXPORT int32_t TAVREL_CALL MenuHandler(int32_t item) {
     host->PauseRendering();
     ink = colours[item - 1000];
     host->ResumeRendering();
+  } else if (item == 1003) {
+    /* A window of the module's own: 1 title bar + 2 system menu + 16
+     * centred on the main window. Its close box arrives in EventHandler. The
+     * returned native id is a container where a toolkit of the module's
+     * choice could put its own controls. */
+    TavrelChar title[32];
+    TavrelTextFromUtf8(title, 32, "Pointer Window");
+    if (!host->IsModuleWindow(kPointerWindow))
+      host->OpenModuleWindow(kPointerWindow, 0, 0, 240, 120, title, 1 | 2 | 16, 2000);
   } else if (item == 1500) {
     TavrelTextBuffer buffer;
     TavrelChar view[8];
@@ -125,6 +137,14 @@ TAVREL_MODULE_EXPORT int32_t TAVREL_CALL MenuHandler(int32_t item) {
   return 0;
 }
 
+TAVREL_MODULE_EXPORT int32_t TAVREL_CALL EventHandler(int32_t event, int32_t gadget, int32_t menuItem,
+                                                     int32_t window) {
+  (void)gadget;
+  (void)menuItem;
+  if (event == 16 && window == kPointerWindow) host->CloseModuleWindow(kPointerWindow);
+  return 0;
+}
+
 TAVREL_MODULE_EXPORT int32_t TAVREL_CALL LoadSkin(void) {
   Status("Pointer Demo", "has no skins to load");
   return 0;
@@ -149,6 +169,8 @@ TAVREL_MODULE_EXPORT int32_t TAVREL_CALL DrawBottomScreen(int32_t view, TavrelCa
 }
 
 TAVREL_MODULE_EXPORT int32_t TAVREL_CALL UnloadModule(void) {
+  /* The host leaves a module's windows open; this module closes its own. */
+  if (host) host->CloseModuleWindow(kPointerWindow);
   host = 0;
   return 0;
 }

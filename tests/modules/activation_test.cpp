@@ -46,7 +46,7 @@ TEST_F(Modules, ActivationTakesOverTheShell) {
   EXPECT_EQ(PressedViewButtons(), std::vector<int>{2006});
   EXPECT_EQ(ToolsMenuShape(),
             "Load Skin#2027;-;[Pointer Colours;Orange#1000;Green#1001;Blue#1002;];-;"
-            "Show Pointer Position#1500;"
+            "Open Pointer Window#1003;Show Pointer Position#1500;"
             "[Skin Module;Vantiro#100;-;Pointer Demo 1.0#101;Captions Demo 2.1#102;];");
   EXPECT_EQ(Captions(),
             (std::vector<std::string>{"Pointer", "Grid", "Files", "Cheats", "Options", "Active"}));
@@ -62,8 +62,21 @@ TEST_F(Modules, ActivationTakesOverTheShell) {
   EXPECT_EQ(Status(1), "has no skins to load");
   EXPECT_TRUE(ui_->Requesters().empty());
 
+  // The module's own window: opened with a container, closed by the module
+  // when its close box is clicked, and by the module when it is unloaded.
+  Menu(1003);
+  ASSERT_TRUE(ui_->Window(5100));
+  EXPECT_EQ(ui_->Window(5100)->title, "Pointer Window");
+  EXPECT_EQ(ui_->Window(5100)->parent, ids::kMainWindow);
+  EXPECT_NE(ui_->Window(5100)->container, 0u);
+  CloseBox(5100);
+  EXPECT_FALSE(ui_->Window(5100));
+  Menu(1003);
+  ASSERT_TRUE(ui_->Window(5100));
+
   // Another module: captions 4 to 6 left empty disable their buttons.
   Menu(102);
+  EXPECT_FALSE(ui_->Window(5100));
   EXPECT_EQ(state::App().ActiveModule.load(), 2);
   EXPECT_EQ(Captions(),
             (std::vector<std::string>{"Blue", "Green", "Red", "(off)", "(off)", "(off)"}));
