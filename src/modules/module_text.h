@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "modules/sdk_interface.h"
+
 namespace modules {
 
 // At most this many UTF-16 units are read from any text a module hands
 // over; the rest is cut off.
-constexpr std::size_t kMaxModuleText = 1024;
+constexpr std::size_t kMaxModuleText = TAVREL_MAX_TEXT;
 
 // A module's text as UTF-8: null is empty; reading stops at the terminator
 // or after kMaxModuleText units; unpaired surrogates become U+FFFD.
