@@ -210,8 +210,10 @@ typedef struct TavrelHostApi {
    * (swapped mouse buttons honoured). */
   int32_t(TAVREL_CALL* MouseButtons)(void);
   /* The colour picker, modal over `window` (the main window when no window
-   * has that number). Returns the chosen colour; `colour`, when not null,
-   * follows the colour while the dialog is open. */
+   * has that number). Returns the chosen colour (the start colour when the
+   * dialog is closed with its close box); `colour`, when not null, holds the
+   * start colour at once, each colour picked while the dialog is open (the
+   * main thread writes it; a drawing function may read it) and the result. */
   int32_t(TAVREL_CALL* PickColour)(int32_t window, int32_t startColour, int32_t* colour);
   /* Makes view 1..6 current and shows its button pressed (SwitchIntoView is
    * not called). Other numbers: no effect. */

@@ -19,6 +19,7 @@
 #include "skin/skin_loading.h"
 #include "state/app_state.h"
 #include "tools/icon_tool.h"
+#include "tools/xml_editor.h"
 #include "state/fonts.h"
 #include "state/object_ids.h"
 
@@ -52,6 +53,8 @@ int RunProgram() {
   commands.screenshotComposed = [] { ScreenshotAllViews(true); };
   commands.openIconTool = tools::OpenMainMenuIconTool;
   TheToolWindowHandlers().iconTool = tools::HandleIconToolEvent;
+  commands.openXmlEditor = tools::OpenSkinEditor;
+  TheToolWindowHandlers().skinEditor = tools::HandleSkinEditorEvent;
 
   modules::DiscoverModules(platform::ProgramFolder());
   ui::FramePresenter* presenter = BuildMainWindow();

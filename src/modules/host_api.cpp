@@ -16,6 +16,7 @@
 #include "state/app_state.h"
 #include "state/object_ids.h"
 #include "state/render_pause.h"
+#include "tools/colour_picker.h"
 
 namespace modules {
 
@@ -87,14 +88,21 @@ int32_t TAVREL_CALL MouseButtons() {
   return (p.primary ? TAVREL_BUTTON_PRIMARY : 0) | (p.secondary ? TAVREL_BUTTON_SECONDARY : 0);
 }
 
-// The colour picker is not part of the program yet: the dialog ends at once
-// with the start colour, which the variable receives as the picker's first
-// and final colour.
+// The colour picker, modal. The module's colour variable follows the
+// dialog's colour while it is open: an int32_t and a lock-free atomic of it
+// share one layout, so the picker updates the variable in place.
 int32_t TAVREL_CALL PickColour(int32_t window, int32_t startColour, int32_t* colour) {
-  (void)window;
+  static_assert(sizeof(std::atomic<skin::Colour>) == sizeof(int32_t) &&
+                std::atomic<skin::Colour>::is_always_lock_free);
   const int32_t start = startColour & 0xFFFFFF;
-  if (colour) *colour = start;
-  return start;
+  if (!MainThreadCallAllowed()) return start;
+  if (colour && reinterpret_cast<std::uintptr_t>(colour) % alignof(std::atomic<skin::Colour>) == 0)
+    return tools::PickColour(window, start, reinterpret_cast<std::atomic<skin::Colour>*>(colour));
+  // A variable that is not aligned gets the start and the final colour.
+  if (colour) std::memcpy(colour, &start, sizeof start);
+  const int32_t result = tools::PickColour(window, start);
+  if (colour) std::memcpy(colour, &result, sizeof result);
+  return result;
 }
 
 int32_t TAVREL_CALL SelectView(int32_t view) {

@@ -261,10 +261,19 @@ TEST_F(HostApi, GrabScreensAndPickColour) {
   EXPECT_EQ(image->width, 256);
   EXPECT_EQ(image->height, 392);
 
+  // The picker's dialog (2095): the tile in row 2, column 4, then "OK".
+  constexpr int kPicker = 2095, kTile = 2910 + 2 * 8 + 4, kOk = 2099;
+  ui_->PostEvent({ui::kGadget, kTile, kPicker, ui::GadgetEvent::Click});
+  ui_->PostEvent({ui::kGadget, kOk, kPicker, ui::GadgetEvent::Click});
   int32_t colour = 5;
-  EXPECT_EQ(api.PickColour(ids::kMainWindow, 0x102030, &colour), 0x102030);
-  EXPECT_EQ(colour, 0x102030);
+  EXPECT_EQ(api.PickColour(ids::kMainWindow, 0x102030, &colour), 64 * 256 + 128 * 65536);
+  EXPECT_EQ(colour, 64 * 256 + 128 * 65536);  // the variable followed the dialog
+  EXPECT_FALSE(ui_->IsWindow(kPicker));
+  // Closed without a choice (the headless queue is empty): the start colour,
+  // over the main window when the window number names nothing.
   EXPECT_EQ(api.PickColour(12345, 0x0A0B0C, nullptr), 0x0A0B0C);
+  EXPECT_EQ(api.PickColour(ids::kMainWindow, 0x7F0A0B0C, &colour), 0x0A0B0C);
+  EXPECT_EQ(colour, 0x0A0B0C);
 }
 
 TEST_F(HostApi, ModuleWindows) {
@@ -306,6 +315,11 @@ TEST_F(HostApi, InsideADrawingCallWindowFunctionsDoNothing) {
     api.SelectView(3);
     EXPECT_EQ(api.OpenModuleWindow(5000, 0, 0, 10, 10, u"X", 1, 0), 0);
     EXPECT_EQ(api.GrabScreens(), 0);
+    // No dialog: a choice waiting in the queue is not taken.
+    ui_->PostEvent({ui::kGadget, 2910 + 20, 2095, ui::GadgetEvent::Click});
+    ui_->PostEvent({ui::kGadget, 2099, 2095, ui::GadgetEvent::Click});
+    EXPECT_EQ(api.PickColour(ids::kMainWindow, 0x123456, nullptr), 0x123456);
+    EXPECT_EQ(ui_->PollWindowEvent().item, 2910 + 20);
     // What is safe on any thread still works.
     EXPECT_EQ(api.ColourFromHex(u"0000FF"), 0xFF0000);
     EXPECT_EQ(api.TopScreenMouseX(), -11);
