@@ -9,12 +9,14 @@
 #include "app/live_reload.h"
 #include "app/main_window.h"
 #include "app/zoom.h"
-#include "app/module_hooks.h"
 #include "app/preview_sink.h"
 #include "app/screen_capture.h"
 #include "app/screenshots.h"
 #include "app/skin_file_commands.h"
 #include "app/tools_menu.h"
+#include "modules/host_api.h"
+#include "modules/skin_module.h"
+#include "platform/file_io.h"
 #include "screens/render_thread.h"
 #include "screens/sample_list.h"
 #include "skin/skin_check.h"
@@ -58,7 +60,9 @@ int RunProgram(const ProgramOptions& options) {
   commands.openXmlEditor = tools::OpenSkinEditor;
   TheToolWindowHandlers().skinEditor = tools::HandleSkinEditorEvent;
 
+  modules::DiscoverModules(platform::ProgramFolder());
   ui::FramePresenter* presenter = BuildMainWindow();
+  modules::SetHostPointerSource(presenter);
   SetZoom(options.zoom);
   if (options.skinPath.empty()) {
     skin::LoadStartupSkin();
@@ -69,6 +73,7 @@ int RunProgram(const ProgramOptions& options) {
         std::filesystem::absolute(skin::SkinXmlPathFor(options.skinPath), ec);
     LoadChosenSkin(ec ? skin::SkinXmlPathFor(options.skinPath) : xml.string());
   }
+  modules::AutoActivateModule();
   SetLiveReloadEnabled(options.watchFiles);  // and watch the start-up skin
   screens::BuildSampleList();
 
@@ -81,6 +86,7 @@ int RunProgram(const ProgramOptions& options) {
     screens::RenderContext context;
     context.surface = &surface;
     context.sink = sink.get();
+    context.activeModule = modules::ActiveModuleScreens;
     renderThread = screens::StartRenderThread(std::move(context));
   }
   RenderThreadCapture capture(&surface);
@@ -92,7 +98,8 @@ int RunProgram(const ProgramOptions& options) {
   // drawing function is left behind and ends with the process.
   SetCaptureSource(nullptr);
   const bool ended = screens::StopRenderThread(renderThread, std::chrono::milliseconds(1515));
-  if (state::App().ActiveModule.load() > 0 && TheModuleHooks().unload) TheModuleHooks().unload();
+  if (state::App().ActiveModule.load() > 0) modules::UnloadModuleAtExit();
+  modules::SetHostPointerSource(nullptr);
   if (ui::IsWindow(ids::kMainWindow)) ui::CloseWindow(ids::kMainWindow);
   // A detached render thread still uses the surface and the sink: end the
   // process here rather than destroy them under it.

@@ -4,6 +4,7 @@
 # the desktop files sit where the desktop looks for them.
 set -euo pipefail
 build=$1
+source_dir=${2:-}
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -12,6 +13,10 @@ for f in bin/tavrel share/applications/tavrel.desktop share/mime/packages/tavrel
          share/icons/hicolor/256x256/apps/tavrel.png; do
   [[ -f "$prefix/$f" ]] || { echo "not installed: $f" >&2; exit 1; }
 done
+if [[ -n "$source_dir" && -f "$source_dir/sdk/tavrel_module.h" ]]; then
+  cmp -s "$source_dir/sdk/tavrel_module.h" "$prefix/include/tavrel_module.h" ||
+    { echo "the SDK header is not installed" >&2; exit 1; }
+fi
 size=$(identify -format '%wx%h' "$prefix/share/icons/hicolor/256x256/apps/tavrel.png")
 [[ "$size" == "256x256" ]] || { echo "the icon is $size" >&2; exit 1; }
 grep -qx 'MimeType=application/x-vantiro-skin;' "$prefix/share/applications/tavrel.desktop"
