@@ -279,4 +279,29 @@ TEST(SkinDbUrl, ParsesServerAddresses) {
   EXPECT_EQ(skindb::ServerBaseUrl(), "http://localhost/vantiro/");  // no ":80"
 }
 
+TEST(SkinDbUrl, StartUpOptionAndEnvironment) {
+  std::vector<std::string> args = {"render", "--skindb", "http://db.example:81/skins/", "-o", "x.png"};
+  ASSERT_TRUE(skindb::ApplySkinDbOption(args));
+  EXPECT_EQ(args, (std::vector<std::string>{"render", "-o", "x.png"}));
+  // Start-up gives the state its defaults and then applies the option again.
+  state::SetAppStateDefaults();
+  skindb::ApplyStartupSkinDb();
+  EXPECT_EQ(skindb::ServerBaseUrl(), "http://db.example:81/skins/");
+
+  ::setenv("TAVREL_SKINDB", "http://env.example/e/", 1);
+  args = {};
+  EXPECT_TRUE(skindb::ApplySkinDbOption(args));
+  EXPECT_EQ(state::App().serverHost, "env.example");
+  args = {"--skindb=http://cli.example/"};  // the option wins over the environment
+  EXPECT_TRUE(skindb::ApplySkinDbOption(args));
+  EXPECT_EQ(state::App().serverHost, "cli.example");
+  ::setenv("TAVREL_SKINDB", "ftp://env.example/", 1);
+  args = {};
+  EXPECT_FALSE(skindb::ApplySkinDbOption(args));
+  args = {"--skindb"};
+  EXPECT_FALSE(skindb::ApplySkinDbOption(args));
+  ::unsetenv("TAVREL_SKINDB");
+  state::SetAppStateDefaults();
+}
+
 }  // namespace
