@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -141,12 +142,17 @@ TEST(SkinDbServer, BuildsServesAndRebuildsOnlyWhatChanged) {
   test::WriteSampleSkin(skins / "beta", "Beta");
   test::WriteSampleSkin(skins / "broken", "Broken");
   fs::remove(skins / "broken" / "top_bg.bmp");
+  // A FIFO in place of a bitmap must not block the build.
+  test::WriteSampleSkin(skins / "fifo", "Fifo");
+  fs::remove(skins / "fifo" / "scrollbar.bmp");
+  ASSERT_EQ(mkfifo((skins / "fifo" / "scrollbar.bmp").c_str(), 0644), 0);
   test::WriteText((skins / "categories.txt").string(),
-                  "[Games & Fun]\nalpha\nbroken\n[Dark]\nbeta\nalpha\n[Empty]\n../outside\n");
+                  "[Games & Fun]\nalpha\nbroken\nfifo\n[Dark]\nbeta\nalpha\n[Empty]\n../outside\n");
 
   std::string log;
   ASSERT_EQ(RunSkinDb({"build", skins.string(), out.string()}, &log), 0) << log;
   EXPECT_NE(log.find("broken"), std::string::npos) << log;   // reported ...
+  EXPECT_NE(log.find("scrollbar.bmp: not a readable file"), std::string::npos) << log;
   EXPECT_NE(log.find("outside"), std::string::npos) << log;  // ... as is the bad line
   EXPECT_NE(log.find("2 skins published"), std::string::npos) << log;
 
