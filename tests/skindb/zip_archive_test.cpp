@@ -77,6 +77,12 @@ struct HostileCase {
   std::vector<std::string> files;  // what the destination holds afterwards
 };
 
+std::vector<Entry> ManyEntries(int count) {
+  std::vector<Entry> entries;
+  for (int i = 0; i < count; ++i) entries.push_back({"f" + std::to_string(i), ""});
+  return entries;
+}
+
 TEST(UnpackArchive, HostileArchivesStayInsideTheirFolder) {
   const std::uint32_t link = S_IFLNK | 0777, fifo = S_IFIFO | 0644;
   const HostileCase cases[] = {
@@ -116,6 +122,7 @@ TEST(UnpackArchive, HostileArchivesStayInsideTheirFolder) {
        },
        false, {}},
       {"not a zip", {}, [](auto& b) { b.assign(100, 'z'); }, false, {}},
+      {"too many entries", ManyEntries(10001), nullptr, false, {}},
   };
   test::TempFolder temp;
   for (const auto& c : cases) {
