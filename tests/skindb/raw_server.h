@@ -25,6 +25,7 @@ struct ScriptStep {
 struct ServerScript {
   std::vector<ScriptStep> steps;
   bool closeAtOnce = false;  // close without answering
+  bool closeAfter = false;   // close as soon as the steps are sent
 };
 
 class RawServer {
@@ -105,6 +106,10 @@ class RawServer {
           if (n <= 0) break;
           sent += static_cast<std::size_t>(n);
         }
+      }
+      if (script.closeAfter) {
+        ::close(fd);
+        return;
       }
       // Stay open until the client has had enough (it closes after its silence).
       char sink[4096];

@@ -236,8 +236,12 @@ TEST(SkinDbServer, UsageErrors) {
 }
 
 TEST(Download, BoundedAndNeverLeavesAPartialFile) {
+  const std::string endless = "HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\n\r\n" +
+                              std::string((64 << 20) + 4096, 'z');
   test::RawServer server({
       {"huge", {{{0, "HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\nabc"}}}},
+      {"endless", {{{0, endless}}}},
+      {"cut", {{{0, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nonly a part"}}, false, true}},
       {"ok", {{{0, "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\ndata"}}}},
   });
   test::TempFolder temp;
@@ -245,6 +249,8 @@ TEST(Download, BoundedAndNeverLeavesAPartialFile) {
   test::WriteText(temp.File("old"), "old");
   EXPECT_EQ(skindb::DownloadToFile(base + "huge", temp.File("old")), 0);
   EXPECT_FALSE(fs::exists(temp.File("old")));
+  EXPECT_EQ(skindb::DownloadToFile(base + "endless", temp.File("endless")), 0);  // past 64 MiB
+  EXPECT_EQ(skindb::DownloadToFile(base + "cut", temp.File("cut")), 0);  // ended early
   EXPECT_EQ(skindb::DownloadToFile(base + "ok", temp.File("ok")), 1);
   EXPECT_EQ(test::ReadText(temp.File("ok")), "data");
   EXPECT_EQ(std::distance(fs::directory_iterator(temp.Path()), fs::directory_iterator()), 1);
