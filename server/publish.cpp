@@ -1,5 +1,7 @@
 #include "publish.h"
 
+#include <unistd.h>
+
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
@@ -210,12 +212,18 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir, B
 
   std::vector<CatalogueSkinEntry> entries;
   std::set<std::string> screenshots, archives;
+  // Progress on a terminal: one line, rewritten per skin.
+  const bool progress = ::isatty(2) == 1;
+  std::size_t done = 0;
   for (const SourceSkin& source : sources.skins) {
+    if (progress)
+      std::fprintf(stderr, "\r\033[K[%zu/%zu] %s", ++done, sources.skins.size(), source.folder.c_str());
     const fs::path folder = root / source.folder;
     CatalogueSkinEntry e;
     std::string hashProblem;
     const std::string hash = ContentHash(folder, &e.parsed, &hashProblem);
     auto report = [&](const std::string& why) {
+      if (progress) std::fputs("\r\033[K", stderr);
       std::fprintf(stderr, "tavrel-skindb: %s: %s; left out\n", folder.string().c_str(), why.c_str());
       ++summary->broken;
     };
@@ -266,6 +274,8 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir, B
     next.skins[source.folder] = p;
     entries.push_back(std::move(e));
   }
+
+  if (progress) std::fputs("\r\033[K", stderr);
 
   // The catalogue without its date decides whether anything changed.
   const std::string body = Catalogue(0, categories, entries);
