@@ -68,19 +68,19 @@ int Serve(const ServeOptions& o) {
   server.Post(o.path + "getskindbdate.php", [&](const httplib::Request&, httplib::Response& res) {
     ServeFile(out / "getskindbdate.php", "text/plain", res);
   });
-  server.Get(RegexEscape(o.path) + "skins\\.xml", [&](const httplib::Request&, httplib::Response& res) {
-    ServeFile(out / "skins.xml", "application/xml", res);
-  });
-  server.Get(RegexEscape(o.path) + "(scsmall|skinzip)/([^/]+)",
-             [&](const httplib::Request& req, httplib::Response& res) {
-               const std::string folder = req.matches[1], name = req.matches[2];
-               if (!IsBareName(name)) {
-                 res.status = 404;
-                 return;
-               }
-               ServeFile(out / folder / name, folder == "scsmall" ? "image/png" : "application/zip",
-                         res);
+  server.Get(RegexEscape(o.path) + "skins\\.xml",
+             [&](const httplib::Request&, httplib::Response& res) {
+               ServeFile(out / "skins.xml", "application/xml", res);
              });
+  server.Get(RegexEscape(o.path) + "(scsmall|skinzip)/([^/]+)", [&](const httplib::Request& req,
+                                                                    httplib::Response& res) {
+    const std::string folder = req.matches[1], name = req.matches[2];
+    if (!IsBareName(name)) {
+      res.status = 404;
+      return;
+    }
+    ServeFile(out / folder / name, folder == "scsmall" ? "image/png" : "application/zip", res);
+  });
   server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
     std::printf("%s %s %s %d %zu\n", req.remote_addr.c_str(), req.method.c_str(), req.path.c_str(),
                 res.status, res.body.size());
@@ -97,8 +97,8 @@ int Serve(const ServeOptions& o) {
     std::fprintf(stderr, "tavrel-skindb serve: cannot listen on %s:%d\n", o.host.c_str(), o.port);
     return 1;
   }
-  std::printf("tavrel-skindb: serving %s on http://%s:%d%s\n", o.outDir.c_str(), o.host.c_str(), port,
-              o.path.c_str());
+  std::printf("tavrel-skindb: serving %s on http://%s:%d%s\n", o.outDir.c_str(), o.host.c_str(),
+              port, o.path.c_str());
   std::fflush(stdout);
 
   std::atomic<bool> signalled{false};

@@ -102,7 +102,8 @@ class RawServer {
         std::this_thread::sleep_for(std::chrono::milliseconds(step.pauseMs));
         std::size_t sent = 0;
         while (sent < step.bytes.size()) {
-          const ssize_t n = ::send(fd, step.bytes.data() + sent, step.bytes.size() - sent, MSG_NOSIGNAL);
+          const ssize_t n =
+              ::send(fd, step.bytes.data() + sent, step.bytes.size() - sent, MSG_NOSIGNAL);
           if (n <= 0) break;
           sent += static_cast<std::size_t>(n);
         }
