@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 
@@ -81,9 +82,16 @@ int Serve(const ServeOptions& o) {
     }
     ServeFile(out / folder / name, folder == "scsmall" ? "image/png" : "application/zip", res);
   });
+  // One line per request: UTC time, peer, method, path, status, body bytes.
+  // Workers log concurrently; one printf per line keeps lines whole.
   server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-    std::printf("%s %s %s %d %zu\n", req.remote_addr.c_str(), req.method.c_str(), req.path.c_str(),
-                res.status, res.body.size());
+    char when[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm utc;
+    gmtime_r(&now, &utc);
+    std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    std::printf("%s %s %s %s %d %zu\n", when, req.remote_addr.c_str(), req.method.c_str(),
+                req.path.c_str(), res.status, res.body.size());
     std::fflush(stdout);
   });
 
