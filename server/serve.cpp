@@ -90,8 +90,12 @@ int Serve(const ServeOptions& o) {
     std::tm utc;
     gmtime_r(&now, &utc);
     std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    // The path is the client's text: control characters would forge lines.
+    std::string path = req.path.substr(0, 300);
+    for (char& c : path)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     std::printf("%s %s %s %s %d %zu\n", when, req.remote_addr.c_str(), req.method.c_str(),
-                req.path.c_str(), res.status, res.body.size());
+                path.c_str(), res.status, res.body.size());
     std::fflush(stdout);
   });
 
