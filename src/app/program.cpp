@@ -19,6 +19,7 @@
 #include "skindb/zip_archive.h"
 #include "state/app_state.h"
 #include "tools/icon_tool.h"
+#include "tools/xml_editor.h"
 #include "state/fonts.h"
 #include "state/object_ids.h"
 
@@ -54,6 +55,8 @@ int RunProgram() {
   commands.openIconTool = tools::OpenMainMenuIconTool;
   commands.createZipArchive = skindb::CreateSkinArchive;
   TheToolWindowHandlers().iconTool = tools::HandleIconToolEvent;
+  commands.openXmlEditor = tools::OpenSkinEditor;
+  TheToolWindowHandlers().skinEditor = tools::HandleSkinEditorEvent;
 
   ui::FramePresenter* presenter = BuildMainWindow();
   skin::LoadStartupSkin();
