@@ -2,10 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "app/skin_file_commands.h"
 #include "platform/file_io.h"
 #include "platform/text_case.h"
 #include "platform/ui.h"
+#include "skindb/zip_archive.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
 
@@ -21,6 +24,44 @@ void Refuse(const std::string& why) {
 bool IsFolder(const std::string& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// As "Load Skin": a loaded skin file may have unsaved edits.
+bool ConfirmAnotherSkin() {
+  return state::App().SkinXmlPath.empty() ||
+         ui::MessageBox("Question", "Really load another skin?\r\nNot saved Data will be lost!",
+                        ui::Icon::Question, ui::Buttons::YesNo) == ui::AnswerYes;
+}
+
+// Unpacks `zip` into a new folder beside it, named after it ("skin.zip" ->
+// "skin", or "skin (2)" and so on when that exists: nothing of the user's is
+// written over). Returns the folder, or "" with *why set.
+std::string UnpackBeside(const std::string& zip, std::string* why) {
+  const std::string base = zip.substr(0, zip.size() - 4);
+  std::string folder = base;
+  for (int n = 2; std::filesystem::exists(folder) && n < 1000; ++n)
+    folder = base + " (" + std::to_string(n) + ")";
+  if (std::filesystem::exists(folder)) {
+    *why = "no free folder name beside the archive";
+    return {};
+  }
+  if (!skindb::UnpackArchive(zip, folder, why)) return {};
+  return folder;
+}
+
+// skin.xml at the top of `folder`, or in its one sub-folder (archives often
+// hold the skin's folder itself).
+std::string SkinXmlIn(const std::string& folder) {
+  const std::string top = folder + platform::kPathSeparator + "skin.xml";
+  if (platform::FileExists(top)) return top;
+  std::error_code ec;
+  std::string only;
+  int folders = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.is_directory(ec)) ++folders, only = entry.path().string();
+  if (folders != 1) return {};
+  const std::string inner = only + platform::kPathSeparator + "skin.xml";
+  return platform::FileExists(inner) ? inner : std::string();
 }
 
 }  // namespace
@@ -45,19 +86,26 @@ void LoadDroppedFiles(const std::vector<std::string>& paths) {
     }
   } else if (platform::EndsWithLower(path, ".xml") && platform::FileExists(path)) {
     xml = path;
-  } else if (platform::EndsWithLower(path, ".zip")) {
-    // Unpacking needs the skin database's safe extraction, not built yet.
-    Refuse("ZIP archives cannot be unpacked yet");
+  } else if (platform::EndsWithLower(path, ".zip") && platform::FileExists(path)) {
+    if (!ConfirmAnotherSkin()) return;
+    std::string why;
+    const std::string folder = UnpackBeside(path, &why);
+    if (folder.empty()) {
+      Refuse(why.empty() ? "the archive cannot be unpacked" : why);
+      return;
+    }
+    const std::string found = SkinXmlIn(folder);
+    if (found.empty()) {
+      Refuse("the archive holds no skin.xml");
+      return;
+    }
+    LoadChosenSkin(found);
     return;
   } else {
     Refuse("drop a skin folder, a skin.xml or a skin .zip");
     return;
   }
-  // As "Load Skin": a loaded skin file may have unsaved edits.
-  if (!state::App().SkinXmlPath.empty() &&
-      ui::MessageBox("Question", "Really load another skin?\r\nNot saved Data will be lost!",
-                     ui::Icon::Question, ui::Buttons::YesNo) != ui::AnswerYes)
-    return;
+  if (!ConfirmAnotherSkin()) return;
   LoadChosenSkin(xml);
 }
 

@@ -21,6 +21,8 @@
 #include "screens/sample_list.h"
 #include "skin/skin_check.h"
 #include "skin/skin_loading.h"
+#include "skindb/skindb_url.h"
+#include "skindb/zip_archive.h"
 #include "state/app_state.h"
 #include "tools/icon_tool.h"
 #include "tools/xml_editor.h"
@@ -42,6 +44,7 @@ void PrintFirstFrame(std::chrono::steady_clock::duration d) {
 
 int RunProgram(const ProgramOptions& options) {
   state::SetAppStateDefaults();
+  skindb::ApplyStartupSkinDb();
   // A missing face only leaves texts undrawn; the message says why.
   std::string fontError;
   if (!state::CreateFonts(&fontError)) std::fprintf(stderr, "tavrel: %s\n", fontError.c_str());
@@ -56,6 +59,7 @@ int RunProgram(const ProgramOptions& options) {
   commands.screenshotAllViews = [] { ScreenshotAllViews(false); };
   commands.screenshotComposed = [] { ScreenshotAllViews(true); };
   commands.openIconTool = tools::OpenMainMenuIconTool;
+  commands.createZipArchive = skindb::CreateSkinArchive;
   TheToolWindowHandlers().iconTool = tools::HandleIconToolEvent;
   commands.openXmlEditor = tools::OpenSkinEditor;
   TheToolWindowHandlers().skinEditor = tools::HandleSkinEditorEvent;

@@ -12,6 +12,7 @@
 #include "cli/gui_options.h"
 #include "cli/render_command.h"
 #include "platform/qt/qt_backend.h"
+#include "skindb/skindb_url.h"
 
 namespace {
 
@@ -36,6 +37,9 @@ void PrintHelp() {
       "  --no-watch  do not reload the skin when its files change on disk\n"
       "\n"
       "Options:\n"
+      "  --skindb URL  the skin-database server, http://HOST[:PORT]/PATH/\n"
+      "                (default: the TAVREL_SKINDB environment variable, else\n"
+      "                http://localhost/vantiro/)\n"
       "  --help      show this text\n"
       "  --version   show the program's version");
 }
@@ -58,6 +62,9 @@ int RunWindowProgram(int& argc, char** argv, const app::ProgramOptions& options 
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // The skin-database server for this run: --skindb URL or TAVREL_SKINDB,
+  // checked once here so that a malformed address stops before any window.
+  if (!skindb::ApplySkinDbOption(args)) return 2;
   if (args.empty()) return RunWindowProgram(argc, argv);
   if (args[0] == "--help" || args[0] == "-h") {
     PrintHelp();

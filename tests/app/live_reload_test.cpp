@@ -14,6 +14,7 @@
 #include "platform/image.h"
 #include "skin/skin_images.h"
 #include "skin/skin_xml.h"
+#include "skindb/zip_archive.h"
 #include "support/skin_fixture.h"
 #include "support/test_support.h"
 
@@ -269,7 +270,6 @@ TEST_F(LiveReload, DroppedSkinsLoadAndAnythingElseIsRefused) {
   };
   for (const Refused& r :
        {Refused{{other.File("notes.txt")}, "drop a skin folder, a skin.xml or a skin .zip"},
-        Refused{{other.File("skin.zip")}, "ZIP archives cannot be unpacked yet"},
         Refused{{other.File("skin.xml"), other.File("top.bmp")}, "drop one skin at a time"},
         Refused{{other.File("empty")}, "the folder holds no skin.xml"}}) {
     ui_->ScriptDrop(r.paths);
@@ -300,6 +300,29 @@ TEST_F(LiveReload, DroppedSkinsLoadAndAnythingElseIsRefused) {
   app::HandleEvent({ui::kFilesDropped, 0, ids::kMainWindow});
   EXPECT_EQ(state::App().SkinXmlPath, dir_.File("skin.xml"));
   EXPECT_EQ(TopPixel(), 0x112233u);
+
+  // A broken archive: the question first, then the unpacker's reason.
+  ui_->ClearShown();
+  ui_->ScriptDrop({other.File("skin.zip")});
+  ui_->ScriptAnswers({ui::AnswerYes});
+  app::HandleEvent({ui::kFilesDropped, 0, ids::kMainWindow});
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), app::kDropRefusedText);
+  EXPECT_FALSE(ui_->StatusText(ids::kStatusBar, 1).empty());
+  EXPECT_EQ(state::App().SkinXmlPath, dir_.File("skin.xml"));
+
+  // A real archive of the other skin: unpacked into a new folder beside it
+  // and loaded; dropped again, it goes to a second folder, the first kept.
+  test::TempFolder zips;
+  std::string why;
+  ASSERT_TRUE(skindb::WriteSkinArchive(other.File("skin.xml"), zips.File("mine.zip"), &why)) << why;
+  for (const char* folder : {"mine", "mine (2)"}) {
+    ui_->ScriptDrop({zips.File("mine.zip")});
+    ui_->ScriptAnswers({ui::AnswerYes});
+    app::HandleEvent({ui::kFilesDropped, 0, ids::kMainWindow});
+    EXPECT_EQ(state::App().SkinXmlPath, zips.File(folder) + "/skin.xml");
+    EXPECT_EQ(TopPixel(), 0x303030u);
+    EXPECT_TRUE(std::filesystem::exists(zips.File("mine") + "/top.bmp"));
+  }
 }
 
 }  // namespace
