@@ -17,6 +17,10 @@ if [[ -n "$source_dir" && -f "$source_dir/sdk/tavrel_module.h" ]]; then
   cmp -s "$source_dir/sdk/tavrel_module.h" "$prefix/include/tavrel_module.h" ||
     { echo "the SDK header is not installed" >&2; exit 1; }
 fi
+# The skin-database server, wherever the build made it.
+if find "$build" -name tavrel-skindb -type f -perm -u+x -print -quit | grep -q .; then
+  [[ -x "$prefix/bin/tavrel-skindb" ]] || { echo "tavrel-skindb is not installed" >&2; exit 1; }
+fi
 size=$(identify -format '%wx%h' "$prefix/share/icons/hicolor/256x256/apps/tavrel.png")
 [[ "$size" == "256x256" ]] || { echo "the icon is $size" >&2; exit 1; }
 grep -qx 'MimeType=application/x-vantiro-skin;' "$prefix/share/applications/tavrel.desktop"
