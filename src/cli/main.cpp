@@ -1,15 +1,16 @@
-// tavrel: the skin previewer. Without arguments it opens the main window on
-// the built-in default skin (or skin.xml beside the program); with a command
-// it works headless.
+// tavrel: the skin previewer. With a headless command it works here, without
+// the window toolkit; otherwise (no arguments, or window options) it becomes
+// the window program tavrel-gui beside it, in the same process, by exec.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "app/program.h"
-#include "app/program_texts.h"
 #include "cli/render_command.h"
-#include "platform/qt/qt_backend.h"
+#include "platform/file_io.h"
 
 namespace {
 
@@ -28,25 +29,23 @@ void PrintHelp() {
       "  --version   show the program's version");
 }
 
-int RunWindowProgram(int& argc, char** argv) {
-  std::string error;
-  auto backend = qtui::CreateQtBackend(argc, argv, &error);
-  if (!backend) {
-    // Without a display there is no window to show a message in.
-    std::fprintf(stderr, "Error: %s\n(%s)\n", app::kNoDisplayMessage, error.c_str());
-    return 0;
-  }
-  ui::InstallBackend(backend.get());
-  const int code = app::RunProgram();
-  ui::InstallBackend(nullptr);
-  return code;
+// Replaces this process with the window program, keeping the arguments and
+// the process id (scripts that watch the program see one process). Returns
+// only when the exec fails.
+int RunWindowProgram(char** argv) {
+  const std::string gui = platform::ProgramFolder() + "tavrel-gui";
+  argv[0] = const_cast<char*>(gui.c_str());
+  ::execv(gui.c_str(), argv);
+  std::fprintf(stderr, "tavrel: cannot start the window program %s: %s\n", gui.c_str(),
+               std::strerror(errno));
+  return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return RunWindowProgram(argc, argv);
+  if (args.empty()) return RunWindowProgram(argv);
   if (args[0] == "--help" || args[0] == "-h") {
     PrintHelp();
     return 0;

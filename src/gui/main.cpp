@@ -1,0 +1,24 @@
+// tavrel-gui: the program's window. `tavrel` runs it (in the same process,
+// by exec) when it is started without a headless command, so the headless
+// commands never load the window toolkit. It opens the main window on the
+// built-in default skin, or on skin.xml beside the program.
+#include <cstdio>
+#include <string>
+
+#include "app/program.h"
+#include "app/program_texts.h"
+#include "platform/qt/qt_backend.h"
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto backend = qtui::CreateQtBackend(argc, argv, &error);
+  if (!backend) {
+    // Without a display there is no window to show a message in.
+    std::fprintf(stderr, "Error: %s\n(%s)\n", app::kNoDisplayMessage, error.c_str());
+    return 0;
+  }
+  ui::InstallBackend(backend.get());
+  const int code = app::RunProgram();
+  ui::InstallBackend(nullptr);
+  return code;
+}
