@@ -31,6 +31,10 @@ void PrintFirstFrame(std::chrono::steady_clock::duration d) {
                std::chrono::duration<double, std::milli>(d).count());
 }
 
+void PrintRenderCounts(const screens::RenderCounts& c) {
+  std::fprintf(stderr, "tavrel: render passes %ld, frames drawn %ld\n", c.passes, c.drawn);
+}
+
 }  // namespace
 
 int RunProgram() {
@@ -64,6 +68,7 @@ int RunProgram() {
     screens::RenderContext context;
     context.surface = &surface;
     context.sink = sink.get();
+    if (std::getenv("TAVREL_REPORT_FRAMES")) context.report = PrintRenderCounts;
     renderThread = screens::StartRenderThread(std::move(context));
   }
   RenderThreadCapture capture(&surface);

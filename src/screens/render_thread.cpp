@@ -1,6 +1,7 @@
 #include "screens/render_thread.h"
 
 #include <cstring>
+#include <optional>
 
 #include "screens/draw.h"
 #include "screens/status_line.h"
@@ -31,12 +32,16 @@ struct ModuleScreen {
   }
 };
 
-void DrawFrame(RenderContext& ctx, ModuleScreen& top, ModuleScreen& bottom) {
+// Draws one frame unless nothing it is drawn from changed since the frame
+// in `last` (a capture request or an active module always draws: the module
+// may draw anything). Returns whether it drew.
+bool DrawFrame(RenderContext& ctx, ModuleScreen& top, ModuleScreen& bottom,
+               std::optional<FrameKey>& last, bool mustDraw) {
   auto& app = state::App();
   FrameInput input;
   ctx.sink->SampleInput(input);
   input.renderMode = app.RenderMode.load(std::memory_order_relaxed);
-  input.clock = ClockText();
+  input.clock = ctx.clock();
 
   const platform::Canvas canvas = ctx.surface->Canvas();
   const int view = app.CurrentView.load(std::memory_order_relaxed);
@@ -44,16 +49,21 @@ void DrawFrame(RenderContext& ctx, ModuleScreen& top, ModuleScreen& bottom) {
   if (app.ActiveModule.load(std::memory_order_relaxed) != 0 && ctx.activeModule)
     module = ctx.activeModule();
   if (!module) {
+    FrameKey key = MakeFrameKey(view, input, TheScrollState());
+    if (!mustDraw && last == key) return false;
     const ViewFrame frame{canvas, skin::TheSkinImages(), input, TheScrollState()};
     DrawBuiltInFrame(frame, view);
-    return;
+    last = std::move(key);
+    return true;
   }
+  last.reset();  // the next built-in frame is drawn whatever it shows
   ClearSurface(canvas, 255 + 255 * 256 + 255 * 65536);
   // What a module drew last stays in its image; a zero result leaves that
   // screen white.
   if (module->DrawTopScreen(view, top.Target()) != 0) DrawImage(canvas, top.Shown(), 0, 0);
   if (module->DrawBottomScreen(view, bottom.Target()) != 0)
     DrawImage(canvas, bottom.Shown(), 0, kBottomScreenY);
+  return true;
 }
 
 // Holds the finished frame while a screenshot copies it. Only a request
@@ -82,6 +92,9 @@ void AnswerFrameSync(RenderContext& ctx, bool requestedBeforeFrame) {
 void RenderThread(RenderContext ctx) {
   auto& app = state::App();
   ModuleScreen moduleTop, moduleBottom;
+  std::optional<FrameKey> lastDrawn;  // none: the next pass draws
+  RenderCounts counts;
+  auto lastReport = std::chrono::steady_clock::now();
   for (;;) {
     const int pause = app.PauseState.load(kAcquire);
     if (pause == 0) app.PauseState.store(-1, kRelease);
@@ -95,9 +108,16 @@ void RenderThread(RenderContext ctx) {
         ctx.sleep(kMinimisedPause);
       } else {
         const bool captureRequested = app.FrameSync.load(kAcquire) == 1;
-        DrawFrame(ctx, moduleTop, moduleBottom);
-        ctx.sink->Present(*ctx.surface);
+        ++counts.passes;
+        if (DrawFrame(ctx, moduleTop, moduleBottom, lastDrawn, captureRequested)) {
+          ++counts.drawn;
+          ctx.sink->Present(*ctx.surface);
+        }
         AnswerFrameSync(ctx, captureRequested);
+        if (ctx.report && std::chrono::steady_clock::now() - lastReport >= std::chrono::seconds(1)) {
+          lastReport = std::chrono::steady_clock::now();
+          ctx.report(counts);
+        }
         ctx.sleep(display.foreground ? kFramePeriodFront : kFramePeriodBack);
       }
     }

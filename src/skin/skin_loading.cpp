@@ -90,6 +90,7 @@ screens::DisplayImage ToDisplayImage(const platform::Image& image, bool reduceTo
 bool FileExists(const std::string& path) { return platform::FileExists(path); }
 
 bool LoadSkinImage(SkinBitmap which, const std::string& path) {
+  state::MarkSkinChanged();
   PutImage(which, {});  // the old image goes first, as a failed decode leaves none
   platform::Image decoded;
   if (platform::LoadImageFile(path, decoded)) PutImage(which, ToDisplayImage(decoded, Simulating16Bit()));
@@ -97,6 +98,7 @@ bool LoadSkinImage(SkinBitmap which, const std::string& path) {
 }
 
 void BuildSelectionBars(Colour colour) {
+  state::MarkSkinChanged();
   if (colour == 0) colour = 1 + 1 * 256 + 1 * 65536;
   SkinImages& im = TheSkinImages();
   im.SelectionBar40 = screens::MakeFilledImage(256, 40, colour);
@@ -105,6 +107,7 @@ void BuildSelectionBars(Colour colour) {
 }
 
 void SetMenuIconTransparent(Colour colour) {
+  state::MarkSkinChanged();
   SkinImages& im = TheSkinImages();
   for (int i = 1; i <= 3; ++i) {
     screens::SetTransparentColour(im.MenuIconLit[i], colour);
@@ -113,11 +116,13 @@ void SetMenuIconTransparent(Colour colour) {
 }
 
 void SetCheatIconTransparent(Colour colour) {
+  state::MarkSkinChanged();
   SkinImages& im = TheSkinImages();
   for (int i = 1; i <= 6; ++i) screens::SetTransparentColour(im.CheatIcon[i], colour);
 }
 
 void SetScrollbarTransparent(Colour colour) {
+  state::MarkSkinChanged();
   SkinImages& im = TheSkinImages();
   screens::SetTransparentColour(im.ScrollThumb, colour);
   screens::SetTransparentColour(im.ScrollTrack, colour);
