@@ -421,6 +421,22 @@ int MeasureText(const Font& font, std::string_view text) {
   return static_cast<int>(std::clamp<long long>(width, INT_MIN, INT_MAX));
 }
 
+TextBox InkBox(const Font& font, std::string_view text) {
+  long pen = 0, x0 = LONG_MAX, y0 = LONG_MAX, x1 = LONG_MIN, y1 = LONG_MIN;
+  ForEachGlyph(font, text, [&](const Glyph& glyph) {
+    if (glyph.width > 0 && glyph.rows > 0) {
+      x0 = std::min(x0, pen + glyph.left);
+      x1 = std::max(x1, pen + glyph.left + glyph.width);
+      y0 = std::min(y0, static_cast<long>(font.ascent) - glyph.top);
+      y1 = std::max(y1, static_cast<long>(font.ascent) - glyph.top + glyph.rows);
+    }
+    pen += glyph.advance;
+  });
+  if (x0 >= x1 || y0 >= y1) return {};
+  auto narrow = [](long v) { return static_cast<int>(std::clamp<long>(v, INT_MIN / 4, INT_MAX / 4)); };
+  return {narrow(x0), narrow(y0), narrow(x1 - x0), narrow(y1 - y0)};
+}
+
 void RenderText(const Font& font, const Canvas& canvas, int x, int y, std::string_view text,
                 std::uint32_t rgb) {
   if (!canvas.pixels || canvas.width <= 0 || canvas.height <= 0) return;
