@@ -244,7 +244,6 @@ TEST_F(RenderThreadTest, PassesWithUnchangedInputDrawNothing) {
       {"render mode", [] { state::App().RenderMode = 2; }},
       {"colour mode", [] { state::App().ColourMode = 2; }},
       {"skin colour", [] { skin::TheSkin().textList = viewtest::Rgb(1, 2, 3); }},
-      {"scroll", [] { screens::TheScrollState().ListThumbPos = 40; }},
       {"pause and resume", [] {
          state::PauseRendering();
          state::ResumeRendering();
@@ -256,6 +255,16 @@ TEST_F(RenderThreadTest, PassesWithUnchangedInputDrawNothing) {
     EXPECT_TRUE(Eventually([&] { return display.Frames() == before + 1; })) << c.what;
     EXPECT_EQ(FramesDuring(60ms), 0) << c.what;
   }
+
+  // A press on the list's thumb starts a drag: the frame that sees the press
+  // changes the scroll state, which the next frame shows; then all is still.
+  const long beforeDrag = display.Frames();
+  display.SetPointer(251, 230, true);
+  EXPECT_TRUE(Eventually([&] { return display.Frames() == beforeDrag + 2; }));
+  EXPECT_EQ(FramesDuring(60ms), 0) << "drag started";
+  display.SetPointer(251, 270, true);
+  EXPECT_TRUE(Eventually([&] { return display.Frames() == beforeDrag + 4; }));
+  EXPECT_EQ(FramesDuring(60ms), 0) << "thumb moved";
   // A screenshot still gets a whole, current frame, drawn for it.
   auto& sync = state::App().FrameSync;
   const long before = display.Frames();
@@ -268,6 +277,7 @@ TEST_F(RenderThreadTest, PassesWithUnchangedInputDrawNothing) {
   // The thread kept its passes going throughout.
   ASSERT_TRUE(Eventually([&] { return passes.load() > 0; }));
   EXPECT_GT(passes.load(), drawn.load());
+  screens::StopRenderThread(thread);
   screens::TheScrollState() = {};
 }
 
