@@ -18,8 +18,7 @@ int BarOpacity() {
 }
 
 bool RowHovered(const ViewFrame& f, int y, int height) {
-  const int px = f.input.px, py = f.input.py;
-  return 0 < px && px < 248 && y < py && py < y + height && f.input.renderMode != 2;
+  return PointerIn(f.input, 0, y, 248, y + height) && f.input.renderMode != 2;
 }
 
 void DrawCentred(const ViewFrame& f, int centre, int y, std::string_view text, skin::Colour c) {
@@ -92,12 +91,11 @@ void DrawCheatView(const ViewFrame& f) {
 void DrawActCheatsView(const ViewFrame& f) {
   constexpr int y0 = kBottomScreenY;
   const skin::Skin& sk = skin::TheSkin();
-  const int px = f.input.px, by = f.input.by();
 
   DrawListView(f, kRomView, true);
 
-  const bool onYes = 58 < px && px < 122 && 106 < by && by < 131;
-  const bool onNo = 136 < px && px < 200 && 106 < by && by < 131;
+  const bool onYes = PointerIn(f.input, 58, y0 + 106, 122, y0 + 131);
+  const bool onNo = PointerIn(f.input, 136, y0 + 106, 200, y0 + 131);
   const bool yesLit = f.input.renderMode == 2 || onYes;
   const skin::Colour fill = skin::Get(sk.windowFill), border = skin::Get(sk.windowBorder);
   const skin::Colour button = skin::Get(sk.buttonFill), text = skin::Get(sk.textWindow);

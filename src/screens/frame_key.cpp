@@ -10,8 +10,8 @@ FrameKey MakeFrameKey(int view, const FrameInput& input, const ScrollState& scro
   const skin::Skin& s = skin::TheSkin();
   FrameKey k;
   k.view = view;
-  k.px = input.px, k.py = input.py;
   k.primary = input.primary, k.secondary = input.secondary;
+  if (k.primary || k.secondary) k.px = input.px, k.py = input.py;
   k.renderMode = input.renderMode;
   k.colourMode = app.ColourMode.load(std::memory_order_relaxed);
   k.listSpan = app.SampleListSpan.load(std::memory_order_relaxed);

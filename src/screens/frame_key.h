@@ -1,7 +1,8 @@
 #pragma once
 // Everything a frame of the built-in simulation is drawn from, in one value:
-// two passes with equal keys draw the same pixels, so the second one need
-// not draw or present anything.
+// two passes with equal keys, whose pointers also pass the same pointer
+// tests (PointerTests), draw the same pixels, so the second one need not
+// draw or present anything.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -13,6 +14,8 @@ namespace screens {
 
 struct FrameKey {
   int view = 0;
+  // The exact pointer only while a button is held (a drag follows it);
+  // otherwise the pointer counts through the frame's pointer tests alone.
   int px = 0, py = 0;
   bool primary = false, secondary = false;
   int renderMode = 0;

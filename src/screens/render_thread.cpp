@@ -35,8 +35,13 @@ struct ModuleScreen {
 // Draws one frame unless nothing it is drawn from changed since the frame
 // in `last` (a capture request or an active module always draws: the module
 // may draw anything). Returns whether it drew.
-bool DrawFrame(RenderContext& ctx, ModuleScreen& top, ModuleScreen& bottom,
-               std::optional<FrameKey>& last, bool mustDraw) {
+struct LastFrame {
+  std::optional<FrameKey> key;  // none: the next pass draws
+  PointerTests pointerTests;
+};
+
+bool DrawFrame(RenderContext& ctx, ModuleScreen& top, ModuleScreen& bottom, LastFrame& last,
+               bool mustDraw) {
   auto& app = state::App();
   FrameInput input;
   ctx.sink->SampleInput(input);
@@ -50,13 +55,17 @@ bool DrawFrame(RenderContext& ctx, ModuleScreen& top, ModuleScreen& bottom,
     module = ctx.activeModule();
   if (!module) {
     FrameKey key = MakeFrameKey(view, input, TheScrollState());
-    if (!mustDraw && last == key) return false;
+    if (!mustDraw && last.key == key && last.pointerTests.SameOutcomes(input.px, input.py))
+      return false;
+    PointerTests tests;
+    input.record = &tests;
     const ViewFrame frame{canvas, skin::TheSkinImages(), input, TheScrollState()};
     DrawBuiltInFrame(frame, view);
-    last = std::move(key);
+    last.key = std::move(key);
+    last.pointerTests = std::move(tests);
     return true;
   }
-  last.reset();  // the next built-in frame is drawn whatever it shows
+  last.key.reset();  // the next built-in frame is drawn whatever it shows
   ClearSurface(canvas, 255 + 255 * 256 + 255 * 65536);
   // What a module drew last stays in its image; a zero result leaves that
   // screen white.
@@ -92,7 +101,7 @@ void AnswerFrameSync(RenderContext& ctx, bool requestedBeforeFrame) {
 void RenderThread(RenderContext ctx) {
   auto& app = state::App();
   ModuleScreen moduleTop, moduleBottom;
-  std::optional<FrameKey> lastDrawn;  // none: the next pass draws
+  LastFrame lastDrawn;
   RenderCounts counts;
   auto lastReport = std::chrono::steady_clock::now();
   for (;;) {

@@ -256,6 +256,19 @@ TEST_F(RenderThreadTest, PassesWithUnchangedInputDrawNothing) {
     EXPECT_EQ(FramesDuring(60ms), 0) << c.what;
   }
 
+  // Without a button, the pointer counts only through the views' hover
+  // tests: a move within one list row draws nothing, a move to the next
+  // row draws once.
+  state::App().RenderMode = 1;
+  display.SetPointer(150, 300);
+  ASSERT_TRUE(Eventually([&] { return FramesDuring(60ms) == 0; }));
+  display.SetPointer(160, 305);
+  EXPECT_EQ(FramesDuring(60ms), 0) << "moved within a row";
+  const long beforeRow = display.Frames();
+  display.SetPointer(150, 340);
+  EXPECT_TRUE(Eventually([&] { return display.Frames() == beforeRow + 1; }));
+  EXPECT_EQ(FramesDuring(60ms), 0) << "moved to the next row";
+
   // A press on the list's thumb starts a drag: the frame that sees the press
   // changes the scroll state, which the next frame shows; then all is still.
   const long beforeDrag = display.Frames();
