@@ -81,6 +81,9 @@ int FirstPaint(int argc, char** argv) {
   std::printf("%d\n", static_cast<int>(pid));
   std::fflush(stdout);
   while (Clock::now() - start < std::chrono::seconds(30)) {
+    // A full-screen grab keeps the X server busy for a few milliseconds;
+    // the pause between grabs leaves it to the program being measured.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
     int at[2] = {0, 0};
     if (RowOnScreen(c, screen, row, at)) {
       std::printf("%.1f %d %d\n",
