@@ -17,6 +17,7 @@
 #include "skin/skin_loading.h"
 #include "state/app_state.h"
 #include "tools/icon_tool.h"
+#include "tools/xml_editor.h"
 #include "state/fonts.h"
 #include "state/object_ids.h"
 
@@ -54,6 +55,8 @@ int RunProgram() {
   commands.screenshotComposed = [] { ScreenshotAllViews(true); };
   commands.openIconTool = tools::OpenMainMenuIconTool;
   TheToolWindowHandlers().iconTool = tools::HandleIconToolEvent;
+  commands.openXmlEditor = tools::OpenSkinEditor;
+  TheToolWindowHandlers().skinEditor = tools::HandleSkinEditorEvent;
 
   ui::FramePresenter* presenter = BuildMainWindow();
   skin::LoadStartupSkin();
