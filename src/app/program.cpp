@@ -6,15 +6,19 @@
 
 #include "app/event_loop.h"
 #include "app/main_window.h"
-#include "app/module_hooks.h"
 #include "app/preview_sink.h"
 #include "app/screen_capture.h"
 #include "app/screenshots.h"
 #include "app/skin_file_commands.h"
 #include "app/tools_menu.h"
+#include "modules/host_api.h"
+#include "modules/skin_module.h"
+#include "platform/file_io.h"
 #include "screens/render_thread.h"
 #include "screens/sample_list.h"
 #include "skin/skin_loading.h"
+#include "skindb/skindb_url.h"
+#include "skindb/zip_archive.h"
 #include "state/app_state.h"
 #include "tools/icon_tool.h"
 #include "tools/xml_editor.h"
@@ -40,6 +44,7 @@ void PrintRenderCounts(const screens::RenderCounts& c) {
 
 int RunProgram() {
   state::SetAppStateDefaults();
+  skindb::ApplyStartupSkinDb();
   // A missing face only leaves texts undrawn; the message says why.
   std::string fontError;
   if (!state::CreateFonts(&fontError)) std::fprintf(stderr, "tavrel: %s\n", fontError.c_str());
@@ -54,12 +59,16 @@ int RunProgram() {
   commands.screenshotAllViews = [] { ScreenshotAllViews(false); };
   commands.screenshotComposed = [] { ScreenshotAllViews(true); };
   commands.openIconTool = tools::OpenMainMenuIconTool;
+  commands.createZipArchive = skindb::CreateSkinArchive;
   TheToolWindowHandlers().iconTool = tools::HandleIconToolEvent;
   commands.openXmlEditor = tools::OpenSkinEditor;
   TheToolWindowHandlers().skinEditor = tools::HandleSkinEditorEvent;
 
+  modules::DiscoverModules(platform::ProgramFolder());
   ui::FramePresenter* presenter = BuildMainWindow();
+  modules::SetHostPointerSource(presenter);
   skin::LoadStartupSkin();
+  modules::AutoActivateModule();
   screens::BuildSampleList();
 
   screens::PreviewSurface surface;
@@ -72,6 +81,7 @@ int RunProgram() {
     context.surface = &surface;
     context.sink = sink.get();
     if (std::getenv("TAVREL_REPORT_FRAMES")) context.report = PrintRenderCounts;
+    context.activeModule = modules::ActiveModuleScreens;
     renderThread = screens::StartRenderThread(std::move(context));
   }
   RenderThreadCapture capture(&surface);
@@ -83,7 +93,8 @@ int RunProgram() {
   // drawing function is left behind and ends with the process.
   SetCaptureSource(nullptr);
   const bool ended = screens::StopRenderThread(renderThread, std::chrono::milliseconds(1515));
-  if (state::App().ActiveModule.load() > 0 && TheModuleHooks().unload) TheModuleHooks().unload();
+  if (state::App().ActiveModule.load() > 0) modules::UnloadModuleAtExit();
+  modules::SetHostPointerSource(nullptr);
   if (ui::IsWindow(ids::kMainWindow)) ui::CloseWindow(ids::kMainWindow);
   // A detached render thread still uses the surface and the sink: end the
   // process here rather than destroy them under it.

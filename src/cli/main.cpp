@@ -12,6 +12,7 @@
 #include "app/program_texts.h"
 #include "cli/render_command.h"
 #include "platform/file_io.h"
+#include "skindb/skindb_url.h"
 
 namespace {
 
@@ -26,6 +27,9 @@ void PrintHelp() {
       "                             (tavrel render --help lists the options)\n"
       "\n"
       "Options:\n"
+      "  --skindb URL  the skin-database server, http://HOST[:PORT]/PATH/\n"
+      "                (default: the TAVREL_SKINDB environment variable, else\n"
+      "                http://localhost/vantiro/)\n"
       "  --help      show this text\n"
       "  --version   show the program's version");
 }
@@ -46,6 +50,10 @@ int RunWindowProgram(char** argv) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // The skin-database server for this run: --skindb URL or TAVREL_SKINDB,
+  // checked once here so that a malformed address stops before any window
+  // (the window program reads the same arguments again).
+  if (!skindb::ApplySkinDbOption(args)) return 2;
   if (args.empty()) return RunWindowProgram(argv);
   if (args[0] == "--help" || args[0] == "-h") {
     PrintHelp();

@@ -4,12 +4,17 @@
 // built-in default skin, or on skin.xml beside the program.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/program.h"
 #include "app/program_texts.h"
 #include "platform/qt/qt_backend.h"
+#include "skindb/skindb_url.h"
 
 int main(int argc, char** argv) {
+  // The skin-database server for this run (`tavrel` checked it already).
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!skindb::ApplySkinDbOption(args)) return 2;
   std::string error;
   auto backend = qtui::CreateQtBackend(argc, argv, &error);
   if (!backend) {

@@ -92,7 +92,8 @@ struct PointerState {
 };
 
 // The image view that shows the simulated screens. Its three calls are made
-// on the render thread and must never wait for the main thread.
+// on the render thread and must never wait for the main thread; Pointer()
+// may be called from any thread (skin modules ask for the pointer).
 class FramePresenter {
  public:
   virtual ~FramePresenter() = default;
@@ -186,6 +187,17 @@ class Backend {
 
   // Opens a web address with the system's default handler.
   virtual void OpenUrl(std::string_view url) = 0;
+
+  // ---- Skin-module windows ----
+  // Sets the title of an open window.
+  virtual void SetWindowTitle(int id, std::string_view title) { (void)id, (void)title; }
+  // Makes a container control covering the whole client area of `window`,
+  // into which a skin module puts controls of its own, and returns its
+  // native window id; 0 when there is no such window or it cannot hold one.
+  virtual std::uintptr_t AddContainer(int window) {
+    (void)window;
+    return 0;
+  }
 };
 
 // The backend all calls go to. Until one is installed, a headless backend
@@ -262,5 +274,9 @@ inline void OpenUrl(std::string_view url) { CurrentBackend().OpenUrl(url); }
 
 // "Name (*.x)|*.x|All Files (*.*)|*.*" as (name, pattern) pairs.
 std::vector<std::pair<std::string, std::string>> ParseRequesterPatterns(std::string_view patterns);
+
+// ---- Skin-module windows ----
+inline void SetWindowTitle(int id, std::string_view title) { CurrentBackend().SetWindowTitle(id, title); }
+inline std::uintptr_t AddContainer(int window) { return CurrentBackend().AddContainer(window); }
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "screens/draw.h"
+#include "screens/module_frame.h"
 #include "screens/status_line.h"
 #include "screens/views.h"
 #include "skin/skin_images.h"
@@ -16,22 +17,6 @@ namespace {
 constexpr auto kAcquire = std::memory_order_acquire;
 constexpr auto kRelease = std::memory_order_release;
 
-// A 256 x 192 image a module draws into, and the copy that is shown.
-struct ModuleScreen {
-  Pixels image;
-  DisplayImage shown;
-  ModuleScreen() {
-    image.width = 256;
-    image.height = 192;
-    image.data.assign(256 * 192, 0xFFFFFFu);
-  }
-  platform::Canvas Target() { return {image.data.data(), image.width, image.height, image.width}; }
-  const DisplayImage& Shown() {
-    shown = MakeDisplayImage(std::make_shared<const Pixels>(image));
-    return shown;
-  }
-};
-
 // Draws one frame unless nothing it is drawn from changed since the frame
 // in `last` (a capture request or an active module always draws: the module
 // may draw anything). Returns whether it drew.
@@ -40,7 +25,7 @@ struct LastFrame {
   PointerTests pointerTests;
 };
 
-bool DrawFrame(RenderContext& ctx, ModuleScreen& top, ModuleScreen& bottom, LastFrame& last,
+bool DrawFrame(RenderContext& ctx, ModuleFrameImages& moduleImages, LastFrame& last,
                bool mustDraw) {
   auto& app = state::App();
   FrameInput input;
@@ -66,12 +51,7 @@ bool DrawFrame(RenderContext& ctx, ModuleScreen& top, ModuleScreen& bottom, Last
     return true;
   }
   last.key.reset();  // the next built-in frame is drawn whatever it shows
-  ClearSurface(canvas, 255 + 255 * 256 + 255 * 65536);
-  // What a module drew last stays in its image; a zero result leaves that
-  // screen white.
-  if (module->DrawTopScreen(view, top.Target()) != 0) DrawImage(canvas, top.Shown(), 0, 0);
-  if (module->DrawBottomScreen(view, bottom.Target()) != 0)
-    DrawImage(canvas, bottom.Shown(), 0, kBottomScreenY);
+  DrawModuleFrame(canvas, *module, view, moduleImages);
   return true;
 }
 
@@ -100,7 +80,7 @@ void AnswerFrameSync(RenderContext& ctx, bool requestedBeforeFrame) {
 
 void RenderThread(RenderContext ctx) {
   auto& app = state::App();
-  ModuleScreen moduleTop, moduleBottom;
+  ModuleFrameImages moduleImages;  // made once, reused by every module frame
   LastFrame lastDrawn;
   RenderCounts counts;
   auto lastReport = std::chrono::steady_clock::now();
@@ -118,7 +98,7 @@ void RenderThread(RenderContext ctx) {
       } else {
         const bool captureRequested = app.FrameSync.load(kAcquire) == 1;
         ++counts.passes;
-        if (DrawFrame(ctx, moduleTop, moduleBottom, lastDrawn, captureRequested)) {
+        if (DrawFrame(ctx, moduleImages, lastDrawn, captureRequested)) {
           ++counts.drawn;
           ctx.sink->Present(*ctx.surface);
         }

@@ -7,6 +7,7 @@
 // and draws nothing. The main thread steers it only through the three
 // AppState handshakes (PauseState, FrameSync, QuitRequest).
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <thread>
 
@@ -42,6 +43,9 @@ class ModuleScreens {
   virtual ~ModuleScreens() = default;
   virtual int DrawTopScreen(int view, const platform::Canvas& target) = 0;
   virtual int DrawBottomScreen(int view, const platform::Canvas& target) = 0;
+  // Which activation of a module this is: the images it draws into start
+  // white again when this changes.
+  virtual std::uint64_t Activation() const { return 0; }
 };
 
 // Passes of the thread that were due to draw (not paused, not minimised),

@@ -9,6 +9,7 @@
 
 #include "platform/file_io.h"
 #include "platform/ui.h"
+#include "platform/utf8.h"
 #include "skin/colour_text.h"
 #include "state/object_ids.h"
 
@@ -18,23 +19,6 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // Windows-1252 code points of the bytes 0x80..0x9F (0 where the code page
 // leaves a byte undefined; those keep their Latin-1 value).
@@ -87,7 +71,7 @@ std::string NormaliseLines(std::span<const std::uint8_t> bytes) {
       i += n;
     } else {
       char32_t cp = (c >= 0x80 && c < 0xA0 && kCp1252High[c - 0x80]) ? kCp1252High[c - 0x80] : c;
-      AppendUtf8(text, cp);
+      platform::AppendUtf8(text, cp);
       ++i;
     }
   }

@@ -38,6 +38,7 @@ struct HeadlessWindow {
   std::string title;
   unsigned flags = 0;
   int parent = 0;
+  std::uintptr_t container = 0;  // AddContainer's id, 0 = none
 };
 
 struct HeadlessGadget {
@@ -191,6 +192,10 @@ class HeadlessBackend : public Backend, public ToolsBackend {
   // Runs once before each WaitWindowEvent/PollWindowEvent returns an event
   // (a test moves the pointer as its scripted events are taken).
   void OnEventTaken(std::function<void(const Event&)> hook);
+
+  // ---- Skin-module windows ----
+  void SetWindowTitle(int id, std::string_view title) override;
+  std::uintptr_t AddContainer(int window) override;
 
  private:
   std::string Requester(ShownRequester::Kind kind, std::string_view title, std::string_view start,

@@ -95,6 +95,10 @@ class QtBackend final : public ui::Backend, public ui::ToolsBackend {
   ui::Rect PointerScreen() override;
   bool GrabScreen(ui::Rect r, std::vector<std::uint32_t>& pixels) override;
 
+  // ---- Skin-module windows ----
+  void SetWindowTitle(int id, std::string_view title) override;
+  std::uintptr_t AddContainer(int window) override;
+
   // For the tests: the widget of a window, gadget or status bar, a menu, the
   // presenter of a window's preview (GUI thread).
   QWidget* WidgetOf(int id);
