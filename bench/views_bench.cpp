@@ -3,6 +3,7 @@
 // 256 x 392 x 4 bytes twice.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/headless/headless_ui.h"
@@ -55,5 +56,30 @@ void BM_Frame(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_Frame)->DenseRange(1, 6)->ArgName("view");
+
+// As BM_Frame, but every frame differs from the one before: the pointer
+// walks over the rows and icons and the clock text changes each frame, so
+// remembered texts and bars are found only for what really stays the same.
+void BM_FrameChanging(benchmark::State& st) {
+  PrepareBuiltInSkin();
+  const int view = static_cast<int>(st.range(0));
+  screens::PreviewSurface surface;
+  screens::FrameInput input;
+  screens::ScrollState scroll;
+  const screens::ViewFrame frame{surface.Canvas(), skin::TheSkinImages(), input, scroll};
+  static constexpr int kRows[] = {238, 278, 296, 318, 358, 262};
+  int n = 0;
+  for (auto _ : st) {
+    input.px = 150;
+    input.py = kRows[n % 6];
+    char clock[16];
+    std::snprintf(clock, sizeof clock, "12:%02d:%02d", n / 60 % 60, n % 60);
+    input.clock = clock;
+    ++n;
+    screens::DrawBuiltInFrame(frame, view);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FrameChanging)->DenseRange(1, 6)->ArgName("view");
 
 }  // namespace

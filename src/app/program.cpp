@@ -40,6 +40,10 @@ void PrintFirstFrame(std::chrono::steady_clock::duration d) {
                std::chrono::duration<double, std::milli>(d).count());
 }
 
+void PrintRenderCounts(const screens::RenderCounts& c) {
+  std::fprintf(stderr, "tavrel: render passes %ld, frames drawn %ld\n", c.passes, c.drawn);
+}
+
 }  // namespace
 
 int RunProgram(const ProgramOptions& options) {
@@ -90,6 +94,7 @@ int RunProgram(const ProgramOptions& options) {
     screens::RenderContext context;
     context.surface = &surface;
     context.sink = sink.get();
+    if (std::getenv("TAVREL_REPORT_FRAMES")) context.report = PrintRenderCounts;
     context.activeModule = modules::ActiveModuleScreens;
     renderThread = screens::StartRenderThread(std::move(context));
   }

@@ -1,17 +1,19 @@
-// tavrel: the skin previewer. Without arguments it opens the main window on
-// the built-in default skin (or skin.xml beside the program); with a command
-// it works headless.
+// tavrel: the skin previewer. With a headless command it works here, without
+// the window toolkit; otherwise (no arguments, or window options) it becomes
+// the window program tavrel-gui beside it, in the same process, by exec.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "app/program.h"
 #include "app/program_texts.h"
 #include "cli/check_command.h"
 #include "cli/gui_options.h"
 #include "cli/render_command.h"
-#include "platform/qt/qt_backend.h"
+#include "platform/file_io.h"
 #include "skindb/skindb_url.h"
 
 namespace {
@@ -44,18 +46,16 @@ void PrintHelp() {
       "  --version   show the program's version");
 }
 
-int RunWindowProgram(int& argc, char** argv, const app::ProgramOptions& options = {}) {
-  std::string error;
-  auto backend = qtui::CreateQtBackend(argc, argv, &error);
-  if (!backend) {
-    // Without a display there is no window to show a message in.
-    std::fprintf(stderr, "Error: %s\n(%s)\n", app::kNoDisplayMessage, error.c_str());
-    return 0;
-  }
-  ui::InstallBackend(backend.get());
-  const int code = app::RunProgram(options);
-  ui::InstallBackend(nullptr);
-  return code;
+// Replaces this process with the window program, keeping the arguments and
+// the process id (scripts that watch the program see one process). Returns
+// only when the exec fails.
+int RunWindowProgram(char** argv) {
+  const std::string gui = platform::ProgramFolder() + "tavrel-gui";
+  argv[0] = const_cast<char*>(gui.c_str());
+  ::execv(gui.c_str(), argv);
+  std::fprintf(stderr, "tavrel: cannot start the window program %s: %s\n", gui.c_str(),
+               std::strerror(errno));
+  return 1;
 }
 
 }  // namespace
@@ -63,9 +63,10 @@ int RunWindowProgram(int& argc, char** argv, const app::ProgramOptions& options 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   // The skin-database server for this run: --skindb URL or TAVREL_SKINDB,
-  // checked once here so that a malformed address stops before any window.
+  // checked once here so that a malformed address stops before any window
+  // (the window program reads the same arguments again).
   if (!skindb::ApplySkinDbOption(args)) return 2;
-  if (args.empty()) return RunWindowProgram(argc, argv);
+  if (args.empty()) return RunWindowProgram(argv);
   if (args[0] == "--help" || args[0] == "-h") {
     PrintHelp();
     return 0;
@@ -83,7 +84,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "tavrel: %s (see tavrel --help)\n", error.c_str());
       return 2;
     }
-    return RunWindowProgram(argc, argv, options);
+    // Checked here so a mistake is reported without starting the window
+    // program; tavrel-gui parses the same arguments again.
+    return RunWindowProgram(argv);
   }
   std::fprintf(stderr, "tavrel: unknown command \"%s\" (see tavrel --help)\n", args[0].c_str());
   return 2;

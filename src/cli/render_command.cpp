@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <optional>
 
 #include "app/main_window.h"
@@ -24,6 +25,7 @@
 #include "skin/skin_loading.h"
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
+#include "state/fonts.h"
 
 namespace cli {
 
@@ -252,6 +254,9 @@ int RunRender(const std::vector<std::string>& args) {
   Options o;
   if (auto done = Parse(args, o)) return *done;
 
+  // Opening the screens' font is mostly fontconfig's start-up, which does
+  // not depend on the skin: it runs while the skin loads.
+  auto fontOpened = std::async(std::launch::async, [] { state::UiFont(); });
   ui::ScopedHeadlessBackend backend;
   backend->EchoMessagesToStderr(true);
   state::SetAppStateDefaults();
@@ -264,6 +269,7 @@ int RunRender(const std::vector<std::string>& args) {
   for (const auto& shown : backend->Shown())
     if (shown.title == "Error") return 1;  // missing bitmaps: the message was printed
   screens::BuildSampleList();
+  fontOpened.wait();
 
   if (!o.module.empty()) return RenderModule(o);
   if (o.view <= 0) return RenderAllViews(o);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -42,8 +43,8 @@ namespace {
 // horizontal proportions. Coverage is 8-bit grey, no sub-pixel colour.
 constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT;
 
-// Largest em, in pixels, a Font is opened at. Every font rasterises its
-// Latin-1 glyphs up front, so a runaway size would cost memory and time.
+// Largest em, in pixels, a Font is opened at: a runaway size would cost
+// memory and time for every glyph drawn.
 constexpr int kMaxEmPixels = 512;
 
 // Windows-1252 bytes 0x80..0x9F. The five bytes the code page leaves
@@ -60,7 +61,8 @@ constexpr std::array<char32_t, 27> kCp1252Extras = {
     0x2020, 0x2021, 0x2022, 0x2026, 0x2030, 0x2039, 0x203A, 0x20AC, 0x2122};
 static_assert(std::is_sorted(kCp1252Extras.begin(), kCp1252Extras.end()));
 
-// Glyphs rasterised when the font opens: U+0020..U+00FF, then the extras.
+// The characters with a fixed slot, rasterised on first use and read without
+// a lock afterwards: U+0020..U+00FF, then the extras.
 constexpr char32_t kEagerFirst = 0x20;
 constexpr char32_t kEagerLast = 0xFF;
 constexpr std::size_t kEagerLatin = kEagerLast - kEagerFirst + 1;
@@ -82,9 +84,10 @@ struct Font {
   int ascent = 0;
   int cellHeight = 0;
   bool embolden = false;  // fontconfig found no bold face; thicken outlines
-  // Filled before the Font is shared and never written again, so it is read
-  // without a lock.
-  std::array<Glyph, kEagerCount> eager;
+  // A slot is written once, under mutex, before its flag is set (release);
+  // a reader that sees the flag (acquire) reads the glyph without a lock.
+  mutable std::array<Glyph, kEagerCount> eager;
+  mutable std::array<std::atomic<bool>, kEagerCount> eagerReady{};
 
   // FreeType faces are not thread-safe: library and face are used only under
   // mutex once the Font is shared, and so is the cache of other characters.
@@ -199,7 +202,7 @@ bool CopyBitmap(const FT_Bitmap& bitmap, Glyph* glyph) {
   return true;
 }
 
-// Caller holds font.mutex, or is opening the font and has not shared it yet.
+// Caller holds font.mutex.
 Glyph Rasterise(const Font& font, char32_t codePoint) {
   FT_Face face = font.face;
   FT_UInt index = FT_Get_Char_Index(face, codePoint);  // 0, the .notdef, when missing
@@ -228,13 +231,24 @@ char32_t EagerCodePoint(std::size_t slot) {
                             : kCp1252Extras[slot - kEagerLatin];
 }
 
+const Glyph& EagerGlyph(const Font& font, std::size_t slot) {
+  if (!font.eagerReady[slot].load(std::memory_order_acquire)) {
+    std::lock_guard lock(font.mutex);
+    if (!font.eagerReady[slot].load(std::memory_order_relaxed)) {
+      font.eager[slot] = Rasterise(font, EagerCodePoint(slot));
+      font.eagerReady[slot].store(true, std::memory_order_release);
+    }
+  }
+  return font.eager[slot];
+}
+
 const Glyph& Lookup(const Font& font, char32_t codePoint) {
   if (codePoint >= kEagerFirst && codePoint <= kEagerLast) {
-    return font.eager[codePoint - kEagerFirst];
+    return EagerGlyph(font, codePoint - kEagerFirst);
   }
   auto extra = std::lower_bound(kCp1252Extras.begin(), kCp1252Extras.end(), codePoint);
   if (extra != kCp1252Extras.end() && *extra == codePoint) {
-    return font.eager[kEagerLatin + (extra - kCp1252Extras.begin())];
+    return EagerGlyph(font, kEagerLatin + (extra - kCp1252Extras.begin()));
   }
   std::lock_guard lock(font.mutex);
   auto it = font.lazy.find(codePoint);
@@ -392,10 +406,6 @@ std::shared_ptr<const Font> OpenFont(const FontRequest& request, std::string* er
     descent = static_cast<int>((-metrics.descender + 63) >> 6);
   }
   font->cellHeight = font->ascent + descent;
-
-  for (std::size_t slot = 0; slot < kEagerCount; ++slot) {
-    font->eager[slot] = Rasterise(*font, EagerCodePoint(slot));
-  }
   return font;
 }
 
@@ -409,6 +419,22 @@ int MeasureText(const Font& font, std::string_view text) {
   long long width = 0;
   ForEachGlyph(font, text, [&](const Glyph& glyph) { width += glyph.advance; });
   return static_cast<int>(std::clamp<long long>(width, INT_MIN, INT_MAX));
+}
+
+TextBox InkBox(const Font& font, std::string_view text) {
+  long pen = 0, x0 = LONG_MAX, y0 = LONG_MAX, x1 = LONG_MIN, y1 = LONG_MIN;
+  ForEachGlyph(font, text, [&](const Glyph& glyph) {
+    if (glyph.width > 0 && glyph.rows > 0) {
+      x0 = std::min(x0, pen + glyph.left);
+      x1 = std::max(x1, pen + glyph.left + glyph.width);
+      y0 = std::min(y0, static_cast<long>(font.ascent) - glyph.top);
+      y1 = std::max(y1, static_cast<long>(font.ascent) - glyph.top + glyph.rows);
+    }
+    pen += glyph.advance;
+  });
+  if (x0 >= x1 || y0 >= y1) return {};
+  auto narrow = [](long v) { return static_cast<int>(std::clamp<long>(v, INT_MIN / 4, INT_MAX / 4)); };
+  return {narrow(x0), narrow(y0), narrow(x1 - x0), narrow(y1 - y0)};
 }
 
 void RenderText(const Font& font, const Canvas& canvas, int x, int y, std::string_view text,

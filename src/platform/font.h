@@ -34,6 +34,12 @@ std::string FontFilePath(const Font& font);
 
 // Text is UTF-8. TextWidth is the sum of the glyphs' advances; 0 for "".
 int MeasureText(const Font& font, std::string_view text);
+// The box RenderText may write into, relative to (x, y): every pixel a
+// glyph's bitmap covers. Empty (w or h 0) when nothing would be drawn.
+struct TextBox {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+TextBox InkBox(const Font& font, std::string_view text);
 // rgb is 0x00RRGGBB. Clipped at the canvas edges.
 void RenderText(const Font& font, const Canvas& canvas, int x, int y, std::string_view text,
                 std::uint32_t rgb);

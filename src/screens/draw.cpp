@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/font.h"
+#include "screens/draw_memo.h"
 #include "state/fonts.h"
 
 namespace screens {
@@ -79,10 +81,10 @@ void DrawImageKeyed(const platform::Canvas& target, const DisplayImage& image, i
   }
 }
 
-void DrawImageBlended(const platform::Canvas& target, const DisplayImage& image, int x, int y,
-                      int opacity) {
-  if (image.Empty()) return;
-  opacity = std::clamp(opacity, 1, 255);
+namespace {
+
+void BlendImage(const platform::Canvas& target, const DisplayImage& image, int x, int y,
+                int opacity) {
   Clip c = ClipBlock(target, x, y, image.Width(), image.Height());
   if (c.Empty()) return;
   const std::uint16_t* ts = TheTable().byWeight[opacity].data();
@@ -128,6 +130,21 @@ void DrawImageBlended(const platform::Canvas& target, const DisplayImage& image,
   }
 }
 
+}  // namespace
+
+void DrawImageBlended(const platform::Canvas& target, const DisplayImage& image, int x, int y,
+                      int opacity) {
+  if (image.Empty()) return;
+  opacity = std::clamp(opacity, 1, 255);
+  // The bars are blended over the same background frame after frame.
+  char key[96];
+  std::snprintf(key, sizeof key, "blend %p %d,%d,%d,%d at %d,%d / %d", image.pixels.get(),
+                image.source.x, image.source.y, image.source.width, image.source.height, x, y,
+                opacity);
+  DrawRemembered(target, {x, y, image.Width(), image.Height()}, key, image.pixels,
+                 [&] { BlendImage(target, image, x, y, opacity); });
+}
+
 void FillBox(const platform::Canvas& target, int x, int y, int w, int h, skin::Colour colour) {
   Clip c = ClipBlock(target, x, y, w, h);
   if (c.Empty()) return;
@@ -146,7 +163,22 @@ void FrameBox(const platform::Canvas& target, int x, int y, int w, int h, skin::
 void DrawText(const platform::Canvas& target, int x, int y, std::string_view text,
               skin::Colour colour) {
   if (text.empty()) return;
-  platform::RenderText(state::UiFont(), target, x, y, text, SurfacePixel(colour));
+  const platform::Font& font = state::UiFont();
+  const platform::TextBox ink = platform::InkBox(font, text);
+  if (ink.w <= 0 || ink.h <= 0) return;
+  // Rasterised text costs a blend per covered pixel; most texts are drawn
+  // over the same background every frame.
+  std::string key = "text " + std::to_string(x) + "," + std::to_string(y) + " " +
+                    std::to_string(colour) + " ";
+  key += text;
+  DrawRemembered(target, {x + ink.x, y + ink.y, ink.w, ink.h}, std::move(key), nullptr,
+                 [&] { platform::RenderText(font, target, x, y, text, SurfacePixel(colour)); });
+}
+
+Rect TextInkBox(int x, int y, std::string_view text) {
+  if (text.empty()) return {};
+  const platform::TextBox ink = platform::InkBox(state::UiFont(), text);
+  return {x + ink.x, y + ink.y, ink.w, ink.h};
 }
 
 int TextWidth(std::string_view text) {

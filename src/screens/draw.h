@@ -28,6 +28,8 @@ void FrameBox(const platform::Canvas& target, int x, int y, int w, int h, skin::
 void DrawText(const platform::Canvas& target, int x, int y, std::string_view text,
               skin::Colour colour);
 int TextWidth(std::string_view text);
+// The box DrawText(target, x, y, text, ...) writes into (empty for "").
+Rect TextInkBox(int x, int y, std::string_view text);
 
 // One entry of the blend table (for tests and tools).
 int BlendTable(int v, int w);

@@ -35,7 +35,6 @@ void DrawListView(const ViewFrame& f, int view, bool noHighlight) {
   constexpr int y0 = kBottomScreenY;
   const skin::SkinImages& im = f.images;
   ScrollState& s = f.scroll;
-  const int px = f.input.px, by = f.input.by();
 
   DrawImage(f.target, im.BottomBackground, 0, y0);
 
@@ -44,12 +43,12 @@ void DrawListView(const ViewFrame& f, int view, bool noHighlight) {
   const int step = std::max(1, 112 / std::max(1, span + 1));
   const int first = s.ListThumbPos / step;
 
-  DragThumb(s.ListThumbPos, s.ListDragOffset, f.input.primary, px, by);
+  DragThumb(s.ListThumbPos, s.ListDragOffset, f.input.primary, f.input.px, f.input.by());
 
   if (!noHighlight && s.ListDragOffset == 0) {
     const int opacity = skin::SelectionOpacity(skin::Get(skin::TheSkin().selectionTransparency));
     for (int k = 0; k < 4; ++k) {
-      const bool hovered = 0 < px && px < 248 && 16 + 40 * k < by && by < 56 + 40 * k;
+      const bool hovered = PointerIn(f.input, 0, y0 + 16 + 40 * k, 248, y0 + 56 + 40 * k);
       // Screenshot drawing lights the second row alone.
       const bool lit = k == 1 ? (hovered || f.input.renderMode == 2)
                               : (hovered && f.input.renderMode != 2);

@@ -14,14 +14,13 @@ void DrawMainMenuView(const ViewFrame& f) {
   };
   static constexpr Entry entries[] = {
       {16, "Games / Homebrew"}, {96, "Media"}, {176, "Settings / Misc"}};
-  const int px = f.input.px, by = f.input.by();
   const bool screenshot = f.input.renderMode == 2;
 
   DrawImage(f.target, f.images.BottomBackground, 0, y0);
   int selected = 0;
   for (int i = 1; i <= 3; ++i) {
     const int x = entries[i - 1].x;
-    const bool hovered = x < px && px < x + 64 && 64 < by && by < 128;
+    const bool hovered = PointerIn(f.input, x, y0 + 64, x + 64, y0 + 128);
     // In screenshot drawing entry 1 alone is lit, whatever the pointer does.
     const bool lit = i == 1 ? (hovered || screenshot) : (hovered && !screenshot);
     if (lit) {

@@ -1,6 +1,7 @@
 #include "screens/render_thread.h"
 
 #include <cstring>
+#include <optional>
 
 #include "screens/draw.h"
 #include "screens/module_frame.h"
@@ -16,12 +17,21 @@ namespace {
 constexpr auto kAcquire = std::memory_order_acquire;
 constexpr auto kRelease = std::memory_order_release;
 
-void DrawFrame(RenderContext& ctx, ModuleFrameImages& moduleImages) {
+// Draws one frame unless nothing it is drawn from changed since the frame
+// in `last` (a capture request or an active module always draws: the module
+// may draw anything). Returns whether it drew.
+struct LastFrame {
+  std::optional<FrameKey> key;  // none: the next pass draws
+  PointerTests pointerTests;
+};
+
+bool DrawFrame(RenderContext& ctx, ModuleFrameImages& moduleImages, LastFrame& last,
+               bool mustDraw) {
   auto& app = state::App();
   FrameInput input;
   ctx.sink->SampleInput(input);
   input.renderMode = app.RenderMode.load(std::memory_order_relaxed);
-  input.clock = ClockText();
+  input.clock = ctx.clock();
 
   const platform::Canvas canvas = ctx.surface->Canvas();
   const int view = app.CurrentView.load(std::memory_order_relaxed);
@@ -29,11 +39,20 @@ void DrawFrame(RenderContext& ctx, ModuleFrameImages& moduleImages) {
   if (app.ActiveModule.load(std::memory_order_relaxed) != 0 && ctx.activeModule)
     module = ctx.activeModule();
   if (!module) {
+    FrameKey key = MakeFrameKey(view, input, TheScrollState());
+    if (!mustDraw && last.key == key && last.pointerTests.SameOutcomes(input.px, input.py))
+      return false;
+    PointerTests tests;
+    input.record = &tests;
     const ViewFrame frame{canvas, skin::TheSkinImages(), input, TheScrollState()};
     DrawBuiltInFrame(frame, view);
-    return;
+    last.key = std::move(key);
+    last.pointerTests = std::move(tests);
+    return true;
   }
+  last.key.reset();  // the next built-in frame is drawn whatever it shows
   DrawModuleFrame(canvas, *module, view, moduleImages);
+  return true;
 }
 
 // Holds the finished frame while a screenshot copies it. Only a request
@@ -62,6 +81,9 @@ void AnswerFrameSync(RenderContext& ctx, bool requestedBeforeFrame) {
 void RenderThread(RenderContext ctx) {
   auto& app = state::App();
   ModuleFrameImages moduleImages;  // made once, reused by every module frame
+  LastFrame lastDrawn;
+  RenderCounts counts;
+  auto lastReport = std::chrono::steady_clock::now();
   for (;;) {
     const int pause = app.PauseState.load(kAcquire);
     if (pause == 0) app.PauseState.store(-1, kRelease);
@@ -75,9 +97,16 @@ void RenderThread(RenderContext ctx) {
         ctx.sleep(kMinimisedPause);
       } else {
         const bool captureRequested = app.FrameSync.load(kAcquire) == 1;
-        DrawFrame(ctx, moduleImages);
-        ctx.sink->Present(*ctx.surface);
+        ++counts.passes;
+        if (DrawFrame(ctx, moduleImages, lastDrawn, captureRequested)) {
+          ++counts.drawn;
+          ctx.sink->Present(*ctx.surface);
+        }
         AnswerFrameSync(ctx, captureRequested);
+        if (ctx.report && std::chrono::steady_clock::now() - lastReport >= std::chrono::seconds(1)) {
+          lastReport = std::chrono::steady_clock::now();
+          ctx.report(counts);
+        }
         ctx.sleep(display.foreground ? kFramePeriodFront : kFramePeriodBack);
       }
     }

@@ -1,16 +1,21 @@
 #pragma once
-// The render thread: the only code that draws the simulated screens. It
-// redraws the whole PreviewSurface every pass and hands it to a display
-// sink; the main thread steers it only through the three AppState
-// handshakes (PauseState, FrameSync, QuitRequest).
+// The render thread: the only code that draws the simulated screens. Every
+// pass samples the frame's input; when anything a frame is drawn from has
+// changed since the last drawn frame (FrameKey), or a screenshot asks for a
+// frame, or a module is active, it redraws the whole PreviewSurface and hands
+// it to a display sink. Otherwise the pass keeps its period and handshakes
+// and draws nothing. The main thread steers it only through the three
+// AppState handshakes (PauseState, FrameSync, QuitRequest).
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <thread>
 
 #include "platform/canvas.h"
+#include "screens/frame_key.h"
 #include "screens/frame_input.h"
 #include "screens/preview_surface.h"
+#include "screens/status_line.h"
 
 namespace screens {
 
@@ -43,6 +48,13 @@ class ModuleScreens {
   virtual std::uint64_t Activation() const { return 0; }
 };
 
+// Passes of the thread that were due to draw (not paused, not minimised),
+// and the frames it drew and presented among them.
+struct RenderCounts {
+  long passes = 0;
+  long drawn = 0;
+};
+
 struct RenderContext {
   PreviewSurface* surface = nullptr;
   DisplaySink* sink = nullptr;
@@ -52,6 +64,10 @@ struct RenderContext {
   std::function<void(std::chrono::milliseconds)> sleep = [](std::chrono::milliseconds d) {
     std::this_thread::sleep_for(d);
   };
+  // The clock text of a frame (tests make time pass faster).
+  std::function<std::string()> clock = ClockText;
+  // When set, called about once a second with the counts so far.
+  std::function<void(const RenderCounts&)> report;
 };
 
 // Frame periods.

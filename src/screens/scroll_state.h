@@ -9,6 +9,8 @@ struct ScrollState {
   int ListDragOffset = 0;   // 0 = no drag, else pointer minus thumb top when the drag began
   int CheatThumbPos = 0;    // 0..112, Cheat View
   int CheatDragOffset = 0;
+
+  bool operator==(const ScrollState&) const = default;
 };
 
 ScrollState& TheScrollState();

@@ -8,8 +8,7 @@ namespace screens {
 
 int DrawSettingsEntry(const ViewFrame& f, std::string_view text, int x, int y, bool forced) {
   if (text.empty()) return y + 14;
-  const int px = f.input.px, py = f.input.py;
-  const bool hovered = x < px && px < x + 179 && y < py && py < y + 14 && f.input.renderMode != 2;
+  const bool hovered = PointerIn(f.input, x, y, x + 179, y + 14) && f.input.renderMode != 2;
   // Drawn opaque: the selection transparency does not apply here.
   if (forced || hovered) DrawImage(f.target, f.images.SelectionBar14, x, y);
   DrawText(f.target, x + 10, y, text, skin::Get(skin::TheSkin().textWindow));

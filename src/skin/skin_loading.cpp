@@ -1,6 +1,9 @@
 #include "skin/skin_loading.h"
 
 #include <algorithm>
+#include <future>
+#include <utility>
+#include <vector>
 
 #include "platform/text_case.h"
 #include "platform/embedded_assets.h"
@@ -106,6 +109,7 @@ std::int64_t MaxSkinImagePixels(SkinBitmap which) {
 }
 
 bool LoadSkinImage(SkinBitmap which, const std::string& path) {
+  state::MarkSkinChanged();
   PutImage(which, {});  // the old image goes first, as a failed decode leaves none
   // One decode gives both the picture and its depth.
   platform::Image decoded;
@@ -116,6 +120,7 @@ bool LoadSkinImage(SkinBitmap which, const std::string& path) {
 }
 
 void BuildSelectionBars(Colour colour) {
+  state::MarkSkinChanged();
   if (colour == 0) colour = 1 + 1 * 256 + 1 * 65536;
   SkinImages& im = TheSkinImages();
   im.SelectionBar40 = screens::MakeFilledImage(256, 40, colour);
@@ -124,6 +129,7 @@ void BuildSelectionBars(Colour colour) {
 }
 
 void SetMenuIconTransparent(Colour colour) {
+  state::MarkSkinChanged();
   SkinImages& im = TheSkinImages();
   for (int i = 1; i <= 3; ++i) {
     screens::SetTransparentColour(im.MenuIconLit[i], colour);
@@ -132,11 +138,13 @@ void SetMenuIconTransparent(Colour colour) {
 }
 
 void SetCheatIconTransparent(Colour colour) {
+  state::MarkSkinChanged();
   SkinImages& im = TheSkinImages();
   for (int i = 1; i <= 6; ++i) screens::SetTransparentColour(im.CheatIcon[i], colour);
 }
 
 void SetScrollbarTransparent(Colour colour) {
+  state::MarkSkinChanged();
   SkinImages& im = TheSkinImages();
   screens::SetTransparentColour(im.ScrollThumb, colour);
   screens::SetTransparentColour(im.ScrollTrack, colour);
@@ -147,16 +155,24 @@ void LoadBuiltInSkin() {
   ReadSkinXmlText({reinterpret_cast<const std::uint8_t*>(BuiltInDefaultSkin.data()),
                    BuiltInDefaultSkin.size()});
   const bool reduce = Simulating16Bit();
-  auto load = [reduce](SkinBitmap which, BuiltInImage asset) {
-    platform::Image decoded;
-    platform::DecodePng(platform::EmbeddedAsset(BuiltInImageAsset(asset)), decoded);
-    PutImage(which, ToDisplayImage(decoded, reduce));
-  };
-  load(SkinBitmap::Top, BuiltInImage::DefaultTop);
-  load(SkinBitmap::Bottom, BuiltInImage::DefaultBottom);
-  load(SkinBitmap::MenuIcons, BuiltInImage::DefaultMenuIcons);
-  load(SkinBitmap::CheatIcons, BuiltInImage::DefaultCheatIcons);
-  load(SkinBitmap::Scrollbar, BuiltInImage::DefaultScrollbar);
+  // The five images decode independently of each other and of everything
+  // else, so they decode side by side (a headless command starts sooner);
+  // they are put in place here, in order.
+  const std::pair<SkinBitmap, BuiltInImage> images[] = {
+      {SkinBitmap::Top, BuiltInImage::DefaultTop},
+      {SkinBitmap::Bottom, BuiltInImage::DefaultBottom},
+      {SkinBitmap::MenuIcons, BuiltInImage::DefaultMenuIcons},
+      {SkinBitmap::CheatIcons, BuiltInImage::DefaultCheatIcons},
+      {SkinBitmap::Scrollbar, BuiltInImage::DefaultScrollbar}};
+  std::vector<std::future<screens::DisplayImage>> decoded;
+  for (const auto& image : images) {
+    decoded.push_back(std::async(std::launch::async, [reduce, asset = image.second] {
+      platform::Image picture;
+      platform::DecodePng(platform::EmbeddedAsset(BuiltInImageAsset(asset)), picture);
+      return ToDisplayImage(picture, reduce);
+    }));
+  }
+  for (std::size_t i = 0; i < decoded.size(); ++i) PutImage(images[i].first, decoded[i].get());
   BuildSelectionBars(Get(TheSkin().selectionColour));
   ApplyTransparentColours();
   state::ResumeRendering();

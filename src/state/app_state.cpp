@@ -18,6 +18,7 @@ void SetAppStateDefaults() {
   a.SkinBitmapCheck = defaults.SkinBitmapCheck.load();
   a.SkinXmlPath = defaults.SkinXmlPath;
   a.SampleListSpan = defaults.SampleListSpan.load();
+  a.SkinGeneration.fetch_add(1, std::memory_order_release);
   a.PauseState = defaults.PauseState.load();
   a.FrameSync = defaults.FrameSync.load();
   a.QuitRequest = defaults.QuitRequest.load();

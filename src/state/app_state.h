@@ -18,6 +18,12 @@ struct AppState {
   std::atomic<std::int32_t> SkinBitmapCheck{1};  // 1 = next full load offers 24-bit conversion
   std::string SkinXmlPath;                       // "" = the built-in default skin
   std::atomic<std::int32_t> SampleListSpan{0};
+  // Bumped by every change of what the simulated screens draw with that the
+  // frame's input does not show: each pause and resume of drawing (images
+  // are replaced only while paused), and each image setter of skin loading.
+  // The render thread redraws when it moves; caches of drawn work drop their
+  // entries. Never reset, only bumped.
+  std::atomic<std::uint32_t> SkinGeneration{0};
 
   // Handshakes between the main thread and the render thread.
   // PauseState: 0 resume requested (and before the thread runs), -1 running,

@@ -7,48 +7,56 @@
 namespace state {
 
 namespace {
-std::once_flag once;
+// The UI font has its own once: the simulated screens need it alone, and a
+// headless frame should not pay for the three Info fonts.
+std::once_flag uiOnce, infoOnce;
 Fonts fonts;
-std::string openError;
+std::string uiError, infoError;
 
-void OpenAll() {
-  auto open = [](int points, bool bold) {
-    platform::FontRequest request;
-    request.family = "Arial";
-    request.pointSize = points;
-    request.bold = bold;
-    std::string error;
-    auto font = platform::OpenFont(request, &error);
-    if (!font && openError.empty()) openError = error;
-    return font;
-  };
-  fonts.UiFont = open(9, false);
-  fonts.InfoTitleFont = open(11, true);
-  fonts.InfoTextFont = open(9, true);
-  fonts.InfoSmallFont = open(8, false);
+std::shared_ptr<const platform::Font> Open(int points, bool bold, std::string& firstError) {
+  platform::FontRequest request;
+  request.family = "Arial";
+  request.pointSize = points;
+  request.bold = bold;
+  std::string error;
+  auto font = platform::OpenFont(request, &error);
+  if (!font && firstError.empty()) firstError = error;
+  return font;
+}
+
+void OpenUi() { fonts.UiFont = Open(9, false, uiError); }
+
+void OpenInfo() {
+  fonts.InfoTitleFont = Open(11, true, infoError);
+  fonts.InfoTextFont = Open(9, true, infoError);
+  fonts.InfoSmallFont = Open(8, false, infoError);
+}
+
+const Fonts& OpenAll() {
+  std::call_once(uiOnce, OpenUi);
+  std::call_once(infoOnce, OpenInfo);
+  return fonts;
 }
 }  // namespace
 
 bool CreateFonts(std::string* error) {
-  std::call_once(once, OpenAll);
-  if (!openError.empty() && error) *error = openError;
-  return openError.empty();
+  OpenAll();
+  const std::string& first = !uiError.empty() ? uiError : infoError;
+  if (!first.empty() && error) *error = first;
+  return first.empty();
 }
 
-const Fonts& AppFonts() {
-  std::call_once(once, OpenAll);
-  return fonts;
-}
+const Fonts& AppFonts() { return OpenAll(); }
 
 const platform::Font& UiFont() {
-  const Fonts& f = AppFonts();
-  if (!f.UiFont) {
+  std::call_once(uiOnce, OpenUi);
+  if (!fonts.UiFont) {
     // Without the text face nothing of the simulated screens can be drawn;
     // this only happens when the font packages are missing.
-    std::fprintf(stderr, "tavrel: no font for \"Arial\" found: %s\n", openError.c_str());
+    std::fprintf(stderr, "tavrel: no font for \"Arial\" found: %s\n", uiError.c_str());
     std::abort();
   }
-  return *f.UiFont;
+  return *fonts.UiFont;
 }
 
 }  // namespace state

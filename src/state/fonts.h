@@ -1,5 +1,6 @@
 #pragma once
-// The four fonts of the program, made once at start-up.
+// The four fonts of the program. The window program makes them all at
+// start-up; a headless command opens only the ones it draws with.
 #include <memory>
 #include <string>
 
@@ -17,8 +18,9 @@ struct Fonts {
 // Opens the four fonts at the screen's 96 dpi. Returns false (with *error)
 // when any of them cannot be opened. Calling it again is harmless.
 bool CreateFonts(std::string* error = nullptr);
-// The fonts; CreateFonts is run on first use if start-up has not done it.
+// The four fonts; CreateFonts is run on first use if start-up has not done it.
 const Fonts& AppFonts();
+// The simulated screens' font alone, opened on first use.
 const platform::Font& UiFont();
 
 }  // namespace state

@@ -22,8 +22,16 @@ void Handshake(int from, int request, int answer) {
 }
 }  // namespace
 
-void PauseRendering() { Handshake(-1, 1, 2); }
+void MarkSkinChanged() { App().SkinGeneration.fetch_add(1, std::memory_order_release); }
 
-void ResumeRendering() { Handshake(2, 0, -1); }
+void PauseRendering() {
+  MarkSkinChanged();
+  Handshake(-1, 1, 2);
+}
+
+void ResumeRendering() {
+  MarkSkinChanged();
+  Handshake(2, 0, -1);
+}
 
 }  // namespace state

@@ -15,7 +15,7 @@ trap 'xvfb_cleanup; rm -rf "$work"' EXIT
 
 bin="$work/bin"
 mkdir -p "$bin"
-cp "$tavrel" "$bin/tavrel"
+cp "$tavrel" "$(dirname "$tavrel")/tavrel-gui" "$bin/"
 write_skin "$bin"
 "$bin/tavrel" check "$bin"  # the fixture itself is a clean skin
 

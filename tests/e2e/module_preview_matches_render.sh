@@ -13,7 +13,8 @@ source "$here/xvfb_session.sh"
 trap 'xvfb_cleanup; rm -rf "$work"' EXIT
 
 # The program looks for modules in its own folder only.
-cp "$tavrel" "$work/tavrel"
+# The program is two executables that live side by side.
+cp "$tavrel" "$(dirname "$tavrel")/tavrel-gui" "$work/"
 cp "$module" "$work/pia_module.so"
 
 start_xvfb

@@ -15,7 +15,8 @@ shots=${TAVREL_E2E_SHOTS:-}
 
 # The skin: the built-in default skin's pictures as 24-bit BMPs.
 mkdir -p "$work/prog"
-cp "$tavrel" "$work/prog/tavrel"
+# The program is two executables that live side by side.
+cp "$tavrel" "$(dirname "$tavrel")/tavrel-gui" "$work/prog/"
 for pair in top_bg:top bottom_bg:bottom icons_menu:menu scrollbar:scroll icons_cheat:cheat; do
   convert "$assets/default/${pair%%:*}.png" -type TrueColor "BMP3:$work/prog/${pair##*:}.bmp"
 done

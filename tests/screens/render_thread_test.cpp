@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <string>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -37,6 +39,9 @@ class RenderThreadTest : public ::testing::Test {
     skin::TheSkin().windowBorder = viewtest::kWindowBorder;
     ctx.surface = &surface;
     ctx.sink = &display;
+    // A new clock text every pass, so every pass has a new frame to show;
+    // the idle test below fixes it.
+    ctx.clock = [n = 0]() mutable { return std::to_string(n++); };
     // Sleeps are kept short so the tests run fast; their lengths are recorded.
     ctx.sleep = [this](std::chrono::milliseconds d) {
       {
@@ -215,6 +220,78 @@ TEST_F(RenderThreadTest, ARequestMadeDuringAFrameIsAnsweredByTheNextOne) {
   EXPECT_EQ(module.seenAtNextFrame, 1) << "the frame in progress neither held nor cleared it";
   EXPECT_EQ(module.calls, 4);
   state::App().FrameSync = 0;
+}
+
+TEST_F(RenderThreadTest, PassesWithUnchangedInputDrawNothing) {
+  std::atomic<int> clockText{0};
+  ctx.clock = [&clockText] { return std::to_string(clockText.load()); };
+  std::atomic<long> passes{0}, drawn{0};
+  ctx.sleep = [](std::chrono::milliseconds) { std::this_thread::sleep_for(1ms); };
+  ctx.report = [&](const screens::RenderCounts& c) { passes = c.passes, drawn = c.drawn; };
+  Start();
+  ASSERT_TRUE(Eventually([&] { return display.Frames() == 1; }));
+  EXPECT_EQ(FramesDuring(60ms), 0) << "nothing changed";
+
+  // Each input of a frame, changed alone, draws exactly one new frame.
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  } changes[] = {
+      {"clock", [&] { ++clockText; }},
+      {"pointer", [&] { display.SetPointer(150, 300); }},
+      {"button", [&] { display.SetPointer(150, 300, true); }},
+      {"view", [] { state::App().CurrentView = screens::kRomView; }},
+      {"render mode", [] { state::App().RenderMode = 2; }},
+      {"colour mode", [] { state::App().ColourMode = 2; }},
+      {"skin colour", [] { skin::TheSkin().textList = viewtest::Rgb(1, 2, 3); }},
+      {"pause and resume", [] {
+         state::PauseRendering();
+         state::ResumeRendering();
+       }},
+  };
+  for (const auto& c : changes) {
+    const long before = display.Frames();
+    c.apply();
+    EXPECT_TRUE(Eventually([&] { return display.Frames() == before + 1; })) << c.what;
+    EXPECT_EQ(FramesDuring(60ms), 0) << c.what;
+  }
+
+  // Without a button, the pointer counts only through the views' hover
+  // tests: a move within one list row draws nothing, a move to the next
+  // row draws once.
+  state::App().RenderMode = 1;
+  display.SetPointer(150, 300);
+  ASSERT_TRUE(Eventually([&] { return FramesDuring(60ms) == 0; }));
+  display.SetPointer(160, 305);
+  EXPECT_EQ(FramesDuring(60ms), 0) << "moved within a row";
+  const long beforeRow = display.Frames();
+  display.SetPointer(150, 340);
+  EXPECT_TRUE(Eventually([&] { return display.Frames() == beforeRow + 1; }));
+  EXPECT_EQ(FramesDuring(60ms), 0) << "moved to the next row";
+
+  // A press on the list's thumb starts a drag: the frame that sees the press
+  // changes the scroll state, which the next frame shows; then all is still.
+  const long beforeDrag = display.Frames();
+  display.SetPointer(251, 230, true);
+  EXPECT_TRUE(Eventually([&] { return display.Frames() == beforeDrag + 2; }));
+  EXPECT_EQ(FramesDuring(60ms), 0) << "drag started";
+  display.SetPointer(251, 270, true);
+  EXPECT_TRUE(Eventually([&] { return display.Frames() == beforeDrag + 4; }));
+  EXPECT_EQ(FramesDuring(60ms), 0) << "thumb moved";
+  // A screenshot still gets a whole, current frame, drawn for it.
+  auto& sync = state::App().FrameSync;
+  const long before = display.Frames();
+  sync = 1;
+  ASSERT_TRUE(Eventually([&] { return sync.load() == 2; }));
+  EXPECT_EQ(display.Frames(), before + 1);
+  EXPECT_EQ(surface.pixels, display.LastFrame());
+  sync = 0;
+
+  // The thread kept its passes going throughout.
+  ASSERT_TRUE(Eventually([&] { return passes.load() > 0; }));
+  EXPECT_GT(passes.load(), drawn.load());
+  screens::StopRenderThread(thread);
+  screens::TheScrollState() = {};
 }
 
 }  // namespace

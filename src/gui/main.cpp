@@ -1,0 +1,37 @@
+// tavrel-gui: the program's window. `tavrel` runs it (in the same process,
+// by exec) when it is started without a headless command, so the headless
+// commands never load the window toolkit. It opens the main window on the
+// skin named on the command line, else skin.xml beside the program, else the
+// built-in default skin.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "app/program_texts.h"
+#include "cli/gui_options.h"
+#include "platform/qt/qt_backend.h"
+#include "skindb/skindb_url.h"
+
+int main(int argc, char** argv) {
+  // The skin-database server for this run (`tavrel` checked it already).
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!skindb::ApplySkinDbOption(args)) return 2;
+  // Window options and a skin to open (`tavrel` checked them already).
+  app::ProgramOptions options;
+  std::string error;
+  if (!args.empty() && !cli::ParseGuiOptions(args, options, &error)) {
+    std::fprintf(stderr, "tavrel: %s (see tavrel --help)\n", error.c_str());
+    return 2;
+  }
+  auto backend = qtui::CreateQtBackend(argc, argv, &error);
+  if (!backend) {
+    // Without a display there is no window to show a message in.
+    std::fprintf(stderr, "Error: %s\n(%s)\n", app::kNoDisplayMessage, error.c_str());
+    return 0;
+  }
+  ui::InstallBackend(backend.get());
+  const int code = app::RunProgram(options);
+  ui::InstallBackend(nullptr);
+  return code;
+}

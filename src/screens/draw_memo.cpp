@@ -1,0 +1,119 @@
+#include "screens/draw_memo.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "state/app_state.h"
+
+namespace screens {
+
+namespace memo {
+
+// One operation's results over the backgrounds it was last drawn on. A few
+// variants: the same text is drawn twice at one place in some views (once
+// under a dialog, once over it), and a bar's row is sometimes hovered.
+struct Variant {
+  Rect box;  // clipped to the target
+  int targetWidth = 0, targetHeight = 0;
+  std::vector<std::uint32_t> before, after;  // box.width * box.height
+};
+struct Entry {
+  std::shared_ptr<const void> keepAlive;
+  std::array<Variant, 3> variants;
+  int next = 0;  // the variant a new background replaces
+  Variant* filling = nullptr;
+};
+
+}  // namespace memo
+
+namespace {
+
+// A frame draws a few dozen operations; scrolling and hovering add a few
+// variants of each. Past this many the memory starts again from empty.
+constexpr std::size_t kMaxEntries = 512;
+
+struct Memory {
+  std::uint32_t generation = 0;
+  std::unordered_map<std::string, memo::Entry> entries;
+};
+
+thread_local bool inside = false;
+
+Memory& ThreadMemory() {
+  thread_local Memory memory;
+  const std::uint32_t now = state::App().SkinGeneration.load(std::memory_order_acquire);
+  if (memory.generation != now || memory.entries.size() >= kMaxEntries) {
+    memory.entries.clear();
+    memory.generation = now;
+  }
+  return memory;
+}
+
+// Copies the box's pixels out of the target (into) or into it (out of).
+void CopyOut(const platform::Canvas& t, const Rect& b, std::uint32_t* to) {
+  for (int row = 0; row < b.height; ++row, to += b.width)
+    std::memcpy(to, t.Row(b.y + row) + b.x, static_cast<std::size_t>(b.width) * 4);
+}
+void CopyIn(const platform::Canvas& t, const Rect& b, const std::uint32_t* from) {
+  for (int row = 0; row < b.height; ++row, from += b.width)
+    std::memcpy(t.Row(b.y + row) + b.x, from, static_cast<std::size_t>(b.width) * 4);
+}
+bool SameAsTarget(const platform::Canvas& t, const Rect& b, const std::uint32_t* p) {
+  for (int row = 0; row < b.height; ++row, p += b.width)
+    if (std::memcmp(t.Row(b.y + row) + b.x, p, static_cast<std::size_t>(b.width) * 4) != 0)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+namespace memo {
+
+Entry* Recall(const platform::Canvas& target, Rect box, std::string key,
+              std::shared_ptr<const void> keepAlive) {
+  // Clip the box to the target.
+  const int x0 = std::max(box.x, 0), y0 = std::max(box.y, 0);
+  const int x1 = std::min(box.x + box.width, target.width);
+  const int y1 = std::min(box.y + box.height, target.height);
+  if (!target.pixels || x0 >= x1 || y0 >= y1) return nullptr;
+  const Rect b{x0, y0, x1 - x0, y1 - y0};
+
+  Memory& memory = ThreadMemory();
+  Entry& e = memory.entries[std::move(key)];
+  for (Variant& v : e.variants) {
+    const bool sameShape = v.box.x == b.x && v.box.y == b.y && v.box.width == b.width &&
+                           v.box.height == b.height && v.targetWidth == target.width &&
+                           v.targetHeight == target.height && !v.after.empty();
+    if (sameShape && SameAsTarget(target, b, v.before.data())) {
+      CopyIn(target, b, v.after.data());
+      return nullptr;
+    }
+  }
+  Variant& v = e.variants[static_cast<std::size_t>(e.next)];
+  e.next = (e.next + 1) % static_cast<int>(e.variants.size());
+  v.box = b;
+  v.targetWidth = target.width, v.targetHeight = target.height;
+  v.before.resize(static_cast<std::size_t>(b.width) * b.height);
+  v.after.clear();
+  CopyOut(target, b, v.before.data());
+  e.keepAlive = std::move(keepAlive);
+  e.filling = &v;
+  inside = true;
+  return &e;
+}
+
+void Store(const platform::Canvas& target, Entry& e) {
+  inside = false;
+  Variant& v = *e.filling;
+  v.after.resize(v.before.size());
+  CopyOut(target, v.box, v.after.data());
+}
+
+bool Inside() { return inside; }
+
+}  // namespace memo
+
+}  // namespace screens
