@@ -15,6 +15,8 @@
 #include "screens/render_thread.h"
 #include "screens/sample_list.h"
 #include "skin/skin_loading.h"
+#include "skindb/skindb_url.h"
+#include "skindb/zip_archive.h"
 #include "state/app_state.h"
 #include "tools/icon_tool.h"
 #include "state/fonts.h"
@@ -35,6 +37,7 @@ void PrintFirstFrame(std::chrono::steady_clock::duration d) {
 
 int RunProgram() {
   state::SetAppStateDefaults();
+  skindb::ApplyStartupSkinDb();
   // A missing face only leaves texts undrawn; the message says why.
   std::string fontError;
   if (!state::CreateFonts(&fontError)) std::fprintf(stderr, "tavrel: %s\n", fontError.c_str());
@@ -49,6 +52,7 @@ int RunProgram() {
   commands.screenshotAllViews = [] { ScreenshotAllViews(false); };
   commands.screenshotComposed = [] { ScreenshotAllViews(true); };
   commands.openIconTool = tools::OpenMainMenuIconTool;
+  commands.createZipArchive = skindb::CreateSkinArchive;
   TheToolWindowHandlers().iconTool = tools::HandleIconToolEvent;
 
   ui::FramePresenter* presenter = BuildMainWindow();

@@ -10,6 +10,7 @@
 #include "app/program_texts.h"
 #include "cli/render_command.h"
 #include "platform/qt/qt_backend.h"
+#include "skindb/skindb_url.h"
 
 namespace {
 
@@ -24,6 +25,9 @@ void PrintHelp() {
       "                             (tavrel render --help lists the options)\n"
       "\n"
       "Options:\n"
+      "  --skindb URL  the skin-database server, http://HOST[:PORT]/PATH/\n"
+      "                (default: the TAVREL_SKINDB environment variable, else\n"
+      "                http://localhost/vantiro/)\n"
       "  --help      show this text\n"
       "  --version   show the program's version");
 }
@@ -46,6 +50,9 @@ int RunWindowProgram(int& argc, char** argv) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // The skin-database server for this run: --skindb URL or TAVREL_SKINDB,
+  // checked once here so that a malformed address stops before any window.
+  if (!skindb::ApplySkinDbOption(args)) return 2;
   if (args.empty()) return RunWindowProgram(argc, argv);
   if (args[0] == "--help" || args[0] == "-h") {
     PrintHelp();

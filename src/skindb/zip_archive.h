@@ -1,0 +1,32 @@
+#pragma once
+// Skin archives with libzip, inside the process: packing the current skin
+// (skin.xml and the five bitmaps it names, at the archive's top level) and
+// unpacking a downloaded archive without ever writing outside its folder.
+#include <cstdint>
+#include <string>
+
+namespace skindb {
+
+// Bounds of what one archive may unpack to.
+inline constexpr std::uint64_t kMaxUnpackedBytes = 256ull << 20;
+inline constexpr std::int64_t kMaxArchiveEntries = 10000;
+
+// Tools-menu command "Create Zip-Archive": asks for the target, appends
+// ".zip" when the name does not end in it (any case) and writes the current
+// skin's archive there. Nothing is written to the working directory.
+void CreateSkinArchive();
+
+// Writes the archive of the skin described by `skinXmlPath` (skin.xml and the
+// five bitmaps it names) to `zipPath` through a temporary file and a rename.
+bool WriteSkinArchive(const std::string& skinXmlPath, const std::string& zipPath,
+                      std::string* error);
+
+// Creates `destinationFolder` (one level) and extracts the archive's safe
+// entries into it. Absolute names, ".." components, links and devices are
+// skipped; size and entry count are bounded. An encrypted or corrupt archive
+// extracts nothing and leaves no partial file. True when the archive was read
+// and its safe entries were extracted.
+bool UnpackArchive(const std::string& archivePath, const std::string& destinationFolder,
+                   std::string* error = nullptr);
+
+}  // namespace skindb

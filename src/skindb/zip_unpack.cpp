@@ -1,0 +1,220 @@
+// Unpacking a downloaded skin archive. Everything in an archive is hostile:
+// names that leave the destination (absolute, "..", through a link), links
+// and devices are skipped; the number of entries and the bytes they unpack
+// to are bounded. The archive is read completely before anything is written,
+// so an encrypted or corrupt one extracts nothing, and every file is written
+// under a temporary name and renamed, so no half file is ever left.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cerrno>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "skindb/zip_archive.h"
+
+namespace skindb {
+
+namespace {
+
+bool Fail(std::string* error, const std::string& why) {
+  if (error) *error = why;
+  return false;
+}
+
+struct Member {
+  zip_uint64_t index;
+  std::vector<std::string> parts;  // the path inside the destination
+  bool folder;
+};
+
+// Splits an entry name into path components; empty when the name must not be
+// extracted. "\" counts as a separator (archives made by some tools use it).
+std::vector<std::string> SafeParts(const std::string& name) {
+  std::vector<std::string> parts;
+  if (name.empty() || name[0] == '/' || name[0] == '\\') return {};
+  if (name.size() >= 2 && name[1] == ':') return {};  // drive letter
+  std::string part;
+  auto flush = [&]() -> bool {
+    if (part == "..") return false;
+    if (!part.empty() && part != ".") parts.push_back(part);
+    part.clear();
+    return true;
+  };
+  for (char c : name) {
+    if (c == '\0') return {};
+    if (c == '/' || c == '\\') {
+      if (!flush()) return {};
+    } else {
+      part += c;
+    }
+  }
+  if (!flush()) return {};
+  for (const auto& p : parts)
+    if (p.size() > 255) return {};
+  return parts;
+}
+
+// Links, devices, FIFOs and sockets recorded by Unix archivers.
+bool IsSpecialEntry(zip_t* archive, zip_uint64_t index) {
+  zip_uint8_t system = 0;
+  zip_uint32_t attributes = 0;
+  if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) return true;
+  if (system != ZIP_OPSYS_UNIX) return false;
+  const mode_t type = (attributes >> 16) & S_IFMT;
+  return type != 0 && type != S_IFREG && type != S_IFDIR;
+}
+
+// Reads every byte of the entry (checking the CRC libzip verifies at the
+// end); `sink` gets the data when it is not null. False on any read error.
+bool ReadMember(zip_t* archive, zip_uint64_t index, std::uint64_t expected, int sink) {
+  zip_file_t* file = zip_fopen_index(archive, index, 0);
+  if (!file) return false;
+  char buffer[65536];
+  std::uint64_t total = 0;
+  bool ok = true;
+  for (;;) {
+    const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    total += static_cast<std::uint64_t>(n);
+    if (total > expected) {
+      ok = false;
+      break;
+    }
+    for (zip_int64_t done = 0; sink >= 0 && done < n;) {
+      const ssize_t w = ::write(sink, buffer + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        ok = false;
+        break;
+      }
+      done += w;
+    }
+    if (!ok) break;
+  }
+  ok = zip_fclose(file) == 0 && ok && total == expected;
+  return ok;
+}
+
+// Opens (creating it when needed) the folder `name` inside `dir` without
+// following a link; -1 when a file or link stands in its place.
+int OpenSubfolder(int dir, const std::string& name) {
+  if (::mkdirat(dir, name.c_str(), 0755) != 0 && errno != EEXIST) return -1;
+  return ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+enum class Written { Done, Skipped, Failed };
+
+// Writes one file through a temporary name beside it. An existing folder or
+// link at the name is left alone and the entry skipped.
+Written ExtractFile(zip_t* archive, const Member& m, std::uint64_t size, int dir) {
+  const std::string& name = m.parts.back();
+  struct stat info;
+  if (::fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode))
+    return Written::Skipped;
+  static thread_local std::mt19937 rng{std::random_device{}()};
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    temp = ".unpack-" + std::to_string(rng() % 1000000000u) + ".tmp";
+    fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) return Written::Failed;
+  }
+  if (fd < 0) return Written::Failed;
+  bool ok = ReadMember(archive, m.index, size, fd);
+  ok = ::close(fd) == 0 && ok;
+  if (ok) ok = ::renameat(dir, temp.c_str(), dir, name.c_str()) == 0;
+  if (!ok) ::unlinkat(dir, temp.c_str(), 0);
+  return ok ? Written::Done : Written::Failed;
+}
+
+}  // namespace
+
+bool UnpackArchive(const std::string& archivePath, const std::string& destinationFolder,
+                   std::string* error) {
+  int code = 0;
+  zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  if (!archive) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    const std::string why = zip_error_strerror(&e);
+    zip_error_fini(&e);
+    return Fail(error, archivePath + ": " + why);
+  }
+  struct Closer {
+    zip_t* a;
+    ~Closer() { zip_discard(a); }
+  } closer{archive};
+
+  const zip_int64_t count = zip_get_num_entries(archive, 0);
+  if (count < 0 || count > kMaxArchiveEntries)
+    return Fail(error, "the archive holds too many entries");
+
+  // Pass 1: choose the entries and check their declared sizes.
+  std::vector<Member> members;
+  std::vector<std::uint64_t> sizes;
+  std::set<std::string> names;
+  std::uint64_t total = 0;
+  for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+    zip_stat_t st;
+    if (zip_stat_index(archive, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+        !(st.valid & ZIP_STAT_SIZE))
+      return Fail(error, "the archive is damaged");
+    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+      return Fail(error, "the archive is encrypted");
+    const std::string name = st.name;
+    auto parts = SafeParts(name);
+    if (parts.empty() || IsSpecialEntry(archive, i)) continue;
+    const bool folder = name.back() == '/' || name.back() == '\\';
+    std::string key;
+    for (const auto& p : parts) key += p + "/";
+    if (!names.insert(key).second) continue;  // the first of equal names wins
+    if (folder) {
+      members.push_back({i, std::move(parts), true});
+      sizes.push_back(0);
+      continue;
+    }
+    total += st.size;
+    if (st.size > kMaxUnpackedBytes || total > kMaxUnpackedBytes)
+      return Fail(error, "the archive unpacks to more than 256 MiB");
+    members.push_back({i, std::move(parts), false});
+    sizes.push_back(st.size);
+  }
+  // Pass 2: read every chosen file completely; a bad CRC, a short or long
+  // entry or broken compressed data rejects the whole archive.
+  for (std::size_t k = 0; k < members.size(); ++k)
+    if (!members[k].folder && !ReadMember(archive, members[k].index, sizes[k], -1))
+      return Fail(error, "the archive is damaged");
+
+  // Pass 3: write.
+  if (::mkdir(destinationFolder.c_str(), 0755) != 0 && errno != EEXIST)
+    return Fail(error, destinationFolder + ": cannot be created");
+  const int root = ::open(destinationFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (root < 0) return Fail(error, destinationFolder + ": is not a folder");
+  bool allWritten = true;
+  for (std::size_t k = 0; k < members.size(); ++k) {
+    const Member& m = members[k];
+    int dir = ::dup(root);
+    const std::size_t folders = m.folder ? m.parts.size() : m.parts.size() - 1;
+    for (std::size_t p = 0; p < folders && dir >= 0; ++p) {
+      const int next = OpenSubfolder(dir, m.parts[p]);
+      ::close(dir);
+      dir = next;
+    }
+    if (dir < 0) continue;  // a file or link stands where a folder should be: skipped
+    if (!m.folder && ExtractFile(archive, m, sizes[k], dir) == Written::Failed) allWritten = false;
+    ::close(dir);
+  }
+  ::close(root);
+  if (!allWritten) return Fail(error, "some files could not be written");
+  return true;
+}
+
+}  // namespace skindb

@@ -1,0 +1,172 @@
+// Packing a skin: skin.xml and the five bitmaps it names, each under the name
+// skin.xml gives it (so the unpacked folder loads as it is), built in memory
+// and written to the target through a temporary file and a rename.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/file_io.h"
+#include "platform/ui.h"
+#include "skin/skin_xml.h"
+#include "skindb/zip_archive.h"
+#include "state/app_state.h"
+
+namespace skindb {
+
+namespace {
+
+constexpr std::int64_t kMaxSkinXmlBytes = 16 << 20;
+constexpr std::int64_t kMaxBitmapBytes = 64 << 20;
+
+bool Fail(std::string* error, const std::string& why) {
+  if (error) *error = why;
+  return false;
+}
+
+// Reads a regular file (after following links) of at most `cap` bytes.
+bool ReadRegularFile(const std::string& path, std::int64_t cap, std::vector<std::uint8_t>& out,
+                     time_t* mtime) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info;
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= cap;
+  if (ok) {
+    out.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (ok && done < out.size()) {
+      const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) ok = false;
+      else done += static_cast<std::size_t>(n);
+    }
+    if (mtime) *mtime = info.st_mtime;
+  }
+  ::close(fd);
+  return ok;
+}
+
+// A bitmap name that stays inside the skin folder: relative, no "..", no
+// backslash (which would mean a folder on one system and a letter on another).
+bool IsSafeMemberName(const std::string& name) {
+  if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos) return false;
+  std::size_t begin = 0;
+  while (begin <= name.size()) {
+    auto end = name.find('/', begin);
+    if (end == std::string::npos) end = name.size();
+    const std::string part = name.substr(begin, end - begin);
+    if (part.empty() || part == "." || part == "..") return false;
+    begin = end + 1;
+  }
+  return true;
+}
+
+bool AddMember(zip_t* archive, const std::string& name, std::vector<std::uint8_t> bytes,
+               time_t mtime, std::string* error) {
+  void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
+  if (!copy) return Fail(error, "out of memory");
+  if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
+  zip_source_t* source = zip_source_buffer(archive, copy, bytes.size(), 1);
+  if (!source) {
+    std::free(copy);
+    return Fail(error, "the archive could not be built");
+  }
+  const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+  if (index < 0) {
+    zip_source_free(source);
+    return Fail(error, name + ": " + zip_strerror(archive));
+  }
+  zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), mtime, 0);
+  // Plain files with the usual permissions when unpacked elsewhere.
+  zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                   (S_IFREG | 0644u) << 16);
+  return true;
+}
+
+}  // namespace
+
+bool WriteSkinArchive(const std::string& skinXmlPath, const std::string& zipPath,
+                      std::string* error) {
+  if (skinXmlPath.empty()) return Fail(error, "no skin file is loaded");
+  std::vector<std::uint8_t> xml;
+  time_t xmlTime = 0;
+  if (!ReadRegularFile(skinXmlPath, kMaxSkinXmlBytes, xml, &xmlTime))
+    return Fail(error, skinXmlPath + ": cannot be read");
+  const auto parsed = skin::ParseSkinXml(xml);
+  if (!parsed) return Fail(error, skinXmlPath + ": not a well-formed skin file");
+  const std::string folder = platform::FolderOf(skinXmlPath);
+
+  zip_source_t* memory = zip_source_buffer_create(nullptr, 0, 0, nullptr);
+  if (!memory) return Fail(error, "out of memory");
+  zip_t* archive = zip_open_from_source(memory, ZIP_TRUNCATE, nullptr);
+  if (!archive) {
+    zip_source_free(memory);
+    return Fail(error, "the archive could not be built");
+  }
+  zip_source_keep(memory);  // outlives zip_close so the bytes can be read back
+  bool ok = AddMember(archive, "skin.xml", std::move(xml), xmlTime, error);
+  std::vector<std::string> added{"skin.xml"};
+  for (const std::string* name : {&parsed->topBitmap, &parsed->bottomBitmap,
+                                  &parsed->menuIconBitmap, &parsed->scrollbarBitmap,
+                                  &parsed->cheatIconBitmap}) {
+    if (!ok) break;
+    bool seen = false;
+    for (const auto& a : added) seen = seen || a == *name;
+    if (seen) continue;  // two parts of the skin may share one bitmap
+    if (!IsSafeMemberName(*name)) {
+      ok = Fail(error, "\"" + *name + "\" is not a file inside the skin folder");
+      break;
+    }
+    std::vector<std::uint8_t> bytes;
+    time_t mtime = 0;
+    if (!ReadRegularFile(folder + *name, kMaxBitmapBytes, bytes, &mtime)) {
+      ok = Fail(error, folder + *name + ": cannot be read");
+      break;
+    }
+    ok = AddMember(archive, *name, std::move(bytes), mtime, error);
+    added.push_back(*name);
+  }
+  if (!ok) {
+    zip_discard(archive);
+    zip_source_free(memory);
+    return false;
+  }
+  if (zip_close(archive) != 0) {
+    const std::string why = zip_strerror(archive);
+    zip_discard(archive);
+    zip_source_free(memory);
+    return Fail(error, "the archive could not be built: " + why);
+  }
+  std::vector<std::uint8_t> bytes;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  ok = zip_source_stat(memory, &st) == 0 && zip_source_open(memory) == 0;
+  if (ok) {
+    bytes.resize(static_cast<std::size_t>(st.size));
+    ok = zip_source_read(memory, bytes.data(), bytes.size()) ==
+         static_cast<zip_int64_t>(bytes.size());
+    zip_source_close(memory);
+  }
+  zip_source_free(memory);
+  if (!ok) return Fail(error, "the archive could not be built");
+  if (!platform::WriteFileAtomic(zipPath, bytes)) return Fail(error, zipPath + ": cannot be written");
+  return true;
+}
+
+void CreateSkinArchive() {
+  std::string target = ui::SaveFileRequester("Create Zip-Archive from current Skin", "skin.zip",
+                                             "Zip-Archive (*.zip)|*.zip", 0);
+  if (target.empty()) return;
+  std::string ending = target.size() >= 4 ? target.substr(target.size() - 4) : target;
+  for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ending != ".zip") target += ".zip";
+  // Like the command always was, it reports nothing: a skin whose files are
+  // missing simply gives no archive.
+  WriteSkinArchive(state::App().SkinXmlPath, target, nullptr);
+}
+
+}  // namespace skindb
