@@ -365,6 +365,7 @@ std::string HeadlessBackend::FolderRequester(std::string_view text, std::string_
 // ---- Events, preview, URLs ---------------------------------------------------------
 
 Event HeadlessBackend::WaitWindowEvent() {
+  RunPostedCalls();
   std::lock_guard lock(mutex_);
   if (events_.empty()) return {kClose, 0, ids::kMainWindow, GadgetEvent::Click};
   Event e = events_.front();
@@ -373,6 +374,7 @@ Event HeadlessBackend::WaitWindowEvent() {
 }
 
 Event HeadlessBackend::PollWindowEvent() {
+  RunPostedCalls();
   std::lock_guard lock(mutex_);
   if (events_.empty()) return {};
   Event e = events_.front();
