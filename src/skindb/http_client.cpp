@@ -141,7 +141,8 @@ std::string BuildPostRequest(const std::string& host, const std::string& path,
   request += "Content-Length: " + std::to_string(formBody.size()) + kLineEnd;
   request += std::string("Content-Type: application/x-www-form-urlencoded") + kLineEnd;
   request += kLineEnd;
-  request += formBody;
+  // The body is a line of its own: an empty body still ends with CR LF.
+  request += formBody + kLineEnd;
   return request;
 }
 

@@ -1,0 +1,102 @@
+// tavrel-skindb: publishes a folder of skins as a skin database and serves it.
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "publish.h"
+#include "serve.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: tavrel-skindb build SKINS_DIR OUT_DIR\n"
+    "       tavrel-skindb serve OUT_DIR [--port N] [--host ADDRESS] [--path /PATH/]\n"
+    "\n"
+    "build   publishes the skin folders in SKINS_DIR as a skin database in OUT_DIR:\n"
+    "        the catalogue skins.xml, getskindbdate.php (date stamp and catalogue\n"
+    "        name), a 150 x 230 screenshot per skin in scsmall/ and its ZIP archive\n"
+    "        in skinzip/. Categories come from SKINS_DIR/categories.txt\n"
+    "        (\"[Category]\" lines, each followed by skin folders relative to\n"
+    "        SKINS_DIR), else from the sub-folders of SKINS_DIR. A re-run only\n"
+    "        redoes skins that changed. Broken skins are reported and left out.\n"
+    "        OUT_DIR is plain files: any web server can host it.\n"
+    "serve   serves OUT_DIR over HTTP until SIGINT or SIGTERM:\n"
+    "        POST PATH/getskindbdate.php, GET PATH/skins.xml, PATH/scsmall/*,\n"
+    "        PATH/skinzip/*; one log line per request.\n"
+    "        --port N       TCP port (default 8080; 0 picks a free one, printed)\n"
+    "        --host ADDRESS address to listen on (default 127.0.0.1)\n"
+    "        --path /PATH/  path prefix (default /vantiro/)\n"
+    "\n"
+    "tavrel --skindb http://HOST:PORT/PATH/ makes the program use such a server.\n";
+
+int Usage(const std::string& why) {
+  std::fprintf(stderr, "tavrel-skindb: %s (see tavrel-skindb --help)\n", why.c_str());
+  return 2;
+}
+
+int RunBuild(const std::vector<std::string>& args) {
+  if (args.size() != 2) return Usage("build needs SKINS_DIR and OUT_DIR");
+  skindbserver::BuildSummary summary;
+  std::string error;
+  if (!skindbserver::BuildSkinDatabase(args[0], args[1], &summary, &error)) {
+    std::fprintf(stderr, "tavrel-skindb: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("tavrel-skindb: %d skins published (%d redone, %d left out), catalogue %s, date stamp %lld\n",
+              summary.published, summary.rebuilt, summary.broken,
+              summary.catalogueChanged ? "updated" : "unchanged",
+              static_cast<long long>(summary.dateStamp));
+  return 0;
+}
+
+int RunServe(const std::vector<std::string>& args) {
+  skindbserver::ServeOptions o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--port") {
+      if (!hasValue) return Usage("--port needs a number");
+      const std::string& v = args[++i];
+      int port = -1;
+      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), port);
+      if (ec != std::errc() || end != v.data() + v.size() || port < 0 || port > 65535)
+        return Usage("--port needs a number from 0 to 65535");
+      o.port = port;
+    } else if (a == "--host") {
+      if (!hasValue) return Usage("--host needs an address");
+      o.host = args[++i];
+    } else if (a == "--path") {
+      if (!hasValue) return Usage("--path needs a path");
+      o.path = args[++i];
+      if (o.path.empty() || o.path.front() != '/') o.path = "/" + o.path;
+      if (o.path.back() != '/') o.path += '/';
+    } else if (!a.empty() && a[0] == '-') {
+      return Usage("unknown option \"" + a + "\"");
+    } else if (o.outDir.empty()) {
+      o.outDir = a;
+    } else {
+      return Usage("serve takes one OUT_DIR");
+    }
+  }
+  if (o.outDir.empty()) return Usage("serve needs OUT_DIR");
+  return skindbserver::Serve(o);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return Usage("no command given");
+  for (const auto& a : args) {
+    if (a == "--help" || a == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+  }
+  const std::string command = args[0];
+  args.erase(args.begin());
+  if (command == "build") return RunBuild(args);
+  if (command == "serve") return RunServe(args);
+  return Usage("unknown command \"" + command + "\"");
+}

@@ -1,0 +1,291 @@
+#include "publish.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "catalogue_text.h"
+#include "platform/file_io.h"
+#include "skin/skin_xml.h"
+#include "skin_screenshot.h"
+#include "skin_sources.h"
+#include "skindb/zip_archive.h"
+
+namespace skindbserver {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kStateFile = ".tavrel-skindb-state";
+constexpr const char* kCatalogueName = "skins.xml";
+constexpr std::uint64_t kMaxSkinFileBytes = 64ull << 20;
+
+struct PublishedSkin {
+  std::int32_t id = 0;
+  std::string folder, hash, screenshot, archive;
+  std::int64_t date = 0;
+};
+
+struct State {
+  std::int64_t dateStamp = 0;
+  std::string signature;
+  std::int32_t nextCategory = 1, nextSkin = 1;
+  std::map<std::string, std::int32_t> categoryIds;  // by name
+  std::map<std::string, PublishedSkin> skins;       // by folder
+};
+
+std::uint64_t Fnv(std::uint64_t h, const void* data, std::size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+  return h;
+}
+std::uint64_t Fnv(std::uint64_t h, const std::string& s) {
+  h = Fnv(h, s.data(), s.size());
+  return Fnv(h, "\0", 1);
+}
+
+std::string Hex(std::uint64_t v, int digits) {
+  char buffer[17];
+  std::snprintf(buffer, sizeof buffer, "%016" PRIx64, v);
+  return std::string(buffer + 16 - digits);
+}
+
+bool ReadSmallFile(const fs::path& path, std::vector<std::uint8_t>& out) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxSkinFileBytes) return false;
+  return platform::ReadWholeFile(path.string(), out);
+}
+
+// Splits a line at tabs.
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> f;
+  std::stringstream in(line);
+  std::string part;
+  while (std::getline(in, part, '\t')) f.push_back(part);
+  return f;
+}
+
+State LoadState(const fs::path& file) {
+  State s;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto f = Fields(line);
+    if (f.empty()) continue;
+    try {
+      if (f[0] == "dt" && f.size() == 2) s.dateStamp = std::stoll(f[1]);
+      else if (f[0] == "signature" && f.size() == 2) s.signature = f[1];
+      else if (f[0] == "next" && f.size() == 3) s.nextCategory = std::stoi(f[1]), s.nextSkin = std::stoi(f[2]);
+      else if (f[0] == "category" && f.size() == 3) s.categoryIds[f[2]] = std::stoi(f[1]);
+      else if (f[0] == "skin" && f.size() == 7)
+        s.skins[f[6]] = {std::stoi(f[1]), f[6], f[2], f[3], f[4], std::stoll(f[5])};
+    } catch (const std::exception&) {
+      // A damaged line is forgotten: the skin is published again under a new id.
+    }
+  }
+  return s;
+}
+
+std::string FormatState(const State& s) {
+  std::string out = "# tavrel-skindb build state: ids and content hashes of the last run\n";
+  out += "dt\t" + std::to_string(s.dateStamp) + "\n";
+  out += "signature\t" + s.signature + "\n";
+  out += "next\t" + std::to_string(s.nextCategory) + "\t" + std::to_string(s.nextSkin) + "\n";
+  for (const auto& [name, id] : s.categoryIds)
+    out += "category\t" + std::to_string(id) + "\t" + name + "\n";
+  for (const auto& [folder, k] : s.skins)
+    out += "skin\t" + std::to_string(k.id) + "\t" + k.hash + "\t" + k.screenshot + "\t" + k.archive +
+           "\t" + std::to_string(k.date) + "\t" + folder + "\n";
+  return out;
+}
+
+// The content hash of a skin: skin.xml and the bitmaps it names. Empty when
+// skin.xml cannot be read or parsed.
+std::string ContentHash(const fs::path& folder, skin::ParsedSkin* parsed) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadSmallFile(folder / "skin.xml", bytes)) return {};
+  auto p = skin::ParseSkinXml(bytes);
+  if (!p) return {};
+  *parsed = *p;
+  std::uint64_t h = Fnv(0xcbf29ce484222325ull, bytes.data(), bytes.size());
+  for (const std::string* name : {&p->topBitmap, &p->bottomBitmap, &p->menuIconBitmap,
+                                  &p->scrollbarBitmap, &p->cheatIconBitmap}) {
+    h = Fnv(h, *name);
+    std::vector<std::uint8_t> data;
+    if (ReadSmallFile(folder / *name, data)) h = Fnv(h, data.data(), data.size());
+  }
+  return Hex(h, 12);
+}
+
+struct CatalogueSkinEntry {
+  PublishedSkin published;
+  skin::ParsedSkin parsed;
+  std::vector<std::int32_t> categories;
+};
+
+std::string Catalogue(std::int64_t dt, const std::vector<std::pair<std::int32_t, std::string>>& cats,
+                      const std::vector<CatalogueSkinEntry>& skins) {
+  // No blanks between elements: the browser finds elements by position.
+  std::string x = "<?xml version=\"1.0\"?>\r\n";
+  x += "<skindb dt=\"" + std::to_string(dt) + "\"><categories>";
+  for (const auto& [id, name] : cats)
+    x += "<category id=\"" + std::to_string(id) + "\">" + CatalogueText(name) + "</category>";
+  x += "</categories><skins>";
+  for (const auto& s : skins) {
+    std::string list;
+    for (auto c : s.categories) list += std::to_string(c) + ",";
+    x += "<skin id=\"" + std::to_string(s.published.id) + "\" categories=\"" + list +
+         "\" date=\"" + std::to_string(s.published.date) + "\">";
+    x += "<name>" + CatalogueText(s.parsed.name) + "</name>";
+    x += "<author>" + CatalogueText(s.parsed.author) + "</author>";
+    x += "<version>" + CatalogueText(s.parsed.version) + "</version>";
+    x += "<folder>" + CatalogueText(s.published.folder) + "</folder>";
+    x += "<files scs=\"" + CatalogueAttribute(s.published.screenshot) + "\" scb=\"" +
+         CatalogueAttribute(s.published.screenshot) + "\" zip=\"" +
+         CatalogueAttribute(s.published.archive) + "\"/>";
+    x += "</skin>";
+  }
+  x += "</skins></skindb>\r\n";
+  return x;
+}
+
+// Removes files this program made earlier ("ID-HASH.ext") that the new
+// catalogue no longer names; anything else in the folder stays.
+void RemoveStale(const fs::path& folder, const std::set<std::string>& keep) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const auto dash = name.find('-');
+    const bool ours = dash != std::string::npos && dash > 0 &&
+                      name.find_first_not_of("0123456789") == dash &&
+                      (name.ends_with(".png") || name.ends_with(".zip"));
+    if (ours && !keep.count(name) && it->is_regular_file(ec)) fs::remove(it->path(), ec);
+  }
+}
+
+}  // namespace
+
+bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir, BuildSummary* summary,
+                       std::string* error) {
+  SkinSources sources;
+  if (!FindSkinSources(skinsDir, &sources, error)) return false;
+  for (const auto& p : sources.problems) std::fprintf(stderr, "tavrel-skindb: %s\n", p.c_str());
+
+  const fs::path out(outDir), root(skinsDir);
+  std::error_code ec;
+  fs::create_directories(out / "scsmall", ec);
+  fs::create_directories(out / "skinzip", ec);
+  if (!fs::is_directory(out / "scsmall", ec) || !fs::is_directory(out / "skinzip", ec)) {
+    if (error) *error = outDir + ": cannot be created";
+    return false;
+  }
+  State old = LoadState(out / kStateFile);
+  State next;
+  next.nextCategory = old.nextCategory;
+  next.nextSkin = old.nextSkin;
+  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+
+  std::vector<std::pair<std::int32_t, std::string>> categories;
+  std::map<std::string, std::int32_t> categoryIdOf;
+  for (const auto& name : sources.categories) {
+    auto it = old.categoryIds.find(name);
+    const std::int32_t id = it != old.categoryIds.end() ? it->second : next.nextCategory++;
+    next.categoryIds[name] = id;
+    categoryIdOf[name] = id;
+    categories.emplace_back(id, name);
+  }
+
+  std::vector<CatalogueSkinEntry> entries;
+  std::set<std::string> screenshots, archives;
+  for (const SourceSkin& source : sources.skins) {
+    const fs::path folder = root / source.folder;
+    CatalogueSkinEntry e;
+    const std::string hash = ContentHash(folder, &e.parsed);
+    auto report = [&](const std::string& why) {
+      std::fprintf(stderr, "tavrel-skindb: %s: %s; left out\n", folder.string().c_str(), why.c_str());
+      ++summary->broken;
+    };
+    if (hash.empty()) {
+      report("skin.xml cannot be read or is not well-formed");
+      continue;
+    }
+    auto previous = old.skins.find(source.folder);
+    PublishedSkin& p = e.published;
+    p.id = previous != old.skins.end() ? previous->second.id : next.nextSkin++;
+    p.folder = source.folder;
+    p.hash = hash;
+    const bool same = previous != old.skins.end() && previous->second.hash == hash &&
+                      fs::is_regular_file(out / "scsmall" / previous->second.screenshot, ec) &&
+                      fs::is_regular_file(out / "skinzip" / previous->second.archive, ec);
+    if (same) {
+      p.screenshot = previous->second.screenshot;
+      p.archive = previous->second.archive;
+      p.date = previous->second.date;
+    } else {
+      const std::string stem = std::to_string(p.id) + "-" + hash;
+      p.screenshot = stem + ".png";
+      p.archive = stem + ".zip";
+      p.date = now;
+      platform::Image shot;
+      std::string why;
+      if (!RenderSkinScreenshot((folder / "skin.xml").string(), &shot, &why)) {
+        report(why);
+        continue;
+      }
+      std::vector<std::uint8_t> png;
+      if (!platform::EncodePng24(shot, png, &why) ||
+          !platform::WriteFileAtomic((out / "scsmall" / p.screenshot).string(), png)) {
+        report("the screenshot cannot be written");
+        continue;
+      }
+      if (!skindb::WriteSkinArchive((folder / "skin.xml").string(),
+                                    (out / "skinzip" / p.archive).string(), &why)) {
+        fs::remove(out / "scsmall" / p.screenshot, ec);
+        report(why);
+        continue;
+      }
+      ++summary->rebuilt;
+    }
+    for (const auto& c : source.categories) e.categories.push_back(categoryIdOf[c]);
+    screenshots.insert(p.screenshot);
+    archives.insert(p.archive);
+    next.skins[source.folder] = p;
+    entries.push_back(std::move(e));
+  }
+
+  // The catalogue without its date decides whether anything changed.
+  const std::string body = Catalogue(0, categories, entries);
+  next.signature = Hex(Fnv(0xcbf29ce484222325ull, body), 16);
+  const bool haveCatalogue = fs::is_regular_file(out / kCatalogueName, ec) &&
+                             fs::is_regular_file(out / "getskindbdate.php", ec);
+  summary->catalogueChanged = !haveCatalogue || next.signature != old.signature;
+  next.dateStamp = summary->catalogueChanged ? std::max(now, old.dateStamp + 1) : old.dateStamp;
+  summary->dateStamp = next.dateStamp;
+  summary->published = static_cast<int>(entries.size());
+
+  if (summary->catalogueChanged) {
+    const std::string dateText = std::to_string(next.dateStamp) + "\n" + kCatalogueName;
+    if (!platform::WriteFileAtomic((out / kCatalogueName).string(),
+                                   Catalogue(next.dateStamp, categories, entries)) ||
+        !platform::WriteFileAtomic((out / "getskindbdate.php").string(), dateText)) {
+      if (error) *error = outDir + ": the catalogue cannot be written";
+      return false;
+    }
+  }
+  if (!platform::WriteFileAtomic((out / kStateFile).string(), FormatState(next))) {
+    if (error) *error = outDir + ": the build state cannot be written";
+    return false;
+  }
+  RemoveStale(out / "scsmall", screenshots);
+  RemoveStale(out / "skinzip", archives);
+  return true;
+}
+
+}  // namespace skindbserver

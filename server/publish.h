@@ -1,0 +1,32 @@
+#pragma once
+// `tavrel-skindb build SKINS_DIR OUT_DIR`: publishes a folder of skins as a
+// skin database of plain static files:
+//   OUT_DIR/skins.xml            the catalogue
+//   OUT_DIR/getskindbdate.php    two lines: the catalogue's date stamp, "skins.xml"
+//   OUT_DIR/scsmall/ID-HASH.png  a 150 x 230 screenshot per skin
+//   OUT_DIR/skinzip/ID-HASH.zip  the skin's archive (skin.xml and its bitmaps)
+//   OUT_DIR/.tavrel-skindb-state ids, content hashes and the date stamp of the last run
+// File names carry a hash of the skin's content, because clients never
+// refresh a cached screenshot or archive: a changed skin gets new names.
+// A re-run redraws and repacks only skins whose content changed and bumps
+// the date stamp only when the catalogue changed.
+#include <cstdint>
+#include <string>
+
+namespace skindbserver {
+
+struct BuildSummary {
+  int published = 0;  // skins in the catalogue
+  int rebuilt = 0;    // skins whose screenshot and archive were (re)made
+  int broken = 0;     // skins left out
+  bool catalogueChanged = false;
+  std::int64_t dateStamp = 0;
+};
+
+// Runs the build; messages go to stderr, the summary line to stdout.
+// Returns false (with *error) only when nothing could be published at all
+// (SKINS_DIR unreadable, OUT_DIR not writable).
+bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir, BuildSummary* summary,
+                       std::string* error);
+
+}  // namespace skindbserver

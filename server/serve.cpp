@@ -1,0 +1,120 @@
+#include "serve.h"
+
+#include <httplib.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "platform/file_io.h"
+
+namespace skindbserver {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A bare file name as the catalogue writes them: no separator, no "..".
+bool IsBareName(const std::string& name) {
+  if (name.empty() || name == "." || name == ".." || name[0] == '.') return false;
+  for (char c : name)
+    if (c == '/' || c == '\\' || c == '\0') return false;
+  return true;
+}
+
+std::string RegexEscape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (std::string_view(".^$|()[]{}*+?\\").find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+void ServeFile(const fs::path& file, const char* type, httplib::Response& res) {
+  std::error_code ec;
+  std::vector<std::uint8_t> bytes;
+  if (!fs::is_regular_file(file, ec) || !platform::ReadWholeFile(file.string(), bytes)) {
+    res.status = 404;
+    res.set_content("Not Found\n", "text/plain");
+    return;
+  }
+  res.set_content(std::string(bytes.begin(), bytes.end()), type);
+}
+
+}  // namespace
+
+int Serve(const ServeOptions& o) {
+  std::error_code ec;
+  const fs::path out(o.outDir);
+  if (!fs::is_regular_file(out / "getskindbdate.php", ec)) {
+    std::fprintf(stderr,
+                 "tavrel-skindb serve: %s holds no skin database (run tavrel-skindb build first)\n",
+                 o.outDir.c_str());
+    return 1;
+  }
+  // SIGINT and SIGTERM are taken by one thread that stops the server; every
+  // other thread (the server's workers included) has them blocked.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  httplib::Server server;
+  server.Post(o.path + "getskindbdate.php", [&](const httplib::Request&, httplib::Response& res) {
+    ServeFile(out / "getskindbdate.php", "text/plain", res);
+  });
+  server.Get(RegexEscape(o.path) + "skins\\.xml", [&](const httplib::Request&, httplib::Response& res) {
+    ServeFile(out / "skins.xml", "application/xml", res);
+  });
+  server.Get(RegexEscape(o.path) + "(scsmall|skinzip)/([^/]+)",
+             [&](const httplib::Request& req, httplib::Response& res) {
+               const std::string folder = req.matches[1], name = req.matches[2];
+               if (!IsBareName(name)) {
+                 res.status = 404;
+                 return;
+               }
+               ServeFile(out / folder / name, folder == "scsmall" ? "image/png" : "application/zip",
+                         res);
+             });
+  server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+    std::printf("%s %s %s %d %zu\n", req.remote_addr.c_str(), req.method.c_str(), req.path.c_str(),
+                res.status, res.body.size());
+    std::fflush(stdout);
+  });
+
+  int port = o.port;
+  if (port == 0) {
+    port = server.bind_to_any_port(o.host);
+  } else if (!server.bind_to_port(o.host, port)) {
+    port = -1;
+  }
+  if (port <= 0) {
+    std::fprintf(stderr, "tavrel-skindb serve: cannot listen on %s:%d\n", o.host.c_str(), o.port);
+    return 1;
+  }
+  std::printf("tavrel-skindb: serving %s on http://%s:%d%s\n", o.outDir.c_str(), o.host.c_str(), port,
+              o.path.c_str());
+  std::fflush(stdout);
+
+  std::atomic<bool> signalled{false};
+  std::thread stopper([&server, &signalled, stopSignals] {
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    signalled = true;
+    server.stop();
+  });
+  const bool ok = server.listen_after_bind() || signalled;
+  // Ended without a signal (an error): wake the stopper so it can be joined.
+  if (!signalled) pthread_kill(stopper.native_handle(), SIGTERM);
+  stopper.join();
+  std::printf("tavrel-skindb: stopped\n");
+  std::fflush(stdout);
+  return ok ? 0 : 1;
+}
+
+}  // namespace skindbserver
