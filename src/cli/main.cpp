@@ -9,6 +9,7 @@
 #include "app/program.h"
 #include "app/program_texts.h"
 #include "cli/render_command.h"
+#include "cli/skins_command.h"
 #include "platform/qt/qt_backend.h"
 #include "skindb/skindb_url.h"
 
@@ -23,6 +24,8 @@ void PrintHelp() {
       "Commands:\n"
       "  render [OPTIONS] -o FILE   draw views of a skin into PNG, BMP or JPEG files\n"
       "                             (tavrel render --help lists the options)\n"
+      "  skins list|install ...     the skin database: list categories and skins,\n"
+      "                             install a skin (tavrel skins --help)\n"
       "\n"
       "Options:\n"
       "  --skindb URL  the skin-database server, http://HOST[:PORT]/PATH/\n"
@@ -63,6 +66,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (args[0] == "render") return cli::RunRender({args.begin() + 1, args.end()});
+  if (args[0] == "skins") return cli::RunSkins({args.begin() + 1, args.end()});
   std::fprintf(stderr, "tavrel: unknown command \"%s\" (see tavrel --help)\n", args[0].c_str());
   return 2;
 }

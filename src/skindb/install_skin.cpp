@@ -23,7 +23,8 @@ const CatalogueSkin* FindCatalogueSkin(std::int32_t id) {
   return nullptr;
 }
 
-FetchResult FetchSkin(const CatalogueSkin& skin, std::string* skinXml, std::string* error) {
+FetchResult FetchSkin(const CatalogueSkin& skin, std::string* skinXml, std::string* error,
+                      const std::string& parent) {
   // The catalogue reader keeps only skins whose names are safe; checked
   // again here because this is where the names become paths.
   const std::string folderName = ArchiveFolderName(skin.archiveFile);
@@ -41,7 +42,7 @@ FetchResult FetchSkin(const CatalogueSkin& skin, std::string* skinXml, std::stri
     if (error) *error = "the download failed";
     return FetchResult::DownloadFailed;
   }
-  const std::string folder = CachedPath(folderName);
+  const std::string folder = (parent.empty() ? CacheFolder() : parent) + folderName;
   std::string why;
   if (!UnpackArchive(archive, folder, &why)) {
     std::error_code ec;

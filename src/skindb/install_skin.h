@@ -15,10 +15,12 @@ enum class FetchResult {
 };
 
 // Takes the skin's archive from the cache or downloads it there, and
-// unpacks it into the cache folder + the archive's name without ".zip". An
-// archive that cannot be read is removed from the cache, so the next try
-// downloads it again. The same for the browser and `tavrel skins install`.
-FetchResult FetchSkin(const CatalogueSkin& skin, std::string* skinXml, std::string* error = nullptr);
+// unpacks it into `parent` (the cache folder when empty; ending with the
+// separator) + the archive's name without ".zip". An archive that cannot be
+// read is removed from the cache, so the next try downloads it again. The
+// same for the browser and `tavrel skins install`.
+FetchResult FetchSkin(const CatalogueSkin& skin, std::string* skinXml, std::string* error = nullptr,
+                      const std::string& parent = {});
 
 // The catalogue entry with that id, or null.
 const CatalogueSkin* FindCatalogueSkin(std::int32_t id);
