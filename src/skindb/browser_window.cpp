@@ -1,5 +1,7 @@
 #include "skindb/browser_window.h"
 
+#include <algorithm>
+
 #include "platform/ui.h"
 #include "skindb/browser_ids.h"
 #include "skindb/browser_state.h"
@@ -105,8 +107,11 @@ void OpenBrowser() {
 }
 
 void LayoutBrowser() {
+  // A window system that ignores the minimum size may still make the window
+  // smaller: the gadgets then keep the smallest layout (and are cut off)
+  // rather than get negative sizes.
   const ui::Rect client = ui::ClientRect(ids::kSkinDatabaseWindow);
-  const int w = client.w, h = client.h;
+  const int w = std::max(client.w, kBrowserMinWidth), h = std::max(client.h, kBrowserMinHeight);
   ui::MoveGadget(ids::kSkinDbCategoryList, {10, 10, 140, h - 80});
   ui::MoveGadget(ids::kSkinDbSkinList, {150, 10, w - 160, h - 80});
   PlacePanel({10, h - 70, w - 20, 40}, false);
