@@ -74,8 +74,9 @@ bool SkinLoads(const std::string& skinXml, std::string* why) {
     return false;
   }
   const std::string folder = platform::FolderOf(skinXml);
-  for (const std::string* name : {&parsed->topBitmap, &parsed->bottomBitmap, &parsed->menuIconBitmap,
-                                  &parsed->scrollbarBitmap, &parsed->cheatIconBitmap}) {
+  for (const std::string* name :
+       {&parsed->topBitmap, &parsed->bottomBitmap, &parsed->menuIconBitmap,
+        &parsed->scrollbarBitmap, &parsed->cheatIconBitmap}) {
     platform::Image image;
     if (name->empty() || !platform::LoadImageFile(folder + *name, image)) {
       *why = "its bitmap \"" + *name + "\" does not load";
@@ -141,19 +142,22 @@ int RunSkins(const std::vector<std::string>& args) {
   }
 
   switch (skindb::RefreshCatalogue()) {
-    case skindb::CatalogueResult::DownloadFailed: return Error("Skin Info could not be downloaded.");
+    case skindb::CatalogueResult::DownloadFailed:
+      return Error("Skin Info could not be downloaded.");
     case skindb::CatalogueResult::Unreadable: return Error("The Skin Info could not be read.");
     case skindb::CatalogueResult::Ready: break;
   }
 
   if (o.command == "list") {
     if (!o.category) {
-      for (const skindb::CatalogueCategory& c : b.categories) std::printf("%d\t%s\n", c.id, c.name.c_str());
+      for (const skindb::CatalogueCategory& c : b.categories)
+        std::printf("%d\t%s\n", c.id, c.name.c_str());
       return 0;
     }
     const skindb::CatalogueCategory* found = nullptr;
     for (const skindb::CatalogueCategory& c : b.categories)
-      if ((AllDigits(*o.category) && c.id == skindb::DecimalValue(*o.category)) || c.name == *o.category) {
+      if ((AllDigits(*o.category) && c.id == skindb::DecimalValue(*o.category)) ||
+          c.name == *o.category) {
         found = &c;
         break;
       }
@@ -170,7 +174,8 @@ int RunSkins(const std::vector<std::string>& args) {
   if (o.to) {
     std::error_code ec;
     std::filesystem::create_directories(*o.to, ec);
-    if (!std::filesystem::is_directory(*o.to, ec)) return Error("\"" + *o.to + "\" is not a folder");
+    if (!std::filesystem::is_directory(*o.to, ec))
+      return Error("\"" + *o.to + "\" is not a folder");
     parent = std::filesystem::absolute(*o.to, ec).string();
     if (parent.back() != '/') parent += '/';
   }

@@ -32,16 +32,22 @@ constexpr ui::Rect kPageListInPanel{240, 10, 50, 200};
 ui::Rect InPanel(ui::Rect panel, ui::Rect r) { return {panel.x + r.x, panel.y + r.y, r.w, r.h}; }
 
 void PlacePanel(ui::Rect panel, bool create) {
-  if (create) ui::AddPanel(ids::kSkinDatabaseWindow, ids::kSkinDbPagingPanel, panel);
-  else ui::MoveGadget(ids::kSkinDbPagingPanel, panel);
+  if (create)
+    ui::AddPanel(ids::kSkinDatabaseWindow, ids::kSkinDbPagingPanel, panel);
+  else
+    ui::MoveGadget(ids::kSkinDbPagingPanel, panel);
   for (const PanelButton& b : kPanelButtons) {
     const ui::Rect r = InPanel(panel, {b.x, 10, 40, 20});
-    if (create) ui::AddButton(ids::kSkinDatabaseWindow, b.id, r, b.caption);
-    else ui::MoveGadget(b.id, r);
+    if (create)
+      ui::AddButton(ids::kSkinDatabaseWindow, b.id, r, b.caption);
+    else
+      ui::MoveGadget(b.id, r);
   }
   const ui::Rect pages = InPanel(panel, kPageListInPanel);
-  if (create) ui::AddDropDownList(ids::kSkinDatabaseWindow, ids::kSkinDbPageList, pages);
-  else ui::MoveGadget(ids::kSkinDbPageList, pages);
+  if (create)
+    ui::AddDropDownList(ids::kSkinDatabaseWindow, ids::kSkinDbPageList, pages);
+  else
+    ui::MoveGadget(ids::kSkinDbPageList, pages);
 }
 
 bool Busy() { return TheBrowser().loaderBusy.load(std::memory_order_acquire) != 0; }
@@ -94,7 +100,8 @@ void OpenBrowser() {
   }
   const unsigned flags = ui::kWindowTitleBar | ui::kWindowSystemMenu | ui::kWindowMinimiseBox |
                          ui::kWindowCentred | ui::kWindowSizable;
-  if (!ui::OpenWindow(window, {0, 0, kBrowserWidth, kBrowserHeight}, "Skin Database", flags)) return;
+  if (!ui::OpenWindow(window, {0, 0, kBrowserWidth, kBrowserHeight}, "Skin Database", flags))
+    return;
   ui::SetMinimumClientSize(window, kBrowserMinWidth, kBrowserMinHeight);
   ui::AddStatusBar(window, ids::kSkinDbStatusBar, {200});
   ui::AddListBox(window, ids::kSkinDbCategoryList, {10, 10, 120, 520});

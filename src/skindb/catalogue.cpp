@@ -171,7 +171,8 @@ void XMLCALL OnEnd(void* data, const XML_Char*) {
 void XMLCALL OnText(void* data, const XML_Char* s, int len) {
   auto* st = static_cast<ParseState*>(data);
   if (!st->rootIsSkinDb || !st->inItem) return;
-  if (st->section == ParseState::kCategories || st->skinChild == 1) st->name.OnText(st->depth, s, len);
+  if (st->section == ParseState::kCategories || st->skinChild == 1)
+    st->name.OnText(st->depth, s, len);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ struct CatalogueCategory {
 struct CatalogueSkin {
   std::int32_t id = 0;
   std::string name;
-  std::string categories;  // "2,12" or "2,12,"
+  std::string categories;      // "2,12" or "2,12,"
   std::string screenshotFile;  // "scs", a bare file name
   std::string archiveFile;     // "zip", a bare file name
 };

@@ -44,7 +44,8 @@ DateAnswer SplitDateAnswer(const std::string& answer) {
   out.date = DecimalValue(answer.substr(0, lf));
   if (lf != std::string::npos) {
     const std::size_t end = answer.find('\n', lf + 1);
-    out.resource = answer.substr(lf + 1, end == std::string::npos ? std::string::npos : end - lf - 1);
+    out.resource =
+        answer.substr(lf + 1, end == std::string::npos ? std::string::npos : end - lf - 1);
     // A server that ends its lines with CR LF: the CR is no part of the name.
     while (!out.resource.empty() && (out.resource.back() == '\r' || out.resource.back() == ' '))
       out.resource.pop_back();
@@ -58,7 +59,8 @@ void RemoveFile(const std::string& path) {
 }
 
 void ShowStatus(const WindowLink& link, std::string text) {
-  PostToWindow(link, [text = std::move(text)] { ui::SetStatusText(ids::kSkinDbStatusBar, 0, text); });
+  PostToWindow(link,
+               [text = std::move(text)] { ui::SetStatusText(ids::kSkinDbStatusBar, 0, text); });
 }
 
 void ShowError(const WindowLink& link, const char* message) {
@@ -100,7 +102,8 @@ CatalogueResult RefreshCatalogue() {
     RemoveFile(path);  // never trusted again: the next run downloads it anew
     return CatalogueResult::Unreadable;
   }
-  for (CatalogueCategory& c : catalogue->categories) b.categories.push_back({c.id, ShownName(c.name)});
+  for (CatalogueCategory& c : catalogue->categories)
+    b.categories.push_back({c.id, ShownName(c.name)});
   b.skins = std::move(catalogue->skins);
   return CatalogueResult::Ready;
 }
@@ -124,7 +127,8 @@ void RunCatalogueLoader(WindowLink link) {
   }
   std::vector<CatalogueCategory> categories = b.categories;
   PostToWindow(link, [categories] {
-    for (const CatalogueCategory& c : categories) ui::AddListItem(ids::kSkinDbCategoryList, c.name, c.id);
+    for (const CatalogueCategory& c : categories)
+      ui::AddListItem(ids::kSkinDbCategoryList, c.name, c.id);
     ui::SetStatusText(ids::kSkinDbStatusBar, 0, "");
     if (!categories.empty()) ui::SetGadgetState(ids::kSkinDbCategoryList, 0);
   });

@@ -31,10 +31,12 @@ void RunPageLoader(int page, WindowLink link) {
     const int position = matching++;
     if (!OnPage(position, page)) continue;
     if (!IsCached(skin.screenshotFile))
-      DownloadToFile(ResourceUrl("scsmall/" + skin.screenshotFile), CachedPath(skin.screenshotFile));
+      DownloadToFile(ResourceUrl("scsmall/" + skin.screenshotFile),
+                     CachedPath(skin.screenshotFile));
     std::vector<std::uint32_t> icon = SkinIcon(CachedPath(skin.screenshotFile));
     PostToWindow(link, [icon = std::move(icon), name = ShownName(skin.name), id = skin.id] {
-      const int image = ui::AddIconImage(ids::kSkinDbSkinList, icon.data(), kIconWidth, kIconHeight);
+      const int image =
+          ui::AddIconImage(ids::kSkinDbSkinList, icon.data(), kIconWidth, kIconHeight);
       ui::AddListItem(ids::kSkinDbSkinList, name, id, image);
     });
   }

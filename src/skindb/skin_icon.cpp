@@ -9,8 +9,8 @@
 
 namespace skindb {
 
-std::vector<std::uint32_t> ScaleSmooth(const std::vector<std::uint32_t>& src, int width,
-                                       int height, int w, int h) {
+std::vector<std::uint32_t> ScaleSmooth(const std::vector<std::uint32_t>& src, int width, int height,
+                                       int w, int h) {
   std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
   if (width <= 0 || height <= 0) return out;
   // Sample centres mapped onto the source; edges clamped.
@@ -48,8 +48,8 @@ std::vector<std::uint32_t> PlaceholderIcon() {
       const bool frame = x < 2 || y < 2 || x >= kIconWidth - 2 || y >= kIconHeight - 2;
       // The two diagonals of the field, about two pixels wide.
       const int dx = x * kIconHeight, dy = y * kIconWidth;
-      const bool cross =
-          std::abs(dx - dy) < 2 * kIconHeight || std::abs(dx - (kIconHeight - 1 - y) * kIconWidth) < 2 * kIconHeight;
+      const bool cross = std::abs(dx - dy) < 2 * kIconHeight ||
+                         std::abs(dx - (kIconHeight - 1 - y) * kIconWidth) < 2 * kIconHeight;
       if (frame || cross) icon[static_cast<std::size_t>(y) * kIconWidth + x] = 0x909090;
     }
   }

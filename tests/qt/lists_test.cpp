@@ -15,8 +15,8 @@ namespace {
 using qttest::QtFixture;
 using QtLists = QtFixture;
 
-constexpr unsigned kSizable = ui::kWindowTitleBar | ui::kWindowSystemMenu | ui::kWindowCentred |
-                              ui::kWindowSizable;
+constexpr unsigned kSizable =
+    ui::kWindowTitleBar | ui::kWindowSystemMenu | ui::kWindowCentred | ui::kWindowSizable;
 constexpr int kWindow = ids::kSkinDatabaseWindow;
 
 // Drops the events already queued.
@@ -58,7 +58,8 @@ TEST_F(QtLists, IconListShowsItsImagesAndReportsDoubleClicks) {
   std::optional<ui::Event> e;
   bool doubleClicked = false;
   while ((e = NextEvent(ui::kGadget, std::chrono::milliseconds(500))))
-    if (e->kind == ui::GadgetEvent::DoubleClick && e->item == 4447 && e->window == kWindow) doubleClicked = true;
+    if (e->kind == ui::GadgetEvent::DoubleClick && e->item == 4447 && e->window == kWindow)
+      doubleClicked = true;
   EXPECT_TRUE(doubleClicked);
   EXPECT_EQ(backend().GadgetState(4447), 0);
 
@@ -85,7 +86,8 @@ TEST_F(QtLists, ListBoxAndDropDownReportOnlyTheUsersChoice) {
   EXPECT_EQ(widget(4453)->height(), 22);  // one line; 200 is the opened list
 
   auto* list = qobject_cast<QListWidget*>(widget(4446));
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(2)).center());
   auto click = NextEvent(ui::kGadget);
   ASSERT_TRUE(click);
   EXPECT_EQ(click->item, 4446);

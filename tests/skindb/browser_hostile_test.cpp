@@ -16,14 +16,16 @@ namespace fs = std::filesystem;
 
 std::string SkinElement(int id, const std::string& categories, const std::string& name,
                         const std::string& scs, const std::string& zip) {
-  return "<skin id=\"" + std::to_string(id) + "\" categories=\"" + categories + "\" date=\"1\"><name>" +
-         name + "</name><author>a</author><version>1</version><info>i</info><files scs=\"" + scs +
+  return "<skin id=\"" + std::to_string(id) + "\" categories=\"" + categories +
+         "\" date=\"1\"><name>" + name +
+         "</name><author>a</author><version>1</version><info>i</info><files scs=\"" + scs +
          "\" scb=\"b.png\" zip=\"" + zip + "\"/></skin>\r\n";
 }
 
 std::string Catalogue(const std::string& categories, const std::string& skins, int date = 7) {
   return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<skindb dt=\"" + std::to_string(date) +
-         "\">\r\n<categories>" + categories + "</categories>\r\n<skins>\r\n" + skins + "</skins></skindb>\r\n";
+         "\">\r\n<categories>" + categories + "</categories>\r\n<skins>\r\n" + skins +
+         "</skins></skindb>\r\n";
 }
 
 std::string SmallPng() {
@@ -64,7 +66,8 @@ TEST_F(BrowserTest, CategoriesMatchByFieldAndAmpersandsShowPlain) {
   EXPECT_EQ(Items(ids::kSkinDbSkinList), std::vector<std::string>{"Both & More"});
   ui_->SetGadgetState(ids::kSkinDbCategoryList, 2);
   Gadget(ids::kSkinDbCategoryList);
-  EXPECT_EQ(Items(ids::kSkinDbSkinList), (std::vector<std::string>{"Both & More", "Only & Twelve"}));
+  EXPECT_EQ(Items(ids::kSkinDbSkinList),
+            (std::vector<std::string>{"Both & More", "Only & Twelve"}));
   // The screenshots were fetched once each and are used from the cache.
   EXPECT_EQ(server.screenshotRequests.load(), 3);
   EXPECT_NE(ui_->Gadget(ids::kSkinDbSkinList)->icons[0], skindb::PlaceholderIcon());
@@ -72,13 +75,12 @@ TEST_F(BrowserTest, CategoriesMatchByFieldAndAmpersandsShowPlain) {
 }
 
 TEST_F(BrowserTest, UnsafeFileNamesNeverLeaveTheCache) {
-  const std::string skins =
-      SkinElement(1, "1", "Climber", "../../escaped.png", "ok.zip") +
-      SkinElement(2, "1", "Absolute", "/tmp/tavrel-absolute.png", "abs.zip") +
-      SkinElement(3, "1", "Zip climber", "fine.png", "../../escaped.zip") +
-      SkinElement(4, "1", "Dots", "dots.png", "...zip") +
-      SkinElement(5, "1", "Cache file", "skins.xml", "c.zip") +
-      SkinElement(6, "1", "Safe", "safe.png", "safe.zip");
+  const std::string skins = SkinElement(1, "1", "Climber", "../../escaped.png", "ok.zip") +
+                            SkinElement(2, "1", "Absolute", "/tmp/tavrel-absolute.png", "abs.zip") +
+                            SkinElement(3, "1", "Zip climber", "fine.png", "../../escaped.zip") +
+                            SkinElement(4, "1", "Dots", "dots.png", "...zip") +
+                            SkinElement(5, "1", "Cache file", "skins.xml", "c.zip") +
+                            SkinElement(6, "1", "Safe", "safe.png", "safe.zip");
   // No screenshot on the server: the placeholder stands in, nothing cached.
   test::CatalogueServer server(Catalogue("<category id=\"1\">All</category>", skins), 7);
   UseServer(server.Url());

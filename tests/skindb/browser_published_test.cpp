@@ -23,7 +23,8 @@ std::string PublishSkins(const test::TempFolder& dir) {
   for (int i = 0; i < 41; ++i) {
     char folder[16];
     std::snprintf(folder, sizeof folder, "skin%02d", i);
-    test::WriteGeneratedSkin(skins / folder, i == 0 ? "Rock & Roll" : "Skin " + std::string(folder + 4));
+    test::WriteGeneratedSkin(skins / folder,
+                             i == 0 ? "Rock & Roll" : "Skin " + std::string(folder + 4));
     forty += std::string(folder) + "\n";
     if (i < 20) twenty += std::string(folder) + "\n";
   }
@@ -49,7 +50,8 @@ class PublishedBrowser : public BrowserTest {
  protected:
   void SetUp() override {
     BrowserTest::SetUp();
-    server = std::make_unique<test::PublishedSkinDb>(PublishSkins(dir), (dir.Path() / "out").string());
+    server =
+        std::make_unique<test::PublishedSkinDb>(PublishSkins(dir), (dir.Path() / "out").string());
     UseServer(server->Url());
   }
   void TearDown() override {
@@ -200,7 +202,8 @@ TEST_F(PublishedBrowser, InstallsFromTheCacheAndKeepsAnUnchangedCatalogue) {
 
   // A skin whose archive is not cached: the download fails and says so,
   // leaving nothing in the cache under the archive's name.
-  const skindb::CatalogueSkin* other = skindb::FindCatalogueSkin(ui_->ListItemData(ids::kSkinDbSkinList, 5));
+  const skindb::CatalogueSkin* other =
+      skindb::FindCatalogueSkin(ui_->ListItemData(ids::kSkinDbSkinList, 5));
   ASSERT_TRUE(other);
   skindb::InstallSkin(other->id);
   ASSERT_EQ(ui_->Shown().size(), 1u);

@@ -16,9 +16,9 @@ std::optional<skindb::Catalogue> Read(const std::string& bytes) {
 // deliberately not the ones a server uses: only positions count.
 std::string Skin(int id, const std::string& cats, const std::string& name, const std::string& scs,
                  const std::string& zip) {
-  return "<skin id=\"" + std::to_string(id) + "\" categories=\"" + cats +
-         "\" date=\"1\"><x>" + name + "</x><y>author</y><z>1.0</z><w>text</w><f scb=\"b.png\" scs=\"" +
-         scs + "\" zip=\"" + zip + "\"/></skin>\n";
+  return "<skin id=\"" + std::to_string(id) + "\" categories=\"" + cats + "\" date=\"1\"><x>" +
+         name + "</x><y>author</y><z>1.0</z><w>text</w><f scb=\"b.png\" scs=\"" + scs +
+         "\" zip=\"" + zip + "\"/></skin>\n";
 }
 
 TEST(Catalogue, ReadsCategoriesAndSkinsByPosition) {
@@ -52,8 +52,8 @@ TEST(Catalogue, AmpersandsInNamesAreShownPlain) {
   // all three are shown with a plain ampersand.
   for (const char* written : {"A &amp;amp; B", "A &amp; B", "A & B"}) {
     auto c = Read(std::string("<skindb dt=\"1\"><categories><c id=\"1\">") + written +
-                 "</c></categories><skins>" + Skin(1, "1", written, "a.png", "a.zip") +
-                 "</skins></skindb>");
+                  "</c></categories><skins>" + Skin(1, "1", written, "a.png", "a.zip") +
+                  "</skins></skindb>");
     ASSERT_TRUE(c) << written;
     EXPECT_EQ(skindb::ShownName(c->categories[0].name), "A & B") << written;
     EXPECT_EQ(skindb::ShownName(c->skins[0].name), "A & B") << written;
@@ -62,8 +62,9 @@ TEST(Catalogue, AmpersandsInNamesAreShownPlain) {
 
 TEST(Catalogue, LinesAreReadAsWindows1252) {
   // 0xE9 is "é", 0x80 the euro sign; UTF-8 bytes are two characters each.
-  auto c = Read("<skindb dt=\"1\"><categories><c id=\"1\">Caf\xE9 \x80</c>"
-                "<c id=\"2\">\xC3\xA9</c></categories></skindb>");
+  auto c = Read(
+      "<skindb dt=\"1\"><categories><c id=\"1\">Caf\xE9 \x80</c>"
+      "<c id=\"2\">\xC3\xA9</c></categories></skindb>");
   ASSERT_TRUE(c);
   EXPECT_EQ(c->categories[0].name, "Caf\xC3\xA9 \xE2\x82\xAC");
   EXPECT_EQ(c->categories[1].name, "\xC3\x83\xC2\xA9");
@@ -85,11 +86,20 @@ TEST(Catalogue, SkinsWithUnsafeFileNamesAreLeftOut) {
     const char* zip;
   };
   const std::vector<Case> refused = {
-      {"../evil.png", "a.zip"}, {"a.png", "../../.bashrc"}, {"/etc/passwd", "a.zip"},
-      {"a.png", "/tmp/x.zip"},  {"a.png", "sub/a.zip"},     {"a\\b.png", "a.zip"},
-      {"", "a.zip"},            {"a.png", ""},              {"..", "a.zip"},
-      {"a.png", "...zip"},      {"a.png", ".zip"},          {"skins.xml", "a.zip"},
-      {"a.png", "temp_skins.xml"}, {"c:x.png", "a.zip"},
+      {"../evil.png", "a.zip"},
+      {"a.png", "../../.bashrc"},
+      {"/etc/passwd", "a.zip"},
+      {"a.png", "/tmp/x.zip"},
+      {"a.png", "sub/a.zip"},
+      {"a\\b.png", "a.zip"},
+      {"", "a.zip"},
+      {"a.png", ""},
+      {"..", "a.zip"},
+      {"a.png", "...zip"},
+      {"a.png", ".zip"},
+      {"skins.xml", "a.zip"},
+      {"a.png", "temp_skins.xml"},
+      {"c:x.png", "a.zip"},
   };
   std::string file = "<skindb dt=\"1\"><categories/><skins>";
   for (const Case& c : refused) file += Skin(1, "1", "bad", c.scs, c.zip);
@@ -106,8 +116,8 @@ TEST(Catalogue, NamesAreBounded) {
   // "é" repeated: a cut must not split a character.
   std::string accented;
   for (int i = 0; i < 1000; ++i) accented += "\xE9";
-  auto c = Read("<skindb dt=\"1\"><categories><c id=\"1\">" + longName + "</c><c id=\"2\">" + accented +
-                "</c></categories><skins>" + Skin(1, "1", longName, "a.png", "a.zip") +
+  auto c = Read("<skindb dt=\"1\"><categories><c id=\"1\">" + longName + "</c><c id=\"2\">" +
+                accented + "</c></categories><skins>" + Skin(1, "1", longName, "a.png", "a.zip") +
                 "</skins></skindb>");
   ASSERT_TRUE(c);
   EXPECT_EQ(c->categories[0].name.size(), skindb::kMaxNameBytes);

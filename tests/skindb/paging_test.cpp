@@ -10,11 +10,12 @@ TEST(Paging, CategoryFieldsMatchExactly) {
     int id;
     bool in;
   } cases[] = {
-      {"2,12", 2, true},  {"2,12", 12, true}, {"2,12", 1, false}, {"2,12,", 12, true},
-      {"12", 2, false},   {"", 0, false},     {"1", 1, true},     {"3,,4", 4, true},
-      {" 2", 2, false},   {"-1", -1, true},
+      {"2,12", 2, true}, {"2,12", 12, true}, {"2,12", 1, false}, {"2,12,", 12, true},
+      {"12", 2, false},  {"", 0, false},     {"1", 1, true},     {"3,,4", 4, true},
+      {" 2", 2, false},  {"-1", -1, true},
   };
-  for (const Case& c : cases) EXPECT_EQ(skindb::InCategory(c.list, c.id), c.in) << c.list << " " << c.id;
+  for (const Case& c : cases)
+    EXPECT_EQ(skindb::InCategory(c.list, c.id), c.in) << c.list << " " << c.id;
 }
 
 TEST(Paging, PagesAndButtons) {
@@ -23,12 +24,9 @@ TEST(Paging, PagesAndButtons) {
     int pages;
     bool first, previous, next, last;
   } cases[] = {
-      {41, 1, 3, false, false, true, true},
-      {41, 2, 3, true, true, true, true},
-      {41, 3, 3, true, true, false, false},
-      {20, 1, 1, false, false, false, false},
-      {21, 2, 2, true, true, false, false},
-      {1, 1, 1, false, false, false, false},
+      {41, 1, 3, false, false, true, true},  {41, 2, 3, true, true, true, true},
+      {41, 3, 3, true, true, false, false},  {20, 1, 1, false, false, false, false},
+      {21, 2, 2, true, true, false, false},  {1, 1, 1, false, false, false, false},
       {0, 1, 0, false, false, false, false},
   };
   for (const Case& c : cases) {

@@ -6,12 +6,11 @@
 // - CatalogueServer serves a catalogue text the test writes (hostile ones
 //   included) and a screenshot, optionally slowly, with cpp-httplib.
 #include <fcntl.h>
+#include <httplib.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <httplib.h>
 
 #include <atomic>
 #include <chrono>
@@ -45,10 +44,12 @@ inline void WriteGeneratedSkin(const std::filesystem::path& folder, const std::s
       {"icons_menu.bmp", BuiltInImage::DefaultMenuIcons},
       {"scrollbar.bmp", BuiltInImage::DefaultScrollbar},
       {"icons_cheat.bmp", BuiltInImage::DefaultCheatIcons}};
-  for (const auto& [file, image] : images) skin::WriteBuiltInBitmap((folder / file).string(), image);
+  for (const auto& [file, image] : images)
+    skin::WriteBuiltInBitmap((folder / file).string(), image);
 }
 
-inline int RunProgram(const std::vector<std::string>& args, int stdoutFd = -1, pid_t* pidOut = nullptr) {
+inline int RunProgram(const std::vector<std::string>& args, int stdoutFd = -1,
+                      pid_t* pidOut = nullptr) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -80,8 +81,8 @@ class PublishedSkinDb {
   void Start() {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    RunProgram({TAVREL_SKINDB_PROGRAM, "serve", outDir_, "--port", "0", "--host", "127.0.0.1"}, fds[1],
-               &pid_);
+    RunProgram({TAVREL_SKINDB_PROGRAM, "serve", outDir_, "--port", "0", "--host", "127.0.0.1"},
+               fds[1], &pid_);
     close(fds[1]);
     // "tavrel-skindb: serving OUT on http://127.0.0.1:PORT/vantiro/"
     std::string line;
@@ -125,26 +126,34 @@ class CatalogueServer {
  public:
   CatalogueServer(std::string catalogue, int date, std::string screenshot = {},
                   std::chrono::milliseconds delay = {})
-      : catalogue_(std::move(catalogue)), date_(date), screenshot_(std::move(screenshot)), delay_(delay) {
-    server_.Post("/vantiro/getskindbdate.php", [this](const httplib::Request&, httplib::Response& r) {
-      ++dateRequests;
-      r.set_content(std::to_string(date_) + "\nskins.xml", "text/plain");
-    });
+      : catalogue_(std::move(catalogue)),
+        date_(date),
+        screenshot_(std::move(screenshot)),
+        delay_(delay) {
+    server_.Post("/vantiro/getskindbdate.php",
+                 [this](const httplib::Request&, httplib::Response& r) {
+                   ++dateRequests;
+                   r.set_content(std::to_string(date_) + "\nskins.xml", "text/plain");
+                 });
     server_.Get("/vantiro/skins.xml", [this](const httplib::Request&, httplib::Response& r) {
       ++catalogueDownloads;
       r.set_content(catalogue_, "text/xml");
     });
-    server_.Get(R"(/vantiro/scsmall/(.*))", [this](const httplib::Request& q, httplib::Response& r) {
-      ++screenshotRequests;
-      Record(q.path);
-      std::this_thread::sleep_for(delay_);
-      if (screenshot_.empty()) r.status = 404;
-      else r.set_content(screenshot_, "image/png");
-    });
-    server_.Get(R"(/vantiro/skinzip/(.*))", [this](const httplib::Request& q, httplib::Response& r) {
-      Record(q.path);
-      r.status = 404;
-    });
+    server_.Get(R"(/vantiro/scsmall/(.*))",
+                [this](const httplib::Request& q, httplib::Response& r) {
+                  ++screenshotRequests;
+                  Record(q.path);
+                  std::this_thread::sleep_for(delay_);
+                  if (screenshot_.empty())
+                    r.status = 404;
+                  else
+                    r.set_content(screenshot_, "image/png");
+                });
+    server_.Get(R"(/vantiro/skinzip/(.*))",
+                [this](const httplib::Request& q, httplib::Response& r) {
+                  Record(q.path);
+                  r.status = 404;
+                });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

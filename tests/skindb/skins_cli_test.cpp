@@ -79,7 +79,8 @@ TEST_F(SkinsCommand, ListsCategoriesAndTheSkinsOfOne) {
   EXPECT_EQ(categories[0].second, "dark");
   EXPECT_EQ(categories[1].second, "light");
 
-  for (const std::string& which : std::vector<std::string>{categories[0].second, categories[0].first}) {
+  for (const std::string& which :
+       std::vector<std::string>{categories[0].second, categories[0].first}) {
     r = Skins(With({"list", "--category", which}));
     ASSERT_EQ(r.code, 0) << r.err;
     auto skins = Lines(r.out);
@@ -123,9 +124,14 @@ TEST_F(SkinsCommand, InstallsIntoAFolderAndFromTheCacheWhenTheServerIsGone) {
 
 TEST_F(SkinsCommand, WrongUsage) {
   for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{}, {"frobnicate"}, {"install"}, {"install", "x1"},
-                                              {"list", "extra"}, {"list", "--category"},
-                                              {"list", "--skindb", "ftp://x/"}, {"install", "1", "2"}})
+       std::vector<std::vector<std::string>>{{},
+                                             {"frobnicate"},
+                                             {"install"},
+                                             {"install", "x1"},
+                                             {"list", "extra"},
+                                             {"list", "--category"},
+                                             {"list", "--skindb", "ftp://x/"},
+                                             {"install", "1", "2"}})
     EXPECT_EQ(Skins(args).code, 2) << (args.empty() ? "" : args[0]);
   EXPECT_EQ(Skins({"--help"}).code, 0);
 }

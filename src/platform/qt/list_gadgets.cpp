@@ -63,9 +63,8 @@ QWidget* MakeListBox(QWidget* window, ui::Rect r, std::function<void()> userSele
 QWidget* MakeDropDownList(QWidget* window, ui::Rect r, std::function<void()> userChose) {
   auto* box = new QComboBox(window);
   box->setMaxVisibleItems(std::max(1, r.h / 20));
-  QObject::connect(box, &QComboBox::activated, box, [userChose = std::move(userChose)](int) {
-    userChose();
-  });
+  QObject::connect(box, &QComboBox::activated, box,
+                   [userChose = std::move(userChose)](int) { userChose(); });
   return Place(box, r);
 }
 
@@ -85,8 +84,9 @@ QWidget* MakeIconList(QWidget* window, ui::Rect r, std::function<void()> userSel
                    [userSelected = std::move(userSelected)](int row) {
                      if (row >= 0) userSelected();
                    });
-  QObject::connect(list, &QListWidget::itemDoubleClicked, list,
-                   [doubleClicked = std::move(doubleClicked)](QListWidgetItem*) { doubleClicked(); });
+  QObject::connect(
+      list, &QListWidget::itemDoubleClicked, list,
+      [doubleClicked = std::move(doubleClicked)](QListWidgetItem*) { doubleClicked(); });
   return Place(list, r);
 }
 
@@ -99,8 +99,10 @@ QWidget* MakePanel(QWidget* window, ui::Rect r) {
 
 void ClearItems(QWidget* widget) {
   const QSignalBlocker quiet(widget);
-  if (auto* list = qobject_cast<QListWidget*>(widget)) list->clear();
-  else if (auto* box = qobject_cast<QComboBox*>(widget)) box->clear();
+  if (auto* list = qobject_cast<QListWidget*>(widget))
+    list->clear();
+  else if (auto* box = qobject_cast<QComboBox*>(widget))
+    box->clear();
 }
 
 void AddItem(QWidget* widget, std::string_view text, int data, const QIcon* icon) {
@@ -110,7 +112,8 @@ void AddItem(QWidget* widget, std::string_view text, int data, const QIcon* icon
     item->setData(Qt::UserRole, data);
     item->setToolTip(FromUtf8(text));
     if (icon) item->setIcon(*icon);
-    if (list->viewMode() == QListView::IconMode) item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    if (list->viewMode() == QListView::IconMode)
+      item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
   } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
     box->addItem(FromUtf8(text), data);
   }

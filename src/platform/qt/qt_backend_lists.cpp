@@ -66,7 +66,10 @@ void QtBackend::AddIconList(int window, int id, ui::Rect r) {
     QWidget* parent = registry_.WindowWidget(window);
     if (!parent) return;
     QWidget* list = MakeIconList(
-        parent, r, [this, id, window] { hub_->Push({ui::kGadget, id, window, ui::GadgetEvent::Click}); },
+        parent, r,
+        [this, id, window] {
+          hub_->Push({ui::kGadget, id, window, ui::GadgetEvent::Click});
+        },
         [this, id, window] {
           hub_->Push({ui::kGadget, id, window, ui::GadgetEvent::DoubleClick});
         });
