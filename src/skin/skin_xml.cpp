@@ -133,16 +133,7 @@ std::optional<ParsedSkin> ParseSkinXml(std::span<const std::uint8_t> bytes) {
   XML_SetUserData(parser.get(), &st);
   XML_SetElementHandler(parser.get(), OnStart, OnEnd);
   XML_SetCharacterDataHandler(parser.get(), OnText);
-  // Expat takes int lengths: feed the text in pieces.
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    int piece = static_cast<int>(std::min<std::size_t>(left, 1 << 20));
-    if (XML_Parse(parser.get(), data, piece, XML_FALSE) != XML_STATUS_OK) return std::nullopt;
-    data += piece;
-    left -= static_cast<std::size_t>(piece);
-  }
-  if (XML_Parse(parser.get(), nullptr, 0, XML_TRUE) != XML_STATUS_OK) return std::nullopt;
+  if (!ParseWholeText(parser.get(), text)) return std::nullopt;
 
   auto text_of = [&](const char* element) -> std::string {
     auto it = st.elements.find(element);

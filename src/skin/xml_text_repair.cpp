@@ -1,5 +1,6 @@
 #include "skin/xml_text_repair.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -107,6 +108,18 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   }
   out.append(text, pos);
   text.swap(out);
+}
+
+bool ParseWholeText(XML_Parser parser, std::string_view text) {
+  const char* data = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const int piece = static_cast<int>(std::min<std::size_t>(left, 1 << 20));
+    if (XML_Parse(parser, data, piece, XML_FALSE) != XML_STATUS_OK) return false;
+    data += piece;
+    left -= static_cast<std::size_t>(piece);
+  }
+  return XML_Parse(parser, nullptr, 0, XML_TRUE) == XML_STATUS_OK;
 }
 
 void RepairAmpersands(std::string& text) {

@@ -3,6 +3,8 @@
 // before Expat sees it (skin.xml and the skin-database catalogue): lines
 // joined with CR LF, the bytes turned into UTF-8, and raw ampersands
 // repaired so that "Tom & Jerry" parses.
+#include <expat.h>
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -21,6 +23,10 @@ std::string NormaliseLines(std::span<const std::uint8_t> bytes, ByteEncoding enc
 
 // Every "&amp;" turned into "&", then every "&" into "&amp;".
 void RepairAmpersands(std::string& text);
+
+// Feeds the whole text to `parser` (in pieces: Expat takes int lengths) and
+// finishes the document. False when it is not well-formed.
+bool ParseWholeText(XML_Parser parser, std::string_view text);
 
 // Replaces every occurrence of `from` (not empty) by `to`, left to right.
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to);

@@ -208,15 +208,7 @@ std::optional<Catalogue> ParseCatalogue(std::string_view normalised) {
   XML_SetUserData(parser.get(), &st);
   XML_SetElementHandler(parser.get(), OnStart, OnEnd);
   XML_SetCharacterDataHandler(parser.get(), OnText);
-  const char* data = normalised.data();
-  std::size_t left = normalised.size();
-  while (left > 0) {
-    const int piece = static_cast<int>(std::min<std::size_t>(left, 1 << 20));
-    if (XML_Parse(parser.get(), data, piece, XML_FALSE) != XML_STATUS_OK) return std::nullopt;
-    data += piece;
-    left -= static_cast<std::size_t>(piece);
-  }
-  if (XML_Parse(parser.get(), nullptr, 0, XML_TRUE) != XML_STATUS_OK) return std::nullopt;
+  if (!skin::ParseWholeText(parser.get(), normalised)) return std::nullopt;
   if (!st.rootIsSkinDb) return std::nullopt;
 
   Catalogue& c = st.catalogue;
