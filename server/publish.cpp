@@ -107,9 +107,11 @@ std::string FormatState(const State& s) {
 }
 
 // The content hash of a skin: skin.xml and the bitmaps it names. Empty when
-// skin.xml cannot be read or parsed.
-std::string ContentHash(const fs::path& folder, skin::ParsedSkin* parsed) {
+// skin.xml cannot be read or parsed, or a bitmap is not a regular file of
+// bounded size (a FIFO or device would block the loader; *why says which).
+std::string ContentHash(const fs::path& folder, skin::ParsedSkin* parsed, std::string* why) {
   std::vector<std::uint8_t> bytes;
+  *why = "skin.xml cannot be read or is not well-formed";
   if (!ReadSmallFile(folder / "skin.xml", bytes)) return {};
   auto p = skin::ParseSkinXml(bytes);
   if (!p) return {};
@@ -119,7 +121,11 @@ std::string ContentHash(const fs::path& folder, skin::ParsedSkin* parsed) {
                                   &p->scrollbarBitmap, &p->cheatIconBitmap}) {
     h = Fnv(h, *name);
     std::vector<std::uint8_t> data;
-    if (ReadSmallFile(folder / *name, data)) h = Fnv(h, data.data(), data.size());
+    if (!ReadSmallFile(folder / *name, data)) {
+      *why = *name + ": not a readable file";
+      return {};
+    }
+    h = Fnv(h, data.data(), data.size());
   }
   return Hex(h, 12);
 }
@@ -207,13 +213,14 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir, B
   for (const SourceSkin& source : sources.skins) {
     const fs::path folder = root / source.folder;
     CatalogueSkinEntry e;
-    const std::string hash = ContentHash(folder, &e.parsed);
+    std::string hashProblem;
+    const std::string hash = ContentHash(folder, &e.parsed, &hashProblem);
     auto report = [&](const std::string& why) {
       std::fprintf(stderr, "tavrel-skindb: %s: %s; left out\n", folder.string().c_str(), why.c_str());
       ++summary->broken;
     };
     if (hash.empty()) {
-      report("skin.xml cannot be read or is not well-formed");
+      report(hashProblem);
       continue;
     }
     auto previous = old.skins.find(source.folder);

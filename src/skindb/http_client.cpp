@@ -36,14 +36,17 @@ bool IsHexDigit(char c) {
   return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// Waits until `fd` is ready for `events` or `timeoutMs` has passed.
-bool WaitFor(int fd, short events, int timeoutMs) {
+// Waits until `fd` is ready for `events` (or has hung up) or `timeoutMs` has
+// passed: 1 ready, 0 timed out, -1 poll failed.
+int Poll(int fd, short events, int timeoutMs) {
   pollfd p{fd, events, 0};
   for (;;) {
     const int r = poll(&p, 1, timeoutMs);
-    if (r >= 0 || errno != EINTR) return r > 0;
+    if (r >= 0) return r > 0 ? 1 : 0;
+    if (errno != EINTR) return -1;
   }
 }
+bool WaitFor(int fd, short events, int timeoutMs) { return Poll(fd, events, timeoutMs) == 1; }
 
 // Opens a TCP connection to host:port; -1 when none of the host's addresses
 // answers. The connect itself is bounded by `timeoutMs`.
@@ -107,7 +110,12 @@ std::string Receive(int fd, int firstDataMs) {
       std::this_thread::sleep_for(left);
       break;
     }
-    if (!WaitFor(fd, POLLIN, waitMs)) continue;
+    const int ready = Poll(fd, POLLIN, waitMs);
+    if (ready == 0) continue;
+    if (ready < 0) {  // cannot wait on the socket any more: treat it as closed
+      open = false;
+      continue;
+    }
     bool arrived = false;
     for (;;) {
       const ssize_t n = recv(fd, block, sizeof block, MSG_DONTWAIT);

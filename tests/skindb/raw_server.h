@@ -73,8 +73,12 @@ class RawServer {
     char buffer[1024];
     timeval tv{1, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    // Headers, the empty line, and the body line's CR LF.
-    while (in.find("\r\n\r\n") == std::string::npos || in.size() < in.find("\r\n\r\n") + 6) {
+    // Headers and the empty line; a POST also sends its body line's CR LF.
+    auto complete = [&] {
+      const auto end = in.find("\r\n\r\n");
+      return end != std::string::npos && (in.rfind("GET", 0) == 0 || in.size() >= end + 6);
+    };
+    while (!complete()) {
       const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
       if (n <= 0) break;
       in.append(buffer, static_cast<std::size_t>(n));
