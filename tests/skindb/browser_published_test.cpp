@@ -23,7 +23,7 @@ std::string PublishSkins(const test::TempFolder& dir) {
   for (int i = 0; i < 41; ++i) {
     char folder[16];
     std::snprintf(folder, sizeof folder, "skin%02d", i);
-    test::WriteGeneratedSkin(skins / folder,
+    test::WriteSampleSkin(skins / folder,
                              i == 0 ? "Rock & Roll" : "Skin " + std::string(folder + 4));
     forty += std::string(folder) + "\n";
     if (i < 20) twenty += std::string(folder) + "\n";

@@ -23,30 +23,11 @@
 #include <thread>
 #include <vector>
 
-#include "skin/builtin_skins.h"
-#include "skin/skin_loading.h"
+#include "skin_fixture.h"
 
 extern char** environ;
 
 namespace test {
-
-// A loadable skin named `name` in `folder` (created), from the built-in
-// default skin.
-inline void WriteGeneratedSkin(const std::filesystem::path& folder, const std::string& name) {
-  using skin::BuiltInImage;
-  std::filesystem::create_directories(folder);
-  std::string xml(skin::BuiltInDefaultSkin);
-  xml.replace(xml.find("Halvek Skin"), 11, name);
-  skin::WriteBuiltInText((folder / "skin.xml").string(), xml);
-  const std::pair<const char*, BuiltInImage> images[] = {
-      {"top_bg.bmp", BuiltInImage::DefaultTop},
-      {"bottom_bg.bmp", BuiltInImage::DefaultBottom},
-      {"icons_menu.bmp", BuiltInImage::DefaultMenuIcons},
-      {"scrollbar.bmp", BuiltInImage::DefaultScrollbar},
-      {"icons_cheat.bmp", BuiltInImage::DefaultCheatIcons}};
-  for (const auto& [file, image] : images)
-    skin::WriteBuiltInBitmap((folder / file).string(), image);
-}
 
 inline int RunProgram(const std::vector<std::string>& args, int stdoutFd = -1,
                       pid_t* pidOut = nullptr) {

@@ -37,9 +37,9 @@ class SkinsCommand : public ::testing::Test {
     state::App().responseTimeout = 5000;
     skindb::SetBrowserDefaults();
     const fs::path skins = dir.Path() / "skins";
-    test::WriteGeneratedSkin(skins / "dark" / "night", "Night & Day");
-    test::WriteGeneratedSkin(skins / "dark" / "cave", "Cave");
-    test::WriteGeneratedSkin(skins / "light" / "sun", "Sun");
+    test::WriteSampleSkin(skins / "dark" / "night", "Night & Day");
+    test::WriteSampleSkin(skins / "dark" / "cave", "Cave");
+    test::WriteSampleSkin(skins / "light" / "sun", "Sun");
     server = std::make_unique<test::PublishedSkinDb>(skins.string(), (dir.Path() / "out").string());
     cache = dir.File("cache");
   }
