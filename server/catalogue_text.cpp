@@ -48,9 +48,12 @@ std::string ToWindows1252(const std::string& utf8) {
 std::string CatalogueText(const std::string& utf8) {
   std::string out;
   for (char c : ToWindows1252(utf8)) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += '\x8B';  // "‹"
-    else out += c;
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += '\x8B';  // "‹"
+    else
+      out += c;
   }
   return out;
 }

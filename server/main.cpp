@@ -43,10 +43,11 @@ int RunBuild(const std::vector<std::string>& args) {
     std::fprintf(stderr, "tavrel-skindb: %s\n", error.c_str());
     return 1;
   }
-  std::printf("tavrel-skindb: %d skins published (%d redone, %d left out), catalogue %s, date stamp %lld\n",
-              summary.published, summary.rebuilt, summary.broken,
-              summary.catalogueChanged ? "updated" : "unchanged",
-              static_cast<long long>(summary.dateStamp));
+  std::printf(
+      "tavrel-skindb: %d skins published (%d redone, %d left out), catalogue %s, date stamp %lld\n",
+      summary.published, summary.rebuilt, summary.broken,
+      summary.catalogueChanged ? "updated" : "unchanged",
+      static_cast<long long>(summary.dateStamp));
   return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "publish.h"
 
+#include <unistd.h>
+
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
@@ -80,10 +82,14 @@ State LoadState(const fs::path& file) {
     const auto f = Fields(line);
     if (f.empty()) continue;
     try {
-      if (f[0] == "dt" && f.size() == 2) s.dateStamp = std::stoll(f[1]);
-      else if (f[0] == "signature" && f.size() == 2) s.signature = f[1];
-      else if (f[0] == "next" && f.size() == 3) s.nextCategory = std::stoi(f[1]), s.nextSkin = std::stoi(f[2]);
-      else if (f[0] == "category" && f.size() == 3) s.categoryIds[f[2]] = std::stoi(f[1]);
+      if (f[0] == "dt" && f.size() == 2)
+        s.dateStamp = std::stoll(f[1]);
+      else if (f[0] == "signature" && f.size() == 2)
+        s.signature = f[1];
+      else if (f[0] == "next" && f.size() == 3)
+        s.nextCategory = std::stoi(f[1]), s.nextSkin = std::stoi(f[2]);
+      else if (f[0] == "category" && f.size() == 3)
+        s.categoryIds[f[2]] = std::stoi(f[1]);
       else if (f[0] == "skin" && f.size() == 7)
         s.skins[f[6]] = {std::stoi(f[1]), f[6], f[2], f[3], f[4], std::stoll(f[5])};
     } catch (const std::exception&) {
@@ -101,8 +107,8 @@ std::string FormatState(const State& s) {
   for (const auto& [name, id] : s.categoryIds)
     out += "category\t" + std::to_string(id) + "\t" + name + "\n";
   for (const auto& [folder, k] : s.skins)
-    out += "skin\t" + std::to_string(k.id) + "\t" + k.hash + "\t" + k.screenshot + "\t" + k.archive +
-           "\t" + std::to_string(k.date) + "\t" + folder + "\n";
+    out += "skin\t" + std::to_string(k.id) + "\t" + k.hash + "\t" + k.screenshot + "\t" +
+           k.archive + "\t" + std::to_string(k.date) + "\t" + folder + "\n";
   return out;
 }
 
@@ -136,7 +142,8 @@ struct CatalogueSkinEntry {
   std::vector<std::int32_t> categories;
 };
 
-std::string Catalogue(std::int64_t dt, const std::vector<std::pair<std::int32_t, std::string>>& cats,
+std::string Catalogue(std::int64_t dt,
+                      const std::vector<std::pair<std::int32_t, std::string>>& cats,
                       const std::vector<CatalogueSkinEntry>& skins) {
   // No blanks between elements: the browser finds elements by position.
   std::string x = "<?xml version=\"1.0\"?>\r\n";
@@ -147,8 +154,8 @@ std::string Catalogue(std::int64_t dt, const std::vector<std::pair<std::int32_t,
   for (const auto& s : skins) {
     std::string list;
     for (auto c : s.categories) list += std::to_string(c) + ",";
-    x += "<skin id=\"" + std::to_string(s.published.id) + "\" categories=\"" + list +
-         "\" date=\"" + std::to_string(s.published.date) + "\">";
+    x += "<skin id=\"" + std::to_string(s.published.id) + "\" categories=\"" + list + "\" date=\"" +
+         std::to_string(s.published.date) + "\">";
     x += "<name>" + CatalogueText(s.parsed.name) + "</name>";
     x += "<author>" + CatalogueText(s.parsed.author) + "</author>";
     x += "<version>" + CatalogueText(s.parsed.version) + "</version>";
@@ -178,8 +185,8 @@ void RemoveStale(const fs::path& folder, const std::set<std::string>& keep) {
 
 }  // namespace
 
-bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir, BuildSummary* summary,
-                       std::string* error) {
+bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
+                       BuildSummary* summary, std::string* error) {
   SkinSources sources;
   if (!FindSkinSources(skinsDir, &sources, error)) return false;
   for (const auto& p : sources.problems) std::fprintf(stderr, "tavrel-skindb: %s\n", p.c_str());
@@ -210,13 +217,21 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir, B
 
   std::vector<CatalogueSkinEntry> entries;
   std::set<std::string> screenshots, archives;
+  // Progress on a terminal: one line, rewritten per skin.
+  const bool progress = ::isatty(2) == 1;
+  std::size_t done = 0;
   for (const SourceSkin& source : sources.skins) {
+    if (progress)
+      std::fprintf(stderr, "\r\033[K[%zu/%zu] %s", ++done, sources.skins.size(),
+                   source.folder.c_str());
     const fs::path folder = root / source.folder;
     CatalogueSkinEntry e;
     std::string hashProblem;
     const std::string hash = ContentHash(folder, &e.parsed, &hashProblem);
     auto report = [&](const std::string& why) {
-      std::fprintf(stderr, "tavrel-skindb: %s: %s; left out\n", folder.string().c_str(), why.c_str());
+      if (progress) std::fputs("\r\033[K", stderr);
+      std::fprintf(stderr, "tavrel-skindb: %s: %s; left out\n", folder.string().c_str(),
+                   why.c_str());
       ++summary->broken;
     };
     if (hash.empty()) {
@@ -266,6 +281,8 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir, B
     next.skins[source.folder] = p;
     entries.push_back(std::move(e));
   }
+
+  if (progress) std::fputs("\r\033[K", stderr);
 
   // The catalogue without its date decides whether anything changed.
   const std::string body = Catalogue(0, categories, entries);

@@ -26,7 +26,7 @@ struct BuildSummary {
 // Runs the build; messages go to stderr, the summary line to stdout.
 // Returns false (with *error) only when nothing could be published at all
 // (SKINS_DIR unreadable, OUT_DIR not writable).
-bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir, BuildSummary* summary,
-                       std::string* error);
+bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
+                       BuildSummary* summary, std::string* error);
 
 }  // namespace skindbserver

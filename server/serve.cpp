@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 
@@ -68,22 +69,33 @@ int Serve(const ServeOptions& o) {
   server.Post(o.path + "getskindbdate.php", [&](const httplib::Request&, httplib::Response& res) {
     ServeFile(out / "getskindbdate.php", "text/plain", res);
   });
-  server.Get(RegexEscape(o.path) + "skins\\.xml", [&](const httplib::Request&, httplib::Response& res) {
-    ServeFile(out / "skins.xml", "application/xml", res);
-  });
-  server.Get(RegexEscape(o.path) + "(scsmall|skinzip)/([^/]+)",
-             [&](const httplib::Request& req, httplib::Response& res) {
-               const std::string folder = req.matches[1], name = req.matches[2];
-               if (!IsBareName(name)) {
-                 res.status = 404;
-                 return;
-               }
-               ServeFile(out / folder / name, folder == "scsmall" ? "image/png" : "application/zip",
-                         res);
+  server.Get(RegexEscape(o.path) + "skins\\.xml",
+             [&](const httplib::Request&, httplib::Response& res) {
+               ServeFile(out / "skins.xml", "application/xml", res);
              });
+  server.Get(RegexEscape(o.path) + "(scsmall|skinzip)/([^/]+)", [&](const httplib::Request& req,
+                                                                    httplib::Response& res) {
+    const std::string folder = req.matches[1], name = req.matches[2];
+    if (!IsBareName(name)) {
+      res.status = 404;
+      return;
+    }
+    ServeFile(out / folder / name, folder == "scsmall" ? "image/png" : "application/zip", res);
+  });
+  // One line per request: UTC time, peer, method, path, status, body bytes.
+  // Workers log concurrently; one printf per line keeps lines whole.
   server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-    std::printf("%s %s %s %d %zu\n", req.remote_addr.c_str(), req.method.c_str(), req.path.c_str(),
-                res.status, res.body.size());
+    char when[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm utc;
+    gmtime_r(&now, &utc);
+    std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    // The path is the client's text: control characters would forge lines.
+    std::string path = req.path.substr(0, 300);
+    for (char& c : path)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    std::printf("%s %s %s %s %d %zu\n", when, req.remote_addr.c_str(), req.method.c_str(),
+                path.c_str(), res.status, res.body.size());
     std::fflush(stdout);
   });
 
@@ -97,8 +109,8 @@ int Serve(const ServeOptions& o) {
     std::fprintf(stderr, "tavrel-skindb serve: cannot listen on %s:%d\n", o.host.c_str(), o.port);
     return 1;
   }
-  std::printf("tavrel-skindb: serving %s on http://%s:%d%s\n", o.outDir.c_str(), o.host.c_str(), port,
-              o.path.c_str());
+  std::printf("tavrel-skindb: serving %s on http://%s:%d%s\n", o.outDir.c_str(), o.host.c_str(),
+              port, o.path.c_str());
   std::fflush(stdout);
 
   std::atomic<bool> signalled{false};

@@ -12,7 +12,7 @@ namespace skindbserver {
 struct ServeOptions {
   std::string outDir;
   std::string host = "127.0.0.1";
-  int port = 8080;            // 0: any free port (printed on start)
+  int port = 8080;  // 0: any free port (printed on start)
   std::string path = "/vantiro/";
 };
 

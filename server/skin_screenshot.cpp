@@ -39,7 +39,9 @@ platform::Image ScaleSmooth(const platform::Image& source, int width, int height
           total += w;
         }
       }
-      auto channel = [&](int c) { return static_cast<std::uint32_t>((sum[c] + total / 2) / total); };
+      auto channel = [&](int c) {
+        return static_cast<std::uint32_t>((sum[c] + total / 2) / total);
+      };
       out.pixels[static_cast<std::size_t>(y) * width + x] =
           0xFF000000u | channel(0) << 16 | channel(1) << 8 | channel(2);
     }
@@ -69,7 +71,7 @@ bool RenderSkinScreenshot(const std::string& skinXmlPath, platform::Image* out,
     return false;
   }
   screens::FrameInput input;
-  input.renderMode = 2;   // the fixed highlight of screenshots
+  input.renderMode = 2;      // the fixed highlight of screenshots
   input.clock = "12:00:00";  // a fixed clock: the same skin gives the same picture
   screens::ScrollState scroll;
   screens::PreviewSurface surface;

@@ -70,18 +70,21 @@ bool FindSkinSources(const std::string& skinsDir, SkinSources* out, std::string*
       if (line.empty() || line[0] == '#') continue;
       if (line.front() == '[' && line.back() == ']') {
         category = Trim(line.substr(1, line.size() - 2));
-        if (!category.empty() &&
-            std::find(out->categories.begin(), out->categories.end(), category) ==
-                out->categories.end())
+        if (!category.empty() && std::find(out->categories.begin(), out->categories.end(),
+                                           category) == out->categories.end())
           out->categories.push_back(category);
         continue;
       }
       while (!line.empty() && line.back() == '/') line.pop_back();
       const std::string where = "categories.txt:" + std::to_string(number) + ": ";
-      if (category.empty()) out->problems.push_back(where + line + ": no [category] before it");
-      else if (!IsInsideName(line)) out->problems.push_back(where + line + ": not inside the folder");
-      else if (!IsSkinFolder(root / line)) out->problems.push_back(where + line + ": no skin.xml");
-      else Add(skins, line, category);
+      if (category.empty())
+        out->problems.push_back(where + line + ": no [category] before it");
+      else if (!IsInsideName(line))
+        out->problems.push_back(where + line + ": not inside the folder");
+      else if (!IsSkinFolder(root / line))
+        out->problems.push_back(where + line + ": no skin.xml");
+      else
+        Add(skins, line, category);
     }
   } else {
     bool other = false;

@@ -17,8 +17,10 @@ int main(int argc, char** argv) {
   const std::filesystem::path dir(argv[2]);
   using skin::BuiltInImage;
   const std::pair<const char*, BuiltInImage> images[] = {
-      {"top_bg.bmp", BuiltInImage::DefaultTop},           {"bottom_bg.bmp", BuiltInImage::DefaultBottom},
-      {"icons_menu.bmp", BuiltInImage::DefaultMenuIcons}, {"scrollbar.bmp", BuiltInImage::DefaultScrollbar},
+      {"top_bg.bmp", BuiltInImage::DefaultTop},
+      {"bottom_bg.bmp", BuiltInImage::DefaultBottom},
+      {"icons_menu.bmp", BuiltInImage::DefaultMenuIcons},
+      {"scrollbar.bmp", BuiltInImage::DefaultScrollbar},
       {"icons_cheat.bmp", BuiltInImage::DefaultCheatIcons}};
   for (int i = 1; i <= count; ++i) {
     char name[32];

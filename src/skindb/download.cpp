@@ -60,7 +60,7 @@ bool Transfer(const std::string& url, int fd) {
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);  // 404 and friends are failures
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);      // called from worker threads
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);     // called from worker threads
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
   // A transfer that stalls below 1 byte/s for a minute is given up.
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);

@@ -32,9 +32,7 @@ bool AllOf(const std::string& text, bool (*accept)(char)) {
   return !text.empty() && std::all_of(text.begin(), text.end(), accept);
 }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) {
-  return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // Waits until `fd` is ready for `events` (or has hung up) or `timeoutMs` has
 // passed: 1 ready, 0 timed out, -1 poll failed.
@@ -104,8 +102,7 @@ std::string Receive(int fd, int firstDataMs) {
   for (;;) {
     const auto left = limit - (Clock::now() - start);
     if (left <= Clock::duration::zero()) break;
-    const int waitMs = static_cast<int>(
-        std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    const int waitMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
     if (!open) {
       std::this_thread::sleep_for(left);
       break;
@@ -177,8 +174,7 @@ std::string DecodeChunked(const std::string& body) {
     const std::string sizeLine =
         body.substr(pos, lineEnd == std::string::npos ? std::string::npos : lineEnd - pos);
     // Hexadecimal digits only, and few enough that the size stays positive.
-    if (!AllOf(sizeLine, IsHexDigit) || sizeLine.size() > 7 || lineEnd == std::string::npos)
-      break;
+    if (!AllOf(sizeLine, IsHexDigit) || sizeLine.size() > 7 || lineEnd == std::string::npos) break;
     const std::int32_t size = state::HexToInt(sizeLine);
     if (size <= 0) break;
     pos = lineEnd + 2;

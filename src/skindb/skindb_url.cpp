@@ -1,8 +1,8 @@
 #include "skindb/skindb_url.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
-#include <cctype>
 #include <cstdlib>
 #include <optional>
 
@@ -143,8 +143,10 @@ bool ApplySkinDbOption(std::vector<std::string>& args) {
   std::string error;
   ServerSettings s;
   if (!ParseSkinDbUrl(url, &s, &error)) {
-    std::fprintf(stderr, "tavrel: %s: \"%s\" is not a skin-database address (%s); expected "
-                 "http://HOST[:PORT]/PATH/\n", source, url.c_str(), error.c_str());
+    std::fprintf(stderr,
+                 "tavrel: %s: \"%s\" is not a skin-database address (%s); expected "
+                 "http://HOST[:PORT]/PATH/\n",
+                 source, url.c_str(), error.c_str());
     return false;
   }
   StartupServer() = s;

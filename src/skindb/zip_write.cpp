@@ -41,8 +41,10 @@ bool ReadRegularFile(const std::string& path, std::int64_t cap, std::vector<std:
     while (ok && done < out.size()) {
       const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) ok = false;
-      else done += static_cast<std::size_t>(n);
+      if (n <= 0)
+        ok = false;
+      else
+        done += static_cast<std::size_t>(n);
     }
     if (mtime) *mtime = info.st_mtime;
   }
@@ -110,9 +112,9 @@ bool WriteSkinArchive(const std::string& skinXmlPath, const std::string& zipPath
   zip_source_keep(memory);  // outlives zip_close so the bytes can be read back
   bool ok = AddMember(archive, "skin.xml", std::move(xml), xmlTime, error);
   std::vector<std::string> added{"skin.xml"};
-  for (const std::string* name : {&parsed->topBitmap, &parsed->bottomBitmap,
-                                  &parsed->menuIconBitmap, &parsed->scrollbarBitmap,
-                                  &parsed->cheatIconBitmap}) {
+  for (const std::string* name :
+       {&parsed->topBitmap, &parsed->bottomBitmap, &parsed->menuIconBitmap,
+        &parsed->scrollbarBitmap, &parsed->cheatIconBitmap}) {
     if (!ok) break;
     bool seen = false;
     for (const auto& a : added) seen = seen || a == *name;
@@ -153,7 +155,8 @@ bool WriteSkinArchive(const std::string& skinXmlPath, const std::string& zipPath
   }
   zip_source_free(memory);
   if (!ok) return Fail(error, "the archive could not be built");
-  if (!platform::WriteFileAtomic(zipPath, bytes)) return Fail(error, zipPath + ": cannot be written");
+  if (!platform::WriteFileAtomic(zipPath, bytes))
+    return Fail(error, zipPath + ": cannot be written");
   return true;
 }
 

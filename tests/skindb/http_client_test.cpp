@@ -30,21 +30,30 @@ struct FramingCase {
 std::vector<FramingCase> FramingCases() {
   const std::string big(2 << 20, 'x');
   return {
-      {"lengthfirst", {{{0, Ok("Content-Length: 5\r\nContent-Type: text/plain\r\n", "abcdefgh")}}},
-       "abcde", 500},
-      {"lengthlast", {{{0, Ok("Content-Type: text/plain\r\nContent-Length: 5\r\n", "abcdefgh")}}},
-       "abcde", 500},
+      {"lengthfirst",
+       {{{0, Ok("Content-Length: 5\r\nContent-Type: text/plain\r\n", "abcdefgh")}}},
+       "abcde",
+       500},
+      {"lengthlast",
+       {{{0, Ok("Content-Type: text/plain\r\nContent-Length: 5\r\n", "abcdefgh")}}},
+       "abcde",
+       500},
       {"lowercase", {{{0, Ok("content-length: 5\r\n", "abcdefgh")}}}, "abcdefgh", 500},
       {"chunked",
        {{{0, Ok("Transfer-Encoding: chunked\r\n",
-                "3\r\nabc\r\n2\r\nde\r\n1\r\nf\r\nA\r\n0123456789\r\n1\r\ng\r\n2\r\nhi\r\n0\r\n\r\n")}}},
-       "abcdef0123456789ghi", 500},
+                "3\r\nabc\r\n2\r\nde\r\n1\r\nf\r\nA\r\n0123456789\r\n1\r\ng\r\n2\r\nhi\r\n0\r\n\r"
+                "\n")}}},
+       "abcdef0123456789ghi",
+       500},
       {"notfound",
        {{{0, "HTTP/1.1 404 Not Found\r\nContent-Length: 23\r\n\r\n<html>not found</html>\n"}}},
-       "<html>not found</html>\n", 500},
+       "<html>not found</html>\n",
+       500},
       // Data in two parts with a pause shorter than the silence: one response.
       {"pause",
-       {{{0, "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nabc"}, {300, "def"}}}, "abcdef", 800},
+       {{{0, "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nabc"}, {300, "def"}}},
+       "abcdef",
+       800},
       // Nothing arrives: the wait lasts the whole responseTimeout, the body is empty.
       {"silence", {}, "", 1500},
       // The server closes at once: still no early end, no spinning, empty body.
@@ -53,7 +62,10 @@ std::vector<FramingCase> FramingCases() {
       {"noheaderend", {{{0, "HTTP/1.1 200 OK\r\nContent-Length: 3"}}}, "", 500},
       {"badlength", {{{0, Ok("Content-Length: x5\r\n", "abcdefgh")}}}, "abcdefgh", 500},
       // A chunk longer than the data that follows is not taken.
-      {"shortchunk", {{{0, Ok("Transfer-Encoding: chunked\r\n", "2\r\nab\r\nFFFF\r\nxyz")}}}, "ab", 500},
+      {"shortchunk",
+       {{{0, Ok("Transfer-Encoding: chunked\r\n", "2\r\nab\r\nFFFF\r\nxyz")}}},
+       "ab",
+       500},
       // Beyond 1 MiB the response is cut off.
       {"oversized", {{{0, Ok("", big)}}}, std::string(), 0},
   };
@@ -116,7 +128,8 @@ TEST(HttpClient, NoConnectionGivesError) {
 }
 
 TEST(HttpClient, HeaderValueAndChunkedDecoding) {
-  const std::string block = "HTTP/1.1 200 OK\r\nContent-Type :  text/plain  \r\nX-Empty:\r\nLast: v";
+  const std::string block =
+      "HTTP/1.1 200 OK\r\nContent-Type :  text/plain  \r\nX-Empty:\r\nLast: v";
   EXPECT_EQ(skindb::HeaderValue(block, "Content-Type", "[notfound]"), "text/plain");
   EXPECT_EQ(skindb::HeaderValue(block, "Last", "[notfound]"), "v");
   EXPECT_EQ(skindb::HeaderValue(block, "X-Empty", "d"), "");

@@ -25,6 +25,7 @@ struct ScriptStep {
 struct ServerScript {
   std::vector<ScriptStep> steps;
   bool closeAtOnce = false;  // close without answering
+  bool closeAfter = false;   // close as soon as the steps are sent
 };
 
 class RawServer {
@@ -101,10 +102,15 @@ class RawServer {
         std::this_thread::sleep_for(std::chrono::milliseconds(step.pauseMs));
         std::size_t sent = 0;
         while (sent < step.bytes.size()) {
-          const ssize_t n = ::send(fd, step.bytes.data() + sent, step.bytes.size() - sent, MSG_NOSIGNAL);
+          const ssize_t n =
+              ::send(fd, step.bytes.data() + sent, step.bytes.size() - sent, MSG_NOSIGNAL);
           if (n <= 0) break;
           sent += static_cast<std::size_t>(n);
         }
+      }
+      if (script.closeAfter) {
+        ::close(fd);
+        return;
       }
       // Stay open until the client has had enough (it closes after its silence).
       char sink[4096];

@@ -151,7 +151,7 @@ TEST(SkinDbServer, BuildsServesAndRebuildsOnlyWhatChanged) {
 
   std::string log;
   ASSERT_EQ(RunSkinDb({"build", skins.string(), out.string()}, &log), 0) << log;
-  EXPECT_NE(log.find("broken"), std::string::npos) << log;   // reported ...
+  EXPECT_NE(log.find("broken"), std::string::npos) << log;  // reported ...
   EXPECT_NE(log.find("scrollbar.bmp: not a readable file"), std::string::npos) << log;
   EXPECT_NE(log.find("outside"), std::string::npos) << log;  // ... as is the bad line
   EXPECT_NE(log.find("2 skins published"), std::string::npos) << log;
@@ -169,7 +169,8 @@ TEST(SkinDbServer, BuildsServesAndRebuildsOnlyWhatChanged) {
   const auto names = Select(catalogue, "/skindb/skins/skin/name");
   EXPECT_EQ(names[0].text, "Alpha & Omega");
   const std::string alphaCats = skinElements[0].attributes.at("categories");
-  EXPECT_EQ(alphaCats, categories[0].attributes.at("id") + "," + categories[1].attributes.at("id") + ",");
+  EXPECT_EQ(alphaCats,
+            categories[0].attributes.at("id") + "," + categories[1].attributes.at("id") + ",");
   const auto files = Select(catalogue, "/skindb/skins/skin/files");
   ASSERT_EQ(files.size(), 2u);
   const std::string zip = files[0].attributes.at("zip"), scs = files[0].attributes.at("scs");
@@ -178,15 +179,16 @@ TEST(SkinDbServer, BuildsServesAndRebuildsOnlyWhatChanged) {
   ServeProcess server(out.string());
   ASSERT_GT(server.Port(), 0);
   std::string error;
-  ASSERT_TRUE(skindb::ApplySkinDbUrl("http://127.0.0.1:" + std::to_string(server.Port()) + "/vantiro/",
-                                     &error));
+  ASSERT_TRUE(skindb::ApplySkinDbUrl(
+      "http://127.0.0.1:" + std::to_string(server.Port()) + "/vantiro/", &error));
   EXPECT_EQ(skindb::PostRequest("getskindbdate.php", ""), dt + "\nskins.xml");
   const std::string base = skindb::ServerBaseUrl();
   EXPECT_EQ(base, "http://127.0.0.1:" + std::to_string(server.Port()) + "/vantiro/");
   const fs::path cache = temp.Path() / "cache";
   fs::create_directories(cache);
   EXPECT_EQ(skindb::DownloadToFile(base + "skins.xml", (cache / "skins.xml").string()), 1);
-  EXPECT_EQ(test::ReadBytes((cache / "skins.xml").string()), test::ReadBytes((out / "skins.xml").string()));
+  EXPECT_EQ(test::ReadBytes((cache / "skins.xml").string()),
+            test::ReadBytes((out / "skins.xml").string()));
   EXPECT_EQ(skindb::DownloadToFile(base + "scsmall/" + scs, (cache / scs).string()), 1);
   platform::Image shot;
   ASSERT_TRUE(platform::LoadImageFile((cache / scs).string(), shot));
@@ -198,7 +200,9 @@ TEST(SkinDbServer, BuildsServesAndRebuildsOnlyWhatChanged) {
             test::ReadBytes((skins / "alpha" / "top_bg.bmp").string()));
   // What the catalogue does not name cannot be fetched; a failed download leaves no file.
   EXPECT_EQ(skindb::DownloadToFile(base + ".tavrel-skindb-state", (cache / "state").string()), 0);
-  EXPECT_EQ(skindb::DownloadToFile(base + "scsmall/..%2f.tavrel-skindb-state", (cache / "s").string()), 0);
+  EXPECT_EQ(
+      skindb::DownloadToFile(base + "scsmall/..%2f.tavrel-skindb-state", (cache / "s").string()),
+      0);
   EXPECT_EQ(skindb::DownloadToFile(base + "skinzip/none.zip", (cache / zip).string()), 0);
   EXPECT_FALSE(fs::exists(cache / zip));  // the old file went first
   EXPECT_EQ(skindb::DownloadToFile("file:///etc/passwd", (cache / "p").string()), 0);
@@ -236,8 +240,12 @@ TEST(SkinDbServer, UsageErrors) {
 }
 
 TEST(Download, BoundedAndNeverLeavesAPartialFile) {
+  const std::string endless = "HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\n\r\n" +
+                              std::string((64 << 20) + 4096, 'z');
   test::RawServer server({
       {"huge", {{{0, "HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\nabc"}}}},
+      {"endless", {{{0, endless}}}},
+      {"cut", {{{0, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nonly a part"}}, false, true}},
       {"ok", {{{0, "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\ndata"}}}},
   });
   test::TempFolder temp;
@@ -245,6 +253,8 @@ TEST(Download, BoundedAndNeverLeavesAPartialFile) {
   test::WriteText(temp.File("old"), "old");
   EXPECT_EQ(skindb::DownloadToFile(base + "huge", temp.File("old")), 0);
   EXPECT_FALSE(fs::exists(temp.File("old")));
+  EXPECT_EQ(skindb::DownloadToFile(base + "endless", temp.File("endless")), 0);  // past 64 MiB
+  EXPECT_EQ(skindb::DownloadToFile(base + "cut", temp.File("cut")), 0);          // ended early
   EXPECT_EQ(skindb::DownloadToFile(base + "ok", temp.File("ok")), 1);
   EXPECT_EQ(test::ReadText(temp.File("ok")), "data");
   EXPECT_EQ(std::distance(fs::directory_iterator(temp.Path()), fs::directory_iterator()), 1);
@@ -262,10 +272,18 @@ TEST(SkinDbUrl, ParsesServerAddresses) {
       {"http://127.0.0.1:8080/db", true, "127.0.0.1", 8080, "/db/"},
       {"http://host", true, "host", 80, "/"},
       {"http://[::1]:9000/x/", true, "::1", 9000, "/x/"},
-      {"https://host/", false}, {"host/", false}, {"http://:80/", false},
-      {"http://host:0/", false}, {"http://host:65536/", false}, {"http://host:8o/", false},
-      {"http://ho st/", false}, {"http://host/a b/", false}, {"http://host/a\r\nX: y/", false},
-      {"http://host/?q", false}, {"http://user@host/", false}, {"http://host:/", false},
+      {"https://host/", false},
+      {"host/", false},
+      {"http://:80/", false},
+      {"http://host:0/", false},
+      {"http://host:65536/", false},
+      {"http://host:8o/", false},
+      {"http://ho st/", false},
+      {"http://host/a b/", false},
+      {"http://host/a\r\nX: y/", false},
+      {"http://host/?q", false},
+      {"http://user@host/", false},
+      {"http://host:/", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
@@ -286,7 +304,8 @@ TEST(SkinDbUrl, ParsesServerAddresses) {
 }
 
 TEST(SkinDbUrl, StartUpOptionAndEnvironment) {
-  std::vector<std::string> args = {"render", "--skindb", "http://db.example:81/skins/", "-o", "x.png"};
+  std::vector<std::string> args = {"render", "--skindb", "http://db.example:81/skins/", "-o",
+                                   "x.png"};
   ASSERT_TRUE(skindb::ApplySkinDbOption(args));
   EXPECT_EQ(args, (std::vector<std::string>{"render", "-o", "x.png"}));
   // Start-up gives the state its defaults and then applies the option again.

@@ -9,7 +9,7 @@
 
 namespace test {
 
-inline const char* const kSkinFiles[] = {"skin.xml", "top_bg.bmp", "bottom_bg.bmp",
+inline const char* const kSkinFiles[] = {"skin.xml",       "top_bg.bmp",    "bottom_bg.bmp",
                                          "icons_menu.bmp", "scrollbar.bmp", "icons_cheat.bmp"};
 
 // Writes a loadable skin named `name` into `folder` (created).

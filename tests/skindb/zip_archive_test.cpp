@@ -77,35 +77,61 @@ struct HostileCase {
   std::vector<std::string> files;  // what the destination holds afterwards
 };
 
+std::vector<Entry> ManyEntries(int count) {
+  std::vector<Entry> entries;
+  for (int i = 0; i < count; ++i) entries.push_back({"f" + std::to_string(i), ""});
+  return entries;
+}
+
 TEST(UnpackArchive, HostileArchivesStayInsideTheirFolder) {
   const std::uint32_t link = S_IFLNK | 0777, fifo = S_IFIFO | 0644;
   const HostileCase cases[] = {
       {"zip-slip", {{"../evil.txt", "x"}, {"ok.txt", "ok"}}, nullptr, true, {"ok.txt"}},
-      {"deep zip-slip", {{"a/../../evil.txt", "x"}, {"a/b.txt", "b"}}, nullptr, true, {"a/", "a/b.txt"}},
+      {"deep zip-slip",
+       {{"a/../../evil.txt", "x"}, {"a/b.txt", "b"}},
+       nullptr,
+       true,
+       {"a/", "a/b.txt"}},
       {"backslash slip", {{"..\\evil.txt", "x"}}, nullptr, true, {}},
       {"absolute", {{"/tmp/tavrel-evil.txt", "x"}, {"ok.txt", "ok"}}, nullptr, true, {"ok.txt"}},
-      {"symbolic link", {{"link", "/etc/passwd", link}, {"link/x.txt", "x"}}, nullptr, true,
+      {"symbolic link",
+       {{"link", "/etc/passwd", link}, {"link/x.txt", "x"}},
+       nullptr,
+       true,
        {"link/", "link/x.txt"}},
       {"fifo", {{"pipe", "", fifo}}, nullptr, true, {}},
       // libzip refuses an archive that names one file twice: nothing is extracted.
-      {"duplicate names", {{"a.txt", "first"}, {"b.txt", "other"}},
-       [](auto& b) { ReplaceAll(b, "b.txt", "a.txt"); }, false, {}},
-      {"file named like a folder", {{"skin.xml", "file"}, {"skin.xml/inner.txt", "x"}}, nullptr, true,
+      {"duplicate names",
+       {{"a.txt", "first"}, {"b.txt", "other"}},
+       [](auto& b) { ReplaceAll(b, "b.txt", "a.txt"); },
+       false,
+       {}},
+      {"file named like a folder",
+       {{"skin.xml", "file"}, {"skin.xml/inner.txt", "x"}},
+       nullptr,
+       true,
        {"skin.xml"}},
       {"folder entry and file of one name", {{"d/", ""}, {"d", "file"}}, nullptr, true, {"d/"}},
       // Declared sizes far beyond the bound: rejected before anything is written.
-      {"declared bomb", {{"bomb.bin", std::string(1000, '\0')}, {"ok.txt", "ok"}},
+      {"declared bomb",
+       {{"bomb.bin", std::string(1000, '\0')}, {"ok.txt", "ok"}},
        [](auto& b) {
          ForEachHeader(b, [&](std::size_t at, bool local) {
            const std::size_t field = at + (local ? 22 : 24);
            if (b[field] == 0xE8 && b[field + 1] == 0x03) b[field + 2] = 0x00, b[field + 3] = 0xF0;
          });
        },
-       false, {}},
-      {"encrypted", {{"a.txt", "secret"}, {"b.txt", "more"}},
-       [](auto& b) { ForEachHeader(b, [&](std::size_t at, bool local) { b[at + (local ? 6 : 8)] |= 1; }); },
-       false, {}},
-      {"corrupt second entry", {{"a.txt", std::string(5000, 'a')}, {"b.txt", std::string(5000, 'b')}},
+       false,
+       {}},
+      {"encrypted",
+       {{"a.txt", "secret"}, {"b.txt", "more"}},
+       [](auto& b) {
+         ForEachHeader(b, [&](std::size_t at, bool local) { b[at + (local ? 6 : 8)] |= 1; });
+       },
+       false,
+       {}},
+      {"corrupt second entry",
+       {{"a.txt", std::string(5000, 'a')}, {"b.txt", std::string(5000, 'b')}},
        [](auto& b) {
          std::size_t second = 0;
          int seen = 0;
@@ -114,8 +140,10 @@ TEST(UnpackArchive, HostileArchivesStayInsideTheirFolder) {
          });
          for (std::size_t i = second + 40; i < second + 50; ++i) b[i] ^= 0x5A;
        },
-       false, {}},
+       false,
+       {}},
       {"not a zip", {}, [](auto& b) { b.assign(100, 'z'); }, false, {}},
+      {"too many entries", ManyEntries(10001), nullptr, false, {}},
   };
   test::TempFolder temp;
   for (const auto& c : cases) {
@@ -133,8 +161,10 @@ TEST(UnpackArchive, HostileArchivesStayInsideTheirFolder) {
     std::vector<std::string> outside;
     for (auto& e : fs::directory_iterator(box)) outside.push_back(e.path().filename().string());
     std::sort(outside.begin(), outside.end());
-    if (c.read) EXPECT_EQ(outside, (std::vector<std::string>{"in.zip", "out"}));
-    else EXPECT_EQ(outside, (std::vector<std::string>{"in.zip"}));
+    if (c.read)
+      EXPECT_EQ(outside, (std::vector<std::string>{"in.zip", "out"}));
+    else
+      EXPECT_EQ(outside, (std::vector<std::string>{"in.zip"}));
     if (fs::exists(dest)) EXPECT_EQ(FilesUnder(dest), c.files);
   }
   EXPECT_FALSE(fs::exists("/tmp/tavrel-evil.txt"));
@@ -170,7 +200,8 @@ TEST(SkinArchive, RoundTripsByteForByteAtTheTopLevel) {
   zip_t* z = zip_open(zip.c_str(), ZIP_RDONLY, &err);
   ASSERT_NE(z, nullptr);
   std::vector<std::string> names;
-  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) names.push_back(zip_get_name(z, i, 0));
+  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i)
+    names.push_back(zip_get_name(z, i, 0));
   zip_discard(z);
   std::sort(names.begin(), names.end());
   std::vector<std::string> expected(std::begin(test::kSkinFiles), std::end(test::kSkinFiles));
@@ -180,11 +211,13 @@ TEST(SkinArchive, RoundTripsByteForByteAtTheTopLevel) {
   const fs::path dest = temp.Path() / "unpacked";
   ASSERT_TRUE(skindb::UnpackArchive(zip, dest.string(), &error)) << error;
   for (const char* f : test::kSkinFiles)
-    EXPECT_EQ(test::ReadBytes((dest / f).string()), test::ReadBytes((skinFolder / f).string())) << f;
+    EXPECT_EQ(test::ReadBytes((dest / f).string()), test::ReadBytes((skinFolder / f).string()))
+        << f;
 
   // A missing bitmap: no archive.
   fs::remove(skinFolder / "scrollbar.bmp");
-  EXPECT_FALSE(skindb::WriteSkinArchive((skinFolder / "skin.xml").string(), temp.File("b.zip"), &error));
+  EXPECT_FALSE(
+      skindb::WriteSkinArchive((skinFolder / "skin.xml").string(), temp.File("b.zip"), &error));
   EXPECT_FALSE(fs::exists(temp.File("b.zip")));
 }
 
