@@ -38,7 +38,7 @@ void HandleGadget(int item) {
     case ids::kInfoOkButton: ui::CloseWindow(ids::kInfoWindow); break;
     case ids::kInfoToolkitButton: ui::OpenUrl(kToolkitUrl); break;
     case ids::kInfoExpatButton: ShowLicence("Expat License", ExpatLicenceText()); break;
-    case ids::kInfoZlibButton: ShowLicence("ZLib License", ZlibLicenceText()); break;
+    case ids::kInfoZlibButton: ShowLicence("ZLib License", ZlibAndLibzipLicenceText()); break;
     default: break;
   }
 }

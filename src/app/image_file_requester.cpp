@@ -29,6 +29,32 @@ std::string RelativePath(const std::string& base, const std::string& target) {
   return result + target.substr(i);
 }
 
+std::string SkinFilePath(const std::string& answer) {
+  if (answer.empty() || answer[0] == platform::kPathSeparator) return answer;
+  const std::string joined = platform::FolderOf(state::App().SkinXmlPath) + answer;
+  const bool absolute = !joined.empty() && joined[0] == platform::kPathSeparator;
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= joined.size()) {
+    std::size_t end = joined.find(platform::kPathSeparator, start);
+    if (end == std::string::npos) end = joined.size();
+    const std::string part = joined.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty() && parts.back() != "..")
+        parts.pop_back();
+      else if (!absolute)
+        parts.push_back(part);  // above a relative skin folder: kept
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string path = absolute ? std::string(1, platform::kPathSeparator) : std::string();
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    path += (i ? std::string(1, platform::kPathSeparator) : std::string()) + parts[i];
+  return path;
+}
+
 std::string ImageFileRequester(const std::string& title, const std::string& defaultFile,
                                bool allowBmp, bool allowJpeg, bool allowPng, bool saveMode) {
   struct Type {
@@ -68,10 +94,7 @@ std::string ImageFileRequester(const std::string& title, const std::string& defa
   const std::string wanted = listed[static_cast<std::size_t>(closedWith)]->extension;
   if (platform::LowerTail(result, 4) != wanted) result += wanted;
 
-  if (!saveMode) {
-    const bool absolute = !result.empty() && result[0] == platform::kPathSeparator;
-    if (!platform::FileExists(absolute ? result : skinFolder + result)) return {};
-  }
+  if (!saveMode && !platform::FileExists(SkinFilePath(result))) return {};
   return result;
 }
 

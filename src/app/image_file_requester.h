@@ -11,6 +11,13 @@ namespace app {
 // (or any target when base is empty) comes back unchanged.
 std::string RelativePath(const std::string& base, const std::string& target);
 
+// The file a requester's answer names: an absolute answer as it stands, a
+// skin-relative one joined to the skin folder (the folder of SkinXmlPath)
+// with "." and ".." resolved textually, as RelativePath made them. So a
+// file is written or read where the user chose it, whatever the working
+// folder is.
+std::string SkinFilePath(const std::string& answer);
+
 // Shows a save or open requester for the allowed types and returns the chosen
 // file relative to the skin folder, with ".jpeg" shortened to ".jpg" and the
 // selected type's extension appended when the name does not end in it; ""

@@ -108,6 +108,35 @@ std::string ZlibLicenceText() {
   return text;
 }
 
+std::string LibzipLicenceText() {
+  // The upstream part of the Debian copyright file: from "Upstream Authors:"
+  // to the Debian packaging's own notice. Lines the authors wrapped (long
+  // ones) are joined again; short lines (names, headings) and numbered
+  // conditions keep their own lines.
+  const auto p = Paragraphs("licences/libzip.txt");
+  std::string text;
+  bool inside = false;
+  for (const auto& paragraph : p) {
+    if (paragraph.empty()) continue;
+    if (paragraph[0] == "Upstream Authors:") inside = true;
+    if (paragraph[0].starts_with("The Debian packaging")) break;
+    if (!inside) continue;
+    std::string block;
+    for (std::size_t i = 0; i < paragraph.size(); ++i) {
+      const std::string& line = paragraph[i];
+      const bool numbered = line.size() > 2 && line[0] >= '1' && line[0] <= '9' && line[1] == '.';
+      const bool continues = i > 0 && !numbered && paragraph[i - 1].size() >= 50;
+      block += (i == 0 ? "" : continues ? " " : "\r\n") + line;
+    }
+    text += (text.empty() ? "" : "\r\n\r\n") + block;
+  }
+  return text.empty() ? text : "libzip\r\n\r\n" + text;
+}
+
+std::string ZlibAndLibzipLicenceText() {
+  return "zlib\r\n\r\n" + ZlibLicenceText() + "\r\n\r\n\r\n" + LibzipLicenceText();
+}
+
 void OpenInfoWindow() {
   const int w = ids::kInfoWindow;
   if (ui::IsWindow(w)) ui::CloseWindow(w);
@@ -115,10 +144,12 @@ void OpenInfoWindow() {
                       kDialogFlags | ui::kWindowCentredOnParent, ids::kMainWindow))
     return;
   ui::AddFrame(w, 0, {10, 10, 150, 70}, "Loaded Skin");
-  ui::AddText(w, ids::kInfoSkinText, {20, 30, 130, 40}, LoadedSkinText(), ui::kTextCentred);
+  // Long names and authors wrap inside their frames.
+  ui::AddText(w, ids::kInfoSkinText, {20, 30, 130, 40}, LoadedSkinText(),
+              ui::kTextCentred | ui::kTextWrap);
   ui::AddFrame(w, 0, {10, 100, 150, 80}, "Active Plugin");
   ui::AddText(w, ids::kInfoSimulationText, {20, 120, 130, 50}, ActiveSimulationText(),
-              ui::kTextCentred);
+              ui::kTextCentred | ui::kTextWrap);
   ui::AddFrame(w, 0, {180, 10, 160, 170}, "This Program uses...");
   ui::AddText(w, 0, {10, 190, 330, 20}, kCopyrightNotice, ui::kTextCentred);
   ui::AddButton(w, ids::kInfoOkButton, {10, 220, 330, 30}, "OK");
@@ -130,7 +161,10 @@ void OpenInfoWindow() {
 void ShowLicence(std::string_view title, std::string_view text) {
   const int w = ids::kLicenceWindow;
   if (ui::IsWindow(w)) ui::CloseWindow(w);
-  if (!ui::OpenWindow(w, {0, 0, 600, 400}, title, kDialogFlags | ui::kWindowCentred)) return;
+  // Owned by the main window, so the window manager keeps it above it.
+  if (!ui::OpenWindow(w, {0, 0, 600, 400}, title, kDialogFlags | ui::kWindowCentred,
+                      ids::kMainWindow))
+    return;
   ui::AddText(w, 0, {10, 10, 580, 380}, text, ui::kTextBorder | ui::kTextWrap);
 }
 

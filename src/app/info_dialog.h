@@ -18,5 +18,8 @@ std::string ActiveSimulationText();
 // the wrapping text field: paragraphs on one line each.
 std::string ExpatLicenceText();
 std::string ZlibLicenceText();
+std::string LibzipLicenceText();
+// What the "zlib / libzip" button shows: both, zlib's first.
+std::string ZlibAndLibzipLicenceText();
 
 }  // namespace app

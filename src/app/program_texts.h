@@ -1,11 +1,18 @@
 #pragma once
 // Texts of the shell that name the program.
+
+// The program's version, defined once: the status bar, the Info dialog's
+// title and `tavrel --version` all show it. (A macro so that the texts below
+// stay compile-time literals.)
+#define TAVREL_PROGRAM_VERSION "1.7"
+
 namespace app {
 
+inline constexpr const char* kProgramVersion = TAVREL_PROGRAM_VERSION;
 inline constexpr const char* kMainWindowTitle = "Vantiro Tavrel";
-inline constexpr const char* kStatusProgramText = "Vantiro Tavrel 1.7";
+inline constexpr const char* kStatusProgramText = "Vantiro Tavrel " TAVREL_PROGRAM_VERSION;
 inline constexpr const char* kCopyrightNotice = "(c) 2026 The Tavrel developers";
-inline constexpr const char* kInfoWindowTitle = "Tavrel 1.7 - Info";
+inline constexpr const char* kInfoWindowTitle = "Tavrel " TAVREL_PROGRAM_VERSION " - Info";
 inline constexpr const char* kNoDisplayMessage = "DirectX 7 cannot be found!";
 inline constexpr const char* kToolkitCredit = "Made with Qt";
 inline constexpr const char* kToolkitUrl = "https://www.qt.io/";

@@ -15,19 +15,25 @@ ImageFileType ImageFileTypeOf(const std::string& path) {
   return ImageFileType::None;
 }
 
-bool SaveByExtension(const platform::Image& image, const std::string& path) {
+bool SaveByExtension(const platform::Image& image, const std::string& path, std::string* error) {
   std::vector<std::uint8_t> bytes;
+  bool encoded = true;
   switch (ImageFileTypeOf(path)) {
-    case ImageFileType::Bmp: bytes = platform::EncodeBmp24(image); break;
-    case ImageFileType::Jpeg:
-      if (!platform::EncodeJpeg(image, 70, bytes)) return false;
+    case ImageFileType::Bmp:
+      bytes = platform::EncodeBmp24(image);
+      encoded = !bytes.empty();
       break;
-    case ImageFileType::Png:
-      if (!platform::EncodePng24(image, bytes)) return false;
-      break;
-    case ImageFileType::None: return false;
+    case ImageFileType::Jpeg: encoded = platform::EncodeJpeg(image, 70, bytes); break;
+    case ImageFileType::Png: encoded = platform::EncodePng24(image, bytes); break;
+    case ImageFileType::None:
+      if (error) *error = "\"" + path + "\" does not end in .bmp, .jpg or .png.";
+      return false;
   }
-  return platform::WriteFileAtomic(path, bytes);
+  if (!encoded) {
+    if (error) *error = "The picture for \"" + path + "\" could not be encoded.";
+    return false;
+  }
+  return platform::WriteFileAtomic(path, bytes, error);
 }
 
 }  // namespace app

@@ -15,7 +15,8 @@ ImageFileType ImageFileTypeOf(const std::string& path);
 // BMP 24-bit uncompressed, baseline JPEG at quality 70, or PNG 8-bit RGB
 // without interlace or row filter at compression level 9; the file is
 // replaced atomically. Writes nothing for another ending. Returns whether
-// the file was written.
-bool SaveByExtension(const platform::Image& image, const std::string& path);
+// the file was written; on failure *error (when given) says why.
+bool SaveByExtension(const platform::Image& image, const std::string& path,
+                     std::string* error = nullptr);
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include "app/screen_capture.h"
 #include "platform/file_io.h"
 #include "platform/font.h"
+#include "platform/ui.h"
 #include "skin/skin.h"
 #include "state/app_state.h"
 #include "state/fonts.h"
@@ -44,6 +45,11 @@ int CentredText(platform::Image& im, const platform::Font& font, int y, const st
   return x;
 }
 
+void ShowSaveErrors(const std::string& errors) {
+  ui::MessageBox("Error", "The screenshot could not be saved.\r\n\r\n" + errors, ui::Icon::Error,
+                 ui::Buttons::Ok);
+}
+
 }  // namespace
 
 std::array<platform::Image, 7> CaptureAllViews() {
@@ -54,11 +60,19 @@ std::array<platform::Image, 7> CaptureAllViews() {
   return captures;
 }
 
-void SaveViewFiles(const std::array<platform::Image, 7>& captures, const std::string& base,
-                   const std::string& ext) {
+std::string SaveViewFiles(const std::array<platform::Image, 7>& captures, const std::string& base,
+                          const std::string& ext) {
   static constexpr const char* kSuffixes[] = {"_menu.", "_rom.",  "_file.",
                                               "_cheat.", "_misc.", "_actcheat."};
-  for (int v = 0; v < 6; ++v) SaveByExtension(captures[v], base + kSuffixes[v] + ext);
+  std::string errors;
+  for (int v = 0; v < 6; ++v) {
+    std::string error;
+    if (SaveByExtension(captures[v], base + kSuffixes[v] + ext, &error))
+      continue;
+    // The same reason for every file (an unwritable folder) is said once.
+    if (errors.find(error) == std::string::npos) errors += (errors.empty() ? "" : "\r\n") + error;
+  }
+  return errors;
 }
 
 platform::Image ComposeOverview(const std::array<platform::Image, 7>& c) {
@@ -94,25 +108,29 @@ platform::Image ComposeOverview(const std::array<platform::Image, 7>& c) {
 
 void ScreenshotCurrentView() {
   UseScreenshotDrawing();
-  const std::string file = ImageFileRequester(
-      "Save Screenshot as", platform::ProgramFolder() + "screenshot.png", true, true, true, true);
-  if (!file.empty()) SaveByExtension(ScreenCapture(state::App().CurrentView.load()), file);
+  const std::string file = SkinFilePath(ImageFileRequester(
+      "Save Screenshot as", platform::ProgramFolder() + "screenshot.png", true, true, true, true));
+  std::string error;
+  if (!file.empty() && !SaveByExtension(ScreenCapture(state::App().CurrentView.load()), file, &error))
+    ShowSaveErrors(error);
   state::App().RenderMode = 1;
 }
 
 void ScreenshotAllViews(bool composed) {
   UseScreenshotDrawing();
-  const std::string file = ImageFileRequester(
-      "Save Screenshots as", platform::ProgramFolder() + "screenshot.png", true, true, true, true);
+  const std::string file = SkinFilePath(ImageFileRequester(
+      "Save Screenshots as", platform::ProgramFolder() + "screenshot.png", true, true, true, true));
   if (!file.empty()) {
     const std::string ext = file.size() >= 3 ? file.substr(file.size() - 3) : file;
     const std::string base = file.size() >= 4 ? file.substr(0, file.size() - 4) : std::string();
     const auto captures = CaptureAllViews();
     if (KnownExtension(ext)) {
+      std::string errors;
       if (composed)
-        SaveByExtension(ComposeOverview(captures), base + "." + ext);
+        SaveByExtension(ComposeOverview(captures), base + "." + ext, &errors);
       else
-        SaveViewFiles(captures, base, ext);
+        errors = SaveViewFiles(captures, base, ext);
+      if (!errors.empty()) ShowSaveErrors(errors);
     }
   }
   // The Main Menu is on show afterwards, also after a cancelled requester.

@@ -16,8 +16,9 @@ void ScreenshotAllViews(bool composed);     // "All Views (Many Files)" / "(Comp
 // in live drawing. Leaves RenderMode at 1.
 std::array<platform::Image, 7> CaptureAllViews();
 // Writes the six files base + "_menu." + ext ... base + "_actcheat." + ext.
-void SaveViewFiles(const std::array<platform::Image, 7>& captures, const std::string& base,
-                   const std::string& ext);
+// Returns why files could not be written, one reason a line ("" when all were).
+std::string SaveViewFiles(const std::array<platform::Image, 7>& captures, const std::string& base,
+                          const std::string& ext);
 // The 792 x 602 overview: the first Main Menu capture whole, the bottom
 // screens of the others in two columns, a divider and the skin information.
 platform::Image ComposeOverview(const std::array<platform::Image, 7>& captures);

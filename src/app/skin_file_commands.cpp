@@ -25,7 +25,22 @@ bool Ask(const char* text) {
   return ui::MessageBox("Question", text, ui::Icon::Question, ui::Buttons::YesNo) == ui::AnswerYes;
 }
 
-void ShowError(const char* text) { ui::MessageBox("Error", text, ui::Icon::Error, ui::Buttons::Ok); }
+void ShowError(const std::string& text) {
+  ui::MessageBox("Error", text, ui::Icon::Error, ui::Buttons::Ok);
+}
+
+// Adds a reason to a list of distinct reasons, one a line.
+void AddReason(std::string& reasons, const std::string& reason) {
+  if (!reason.empty() && reasons.find(reason) == std::string::npos)
+    reasons += (reasons.empty() ? "" : "\r\n") + reason;
+}
+
+constexpr const char* kNotSaved = "Some of your files could not be saved.";
+
+// The message for failed writes, with their reasons when there are any.
+std::string NotSavedMessage(const std::string& reasons) {
+  return reasons.empty() ? std::string(kNotSaved) : std::string(kNotSaved) + "\r\n\r\n" + reasons;
+}
 
 std::string WithSeparator(std::string folder) {
   if (!folder.empty() && folder.back() != platform::kPathSeparator) folder += platform::kPathSeparator;
@@ -49,11 +64,14 @@ struct SetFile {
   skin::BuiltInImage image;
 };
 
-void WriteSet(const std::string& folder, std::string_view text, const std::vector<SetFile>& files) {
-  // Failures are not reported: a file that could not be written is missing,
-  // and the following load says so.
-  skin::WriteBuiltInText(folder + "skin.xml", text);
-  for (const SetFile& f : files) skin::WriteBuiltInBitmap(folder + f.name, f.image);
+// Returns why files could not be written ("" when all were).
+std::string WriteSet(const std::string& folder, std::string_view text,
+                     const std::vector<SetFile>& files) {
+  std::string reasons, error;
+  if (!skin::WriteBuiltInText(folder + "skin.xml", text, &error)) AddReason(reasons, error);
+  for (const SetFile& f : files)
+    if (!skin::WriteBuiltInBitmap(folder + f.name, f.image, &error)) AddReason(reasons, error);
+  return reasons;
 }
 
 }  // namespace
@@ -79,6 +97,8 @@ void CreateNewSkin() {
   CloseToolWindows();
   EnableSkinCommands();
   using skin::BuiltInImage;
+  // Failures are not reported here: a file that could not be written is
+  // missing, and the load that follows says so.
   WriteSet(folder, skin::NewSkinTemplate,
            {{"bg_bottom.bmp", BuiltInImage::TemplateBottom},
             {"bg_top.bmp", BuiltInImage::TemplateTop},
@@ -134,15 +154,19 @@ void SaveSkinAs() {
     return;
 
   int failed = xml.empty() ? 6 : 0;
+  std::string reasons;
   for (const std::string& src : sources) {
     // Read first, then replace atomically: copying a file onto itself (the
     // skin's own folder chosen as the target) keeps it intact.
     std::vector<std::uint8_t> bytes;
-    if (!platform::ReadWholeFile(src, bytes) ||
-        !platform::WriteFileAtomic(folder + platform::FileNameOf(src), bytes))
+    std::string error;
+    if (!platform::ReadWholeFile(src, bytes, platform::kMaxImageFileBytes, &error) ||
+        !platform::WriteFileAtomic(folder + platform::FileNameOf(src), bytes, &error)) {
       ++failed;
+      AddReason(reasons, error);
+    }
   }
-  if (failed > 0) ShowError("Some of your files could not be saved.");
+  if (failed > 0) ShowError(NotSavedMessage(reasons));
 }
 
 void ExportBuiltInSkin() {
@@ -152,12 +176,13 @@ void ExportBuiltInSkin() {
   std::error_code ec;
   std::filesystem::create_directory(folder, ec);  // an existing folder or a failure is not reported
   using skin::BuiltInImage;
-  WriteSet(folder, skin::BuiltInDefaultSkin,
-           {{"bottom_bg.bmp", BuiltInImage::DefaultBottom},
-            {"top_bg.bmp", BuiltInImage::DefaultTop},
-            {"scrollbar.bmp", BuiltInImage::DefaultScrollbar},
-            {"icons_menu.bmp", BuiltInImage::DefaultMenuIcons},
-            {"icons_cheat.bmp", BuiltInImage::DefaultCheatIcons}});
+  const std::string reasons = WriteSet(folder, skin::BuiltInDefaultSkin,
+                                       {{"bottom_bg.bmp", BuiltInImage::DefaultBottom},
+                                        {"top_bg.bmp", BuiltInImage::DefaultTop},
+                                        {"scrollbar.bmp", BuiltInImage::DefaultScrollbar},
+                                        {"icons_menu.bmp", BuiltInImage::DefaultMenuIcons},
+                                        {"icons_cheat.bmp", BuiltInImage::DefaultCheatIcons}});
+  if (!reasons.empty()) ShowError(NotSavedMessage(reasons));
 }
 
 void ExportHelperGraphic() {
@@ -165,7 +190,9 @@ void ExportHelperGraphic() {
                                            "PNG (*.png)|*.png", 0);
   if (name.empty()) return;
   if (!platform::EndsWithLower(name, ".png")) name += ".png";
-  platform::WriteFileAtomic(name, platform::EmbeddedAsset(skin::kHelperGraphicAsset));
+  std::string error;
+  if (!platform::WriteFileAtomic(name, platform::EmbeddedAsset(skin::kHelperGraphicAsset), &error))
+    ShowError(NotSavedMessage(error));
 }
 
 }  // namespace app

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (args[0] == "--version") {
-    std::puts("tavrel " TAVREL_VERSION);
+    std::printf("tavrel %s\n", app::kProgramVersion);
     return 0;
   }
   if (args[0] == "render") return cli::RunRender({args.begin() + 1, args.end()});

@@ -40,8 +40,8 @@ constexpr const char* kRenderHelp =
     "                       composed: one 792 x 602 overview with the skin's identity\n"
     "  --screenshot-mode [on|off]\n"
     "                       draw the fixed highlights of screenshots instead of\n"
-    "                       following the pointer (default: off for one view, on for\n"
-    "                       all and composed, as in the program's screenshot commands)\n"
+    "                       following the pointer (default: on, as in the program's\n"
+    "                       screenshot commands; off draws the live state)\n"
     "  --16bit              simulate the handheld's 16-bit colours\n"
     "  --pointer X,Y        pointer position in frame coordinates (0..255, 0..391);\n"
     "                       default: outside the window\n"
@@ -102,9 +102,12 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& o) {
     } else if (a == "--view") {
       auto v = value();
       auto n = v ? ParseInt(*v) : std::nullopt;
-      if (v && *v == "all") n = 0;
-      if (v && *v == "composed") n = -1;
-      if (!n || *n < -1 || *n > 6) return Fail("--view needs a number from 1 to 6, all or composed");
+      if (v && (*v == "all" || *v == "composed")) {
+        o.view = *v == "all" ? 0 : -1;
+        continue;
+      }
+      // 0 and -1 stand for all and composed inside; typed, they are refused.
+      if (!n || *n < 1 || *n > 6) return Fail("--view needs a number from 1 to 6, all or composed");
       o.view = *n;
     } else if (a == "--screenshot-mode") {
       o.screenshotMode = true;
@@ -210,7 +213,9 @@ int RunRender(const std::vector<std::string>& args) {
   screens::FrameInput input;
   input.px = o.px;
   input.py = o.py;
-  input.renderMode = o.screenshotMode.value_or(false) ? 2 : 1;
+  // Screenshot drawing unless asked otherwise, as the "Current View" command
+  // draws with the option at its default.
+  input.renderMode = o.screenshotMode.value_or(true) ? 2 : 1;
   input.clock = o.clock.empty() ? screens::ClockText() : o.clock;
   screens::ScrollState scroll;
   scroll.ListThumbPos = o.scroll;
@@ -218,8 +223,10 @@ int RunRender(const std::vector<std::string>& args) {
   const screens::ViewFrame frame{surface.Canvas(), skin::TheSkinImages(), input, scroll};
   screens::DrawBuiltInFrame(frame, o.view);
 
-  if (!app::SaveByExtension(app::ImageOfSurface(surface), o.output)) {
-    std::fprintf(stderr, "tavrel render: %s: the file could not be written\n", o.output.c_str());
+  std::string error;
+  if (!app::SaveByExtension(app::ImageOfSurface(surface), o.output, &error)) {
+    std::fprintf(stderr, "tavrel render: %s: the file could not be written (%s)\n", o.output.c_str(),
+                 error.c_str());
     return 1;
   }
   return 0;

@@ -6,79 +6,82 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <random>
+#include <cstring>
 
 namespace platform {
 
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
-  out.clear();
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::uint8_t buffer[65536];
-  bool ok = true;
-  for (;;) {
-    std::size_t n = std::fread(buffer, 1, sizeof buffer, f);
-    out.insert(out.end(), buffer, buffer + n);
-    if (n < sizeof buffer) {
-      ok = !std::ferror(f);
-      break;
-    }
-  }
-  std::fclose(f);
-  if (!ok) out.clear();
-  return ok;
-}
-
 namespace {
 
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+bool Fail(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+  return false;
 }
 
 }  // namespace
 
-bool WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> data) {
-  // The temporary name lives in the target's folder so that the rename stays
-  // on one file system and replaces the target in one step.
-  static thread_local std::mt19937 rng{std::random_device{}()};
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temp = path + ".tavrel-" + std::to_string(rng() % 1000000000u) + ".tmp";
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != EEXIST) return false;
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::size_t maxBytes,
+                   std::string* error) {
+  out.clear();
+  // The type is checked before the open (opening some devices has effects of
+  // its own) and again on the open descriptor (the name may have changed in
+  // between). O_NONBLOCK keeps a FIFO's open from waiting for a writer.
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0)
+    return Fail(error, Quoted(path) + " cannot be read: " + std::strerror(errno) + ".");
+  if (!S_ISREG(info.st_mode)) return Fail(error, Quoted(path) + " is not a regular file.");
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return Fail(error, Quoted(path) + " cannot be read: " + std::strerror(errno) + ".");
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (!ok) {
+    ::close(fd);
+    return Fail(error, Quoted(path) + " is not a regular file.");
   }
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  const auto tooLarge = [&] {
+    out.clear();
+    return Fail(error, Quoted(path) + " is larger than " + std::to_string(maxBytes >> 20) + " MiB.");
+  };
+  if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+    ::close(fd);
+    return tooLarge();
+  }
+  // The size is a hint only: the file may grow or shrink while it is read.
+  out.reserve(static_cast<std::size_t>(info.st_size));
+  std::uint8_t buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int e = errno;
+      ::close(fd);
+      out.clear();
+      return Fail(error, Quoted(path) + " cannot be read: " + std::strerror(e) + ".");
+    }
+    if (n == 0) break;
+    if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
+      ::close(fd);
+      return tooLarge();
+    }
+    out.insert(out.end(), buffer, buffer + n);
+  }
+  ::close(fd);
+  return true;
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view text) {
+bool WriteFileAtomic(const std::string& path, std::string_view text, std::string* error) {
   return WriteFileAtomic(
-      path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                          text.size()));
+      path,
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+      error);
 }
 
 bool FileExists(const std::string& path) {
-  // fopen succeeds on folders too; only a readable non-folder counts.
   struct stat info;
-  if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
   return true;
 }
 

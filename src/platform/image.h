@@ -36,14 +36,20 @@ enum class ImageFormat { Unknown, Bmp, Png, Jpeg };
 ImageFormat SniffImageFormat(std::span<const std::uint8_t> data);
 
 // Each returns false and sets *error (when given) for data it cannot decode;
-// `out` is then left empty.
-bool DecodeBmp(std::span<const std::uint8_t> data, Image& out, std::string* error = nullptr);
-bool DecodePng(std::span<const std::uint8_t> data, Image& out, std::string* error = nullptr);
-bool DecodeJpeg(std::span<const std::uint8_t> data, Image& out, std::string* error = nullptr);
+// `out` is then left empty. A picture of more than `maxPixels` pixels (at
+// most kMaxImagePixels) is refused from its header, before any allocation.
+bool DecodeBmp(std::span<const std::uint8_t> data, Image& out, std::string* error = nullptr,
+               std::int64_t maxPixels = kMaxImagePixels);
+bool DecodePng(std::span<const std::uint8_t> data, Image& out, std::string* error = nullptr,
+               std::int64_t maxPixels = kMaxImagePixels);
+bool DecodeJpeg(std::span<const std::uint8_t> data, Image& out, std::string* error = nullptr,
+                std::int64_t maxPixels = kMaxImagePixels);
 // Picks the decoder by SniffImageFormat.
-bool DecodeImage(std::span<const std::uint8_t> data, Image& out, std::string* error = nullptr);
-// Reads and decodes a file.
-bool LoadImageFile(const std::string& path, Image& out, std::string* error = nullptr);
+bool DecodeImage(std::span<const std::uint8_t> data, Image& out, std::string* error = nullptr,
+                 std::int64_t maxPixels = kMaxImagePixels);
+// Reads (a regular file of at most kMaxImageFileBytes) and decodes a file.
+bool LoadImageFile(const std::string& path, Image& out, std::string* error = nullptr,
+                   std::int64_t maxPixels = kMaxImagePixels);
 
 // Encoders drop alpha. BMP: uncompressed 24-bit, bottom-up, BITMAPINFOHEADER.
 // PNG: 8-bit RGB, no interlace, no row filter, zlib level 9.

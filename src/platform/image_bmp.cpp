@@ -89,7 +89,8 @@ struct Header {
 
 class BmpReader {
  public:
-  BmpReader(std::span<const std::uint8_t> data, Image& out) : data_(data), out_(out) {}
+  BmpReader(std::span<const std::uint8_t> data, Image& out, std::int64_t maxPixels)
+      : data_(data), out_(out), maxPixels_(std::clamp<std::int64_t>(maxPixels, 0, kMaxImagePixels)) {}
   bool Read();
   const char* Error() const { return error_; }
 
@@ -108,6 +109,7 @@ class BmpReader {
 
   std::span<const std::uint8_t> data_;
   Image& out_;
+  std::int64_t maxPixels_;
   const char* error_ = "";
   Header h_;
   std::size_t pixelStart_ = 0;
@@ -150,7 +152,7 @@ bool BmpReader::ReadHeader() {
   h_.topDown = rawHeight < 0;
   h_.height = rawHeight < 0 ? -rawHeight : rawHeight;
   if (h_.width <= 0 || h_.height <= 0) return Fail("bad picture size");
-  if (h_.width * h_.height > kMaxImagePixels) return Fail("picture too large");
+  if (h_.width * h_.height > maxPixels_) return Fail("picture too large");
 
   switch (h_.compression) {
     case kBiRgb:
@@ -376,9 +378,10 @@ void PutU32(std::vector<std::uint8_t>& v, std::uint32_t x) {
 
 }  // namespace
 
-bool DecodeBmp(std::span<const std::uint8_t> data, Image& out, std::string* error) {
+bool DecodeBmp(std::span<const std::uint8_t> data, Image& out, std::string* error,
+               std::int64_t maxPixels) {
   out = Image{};
-  BmpReader reader(data, out);
+  BmpReader reader(data, out, maxPixels);
   if (reader.Read()) return true;
   out = Image{};
   if (error) *error = std::string("BMP: ") + reader.Error();

@@ -21,11 +21,12 @@ ImageFormat SniffImageFormat(std::span<const std::uint8_t> data) {
   return ImageFormat::Unknown;
 }
 
-bool DecodeImage(std::span<const std::uint8_t> data, Image& out, std::string* error) {
+bool DecodeImage(std::span<const std::uint8_t> data, Image& out, std::string* error,
+                 std::int64_t maxPixels) {
   switch (SniffImageFormat(data)) {
-    case ImageFormat::Bmp: return DecodeBmp(data, out, error);
-    case ImageFormat::Png: return DecodePng(data, out, error);
-    case ImageFormat::Jpeg: return DecodeJpeg(data, out, error);
+    case ImageFormat::Bmp: return DecodeBmp(data, out, error, maxPixels);
+    case ImageFormat::Png: return DecodePng(data, out, error, maxPixels);
+    case ImageFormat::Jpeg: return DecodeJpeg(data, out, error, maxPixels);
     case ImageFormat::Unknown: break;
   }
   out = Image{};
@@ -33,14 +34,14 @@ bool DecodeImage(std::span<const std::uint8_t> data, Image& out, std::string* er
   return false;
 }
 
-bool LoadImageFile(const std::string& path, Image& out, std::string* error) {
+bool LoadImageFile(const std::string& path, Image& out, std::string* error,
+                   std::int64_t maxPixels) {
   std::vector<std::uint8_t> data;
-  if (!ReadWholeFile(path, data)) {
+  if (!ReadWholeFile(path, data, kMaxImageFileBytes, error)) {
     out = Image{};
-    if (error) *error = "cannot read " + path;
     return false;
   }
-  if (DecodeImage(data, out, error)) return true;
+  if (DecodeImage(data, out, error, maxPixels)) return true;
   if (error) *error = path + ": " + *error;
   return false;
 }

@@ -85,6 +85,7 @@ struct JpegReadState {
   jpeg_decompress_struct cinfo{};
   ErrorManager err{};
   jpeg_progress_mgr progress{};
+  std::uint64_t maxPixels = 0;
   Image image;
   std::vector<std::uint8_t> cmykRow;
   ~JpegReadState() { jpeg_destroy_decompress(&cinfo); }
@@ -120,7 +121,7 @@ bool RunJpegRead(JpegReadState& s, std::span<const std::uint8_t> data) {
   jpeg_read_header(&cinfo, TRUE);
 
   const std::uint64_t pixels = static_cast<std::uint64_t>(cinfo.image_width) * cinfo.image_height;
-  if (pixels == 0 || pixels > static_cast<std::uint64_t>(kMaxImagePixels)) {
+  if (pixels == 0 || pixels > s.maxPixels) {
     std::snprintf(s.err.message, sizeof s.err.message, "picture too large");
     return false;
   }
@@ -244,13 +245,15 @@ void SetError(std::string* error, const char* message) {
 
 }  // namespace
 
-bool DecodeJpeg(std::span<const std::uint8_t> data, Image& out, std::string* error) {
+bool DecodeJpeg(std::span<const std::uint8_t> data, Image& out, std::string* error,
+                std::int64_t maxPixels) {
   out = Image{};
   if (data.size() < 3 || data[0] != 0xFF || data[1] != 0xD8) {
     SetError(error, "not a JPEG file");
     return false;
   }
   JpegReadState s;
+  s.maxPixels = static_cast<std::uint64_t>(std::clamp<std::int64_t>(maxPixels, 0, kMaxImagePixels));
   bool ok = false;
   try {
     ok = RunJpegRead(s, data);

@@ -6,6 +6,7 @@
 // nothing.
 #include <png.h>
 
+#include <algorithm>
 #include <bit>
 #include <csetjmp>
 #include <cstring>
@@ -29,6 +30,7 @@ void OnPngWarning(png_structp, png_const_charp) {}
 struct PngReadState {
   std::span<const std::uint8_t> data;
   std::size_t pos = 0;
+  std::uint64_t maxPixels = 0;
   std::string message;
   png_structp png = nullptr;
   png_infop info = nullptr;
@@ -93,7 +95,7 @@ bool RunPngRead(PngReadState& s) {
   int interlace = 0;
   png_get_IHDR(s.png, s.info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
   const std::uint64_t pixels = static_cast<std::uint64_t>(width) * height;
-  if (width == 0 || height == 0 || pixels > static_cast<std::uint64_t>(kMaxImagePixels)) {
+  if (width == 0 || height == 0 || pixels > s.maxPixels) {
     s.message = "picture too large";
     return false;
   }
@@ -185,7 +187,8 @@ void SetError(std::string* error, const std::string& message) {
 
 }  // namespace
 
-bool DecodePng(std::span<const std::uint8_t> data, Image& out, std::string* error) {
+bool DecodePng(std::span<const std::uint8_t> data, Image& out, std::string* error,
+               std::int64_t maxPixels) {
   out = Image{};
   if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0) {
     SetError(error, "not a PNG file");
@@ -193,6 +196,7 @@ bool DecodePng(std::span<const std::uint8_t> data, Image& out, std::string* erro
   }
   PngReadState s;
   s.data = data;
+  s.maxPixels = static_cast<std::uint64_t>(std::clamp<std::int64_t>(maxPixels, 0, kMaxImagePixels));
   s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s.message, OnPngError, OnPngWarning);
   if (s.png) s.info = png_create_info_struct(s.png);
   if (!s.info) {

@@ -72,12 +72,18 @@ void ShowError(std::string_view text) {
 }  // namespace
 
 screens::DisplayImage ToDisplayImage(const platform::Image& image, bool reduceTo16Bit) {
+  return ToDisplayImage(platform::Image(image), reduceTo16Bit);
+}
+
+screens::DisplayImage ToDisplayImage(platform::Image&& image, bool reduceTo16Bit) {
   if (image.Empty()) return {};
   auto pixels = std::make_shared<screens::Pixels>();
   pixels->width = image.width;
   pixels->height = image.height;
-  pixels->data.resize(image.pixels.size());
-  std::transform(image.pixels.begin(), image.pixels.end(), pixels->data.begin(),
+  // The decoded pixels become the display pixels in place: a large bitmap
+  // is held once, not twice.
+  pixels->data = std::move(image.pixels);
+  std::transform(pixels->data.begin(), pixels->data.end(), pixels->data.begin(),
                  [reduceTo16Bit](std::uint32_t p) {
                    p &= 0xFFFFFFu;
                    if (!reduceTo16Bit) return p;
@@ -89,11 +95,25 @@ screens::DisplayImage ToDisplayImage(const platform::Image& image, bool reduceTo
 
 bool FileExists(const std::string& path) { return platform::FileExists(path); }
 
+std::int64_t MaxSkinImagePixels(SkinBitmap which) {
+  switch (which) {
+    case SkinBitmap::Top:
+    case SkinBitmap::Bottom: return 4096LL * 4096LL;
+    case SkinBitmap::MenuIcons:
+    case SkinBitmap::CheatIcons:
+    case SkinBitmap::Scrollbar: break;
+  }
+  return 1024LL * 1024LL;
+}
+
 bool LoadSkinImage(SkinBitmap which, const std::string& path) {
   PutImage(which, {});  // the old image goes first, as a failed decode leaves none
+  // One decode gives both the picture and its depth.
   platform::Image decoded;
-  if (platform::LoadImageFile(path, decoded)) PutImage(which, ToDisplayImage(decoded, Simulating16Bit()));
-  return IsImage24Bit(path);
+  if (!platform::LoadImageFile(path, decoded, nullptr, MaxSkinImagePixels(which))) return false;
+  const bool is24Bit = decoded.bitsPerPixel == 24;
+  PutImage(which, ToDisplayImage(std::move(decoded), Simulating16Bit()));
+  return is24Bit;
 }
 
 void BuildSelectionBars(Colour colour) {
@@ -171,12 +191,12 @@ void LoadSkinBitmaps(const std::string& folder) {
   }
 
   std::string not24;
-  std::vector<std::string> convert;
+  std::vector<std::pair<std::string, SkinBitmap>> convert;
   for (const Entry& e : entries) {
     const std::string path = folder + e.name;
     if (!LoadSkinImage(e.which, path)) {
       not24 += path + std::string(kCrLf);
-      convert.push_back(path);
+      convert.emplace_back(path, e.which);
     }
   }
   BuildSelectionBars(Get(s.selectionColour));
@@ -189,8 +209,18 @@ void LoadSkinBitmaps(const std::string& folder) {
                                 "Check if they are 24 bit Bitmaps.\r\n\r\n" +
                                     not24 + "\r\n\r\nConvert them to 24 bit Bitmaps?",
                                 ui::Icon::Question, ui::Buttons::YesNo);
-    if (answer == ui::AnswerYes)
-      for (const std::string& path : convert) ConvertImageTo24Bit(path);
+    if (answer == ui::AnswerYes) {
+      // A file that does not decode stays as it is without a word (the
+      // warning named it); one that may not be rewritten is reported.
+      std::string reasons;
+      for (const auto& [path, which] : convert) {
+        std::string error;
+        if (!ConvertImageTo24Bit(path, MaxSkinImagePixels(which), &error) && !error.empty())
+          reasons += (reasons.empty() ? "" : std::string(kCrLf)) + error;
+      }
+      if (!reasons.empty())
+        ShowError("Some of your Bitmaps could not be converted.\r\n\r\n" + reasons);
+    }
   }
   ApplyTransparentColours();
   state::ResumeRendering();
@@ -221,12 +251,12 @@ bool IsImage24Bit(const std::string& path) {
   return platform::LoadImageFile(path, decoded) && decoded.bitsPerPixel == 24;
 }
 
-bool ConvertImageTo24Bit(const std::string& path) {
+bool ConvertImageTo24Bit(const std::string& path, std::int64_t maxPixels, std::string* writeError) {
   const std::string tail = platform::LowerTail(path, 4);
   const bool bmp = tail == ".bmp", png = tail == ".png", jpeg = tail == ".jpg" || tail == "jpeg";
   if (!bmp && !png && !jpeg) return false;
   platform::Image decoded;
-  if (!platform::LoadImageFile(path, decoded)) return false;
+  if (!platform::LoadImageFile(path, decoded, nullptr, maxPixels)) return false;
   std::vector<std::uint8_t> encoded;
   if (bmp) {
     encoded = platform::EncodeBmp24(decoded);
@@ -235,17 +265,18 @@ bool ConvertImageTo24Bit(const std::string& path) {
   } else if (!platform::EncodeJpeg(decoded, 100, encoded)) {
     return false;
   }
-  return platform::WriteFileAtomic(path, encoded);
+  return platform::WriteFileAtomic(path, encoded, writeError);
 }
 
-bool WriteBuiltInText(const std::string& path, std::string_view text) {
-  return platform::WriteFileAtomic(path, text);
+bool WriteBuiltInText(const std::string& path, std::string_view text, std::string* error) {
+  return platform::WriteFileAtomic(path, text, error);
 }
 
-bool WriteBuiltInBitmap(const std::string& path, BuiltInImage image) {
+bool WriteBuiltInBitmap(const std::string& path, BuiltInImage image, std::string* error) {
   platform::Image decoded;
-  if (!platform::DecodePng(platform::EmbeddedAsset(BuiltInImageAsset(image)), decoded)) return false;
-  return platform::WriteFileAtomic(path, platform::EncodeBmp24(decoded));
+  if (!platform::DecodePng(platform::EmbeddedAsset(BuiltInImageAsset(image)), decoded, error))
+    return false;
+  return platform::WriteFileAtomic(path, platform::EncodeBmp24(decoded), error);
 }
 
 }  // namespace skin

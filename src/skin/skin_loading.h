@@ -20,8 +20,14 @@ void LoadBuiltInSkin();
 // The five bitmaps the Skin names, from `folder` (ending with the
 // separator), with the missing-file message and the one-shot 24-bit offer.
 void LoadSkinBitmaps(const std::string& folder);
-// Replaces one bitmap (and, for a sheet, its pieces). Does not pause drawing
-// and does not set transparent colours. Returns IsImage24Bit(path).
+// The largest picture (in pixels) a slot accepts: 4096 x 4096 for the two
+// backgrounds (256 x 192 on the handheld), 1024 x 1024 for the sheets (at
+// most 128 x 192). A larger file counts as one that does not decode, so five
+// hostile bitmaps cannot take gigabytes.
+std::int64_t MaxSkinImagePixels(SkinBitmap which);
+// Replaces one bitmap (and, for a sheet, its pieces), decoding the file
+// once. Does not pause drawing and does not set transparent colours. Returns
+// true when the file decoded within the slot's bound to a 24-bit picture.
 bool LoadSkinImage(SkinBitmap which, const std::string& path);
 // The three selection bars, filled with `colour` (black becomes 1,1,1 so the
 // blended draw still shows it).
@@ -36,19 +42,23 @@ bool IsImage24Bit(const std::string& path);
 // Rewrites the file in place as a 24-bit picture, chosen by its last four
 // characters (".bmp", ".png", ".jpg", "jpeg", any case). Returns false and
 // leaves the file untouched for another ending or a file that does not
-// decode or cannot be written.
-bool ConvertImageTo24Bit(const std::string& path);
+// decode (within `maxPixels`) or cannot be written; in the last case
+// *writeError (when given) says why.
+bool ConvertImageTo24Bit(const std::string& path,
+                         std::int64_t maxPixels = platform::kMaxImagePixels,
+                         std::string* writeError = nullptr);
 bool FileExists(const std::string& path);
 // Writes a built-in skin.xml text byte for byte; a built-in image as an
 // uncompressed 24-bit BMP. Both replace an existing file atomically and
-// report nothing but their result.
-bool WriteBuiltInText(const std::string& path, std::string_view text);
-bool WriteBuiltInBitmap(const std::string& path, BuiltInImage image);
+// report nothing but their result (and, when asked, why they failed).
+bool WriteBuiltInText(const std::string& path, std::string_view text, std::string* error = nullptr);
+bool WriteBuiltInBitmap(const std::string& path, BuiltInImage image, std::string* error = nullptr);
 
 // The 5-5-5 colour reduction of a channel: the top five bits repeated into
 // the low three. 200 -> 206; 0 and 255 stay.
 constexpr unsigned Reduce16(unsigned channel) { return (channel & 248u) | (channel >> 5); }
 // A decoded picture as surface pixels (alpha dropped), reduced when asked.
 screens::DisplayImage ToDisplayImage(const platform::Image& image, bool reduceTo16Bit);
+screens::DisplayImage ToDisplayImage(platform::Image&& image, bool reduceTo16Bit);
 
 }  // namespace skin

@@ -115,8 +115,8 @@ std::string FormatSkinXml(const SkinXmlValues& v) {
   return t;
 }
 
-bool WriteSkinXml(const std::string& path, const SkinXmlValues& values) {
-  return platform::WriteFileAtomic(path, FormatSkinXml(values));
+bool WriteSkinXml(const std::string& path, const SkinXmlValues& values, std::string* error) {
+  return platform::WriteFileAtomic(path, FormatSkinXml(values), error);
 }
 
 std::optional<ParsedSkin> ParseSkinXml(std::span<const std::uint8_t> bytes) {
@@ -203,7 +203,7 @@ bool ReadSkinXmlText(std::span<const std::uint8_t> bytes) {
 
 bool ReadSkinXml(const std::string& path) {
   std::vector<std::uint8_t> bytes;
-  if (!platform::ReadWholeFile(path, bytes)) return false;
+  if (!platform::ReadWholeFile(path, bytes, platform::kMaxSkinXmlBytes)) return false;
   return ReadSkinXmlText(bytes);
 }
 

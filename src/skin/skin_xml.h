@@ -34,9 +34,11 @@ struct ParsedSkin {
 // verbatim (nothing escaped; a raw "&" is repaired when the file is read).
 std::string FormatSkinXml(const SkinXmlValues& values);
 
-// Writes FormatSkinXml(values) as UTF-8, replacing `path` atomically.
-// False when the file cannot be written.
-bool WriteSkinXml(const std::string& path, const SkinXmlValues& values);
+// Writes FormatSkinXml(values) as UTF-8, replacing `path` atomically
+// (mode, owner and links kept; a read-only file refused). False, with
+// *error (when given) saying why, when the file cannot be written.
+bool WriteSkinXml(const std::string& path, const SkinXmlValues& values,
+                  std::string* error = nullptr);
 
 // Parses the bytes of a skin.xml: line ends normalised to CR LF, bytes that
 // are not UTF-8 taken as Windows-1252, every "&amp;" turned into "&" and then
@@ -50,7 +52,8 @@ std::optional<ParsedSkin> ParseSkinXml(std::span<const std::uint8_t> bytes);
 void StoreSkin(const ParsedSkin& parsed);
 
 // Reads the skin.xml at `path` into TheSkin(). On failure (cannot be read,
-// empty, not well-formed) returns false and changes nothing.
+// not a regular file, larger than 16 MiB, empty, not well-formed) returns
+// false and changes nothing.
 bool ReadSkinXml(const std::string& path);
 // The same for a text in memory (the built-in skins).
 bool ReadSkinXmlText(std::span<const std::uint8_t> bytes);

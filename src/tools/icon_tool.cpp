@@ -63,9 +63,7 @@ platform::Image Black(int w, int h) {
 // A field's file, relative to the skin folder unless absolute.
 std::optional<platform::Image> LoadField(const std::string& text) {
   if (text.empty()) return std::nullopt;
-  const std::string path = text[0] == platform::kPathSeparator
-                               ? text
-                               : platform::FolderOf(state::App().SkinXmlPath) + text;
+  const std::string path = app::SkinFilePath(text);
   platform::Image im;
   if (!platform::FileExists(path) || !platform::LoadImageFile(path, im)) return std::nullopt;
   return im;
@@ -225,9 +223,9 @@ void LoadCombinedIcons(const std::string& path) {
   for (int field : kActiveFields) ui::SetGadgetText(field, kFromCombined);
 }
 
-std::string SaveCombinedIcons(std::string path) {
+std::string SaveCombinedIcons(std::string path, std::string* error) {
   if (platform::LowerTail(path, 4) != ".bmp") path += ".bmp";
-  platform::WriteFileAtomic(path, platform::EncodeBmp24(combined));
+  if (!platform::WriteFileAtomic(path, platform::EncodeBmp24(combined), error)) return {};
   return path;
 }
 
@@ -279,7 +277,10 @@ void HandleIconToolEvent(int event, int gadget, int, int) {
     case kSave: {
       const std::string name =
           ui::SaveFileRequester("Save Mainmenu Icons to", "", "Bitmap (*.bmp)|*.bmp", 0);
-      if (!name.empty()) SaveCombinedIcons(name);
+      std::string error;
+      if (!name.empty() && SaveCombinedIcons(name, &error).empty())
+        ui::MessageBox("Error", "The icons could not be saved.\r\n\r\n" + error, ui::Icon::Error,
+                       ui::Buttons::Ok);
       break;
     }
     case kLoadCombined: {

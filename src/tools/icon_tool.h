@@ -21,8 +21,9 @@ void ComposeMainMenuIcons(const std::optional<platform::Image>& activeGame,
                           const std::optional<platform::Image>& inactiveSettings);
 void LoadCombinedIcons(const std::string& path);
 // Writes the combined image as a 24-bit BMP, appending ".bmp" when the name
-// does not end in it; returns the path written.
-std::string SaveCombinedIcons(std::string path);
+// does not end in it; returns the path written, or "" with *error (when
+// given) saying why nothing was.
+std::string SaveCombinedIcons(std::string path, std::string* error = nullptr);
 
 // Per-pixel alpha over `dst` with the icon's top-left at (x, y): each channel
 // premultiplied (c * (a / 255) in single precision, truncated), then

@@ -6,6 +6,7 @@
 #include "app/screen_capture.h"
 #include "app/screenshots.h"
 #include "app/shell_fixture.h"
+#include "platform/file_io.h"
 #include "platform/image.h"
 #include "support/test_support.h"
 
@@ -123,6 +124,112 @@ TEST_F(Screenshots, ComposedOverviewLayout) {
   EXPECT_TRUE(dark(8, 25)) << "title";
   EXPECT_TRUE(dark(30, 44)) << "name and version";
   EXPECT_TRUE(dark(45, 58)) << "\"from \" is printed even without an author";
+}
+
+// Every screenshot command writes the file the user picked, whatever the
+// working folder is: with the built-in skin and with a skin folder, for a
+// file inside the skin folder, beside it and elsewhere.
+TEST_F(Screenshots, LandWhereTheUserChose) {
+  test::TempFolder elsewhere, cwd;
+  fs::create_directories(dir.Path() / "skin");
+  fs::create_directories(dir.Path() / "beside");
+  fs::create_directory_symlink(dir.Path() / "skin", dir.Path() / "linked");
+  const fs::path oldCwd = fs::current_path();
+  fs::current_path(cwd.Path());
+  struct Command {
+    const char* name;
+    void (*run)();
+    std::vector<std::string> suffixes;  // the files written for "shot.bmp"
+  } commands[] = {
+      {"current view", [] { app::ScreenshotCurrentView(); }, {".bmp"}},
+      {"composed", [] { app::ScreenshotAllViews(true); }, {".bmp"}},
+      {"many files", [] { app::ScreenshotAllViews(false); }, {"_menu.bmp", "_actcheat.bmp"}},
+  };
+  ui_->ScriptRequesterPattern(0);  // BMP: quick to write
+  const struct {
+    const char* skinXml;  // "" for the built-in skin
+  } skins[] = {{""}, {"skin/skin.xml"}, {"linked/skin.xml"}};
+  const struct {
+    const char* name;
+    std::string folder;
+  } places[] = {{"inside", dir.Folder() + "skin/"},
+                {"beside", dir.Folder() + "beside/"},
+                {"elsewhere", elsewhere.Folder()}};
+  for (const auto& s : skins)
+    for (const auto& p : places)
+      for (const Command& c : commands) {
+        SCOPED_TRACE(std::string(s.skinXml) + " / " + p.name + " / " + c.name);
+        state::App().SkinXmlPath = *s.skinXml ? dir.Folder() + s.skinXml : "";
+        ui_->ScriptRequesters({p.folder + "shot.bmp"});
+        c.run();
+        for (const std::string& suffix : c.suffixes) {
+          EXPECT_TRUE(fs::is_regular_file(p.folder + "shot" + suffix)) << suffix;
+          fs::remove(p.folder + "shot" + suffix);
+        }
+        EXPECT_TRUE(fs::is_empty(cwd.Path())) << "nothing lands in the working folder";
+        EXPECT_TRUE(ui_->Shown().empty());
+      }
+  fs::current_path(oldCwd);
+  state::App().SkinXmlPath.clear();
+}
+
+TEST_F(Screenshots, FailedSavesSaySo) {
+  const std::string readOnly = dir.File("locked.png");
+  test::WriteText(readOnly, "mine");
+  fs::permissions(readOnly, fs::perms::owner_read);
+  const struct {
+    const char* name;
+    std::string chosen;
+    void (*run)();
+    const char* reason;
+  } cases[] = {
+      {"missing folder", dir.File("gone/shot.png"), [] { app::ScreenshotCurrentView(); },
+       "does not exist"},
+      {"read-only file", readOnly, [] { app::ScreenshotCurrentView(); }, "is read-only"},
+      {"composed into a missing folder", dir.File("gone/all.png"),
+       [] { app::ScreenshotAllViews(true); }, "does not exist"},
+      {"six files into a missing folder", dir.File("gone/six.png"),
+       [] { app::ScreenshotAllViews(false); }, "does not exist"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui_->ClearShown();
+    ui_->ScriptRequesters({c.chosen});
+    c.run();
+    ASSERT_EQ(ui_->Shown().size(), 1u);
+    EXPECT_EQ(ui_->Shown()[0].title, "Error");
+    EXPECT_TRUE(ui_->Shown()[0].text.starts_with("The screenshot could not be saved.\r\n\r\n"));
+    EXPECT_NE(ui_->Shown()[0].text.find(c.reason), std::string::npos) << ui_->Shown()[0].text;
+    EXPECT_EQ(state::App().RenderMode, 1);
+  }
+  // Six files failing for one reason say it once.
+  const std::string text = ui_->Shown()[0].text;
+  EXPECT_EQ(text.find("does not exist"), text.rfind("does not exist"));
+  EXPECT_EQ(test::ReadText(readOnly), "mine");
+}
+
+TEST(SkinFilePath, JoinsTheAnswerToTheSkinFolder) {
+  state::SetAppStateDefaults();
+  const struct {
+    const char *skinXml, *answer, *path;
+  } cases[] = {
+      {"/skins/blue/skin.xml", "top.png", "/skins/blue/top.png"},
+      {"/skins/blue/skin.xml", "../red/top.png", "/skins/red/top.png"},
+      {"/skins/blue/skin.xml", "../../../../etc/x.png", "/etc/x.png"},
+      {"/skins/blue/skin.xml", "/abs/x.png", "/abs/x.png"},
+      {"", "/abs/x.png", "/abs/x.png"},
+      {"", "x.png", "x.png"},
+      {"rel/skin/skin.xml", "../../../x.png", "../x.png"},
+      {"/skins/blue/skin.xml", "", ""},
+  };
+  for (const auto& c : cases) {
+    state::App().SkinXmlPath = c.skinXml;
+    EXPECT_EQ(app::SkinFilePath(c.answer), c.path) << c.skinXml << " + " << c.answer;
+    // The inverse of what the requester does with an absolute choice.
+    if (c.skinXml[0] == '/' && c.path[0] == '/')
+      EXPECT_EQ(app::SkinFilePath(app::RelativePath(platform::FolderOf(c.skinXml), c.path)), c.path);
+  }
+  state::SetAppStateDefaults();
 }
 
 TEST(RelativePath, AgainstTheSkinFolder) {

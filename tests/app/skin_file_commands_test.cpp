@@ -135,7 +135,9 @@ TEST_F(SkinFiles, SaveSkinAsCopiesTheSixFiles) {
   app::SaveSkinAs();
   ASSERT_EQ(ui_->Shown().size(), 2u);
   EXPECT_EQ(ui_->Shown()[1].title, "Error");
-  EXPECT_EQ(ui_->Shown()[1].text, "Some of your files could not be saved.");
+  EXPECT_EQ(ui_->Shown()[1].text, "Some of your files could not be saved.\r\n\r\n\"" +
+                                      src.File("menu.bmp") +
+                                      "\" cannot be read: No such file or directory.");
   EXPECT_EQ(test::ReadText(dst.File("top.bmp")), "changed");
 
   // Saving into the skin's own folder leaves every file intact.
@@ -189,6 +191,38 @@ TEST_F(SkinFiles, ExportsWriteTheBuiltInFiles) {
   EXPECT_EQ(req.title, "Save Skin Helper Graphic");
   EXPECT_EQ(req.start, "mainmenugraphic.png");
   EXPECT_EQ(req.patterns, "PNG (*.png)|*.png");
+  EXPECT_TRUE(ui_->Shown().empty());
+
+  // Exports that cannot be written say so, with the reason once.
+  const std::string readOnly = dir.File("locked.png");
+  test::WriteText(readOnly, "mine");
+  fs::permissions(readOnly, fs::perms::owner_read);
+  test::WriteText(dir.File("file"), "not a folder");
+  const struct {
+    const char* name;
+    void (*run)();
+    std::string chosen;
+    const char* reason;
+  } failures[] = {
+      {"helper graphic over a read-only file", [] { app::ExportHelperGraphic(); }, readOnly,
+       "is read-only."},
+      {"helper graphic into a missing folder", [] { app::ExportHelperGraphic(); },
+       dir.File("gone/g.png"), "does not exist."},
+      {"built-in skin under a file", [] { app::ExportBuiltInSkin(); }, dir.File("file"),
+       "does not exist."},
+  };
+  for (const auto& f : failures) {
+    SCOPED_TRACE(f.name);
+    ui_->ClearShown();
+    ui_->ScriptRequesters({f.chosen});
+    f.run();
+    ASSERT_EQ(ui_->Shown().size(), 1u);
+    const std::string text = ui_->Shown()[0].text;
+    EXPECT_TRUE(text.starts_with("Some of your files could not be saved.\r\n\r\n")) << text;
+    EXPECT_NE(text.find(f.reason), std::string::npos) << text;
+    EXPECT_EQ(text.find(f.reason), text.rfind(f.reason)) << "one reason, said once";
+  }
+  EXPECT_EQ(test::ReadText(readOnly), "mine");
 }
 
 }  // namespace

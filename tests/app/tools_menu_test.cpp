@@ -164,7 +164,7 @@ TEST_F(InfoDialog, ButtonsAndLicenceWindow) {
   Click(ids::kInfoZlibButton, ids::kInfoWindow);
   EXPECT_EQ(ui_->Window(ids::kLicenceWindow)->title, "ZLib License");
   const auto text = ui_->Gadget(ui_->GadgetsOf(ids::kLicenceWindow).at(0));
-  EXPECT_EQ(text->text, app::ZlibLicenceText());
+  EXPECT_EQ(text->text, app::ZlibAndLibzipLicenceText());
   EXPECT_EQ(text->rect.w, 580);
   Click(ids::kInfoOkButton, ids::kInfoWindow);
   EXPECT_FALSE(ui_->IsWindow(ids::kInfoWindow));
@@ -197,6 +197,22 @@ TEST(Licences, ArrangedAsPublished) {
   EXPECT_NE(zlib.find("distribution.\r\n\r\nJean-loup"), std::string::npos);
   EXPECT_TRUE(zlib.ends_with("Jean-loup Gailly jloup@gzip.org\r\nMark Adler madler@alumni.caltech.edu"))
       << zlib;
+
+  // libzip, from its Debian copyright file, without the packaging's notice.
+  const std::string libzip = app::LibzipLicenceText();
+  for (const char* part :
+       {"libzip\r\n\r\nUpstream Authors:\r\n\r\nDieter Baron <dillo@giga.or.at>\r\nThomas Klausner",
+        "Copyright (C) 1999-2017 Dieter Baron and Thomas Klausner",
+        "provided that the following conditions are met:\r\n1. Redistributions of source code must "
+        "retain the above copyright notice, this list of conditions and the following disclaimer.\r\n2.",
+        "materials provided with the distribution.\r\n3. The names",
+        "\r\n\r\nTHIS SOFTWARE IS PROVIDED BY THE AUTHORS"}) {
+    EXPECT_NE(libzip.find(part), std::string::npos) << part << "\n---\n" << libzip;
+  }
+  EXPECT_EQ(libzip.find("Debian packaging"), std::string::npos);
+  EXPECT_EQ(libzip.find("debianized"), std::string::npos);
+  const std::string both = app::ZlibAndLibzipLicenceText();
+  EXPECT_LT(both.find(zlib), both.find(libzip));
 }
 
 }  // namespace

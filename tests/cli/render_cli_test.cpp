@@ -56,15 +56,22 @@ TEST(RenderCommand, DrawsTheFrameWithTheGivenInput) {
   test::TempFolder dir;
   const std::string out = dir.File("rom.png");
   Outcome r = Render({"--view", "2", "--pointer", "100,300", "--scroll", "30", "--clock", "01:02:03",
-                  "-o", out});
+                      "--screenshot-mode", "off", "-o", out});
   ASSERT_EQ(r.code, 0) << r.err;
   platform::Image im = Load(out);
   EXPECT_EQ(im.width, 256);
   EXPECT_EQ(im.height, 392);
   EXPECT_EQ(im.pixels, Expected(2, 100, 300, 1, 30, "01:02:03"));
 
-  ASSERT_EQ(Render({"--view", "1", "--screenshot-mode", "--clock", "12:00:00", "-o", out}).code, 0);
-  EXPECT_EQ(Load(out).pixels, Expected(1, -11, -211, 2, 0, "12:00:00"));
+  // Screenshot drawing is the default, as in "Current View".
+  for (std::vector<std::string> mode : {std::vector<std::string>{"--screenshot-mode"},
+                                        std::vector<std::string>{"--screenshot-mode", "on"},
+                                        std::vector<std::string>{}}) {
+    std::vector<std::string> args = {"--view", "1", "--clock", "12:00:00", "-o", out};
+    args.insert(args.end(), mode.begin(), mode.end());
+    ASSERT_EQ(Render(args).code, 0);
+    EXPECT_EQ(Load(out).pixels, Expected(1, -11, -211, 2, 0, "12:00:00")) << mode.size();
+  }
   EXPECT_NE(Load(out).pixels, Expected(1, -11, -211, 1, 0, "12:00:00"));
 }
 
@@ -115,6 +122,8 @@ TEST(RenderCommand, ReportsErrors) {
   } cases[] = {
       {{"--view", "7", "-o", out}, 2, "--view needs a number from 1 to 6"},
       {{"--view", "two", "-o", out}, 2, "--view"},
+      {{"--view", "0", "-o", out}, 2, "--view needs a number from 1 to 6"},
+      {{"--view", "-1", "-o", out}, 2, "--view needs a number from 1 to 6"},
       {{"--pointer", "256,0", "-o", out}, 2, "--pointer"},
       {{"--pointer", "5", "-o", out}, 2, "--pointer"},
       {{"--scroll", "113", "-o", out}, 2, "--scroll"},

@@ -17,7 +17,8 @@ xdotool mousemove --sync $((X + 325)) $((Y + 75)) click 1
 sleep 0.6
 import -window root "$work/screen.png"
 convert "$work/screen.png" -crop "256x392+$((X + 10))+$((Y + 10))" +repage "$work/preview.png"
-"$tavrel" render --view 2 --clock 00:00:00 -o "$work/expected.png"
+# Live drawing, as the window shows it (screenshot drawing is the default).
+"$tavrel" render --view 2 --screenshot-mode off --clock 00:00:00 -o "$work/expected.png"
 
 # The clock (right of the status line) differs by design: blank it in both.
 mask=(-fill black -draw "rectangle 150,377 255,391")

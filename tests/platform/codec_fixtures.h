@@ -67,13 +67,14 @@ inline Bytes Patch32(Bytes b, std::size_t at, std::uint32_t v) {
 
 // Every bad input fails cleanly: false, an error text, and an empty image
 // even when `out` held a picture before.
-inline void ExpectRejected(bool (*decode)(std::span<const std::uint8_t>, Image&, std::string*),
+inline void ExpectRejected(bool (*decode)(std::span<const std::uint8_t>, Image&, std::string*,
+                                          std::int64_t),
                            const std::vector<BadInput>& inputs) {
   for (const BadInput& input : inputs) {
     SCOPED_TRACE(input.name);
     Image image{.width = 1, .height = 1, .pixels = {1}, .bitsPerPixel = 24};
     std::string error;
-    EXPECT_FALSE(decode(input.data, image, &error));
+    EXPECT_FALSE(decode(input.data, image, &error, kMaxImagePixels));
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(image.Empty());
     EXPECT_TRUE(image.pixels.empty());

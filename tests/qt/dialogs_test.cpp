@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -164,12 +165,29 @@ TEST_F(QtRequesters, ChosenFilesAndFoldersAreReturned) {
             folder.File("export.png"));
   EXPECT_EQ(backend().LastRequesterPattern(), 1);
 
-  WhenShown<QFileDialog>([&](QFileDialog* dialog) {
-    EXPECT_TRUE(dialog->fileMode() == QFileDialog::Directory);
-    static_cast<QDialog*>(dialog)->accept();  // as the Save/Choose button does
+  // The folder requester's text is shown inside it, line breaks as breaks.
+  QString shownText, shownTitle;
+  bool textVisible = false;
+  WhenShown<QDialog>([&](QDialog* dialog) {
+    auto* files = dialog->findChild<QFileDialog*>();
+    auto* label = dialog->findChild<QLabel*>("requesterText");
+    ASSERT_TRUE(files && label);
+    EXPECT_TRUE(files->fileMode() == QFileDialog::Directory);
+    shownText = label->text();
+    shownTitle = dialog->windowTitle();
+    textVisible = label->isVisible() && label->height() > label->fontMetrics().height();
+    static_cast<QDialog*>(files)->accept();  // as the Choose button does
   });
-  EXPECT_EQ(backend().FolderRequester("Pick the skin folder", folder.Path().string()),
+  EXPECT_EQ(backend().FolderRequester("Select Output Folder:\r\nExisting Skin-Data there will be "
+                                      "overwritten!",
+                                      folder.Path().string()),
             folder.Folder());
+  EXPECT_EQ(shownText, "Select Output Folder:\nExisting Skin-Data there will be overwritten!");
+  EXPECT_EQ(shownTitle, "Select Output Folder");
+  EXPECT_TRUE(textVisible) << "both lines are on show";
+
+  WhenShown<QDialog>([&](QDialog* dialog) { dialog->reject(); });
+  EXPECT_EQ(backend().FolderRequester("Pick", folder.Path().string()), "");
 }
 
 }  // namespace

@@ -92,6 +92,38 @@ TEST_F(MainWindowQt, InfoDialogShowsItsTexts) {
   EXPECT_FALSE(ui::IsWindow(ids::kInfoWindow));
 }
 
+// A long name without spaces and a long author wrap inside the gadget
+// instead of running off both of its sides.
+TEST_F(MainWindowQt, InfoDialogWrapsLongNames) {
+  skin::TheSkin().name = "Averyveryverylongskinnamewithoutspaces";
+  skin::TheSkin().author = "Someone";
+  ClickAndHandle(ids::kInfoButton);
+  auto* skinText = qobject_cast<QLabel*>(widget(ids::kInfoSkinText));
+  ASSERT_NE(skinText, nullptr);
+  ASSERT_GT(skinText->fontMetrics().horizontalAdvance(skinText->text().section('\n', 0, 0)),
+            skinText->width())
+      << "the fixture must be wider than the gadget";
+  const QImage drawn = skinText->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRgb background = drawn.pixel(0, 0);
+  auto inkInRows = [&](int y0, int y1) {
+    for (int y = y0; y < std::min(y1, drawn.height()); ++y)
+      for (int x = 0; x < drawn.width(); ++x)
+        if (drawn.pixel(x, y) != background) return true;
+    return false;
+  };
+  auto inkInColumn = [&](int x) {
+    for (int y = 0; y < drawn.height(); ++y)
+      if (drawn.pixel(x, y) != background) return true;
+    return false;
+  };
+  // Two lines for the name and one for the author: ink below two lines.
+  EXPECT_TRUE(inkInRows(2 * skinText->fontMetrics().lineSpacing(), drawn.height()));
+  // Nothing touches the gadget's edges, as a clipped text would.
+  EXPECT_FALSE(inkInColumn(0));
+  EXPECT_FALSE(inkInColumn(drawn.width() - 1));
+  ClickAndHandle(ids::kInfoOkButton);
+}
+
 TEST_F(MainWindowQt, ScriptedMessageBoxDuringAReload) {
   // A skin whose bitmaps are missing: "Reload" shows the loader's error box,
   // answered here by pressing its button.

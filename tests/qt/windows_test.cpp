@@ -99,6 +99,20 @@ TEST_F(QtWindows, MovingAWindowIsReported) {
   EXPECT_EQ(event->window, ids::kMainWindow);
 }
 
+// A window manager keeps an owned window above its owner and out of the task
+// list only when told (WM_TRANSIENT_FOR on X11): the window handle carries it.
+TEST_F(QtWindows, OwnedWindowsAreTransientForTheirOwner) {
+  QWidget* main = OpenTestWindow(ids::kMainWindow);
+  QWidget* owned = OpenTestWindow(ids::kInfoWindow, 200, 150, ids::kMainWindow);
+  QWidget* free = OpenTestWindow(ids::kLicenceWindow, 200, 150);
+  ASSERT_TRUE(main->windowHandle() && owned->windowHandle() && free->windowHandle());
+  EXPECT_EQ(owned->windowHandle()->transientParent(), main->windowHandle());
+  // X11 writes the relation for dialog-type windows only.
+  EXPECT_EQ(owned->windowType(), Qt::Dialog);
+  EXPECT_EQ(free->windowHandle()->transientParent(), nullptr);
+  EXPECT_EQ(free->windowType(), Qt::Window);
+}
+
 TEST_F(QtWindows, ClosingAnOwnerClosesItsWindowsAndGadgets) {
   OpenTestWindow(ids::kMainWindow);
   OpenTestWindow(ids::kSkinEditorWindow, 200, 150, ids::kMainWindow);
@@ -281,6 +295,21 @@ TEST_F(QtGadgets, ImageViewShowsPixelsAndReportsClicks) {
   ASSERT_EQ(shown.size(), QSize(8, 4));
   for (int i = 0; i < 32; ++i)
     EXPECT_EQ(shown.pixel(i % 8, i / 8) & 0xffffff, pixels[i] & 0xffffff) << i;
+
+  // An image of the rectangle's size shows every pixel: the sunken frame
+  // lies around the rectangle.
+  const int f = view->frameWidth();
+  EXPECT_GT(f, 0);
+  EXPECT_EQ(view->geometry(), QRect(10 - f, 10 - f, 64 + 2 * f, 48 + 2 * f));
+  EXPECT_EQ(view->contentsRect(), QRect(f, f, 64, 48));
+  std::vector<std::uint32_t> full(64 * 48, 0x102030u);
+  full.front() = 0xFF0000u, full[63] = 0x00FF00u, full[64 * 47] = 0x0000FFu, full.back() = 0xFFFF00u;
+  backend().SetGadgetImage(90, full.data(), 64, 48);
+  const QImage drawn = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(drawn.pixel(f, f) & 0xffffff, 0xFF0000u);
+  EXPECT_EQ(drawn.pixel(f + 63, f) & 0xffffff, 0x00FF00u);
+  EXPECT_EQ(drawn.pixel(f, f + 47) & 0xffffff, 0x0000FFu);
+  EXPECT_EQ(drawn.pixel(f + 63, f + 47) & 0xffffff, 0xFFFF00u);
 
   QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(5, 5));
   const auto click = NextEvent(ui::kGadget);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "platform/embedded_assets.h"
+#include "platform/file_io.h"
 #include "platform/headless/headless_ui.h"
 #include "platform/image.h"
 #include "screens/draw.h"
@@ -28,20 +31,29 @@ Image Solid(int w, int h, std::uint32_t rgb) {
   return im;
 }
 
-// A 32-bit BI_RGB bitmap, as paint programs save them with alpha.
-std::vector<std::uint8_t> Bmp32(int w, int h, std::uint32_t rgb) {
-  std::vector<std::uint8_t> b(54 + static_cast<std::size_t>(w) * h * 4);
+// An uncompressed bitmap's headers over `bytes` zeroed bytes: width, height,
+// bit count, the offset of the pixels (after `palette` four-byte entries).
+std::vector<std::uint8_t> BmpShell(int w, int h, int bits, int palette, std::size_t pixelBytes) {
+  const std::size_t offset = 54 + 4 * static_cast<std::size_t>(palette);
+  std::vector<std::uint8_t> b(offset + pixelBytes);
   auto put32 = [&](std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
   };
   b[0] = 'B', b[1] = 'M';
   put32(2, static_cast<std::uint32_t>(b.size()));
-  put32(10, 54);
+  put32(10, static_cast<std::uint32_t>(offset));
   put32(14, 40);
   put32(18, static_cast<std::uint32_t>(w));
   put32(22, static_cast<std::uint32_t>(h));
-  b[26] = 1, b[28] = 32;
-  for (std::size_t i = 54; i < b.size(); i += 4) put32(i, 0xFF000000u | rgb);
+  b[26] = 1, b[28] = static_cast<std::uint8_t>(bits);
+  return b;
+}
+
+// A 32-bit BI_RGB bitmap, as paint programs save them with alpha.
+std::vector<std::uint8_t> Bmp32(int w, int h, std::uint32_t rgb) {
+  std::vector<std::uint8_t> b = BmpShell(w, h, 32, 0, static_cast<std::size_t>(w) * h * 4);
+  for (std::size_t i = 54; i < b.size(); i += 4)
+    for (int k = 0; k < 4; ++k) b[i + k] = static_cast<std::uint8_t>((0xFF000000u | rgb) >> (8 * k));
   return b;
 }
 
@@ -166,6 +178,81 @@ TEST_F(SkinLoading, NotTwentyFourBitIsOfferedOnceAndConverted) {
   ui_->ClearShown();
   f.Load();
   EXPECT_TRUE(ui_->Shown().empty());
+}
+
+// A valid 1-bit bitmap (black and white palette): cheap on disk and to
+// build at any size.
+std::vector<std::uint8_t> Bmp1(int w, int h) {
+  const std::size_t stride = (static_cast<std::size_t>(w) + 31) / 32 * 4;
+  std::vector<std::uint8_t> b = BmpShell(w, h, 1, 2, stride * h);
+  b[58] = b[59] = b[60] = 0xFF;
+  return b;
+}
+
+// Special files never block or feed the loader without end, and a bitmap
+// far larger than its slot is refused like one that does not decode.
+TEST_F(SkinLoading, HostileFilesAreMissingOrRefused) {
+  SkinFolder f;
+  const std::string xml = f.dir.File("skin.xml");
+  ASSERT_EQ(::mkfifo(f.dir.File("fifo").c_str(), 0644), 0);
+  fs::create_directory(f.dir.Path() / "folder");
+  test::WriteText(f.dir.File("huge.xml"), "");
+  fs::resize_file(f.dir.File("huge.xml"), platform::kMaxSkinXmlBytes + 1);
+  fs::create_symlink("fifo", f.dir.Path() / "link-to-fifo");
+  for (const char* bad : {"fifo", "link-to-fifo", "huge.xml", "folder"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(skin::ReadSkinXml(f.dir.File(bad)));
+  }
+
+  // Missing: a FIFO, a link to an endless device, a folder.
+  fs::remove(f.dir.File("top.bmp"));
+  ASSERT_EQ(::mkfifo(f.dir.File("top.bmp").c_str(), 0644), 0);
+  fs::remove(f.dir.File("menu.bmp"));
+  fs::create_symlink("/dev/zero", f.dir.Path() / "menu.bmp");
+  fs::remove(f.dir.File("scrollbar.bmp"));
+  fs::create_directory(f.dir.Path() / "scrollbar.bmp");
+  f.Load();
+  ASSERT_EQ(ui_->Shown().size(), 1u);
+  EXPECT_TRUE(ui_->Shown()[0].text.ends_with("\r\n\r\ntop.bmp\r\nmenu.bmp\r\nscrollbar.bmp"))
+      << ui_->Shown()[0].text;
+  EXPECT_EQ(skin::TheSkin().name, "Halvek Skin");
+
+  // Oversized: just past each slot's bound, next to a sheet at its bound.
+  SkinFolder g;
+  test::WriteBytes(g.dir.File("top.bmp"), Bmp1(4097, 4096));
+  test::WriteBytes(g.dir.File("cheat.bmp"), Bmp1(1025, 1024));
+  test::WriteBytes(g.dir.File("menu.bmp"), Bmp1(1024, 1024));
+  ui_->ClearShown();
+  ui_->ScriptAnswers({ui::AnswerYes});
+  g.Load();
+  const skin::SkinImages& im = skin::TheSkinImages();
+  EXPECT_TRUE(im.TopBackground.Empty());
+  EXPECT_TRUE(im.CheatIconSheet.Empty());
+  EXPECT_EQ(im.MenuIconSheet.Width(), 1024);
+  EXPECT_EQ(PixelOf(im.BottomBackground, 0, 0), 0x00FF00u);
+  ASSERT_EQ(ui_->Shown().size(), 1u);
+  EXPECT_NE(ui_->Shown()[0].text.find(g.dir.File("top.bmp") + "\r\n" + g.dir.File("menu.bmp") +
+                                      "\r\n" + g.dir.File("cheat.bmp")),
+            std::string::npos)
+      << ui_->Shown()[0].text;
+  // The offered conversion leaves refused files as they were.
+  EXPECT_EQ(test::ReadBytes(g.dir.File("top.bmp")), Bmp1(4097, 4096));
+  EXPECT_EQ(test::ReadBytes(g.dir.File("cheat.bmp")), Bmp1(1025, 1024));
+  EXPECT_TRUE(skin::IsImage24Bit(g.dir.File("menu.bmp")));
+}
+
+TEST_F(SkinLoading, ConversionSaysWhenAFileMayNotBeRewritten) {
+  SkinFolder f;
+  const auto original = Bmp32(32, 48, 0x123456);
+  test::WriteBytes(f.dir.File("cheat.bmp"), original);
+  fs::permissions(f.dir.File("cheat.bmp"), fs::perms::owner_read | fs::perms::group_read);
+  ui_->ScriptAnswers({ui::AnswerYes});
+  f.Load();
+  ASSERT_EQ(ui_->Shown().size(), 2u);
+  EXPECT_EQ(ui_->Shown()[1].title, "Error");
+  EXPECT_EQ(ui_->Shown()[1].text, "Some of your Bitmaps could not be converted.\r\n\r\n\"" +
+                                      f.dir.File("cheat.bmp") + "\" is read-only.");
+  EXPECT_EQ(test::ReadBytes(f.dir.File("cheat.bmp")), original);
 }
 
 TEST_F(SkinLoading, NoLeavesTheFilesUntouched) {

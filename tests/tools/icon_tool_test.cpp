@@ -104,6 +104,16 @@ TEST_F(IconTool, WindowStartsBlack) {
   EXPECT_EQ(saved.At(64, 100), 0xFF000000u);
   EXPECT_EQ(ui_->Requesters().back().title, "Save Mainmenu Icons to");
   EXPECT_EQ(tools::SaveCombinedIcons(dir.File("plain")), dir.File("plain.bmp"));
+  EXPECT_TRUE(ui_->Shown().empty());
+
+  // A save that fails says so.
+  ui_->ScriptRequesters({dir.File("gone/out.bmp")});
+  Click(2091);
+  ASSERT_EQ(ui_->Shown().size(), 1u);
+  EXPECT_EQ(ui_->Shown()[0].title, "Error");
+  EXPECT_NE(ui_->Shown()[0].text.find("The icons could not be saved.\r\n\r\nThe folder"),
+            std::string::npos)
+      << ui_->Shown()[0].text;
 }
 
 TEST_F(IconTool, IconsLandInTheirSquaresOverTheBackground) {

@@ -1,8 +1,11 @@
 #include "platform/qt/dialogs.h"
 
+#include <QDialog>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "platform/qt/gadgets.h"
 
@@ -132,7 +135,32 @@ std::string SaveFile(QWidget* parent, std::string_view title, std::string_view s
 }
 
 std::string ChooseFolder(QWidget* parent, std::string_view text, std::string_view start) {
-  std::string folder = QFileDialog::getExistingDirectory(parent, Q(text), Q(start)).toStdString();
+  // The requester's text is a message for the user ("Existing Skin-Data
+  // there will be overwritten!"), often of several lines: it is shown above
+  // the folder view, not squeezed into the title. Qt's folder dialog is
+  // embedded in a small dialog that carries the text.
+  const QString message = DisplayText(text);
+  QDialog outer(parent);
+  QString title = message.section(QLatin1Char('\n'), 0, 0).trimmed();
+  if (title.endsWith(QLatin1Char(':'))) title.chop(1);
+  outer.setWindowTitle(title);
+  auto* layout = new QVBoxLayout(&outer);
+  auto* label = new QLabel(message, &outer);
+  label->setObjectName(QStringLiteral("requesterText"));
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  layout->addWidget(label);
+  auto* files = new QFileDialog(&outer, Qt::Widget);
+  files->setWindowFlags(Qt::Widget);
+  files->setOption(QFileDialog::DontUseNativeDialog);  // a native one cannot be embedded
+  files->setOption(QFileDialog::ShowDirsOnly);
+  files->setFileMode(QFileDialog::Directory);
+  files->setDirectory(Q(start));
+  layout->addWidget(files);
+  QObject::connect(files, &QFileDialog::accepted, &outer, &QDialog::accept);
+  QObject::connect(files, &QFileDialog::rejected, &outer, &QDialog::reject);
+  if (outer.exec() != QDialog::Accepted || files->selectedFiles().isEmpty()) return {};
+  std::string folder = files->selectedFiles().first().toStdString();
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
 }

@@ -6,10 +6,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <QTextOption>
+#include <QWheelEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <algorithm>
+#include <cmath>
 
 namespace qtui {
 
@@ -46,6 +52,80 @@ class ImageView : public QLabel {
 
  private:
   std::function<void()> clicked_;
+};
+
+// A label whose text wraps inside it: at word boundaries, and inside a word
+// only where one word is wider than the label (a long skin name without
+// spaces; QLabel's own word wrap never breaks a word, so a centred long name
+// was clipped on both sides). A text taller than the label gets a vertical
+// scroll bar, so a long licence can be read to its end.
+class WrappingLabel : public QLabel {
+ public:
+  explicit WrappingLabel(QWidget* parent) : QLabel(parent), bar_(new QScrollBar(Qt::Vertical, this)) {
+    bar_->hide();
+    QObject::connect(bar_, &QScrollBar::valueChanged, this, [this] { update(); });
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    drawFrame(&painter);
+    QRect area = TextArea(false);
+    QTextLayout layout;
+    int height = Layout(layout, area.width());
+    const bool scrolls = height > area.height();
+    if (scrolls) {
+      area = TextArea(true);
+      height = Layout(layout, area.width());
+    }
+    const QRect inside = contentsRect();
+    bar_->setGeometry(inside.right() - bar_->sizeHint().width() + 1, inside.top(),
+                      bar_->sizeHint().width(), inside.height());
+    bar_->setRange(0, scrolls ? height - area.height() : 0);
+    bar_->setPageStep(area.height());
+    bar_->setSingleStep(fontMetrics().lineSpacing());
+    bar_->setVisible(scrolls);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.setClipRect(area);
+    layout.draw(&painter, QPointF(area.left(), area.top() - (scrolls ? bar_->value() : 0)));
+  }
+  void wheelEvent(QWheelEvent* event) override {
+    if (bar_->isVisible()) {
+      bar_->setValue(bar_->value() - event->angleDelta().y() / 120 * 3 * bar_->singleStep());
+      event->accept();
+    } else {
+      QLabel::wheelEvent(event);
+    }
+  }
+
+ private:
+  QRect TextArea(bool withBar) const {
+    const int m = margin();
+    QRect area = contentsRect().adjusted(m, m, -m, -m);
+    if (withBar) area.setRight(area.right() - bar_->sizeHint().width());
+    return area;
+  }
+  // Lays the text out in lines of `width` and returns its height.
+  int Layout(QTextLayout& layout, int width) const {
+    QString shown = text();
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout.setText(shown);
+    layout.setFont(font());
+    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      line.setPosition(QPointF(0, y));
+      y += line.height();
+    }
+    layout.endLayout();
+    return static_cast<int>(std::ceil(y));
+  }
+
+  QScrollBar* bar_;
 };
 
 }  // namespace
@@ -85,7 +165,8 @@ QPushButton* MakeButton(QWidget* window, ui::Rect r, std::string_view caption, u
 }
 
 QWidget* MakeText(QWidget* window, ui::Rect r, std::string_view text, unsigned flags) {
-  QLabel* label = PlainLabel(window);
+  QLabel* label = (flags & ui::kTextWrap) ? new WrappingLabel(window) : PlainLabel(window);
+  label->setTextFormat(Qt::PlainText);
   label->setAlignment(((flags & ui::kTextCentred) ? Qt::AlignHCenter : Qt::AlignLeft) |
                       Qt::AlignTop);
   label->setWordWrap(flags & ui::kTextWrap);
@@ -111,7 +192,10 @@ QWidget* MakeImageView(QWidget* window, ui::Rect r, std::function<void()> clicke
   auto* view = new ImageView(window, std::move(clicked));
   view->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  return Place(view, r);
+  // The sunken frame lies around the rectangle, not inside it: an image of
+  // the rectangle's size shows every pixel, at the rectangle's place.
+  const int f = view->frameWidth();
+  return Place(view, {r.x - f, r.y - f, r.w + 2 * f, r.h + 2 * f});
 }
 
 void SetImage(QWidget* imageView, const std::uint32_t* pixels, int width, int height) {

@@ -37,7 +37,13 @@ QRect PlaceClientArea(ui::Rect client, unsigned flags, const QWidget* parent) {
 }
 
 QWidget* MakeWindow(ui::Rect client, std::string_view title, unsigned flags, QWidget* parent) {
-  auto* window = new QWidget(parent, QtWindowFlags(flags));
+  Qt::WindowFlags qtFlags = QtWindowFlags(flags);
+  // An owned window is a dialog to the window system: on X11 only dialog,
+  // tool and popup windows carry WM_TRANSIENT_FOR, the owner relation that
+  // keeps them above their owner and out of the task list.
+  if (parent && (qtFlags & Qt::WindowType_Mask) == Qt::Window)
+    qtFlags = (qtFlags & ~Qt::WindowType_Mask) | Qt::Dialog;
+  auto* window = new QWidget(parent, qtFlags);
   window->setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
   if (flags & ui::kWindowSizable)
     KeepStatusBarAtFoot(window);
