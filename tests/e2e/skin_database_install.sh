@@ -96,7 +96,7 @@ eval "$(xdotool getwindowgeometry --shell "$main")"
 import -window root "$work/screen.png"
 shot "$work/screen.png" installed.png
 convert "$work/screen.png" -crop "256x392+$((X + 10))+$((Y + 10))" +repage "$work/preview.png"
-"$tavrel" render --skin "$first" --view 1 --clock 00:00:00 -o "$work/expected.png"
+"$tavrel" render --skin "$first" --view 1 --screenshot-mode off --clock 00:00:00 -o "$work/expected.png"
 mask=(-fill black -draw "rectangle 150,377 255,391")
 convert "$work/preview.png" "${mask[@]}" "$work/a.png"
 convert "$work/expected.png" "${mask[@]}" "$work/b.png"
