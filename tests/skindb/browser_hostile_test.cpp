@@ -127,6 +127,22 @@ TEST_F(BrowserTest, AnUnreachableServerWithoutCacheIsReported) {
   EXPECT_TRUE(ui_->IsWindow(ids::kSkinDatabaseWindow));
 }
 
+TEST_F(BrowserTest, ACatalogueWithoutCategoriesSelectsNothing) {
+  test::CatalogueServer server("<skindb dt=\"3\"><skins>" +
+                                   SkinElement(1, "1", "Orphan", "o.png", "o.zip") +
+                                   "</skins></skindb>",
+                               3);
+  UseServer(server.Url());
+  OpenFromMenu();
+  EXPECT_EQ(ui_->ListItemCount(ids::kSkinDbCategoryList), 0);
+  EXPECT_EQ(ui_->ListItemCount(ids::kSkinDbSkinList), 0);
+  EXPECT_EQ(skindb::TheBrowser().selectedCategory.load(), -1);
+  EXPECT_EQ(skindb::TheBrowser().skins.size(), 1u);
+  EXPECT_EQ(Status(), "");
+  EXPECT_TRUE(ui_->Shown().empty());
+  EXPECT_EQ(server.screenshotRequests.load(), 0);
+}
+
 TEST_F(BrowserTest, ClosingTheWindowWhileAPageLoads) {
   std::string skins;
   for (int i = 1; i <= 6; ++i)
@@ -136,6 +152,11 @@ TEST_F(BrowserTest, ClosingTheWindowWhileAPageLoads) {
                                std::chrono::milliseconds(150));
   UseServer(server.Url());
   app::HandleEvent({ui::kMenu, ids::kMenuSkinDatabase, ids::kMainWindow});
+  // The status bar says what the loaders do: the date request is answered
+  // only after half a second of silence, a screenshot after 150 ms.
+  while (server.dateRequests.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ui_->RunPostedCalls();
+  EXPECT_EQ(Status(), "Loading Skin Infos...");
   // Close as soon as the page loader fetches its first screenshot, and open
   // again at once: the new opening's loader waits for the old one, whose
   // work never reaches the new window.
@@ -143,6 +164,8 @@ TEST_F(BrowserTest, ClosingTheWindowWhileAPageLoads) {
     ui_->RunPostedCalls();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  ui_->RunPostedCalls();
+  EXPECT_EQ(Status(), "Downloading Skin Pictures...");
   CloseBrowserWindow();
   EXPECT_FALSE(ui_->IsWindow(ids::kSkinDatabaseWindow));
   EXPECT_NE(skindb::TheBrowser().loaderBusy.load(), 0);
