@@ -62,6 +62,9 @@ FetchResult FetchSkin(const CatalogueSkin& skin, std::string* skinXml, std::stri
 
 void InstallSkin(std::int32_t id) {
   ui::SetStatusText(ids::kSkinDbStatusBar, 0, "Download Skin...");
+  // The download blocks the main thread: paint the text now, or it would
+  // never be seen.
+  ui::RepaintWindow(ids::kSkinDatabaseWindow);
   const CatalogueSkin* skin = FindCatalogueSkin(id);
   if (!skin) {
     ui::SetStatusText(ids::kSkinDbStatusBar, 0, "");

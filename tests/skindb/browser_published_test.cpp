@@ -169,6 +169,8 @@ TEST_F(PublishedBrowser, InstallsFromTheCacheAndKeepsAnUnchangedCatalogue) {
   ui_->SetGadgetState(ids::kSkinDbSkinList, 1);
   Gadget(ids::kSkinDbSkinList, ui::GadgetEvent::DoubleClick);
   EXPECT_EQ(skin::TheSkin().name, "Skin 01");
+  // "Download Skin..." is painted before the blocking download starts.
+  EXPECT_GE(ui_->Repaints(ids::kSkinDatabaseWindow), 1);
   const std::string installed = state::App().SkinXmlPath;
   EXPECT_EQ(installed.rfind(skindb::CacheFolder(), 0), 0u) << installed;
   EXPECT_TRUE(fs::is_regular_file(installed));
