@@ -1,5 +1,7 @@
 #include "publish.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cinttypes>
@@ -199,6 +201,18 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
     if (error) *error = outDir + ": cannot be created";
     return false;
   }
+  // One build at a time per OUT_DIR: a second one would interleave its files.
+  const int lock =
+      ::open((out / ".tavrel-skindb-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    if (lock >= 0) ::close(lock);
+    if (error) *error = outDir + ": another build is running there";
+    return false;
+  }
+  struct Unlock {
+    int fd;
+    ~Unlock() { ::close(fd); }
+  } unlock{lock};
   State old = LoadState(out / kStateFile);
   State next;
   next.nextCategory = old.nextCategory;

@@ -171,6 +171,45 @@ TEST(UnpackArchive, HostileArchivesStayInsideTheirFolder) {
   EXPECT_FALSE(fs::exists(temp.Path() / "evil.txt"));
 }
 
+// A hand-made ZIP64 archive of one deflated entry that declares 10 GB.
+std::vector<std::uint8_t> Zip64Bomb() {
+  std::vector<std::uint8_t> b;
+  auto u16 = [&](std::uint32_t v) {
+    b.push_back(v & 0xFF);
+    b.push_back((v >> 8) & 0xFF);
+  };
+  auto u32 = [&](std::uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+  auto u64 = [&](std::uint64_t v) { u32(static_cast<std::uint32_t>(v)), u32(v >> 32); };
+  const std::string name = "bomb.bin";
+  const std::uint8_t deflated[] = {0x03, 0x00};  // an empty final deflate block
+  const std::uint64_t declared = 10ull << 30;
+  u32(0x04034b50), u16(45), u16(0), u16(8), u16(0), u16(0x21), u32(0);
+  u32(0xFFFFFFFF), u32(0xFFFFFFFF), u16(name.size()), u16(20);
+  b.insert(b.end(), name.begin(), name.end());
+  u16(1), u16(16), u64(declared), u64(sizeof deflated);
+  b.insert(b.end(), std::begin(deflated), std::end(deflated));
+  const std::size_t central = b.size();
+  u32(0x02014b50), u16(45), u16(45), u16(0), u16(8), u16(0), u16(0x21), u32(0);
+  u32(0xFFFFFFFF), u32(0xFFFFFFFF), u16(name.size()), u16(20), u16(0), u16(0), u16(0), u32(0),
+      u32(0);
+  b.insert(b.end(), name.begin(), name.end());
+  u16(1), u16(16), u64(declared), u64(sizeof deflated);
+  const std::size_t centralSize = b.size() - central;
+  u32(0x06054b50), u16(0), u16(0), u16(1), u16(1), u32(static_cast<std::uint32_t>(centralSize));
+  u32(static_cast<std::uint32_t>(central)), u16(0);
+  return b;
+}
+
+TEST(UnpackArchive, TenGigabytesDeclaredAreRefusedBeforeAnythingIsWritten) {
+  test::TempFolder temp;
+  test::WriteBytes(temp.File("bomb.zip"), Zip64Bomb());
+  std::string error;
+  EXPECT_FALSE(skindb::UnpackArchive(temp.File("bomb.zip"), temp.File("out"), &error));
+  EXPECT_NE(error.find("256 MiB"), std::string::npos)
+      << error;  // the size bound, not a parse error
+  EXPECT_FALSE(fs::exists(temp.File("out")));
+}
+
 TEST(UnpackArchive, LinksAlreadyInTheFolderAreNotFollowed) {
   test::TempFolder temp;
   const std::string zip = temp.File("links.zip");
