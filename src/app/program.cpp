@@ -22,6 +22,7 @@
 #include "skindb/zip_archive.h"
 #include "state/app_state.h"
 #include "tools/icon_tool.h"
+#include "tools/xml_editor.h"
 #include "state/fonts.h"
 #include "state/object_ids.h"
 
@@ -61,6 +62,8 @@ int RunProgram() {
   commands.openSkinDatabase = skindb::OpenBrowser;
   TheToolWindowHandlers().skinDatabase = skindb::HandleBrowserEvent;
   TheToolWindowHandlers().closeSkinDatabase = skindb::CloseBrowser;
+  commands.openXmlEditor = tools::OpenSkinEditor;
+  TheToolWindowHandlers().skinEditor = tools::HandleSkinEditorEvent;
 
   ui::FramePresenter* presenter = BuildMainWindow();
   skin::LoadStartupSkin();

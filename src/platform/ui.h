@@ -211,8 +211,9 @@ class Backend {
   // caption under each, laid out in rows. A selection arrives as a Click,
   // a double click on an item as a DoubleClick gadget event.
   virtual void AddIconList(int window, int id, Rect r) { AddFrame(window, id, r, {}); }
-  // A sunken panel that groups the gadgets placed over it.
-  virtual void AddPanel(int window, int id, Rect r) { AddFrame(window, id, r, {}); }
+  // A sunken container that groups the gadgets placed over it (the paging
+  // panel of the skin database; not a tabbed panel).
+  virtual void AddContainer(int window, int id, Rect r) { AddFrame(window, id, r, {}); }
   // Items of list boxes, drop-down lists and icon lists. Each carries a
   // number of the program's choosing and, in an icon list, the index of its
   // image (-1 none). SetGadgetState / GadgetState select and read the
@@ -332,7 +333,7 @@ inline void AddDropDownList(int window, int id, Rect r) {
   CurrentBackend().AddDropDownList(window, id, r);
 }
 inline void AddIconList(int window, int id, Rect r) { CurrentBackend().AddIconList(window, id, r); }
-inline void AddPanel(int window, int id, Rect r) { CurrentBackend().AddPanel(window, id, r); }
+inline void AddContainer(int window, int id, Rect r) { CurrentBackend().AddContainer(window, id, r); }
 inline void ClearListItems(int id) { CurrentBackend().ClearListItems(id); }
 inline void AddListItem(int id, std::string_view text, int data, int image = -1) {
   CurrentBackend().AddListItem(id, text, data, image);

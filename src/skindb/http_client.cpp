@@ -93,14 +93,19 @@ bool SendAll(int fd, const std::string& data, int timeoutMs) {
 // sets it to 500 ms and restarts the timer. Only the timer ends the wait; a
 // connection the server has closed is not polled again (it would report
 // "readable" at once, forever), the rest of the limit is slept instead.
+//
+// A server that keeps sending a little at a time would restart the timer
+// forever: the whole wait is also capped at the first-data limit plus the
+// final silence, which no answer of a few lines comes near.
 std::string Receive(int fd, int firstDataMs) {
   std::string response;
   auto start = Clock::now();
   auto limit = std::chrono::milliseconds(std::max(firstDataMs, 0));
+  const auto deadline = start + limit + std::chrono::milliseconds(kIdleLimitMs);
   bool open = true;
   char block[kBlockBytes];
   for (;;) {
-    const auto left = limit - (Clock::now() - start);
+    const auto left = std::min(limit - (Clock::now() - start), deadline - Clock::now());
     if (left <= Clock::duration::zero()) break;
     const int waitMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
     if (!open) {

@@ -27,6 +27,12 @@ struct FramingCase {
   int minMs;  // the least time the request must take
 };
 
+ServerScript Trickle() {
+  ServerScript script{{{0, "HTTP/1.1 200 OK\r\n\r\n"}}};
+  for (int i = 0; i < 40; ++i) script.steps.push_back({200, "x"});
+  return script;
+}
+
 std::vector<FramingCase> FramingCases() {
   const std::string big(2 << 20, 'x');
   return {
@@ -66,6 +72,9 @@ std::vector<FramingCase> FramingCases() {
        {{{0, Ok("Transfer-Encoding: chunked\r\n", "2\r\nab\r\nFFFF\r\nxyz")}}},
        "ab",
        500},
+      // A byte every 200 ms would restart the silence forever: the whole
+      // wait is capped at the timeout plus the final silence.
+      {"trickle", Trickle(), std::string(), 1500},
       // Beyond 1 MiB the response is cut off.
       {"oversized", {{{0, Ok("", big)}}}, std::string(), 0},
   };
@@ -94,7 +103,11 @@ TEST(HttpClient, FramingCasesAgainstARawServer) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const auto [body, ms] = results[i].get();
     SCOPED_TRACE(cases[i].name);
-    if (std::string(cases[i].name) == "oversized") {
+    if (std::string(cases[i].name) == "trickle") {
+      EXPECT_FALSE(body.empty());
+      EXPECT_EQ(body.find_first_not_of('x'), std::string::npos) << body;
+      EXPECT_LT(ms, 3000) << "the trickle must not hold the client";
+    } else if (std::string(cases[i].name) == "oversized") {
       EXPECT_LE(body.size(), skindb::kMaxResponseBytes);
       EXPECT_GT(body.size(), skindb::kMaxResponseBytes - 1000);
     } else {

@@ -104,7 +104,10 @@ class RawServer {
         while (sent < step.bytes.size()) {
           const ssize_t n =
               ::send(fd, step.bytes.data() + sent, step.bytes.size() - sent, MSG_NOSIGNAL);
-          if (n <= 0) break;
+          if (n <= 0) {  // the client has gone: nothing more to send
+            ::close(fd);
+            return;
+          }
           sent += static_cast<std::size_t>(n);
         }
       }

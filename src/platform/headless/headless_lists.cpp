@@ -72,8 +72,8 @@ void HeadlessBackend::AddIconList(int window, int id, Rect r) {
   AddGadget(id, ListGadget(HeadlessGadget::IconList, window, r));
 }
 
-void HeadlessBackend::AddPanel(int window, int id, Rect r) {
-  AddGadget(id, ListGadget(HeadlessGadget::Panel, window, r));
+void HeadlessBackend::AddContainer(int window, int id, Rect r) {
+  AddGadget(id, ListGadget(HeadlessGadget::Container, window, r));
 }
 
 void HeadlessBackend::ClearListItems(int id) {

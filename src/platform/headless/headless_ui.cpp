@@ -143,10 +143,26 @@ bool HeadlessBackend::OpenWindow(int id, Rect client, std::string_view title, un
 }
 
 void HeadlessBackend::CloseWindow(int id) {
-  std::lock_guard lock(mutex_);
-  windows_.erase(id);
-  for (auto it = gadgets_.begin(); it != gadgets_.end();)
-    it = it->second.window == id ? gadgets_.erase(it) : std::next(it);
+  std::vector<int> pages;
+  {
+    std::lock_guard lock(mutex_);
+    windows_.erase(id);
+    windowDisabled_.erase(id);
+    windowHidden_.erase(id);
+    if (activeWindow_ == id) activeWindow_ = 0;
+    for (auto it = gadgets_.begin(); it != gadgets_.end();)
+      it = it->second.window == id ? gadgets_.erase(it) : std::next(it);
+    // The pages of the window's panels go with it.
+    for (auto it = pageOwner_.begin(); it != pageOwner_.end();) {
+      if (it->second == id) {
+        pages.push_back(it->first);
+        it = pageOwner_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (int page : pages) CloseWindow(page);
 }
 
 bool HeadlessBackend::IsWindow(int id) {
@@ -366,19 +382,31 @@ std::string HeadlessBackend::FolderRequester(std::string_view text, std::string_
 
 Event HeadlessBackend::WaitWindowEvent() {
   RunPostedCalls();
-  std::lock_guard lock(mutex_);
-  if (events_.empty()) return {kClose, 0, ids::kMainWindow, GadgetEvent::Click};
-  Event e = events_.front();
-  events_.pop_front();
+  Event e{kClose, 0, ids::kMainWindow, GadgetEvent::Click};
+  std::function<void(const Event&)> hook;
+  {
+    std::lock_guard lock(mutex_);
+    if (events_.empty()) return e;
+    e = events_.front();
+    events_.pop_front();
+    hook = onEventTaken_;
+  }
+  if (hook) hook(e);
   return e;
 }
 
 Event HeadlessBackend::PollWindowEvent() {
   RunPostedCalls();
-  std::lock_guard lock(mutex_);
-  if (events_.empty()) return {};
-  Event e = events_.front();
-  events_.pop_front();
+  Event e;
+  std::function<void(const Event&)> hook;
+  {
+    std::lock_guard lock(mutex_);
+    if (events_.empty()) return {};
+    e = events_.front();
+    events_.pop_front();
+    hook = onEventTaken_;
+  }
+  if (hook) hook(e);
   return e;
 }
 

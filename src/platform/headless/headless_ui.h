@@ -3,6 +3,7 @@
 // bar kept in memory; message boxes and requesters answered from a script
 // and recorded; events delivered from a queue the owner fills.
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/ui.h"
+#include "platform/ui_tools.h"
 
 namespace ui {
 
@@ -47,7 +49,7 @@ struct HeadlessListItem {
 struct HeadlessGadget {
   enum Kind {
     Frame, Button, Text, TextField, ImageView,
-    ListBox, DropDownList, IconList, Panel,
+    ListBox, DropDownList, IconList, Container,
   } kind = Frame;
   int window = 0;
   Rect rect;
@@ -86,7 +88,7 @@ class HeadlessPresenter : public FramePresenter {
   std::vector<std::uint32_t> last_;
 };
 
-class HeadlessBackend : public Backend {
+class HeadlessBackend : public Backend, public ToolsBackend {
  public:
   // Answers for the next message boxes, in order. When the script is empty a
   // box gets its default answer: OK for Ok/OkCancel, No for Yes/No boxes (so
@@ -171,7 +173,7 @@ class HeadlessBackend : public Backend {
   void AddListBox(int window, int id, Rect r) override;
   void AddDropDownList(int window, int id, Rect r) override;
   void AddIconList(int window, int id, Rect r) override;
-  void AddPanel(int window, int id, Rect r) override;
+  void AddContainer(int window, int id, Rect r) override;
   void ClearListItems(int id) override;
   void AddListItem(int id, std::string_view text, int data, int image) override;
   int ListItemCount(int id) override;
@@ -188,6 +190,48 @@ class HeadlessBackend : public Backend {
   int RunPostedCalls();
   void ResizeWindow(int window, int w, int h);
   std::vector<int> RaisedWindows() const;
+  // ---- Tool calls (platform/ui_tools.h) ----
+  void AddTrackBar(int window, int id, Rect r, int min, int max) override;
+  void AddDropDown(int window, int id, Rect r, const std::vector<std::string>& entries) override;
+  void AddPanel(int window, int id, Rect r, const std::vector<std::string>& pages,
+                const std::vector<int>& pageWindows) override;
+  void AddPicture(int window, int id, Rect r) override;
+  void SetGadgetValue(int id, int value) override;
+  int GadgetValue(int id) override;
+  void SetGadgetBackground(int id, std::uint32_t rgb) override;
+  void WatchFocus(int id) override;
+  void SelectAllText(int id) override;
+  void SetWindowEnabled(int id, bool enabled) override;
+  bool WindowEnabled(int id) override;
+  void ShowWindow(int id, bool shown) override;
+  void ActivateWindow(int id) override;
+  void MoveWindow(int id, int x, int y) override;
+  void WatchPointer(int window) override;
+  WindowPointer PointerIn(int window) override;
+  Rect PointerScreen() override;
+  bool GrabScreen(Rect r, std::vector<std::uint32_t>& pixels) override;
+  // What the tool calls recorded, and the test's side of the pointer and the
+  // screen. The pointer is in desktop coordinates; a window's client area
+  // lies where it was opened or last moved (centred windows at 0, 0).
+  struct ToolGadget {
+    int value = 0;
+    int min = 0, max = 0;
+    std::vector<std::string> entries;  // drop-down entries or panel pages
+    std::uint32_t background = 0;
+    bool hasBackground = false;
+    bool focusWatched = false;
+    int selectAllCount = 0;
+    bool plain = false;  // a picture without a border
+  };
+  std::optional<ToolGadget> ToolGadgetOf(int id) const;
+  bool WindowShown(int id) const;
+  int ActiveWindow() const;
+  void SetDesktopPointer(int x, int y, bool primary = false, bool secondary = false);
+  // The screen PointerScreen and GrabScreen answer with; none at first.
+  void SetScreen(Rect r, std::vector<std::uint32_t> pixels);
+  // Runs once before each WaitWindowEvent/PollWindowEvent returns an event
+  // (a test moves the pointer as its scripted events are taken).
+  void OnEventTaken(std::function<void(const Event&)> hook);
 
  private:
   std::string Requester(ShownRequester::Kind kind, std::string_view title, std::string_view start,
@@ -217,6 +261,19 @@ class HeadlessBackend : public Backend {
   bool echo_ = false;
   int scriptedPattern_ = -1;
   int lastPattern_ = -1;
+
+  // Tool-call state.
+  ToolGadget* AddToolGadget(int window, int id, Rect r, bool frame,
+                            std::unique_lock<std::mutex>& lock);
+  std::map<int, ToolGadget> toolGadgets_;
+  std::map<int, bool> windowDisabled_, windowHidden_;
+  std::map<int, int> pageOwner_;  // panel page -> the window holding the panel
+  int activeWindow_ = 0;
+  int pointerX_ = 0, pointerY_ = 0;
+  bool pointerPrimary_ = false, pointerSecondary_ = false;
+  Rect screen_;
+  std::vector<std::uint32_t> screenPixels_;
+  std::function<void(const Event&)> onEventTaken_;
 };
 
 // Installs a fresh headless backend for the scope of a test or command and

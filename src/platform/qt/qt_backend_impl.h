@@ -11,8 +11,10 @@
 #include "platform/qt/pointer_reader.h"
 #include "platform/qt/preview_widget.h"
 #include "platform/qt/thread_handoff.h"
+#include "platform/qt/tool_gadgets.h"
 #include "platform/qt/widget_registry.h"
 #include "platform/ui.h"
+#include "platform/ui_tools.h"
 
 class QMenu;
 class QWidget;
@@ -22,7 +24,7 @@ namespace qtui {
 // Every call runs on the GUI thread: made from another thread it is handed
 // over, waiting for the answer when it has one and queued when it has none.
 // Calls for windows and gadgets that no longer exist do nothing.
-class QtBackend final : public ui::Backend {
+class QtBackend final : public ui::Backend, public ui::ToolsBackend {
  public:
   QtBackend();
   ~QtBackend() override;
@@ -74,6 +76,27 @@ class QtBackend final : public ui::Backend {
   ui::FramePresenter* OpenPreview(int window, ui::Rect r) override;
   void OpenUrl(std::string_view url) override;
 
+  // ---- Tool calls (platform/ui_tools.h, qt_backend_tools.cpp); GUI thread only ----
+  void AddTrackBar(int window, int id, ui::Rect r, int min, int max) override;
+  void AddDropDown(int window, int id, ui::Rect r, const std::vector<std::string>& entries) override;
+  void AddPanel(int window, int id, ui::Rect r, const std::vector<std::string>& pages,
+                const std::vector<int>& pageWindows) override;
+  void AddPicture(int window, int id, ui::Rect r) override;
+  void SetGadgetValue(int id, int value) override;
+  int GadgetValue(int id) override;
+  void SetGadgetBackground(int id, std::uint32_t rgb) override;
+  void WatchFocus(int id) override;
+  void SelectAllText(int id) override;
+  void SetWindowEnabled(int id, bool enabled) override;
+  bool WindowEnabled(int id) override;
+  void ShowWindow(int id, bool shown) override;
+  void ActivateWindow(int id) override;
+  void MoveWindow(int id, int x, int y) override;
+  void WatchPointer(int window) override;
+  ui::WindowPointer PointerIn(int window) override;
+  ui::Rect PointerScreen() override;
+  bool GrabScreen(ui::Rect r, std::vector<std::uint32_t>& pixels) override;
+
   // For the tests: the widget of a window, gadget or status bar, a menu, the
   // presenter of a window's preview (GUI thread).
   QWidget* WidgetOf(int id);
@@ -88,7 +111,7 @@ class QtBackend final : public ui::Backend {
   void AddListBox(int window, int id, ui::Rect r) override;
   void AddDropDownList(int window, int id, ui::Rect r) override;
   void AddIconList(int window, int id, ui::Rect r) override;
-  void AddPanel(int window, int id, ui::Rect r) override;
+  void AddContainer(int window, int id, ui::Rect r) override;
   void ClearListItems(int id) override;
   void AddListItem(int id, std::string_view text, int data, int image) override;
   int ListItemCount(int id) override;
@@ -117,6 +140,10 @@ class QtBackend final : public ui::Backend {
   std::map<int, std::unique_ptr<PreviewPresenter>> presenters_;
   int lastPattern_ = -1;  // of the last file requester
   std::map<int, IconImages> iconImages_;  // by icon list
+
+  // Tool calls.
+  ToolEventFilter& ToolFilter();
+  std::unique_ptr<ToolEventFilter> toolFilter_;
 };
 
 // A call from another thread is handed over to the GUI thread: queued when

@@ -1,0 +1,138 @@
+#include "platform/qt/tool_gadgets.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QTabWidget>
+#include <QVariant>
+#include <algorithm>
+
+#include "platform/qt/event_hub.h"
+#include "platform/ui_tools.h"
+
+namespace qtui {
+
+namespace {
+
+constexpr const char* kFocusId = "tavrelFocusId";
+constexpr const char* kFocusWindow = "tavrelFocusWindow";
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+template <class W>
+W* Place(W* gadget, ui::Rect r) {
+  gadget->setGeometry(r.x, r.y, r.w, r.h);
+  gadget->show();
+  return gadget;
+}
+
+}  // namespace
+
+QSlider* MakeTrackBar(QWidget* window, ui::Rect r, int min, int max) {
+  auto* slider = new QSlider(Qt::Horizontal, window);
+  slider->setRange(min, max);
+  slider->setTickPosition(QSlider::NoTicks);
+  return Place(slider, r);
+}
+
+QComboBox* MakeDropDown(QWidget* window, ui::Rect r, const std::vector<std::string>& entries) {
+  auto* box = new QComboBox(window);
+  box->setEditable(false);
+  for (const std::string& entry : entries) box->addItem(FromUtf8(entry));
+  // The given height includes the open list; the closed box is one line.
+  box->setMaxVisibleItems(std::max(1, r.h / std::max(1, box->fontMetrics().height() + 2)));
+  return Place(box, ui::Rect{r.x, r.y, r.w, std::min(r.h, box->sizeHint().height())});
+}
+
+QTabWidget* MakePanel(QWidget* window, ui::Rect r, const std::vector<std::string>& pages,
+                      std::vector<QWidget*>* pageWidgets) {
+  auto* panel = new QTabWidget(window);
+  for (const std::string& caption : pages) {
+    auto* page = new QWidget(panel);
+    panel->addTab(page, FromUtf8(caption));
+    if (pageWidgets) pageWidgets->push_back(page);
+  }
+  return Place(panel, r);
+}
+
+ToolEventFilter::ToolEventFilter(std::function<void(ui::Event)> push) : push_(std::move(push)) {
+  qApp->installEventFilter(this);
+}
+
+ToolEventFilter::~ToolEventFilter() {
+  if (qApp) qApp->removeEventFilter(this);
+}
+
+void ToolEventFilter::WatchPointer(QWidget* window, int id) {
+  pointerWindows_.insert(id);
+  window->setMouseTracking(true);
+  for (QWidget* child : window->findChildren<QWidget*>()) child->setMouseTracking(true);
+}
+
+void ToolEventFilter::WatchFocus(QWidget* field, int id, int window) {
+  field->setProperty(kFocusId, id);
+  field->setProperty(kFocusWindow, window);
+}
+
+namespace {
+bool IsInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Close: return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+bool ToolEventFilter::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (IsInput(type) && watched->isWidgetType()) {
+    QWidget* window = static_cast<QWidget*>(watched)->window();
+    if (window && window->property(kInputBlockedProperty).toBool()) {
+      if (type == QEvent::Close) event->ignore();
+      return true;
+    }
+  }
+  if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
+    const QVariant id = watched->property(kFocusId);
+    if (id.isValid())
+      push_({ui::kGadget, id.toInt(), watched->property(kFocusWindow).toInt(),
+             type == QEvent::FocusIn ? ui::GadgetEvent::Focus : ui::GadgetEvent::FocusLost});
+    return false;
+  }
+  if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress &&
+      type != QEvent::MouseButtonRelease)
+    return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || pointerWindows_.empty()) return false;
+  const int id = WindowIdOf(widget->window());
+  if (id == 0 || !pointerWindows_.count(id)) return false;
+  // An event a gadget ignores is offered to its parents again: report it once.
+  const auto* input = static_cast<QMouseEvent*>(event);
+  const Seen seen{type, input->timestamp(), input->button(), input->globalPosition().toPoint()};
+  if (seen == last_) return false;
+  last_ = seen;
+  if (type == QEvent::MouseMove) {
+    push_({ui::kPointerMoved, 0, id});
+    return false;
+  }
+  const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+  const int which = button == Qt::LeftButton    ? ui::kPrimaryButton
+                    : button == Qt::RightButton ? ui::kSecondaryButton
+                                                : 0;
+  if (which != 0)
+    push_({ui::kPointerButton, type == QEvent::MouseButtonPress ? which : -which, id});
+  return false;
+}
+
+}  // namespace qtui

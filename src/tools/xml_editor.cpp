@@ -1,0 +1,236 @@
+// The editor's form, its event handling and "Save XML".
+#include "tools/xml_editor.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "app/image_file_requester.h"
+#include "platform/file_io.h"
+#include "platform/ui_tools.h"
+#include "skin/colour_text.h"
+#include "skin/skin_loading.h"
+#include "skin/skin_xml.h"
+#include "state/app_state.h"
+#include "state/object_ids.h"
+#include "tools/colour_picker.h"
+
+namespace tools {
+
+namespace {
+
+using namespace editor_ids;
+
+struct BitmapRow {
+  int y, field, button, kind;
+  const char* caption;
+  const char* requesterTitle;
+  std::string skin::Skin::*name;
+};
+const BitmapRow kBitmapRows[] = {
+    {130, kTopField, kTopButton, kChangeTopBitmap, "Top BG", "Choose Top Background-Image",
+     &skin::Skin::topBitmap},
+    {160, kBottomField, kBottomButton, kChangeBottomBitmap, "Bottom BG",
+     "Choose Bottom Background-Image", &skin::Skin::bottomBitmap},
+    {190, kMenuIconField, kMenuIconButton, kChangeMenuIconBitmap, "Menu Icons",
+     "Choose Menu-Icons Image", &skin::Skin::menuIconBitmap},
+    {220, kCheatIconField, kCheatIconButton, kChangeCheatIconBitmap, "Cheat Icons",
+     "Choose Cheat-Icons Image", &skin::Skin::cheatIconBitmap},
+    {250, kScrollbarField, kScrollbarButton, kChangeScrollbarBitmap, "Scrollbar",
+     "Choose Scrollbar Image", &skin::Skin::scrollbarBitmap},
+};
+
+struct TransparentRow {
+  int button, field, target;
+  std::atomic<skin::Colour> skin::Skin::*colour;
+};
+const TransparentRow kTransparentRows[] = {
+    {kMenuIconT, kMenuIconField, 1, &skin::Skin::menuIconTransparent},
+    {kCheatIconT, kCheatIconField, 2, &skin::Skin::cheatIconTransparent},
+    {kScrollbarT, kScrollbarField, 3, &skin::Skin::scrollbarTransparent},
+};
+
+struct ColourRow {
+  int y, field;
+  const char* caption;
+  std::atomic<skin::Colour> skin::Skin::*colour;
+};
+// The last row is the selection colour, which rebuilds the selection bars.
+const ColourRow kColourRows[] = {
+    {30, 2056, "Button Color", &skin::Skin::buttonFill},
+    {60, 2058, "Window Backgroundcolor", &skin::Skin::windowFill},
+    {90, 2060, "Window Bordercolor", &skin::Skin::windowBorder},
+    {120, 2062, "Window Textcolor", &skin::Skin::textWindow},
+    {150, 2064, "Statusbar Textcolor", &skin::Skin::textStatus},
+    {180, 2066, "List Textcolor", &skin::Skin::textList},
+    {210, 2068, "Selection Color", &skin::Skin::selectionColour},
+};
+
+void SetSkinColour(std::atomic<skin::Colour> skin::Skin::*field, skin::Colour colour) {
+  (skin::TheSkin().*field).store(colour, std::memory_order_relaxed);
+}
+
+void ShowIdentity() {
+  const skin::Skin& s = skin::TheSkin();
+  ui::SetStatusText(ids::kStatusBar, 0, s.name + " " + s.version);
+}
+
+void ChooseBitmap(const BitmapRow& row) {
+  // The requester opens in the skin folder on the bitmap's current file.
+  const std::string current = skin::TheSkin().*row.name;
+  const std::string chosen =
+      app::ImageFileRequester(row.requesterTitle, EditorPath(current), true, true, true, false);
+  if (chosen.empty()) return;
+  ui::SetGadgetText(row.field, chosen);
+  ApplyEditorChange(row.kind, 0);
+}
+
+void PickRowColour(const ColourRow& row) {
+  const bool selection = row.field == kSelectionField;
+  const skin::Colour start = skin::ColourFromHex(ui::GadgetText(row.field));
+  // The picker writes every candidate colour through the Skin's field, so
+  // the preview shows it live; the selection bars are images and are
+  // rebuilt once the choice is made.
+  const skin::Colour result =
+      PickColour(kWindow, start, selection ? nullptr : &(skin::TheSkin().*row.colour));
+  if (result < 0) return;
+  ui::SetGadgetText(row.field, skin::ColourToHex(result));
+  SetSkinColour(row.colour, result);
+  if (selection) ApplyEditorChange(kChangeSelectionColour, result);
+}
+
+void TypedColour(const ColourRow& row) {
+  const std::string text = ui::GadgetText(row.field);
+  if (text.size() < 6) return;
+  const skin::Colour colour = skin::ColourFromHex(text);
+  const std::string shown = skin::ColourToHex(colour);
+  if (shown != text) ui::SetGadgetText(row.field, shown);
+  if (row.field == kSelectionField)
+    ApplyEditorChange(kChangeSelectionColour, colour);
+  else
+    SetSkinColour(row.colour, colour);
+}
+
+void SaveXml() {
+  skin::SkinXmlValues v;
+  v.name = ui::GadgetText(kName);
+  v.version = ui::GadgetText(kVersion);
+  v.author = ui::GadgetText(kAuthor);
+  v.topBitmap = ui::GadgetText(kTopField);
+  v.bottomBitmap = ui::GadgetText(kBottomField);
+  v.menuIconBitmap = ui::GadgetText(kMenuIconField);
+  v.cheatIconBitmap = ui::GadgetText(kCheatIconField);
+  v.scrollbarBitmap = ui::GadgetText(kScrollbarField);
+  v.buttonFill = ui::GadgetText(2056);
+  v.windowFill = ui::GadgetText(2058);
+  v.windowBorder = ui::GadgetText(2060);
+  v.textWindow = ui::GadgetText(2062);
+  v.textStatus = ui::GadgetText(2064);
+  v.textList = ui::GadgetText(2066);
+  v.selectionColour = ui::GadgetText(kSelectionField);
+  v.selectionTransparency = std::to_string(ui::GadgetValue(kTransparency) + 1);
+  const skin::Skin& s = skin::TheSkin();
+  v.menuIconTransparent = skin::ColourToHex(skin::Get(s.menuIconTransparent));
+  v.cheatIconTransparent = skin::ColourToHex(skin::Get(s.cheatIconTransparent));
+  v.scrollbarTransparent = skin::ColourToHex(skin::Get(s.scrollbarTransparent));
+  // The file is replaced in one step (a temporary file renamed over it), so
+  // a failed save leaves the old skin.xml whole.
+  const std::string path = state::App().SkinXmlPath;
+  std::string why;
+  if (path.empty() || !skin::WriteSkinXml(path, v, &why)) {
+    ui::MessageBox("Error", "The skin.xml cannot be saved." + (why.empty() ? "" : "\r\n\r\n" + why),
+                   ui::Icon::Error, ui::Buttons::Ok);
+    return;
+  }
+  skin::ReadSkinXml(path);
+  skin::LoadSkinBitmaps(platform::FolderOf(path));
+}
+
+}  // namespace
+
+void OpenSkinEditor() {
+  if (ui::IsWindow(kWindow)) {
+    ui::ActivateWindow(kWindow);
+    return;
+  }
+  const skin::Skin& s = skin::TheSkin();
+  if (!ui::OpenWindow(kWindow, {0, 0, 600, 320}, "Vantiro XML Skin Editor",
+                      ui::kWindowTitleBar | ui::kWindowSystemMenu | ui::kWindowCentred))
+    return;
+  ui::AddFrame(kWindow, 0, {10, 10, 280, 80}, "Skin Info");
+  ui::AddText(kWindow, 0, {20, 30, 80, 20}, "Name/Version");
+  ui::AddTextField(kWindow, kName, {110, 30, 130, 20}, s.name);
+  ui::AddTextField(kWindow, kVersion, {240, 30, 40, 20}, s.version);
+  ui::AddText(kWindow, 0, {20, 60, 80, 20}, "Author");
+  ui::AddTextField(kWindow, kAuthor, {110, 60, 170, 20}, s.author);
+
+  ui::AddFrame(kWindow, 0, {10, 110, 280, 170}, "Bitmaps");
+  for (const BitmapRow& row : kBitmapRows) {
+    ui::AddText(kWindow, 0, {20, row.y, 70, 20}, row.caption);
+    ui::AddTextField(kWindow, row.field, {110, row.y, 120, 20}, s.*row.name, ui::kTextReadOnly);
+    const bool sheet = row.kind >= kChangeMenuIconBitmap;
+    ui::AddButton(kWindow, row.button, {230, row.y, sheet ? 30 : 50, 20}, sheet ? ".." : "...");
+  }
+  for (const TransparentRow& row : kTransparentRows)
+    ui::AddButton(kWindow, row.button, {260, kBitmapRows[row.target + 1].y, 20, 20}, "T");
+
+  ui::AddFrame(kWindow, 0, {310, 10, 280, 260}, "Colors");
+  for (const ColourRow& row : kColourRows) {
+    ui::AddText(kWindow, 0, {320, row.y, 130, 20}, row.caption);
+    ui::AddTextField(kWindow, row.field, {460, row.y, 80, 20},
+                     skin::ColourToHex(skin::Get(s.*row.colour)));
+    ui::AddButton(kWindow, row.field + 1, {550, row.y, 30, 20}, "...");
+  }
+  ui::AddText(kWindow, 0, {320, 240, 130, 20}, "Selection Transparency");
+  std::vector<std::string> levels;
+  for (int i = 1; i <= 15; ++i)
+    levels.push_back(std::to_string(i) + (i == 1    ? " High Transparency"
+                                          : i == 15 ? " Low Transparency"
+                                                    : ""));
+  ui::AddDropDown(kWindow, kTransparency, {460, 240, 120, 100}, levels);
+  ui::SetGadgetValue(kTransparency, skin::Get(s.selectionTransparency) - 1);
+  ui::AddButton(kWindow, kSave, {310, 280, 280, 30}, "Save XML");
+}
+
+void HandleSkinEditorEvent(int event, int gadget, int, int window) {
+  if (event == ui::kGadget) {
+    skin::Skin& s = skin::TheSkin();
+    if (gadget == kName) {
+      s.name = ui::GadgetText(kName);
+      ShowIdentity();
+    } else if (gadget == kVersion) {
+      s.version = ui::GadgetText(kVersion);
+      ShowIdentity();
+    } else if (gadget == kAuthor) {
+      s.author = ui::GadgetText(kAuthor);
+      ui::SetStatusText(ids::kStatusBar, 1, s.author);
+    }
+    for (const BitmapRow& row : kBitmapRows)
+      if (gadget == row.button) ChooseBitmap(row);
+    for (const TransparentRow& row : kTransparentRows)
+      if (gadget == row.button) {
+        ThePickerState().target = row.target;
+        OpenTransparentColourPicker(ui::GadgetText(row.field), skin::Get(s.*row.colour));
+      }
+    for (const ColourRow& row : kColourRows) {
+      if (gadget == row.field + 1) PickRowColour(row);
+      if (gadget == row.field) TypedColour(row);
+    }
+    if (gadget == kTransparency) s.selectionTransparency.store(ui::GadgetValue(kTransparency) + 1);
+    if (gadget == kSave && window == kWindow) SaveXml();
+    HandlePickerGadget(gadget, window);
+  }
+  // Closing the picker discards its tentative colour: the stored one returns.
+  if (event == ui::kClose && window == kPicker && ui::IsWindow(kPicker)) {
+    ui::CloseWindow(kPicker);
+    ui::SetWindowEnabled(kWindow, true);
+    const int target = ThePickerState().target;
+    const skin::Skin& s = skin::TheSkin();
+    if (target >= 1 && target <= 3)
+      ApplyEditorChange(kChangeMenuIconTransparent + target - 1,
+                        skin::Get(s.*kTransparentRows[target - 1].colour));
+  }
+  if (!ui::IsWindow(kPicker) && ui::IsWindow(kWindow)) ui::SetWindowEnabled(kWindow, true);
+}
+
+}  // namespace tools

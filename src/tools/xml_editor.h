@@ -1,0 +1,65 @@
+#pragma once
+// The XML skin editor (window 2001): a form over the loaded Skin whose every
+// bitmap and colour change shows in the running preview at once; "Save XML"
+// writes skin.xml and reloads it. Its child window 2071 picks a bitmap's
+// transparent colour from the bitmap itself.
+#include <string>
+
+#include "skin/skin.h"
+
+namespace tools {
+
+// What ApplyEditorChange changes in the preview.
+enum PreviewChange {
+  kChangeTopBitmap = 1,
+  kChangeBottomBitmap = 2,
+  kChangeMenuIconBitmap = 3,
+  kChangeCheatIconBitmap = 4,
+  kChangeScrollbarBitmap = 5,
+  kChangeSelectionColour = 6,
+  kChangeMenuIconTransparent = 10,
+  kChangeCheatIconTransparent = 11,
+  kChangeScrollbarTransparent = 12,
+};
+
+// Opens window 2001 filled from the Skin. Nothing happens when it is open.
+void OpenSkinEditor();
+// Called by the main event loop for every event while window 2001 exists.
+void HandleSkinEditorEvent(int event, int gadget, int menuItem, int window);
+// Applies one change to the preview, drawing paused around it. Bitmap kinds
+// take the file from the bitmap's field, the others `colour`.
+void ApplyEditorChange(int kind, skin::Colour colour);
+// Opens window 2071 over `fileName` (relative to the skin folder, or
+// absolute) with `colour` as the tentative transparent colour.
+void OpenTransparentColourPicker(const std::string& fileName, skin::Colour colour);
+
+// Gadget numbers the tests and the picker share.
+namespace editor_ids {
+constexpr int kWindow = 2001;
+constexpr int kName = 2039, kVersion = 2040, kAuthor = 2041;
+constexpr int kTopField = 2042, kTopButton = 2043, kBottomField = 2044, kBottomButton = 2048;
+constexpr int kMenuIconField = 2045, kCheatIconField = 2046, kScrollbarField = 2047;
+constexpr int kMenuIconButton = 2049, kCheatIconButton = 2051, kScrollbarButton = 2053;
+constexpr int kMenuIconT = 2050, kCheatIconT = 2052, kScrollbarT = 2054;
+constexpr int kSave = 2055;
+constexpr int kFirstColourField = 2056;  // 2056 ... 2068, even; buttons one above
+constexpr int kSelectionField = 2068, kSelectionButton = 2069;
+constexpr int kTransparency = 2070;
+constexpr int kPicker = 2071, kPickerImage = 2072, kPickerField = 2073, kPickerSwatch = 2074,
+              kPickerSave = 2075;
+}  // namespace editor_ids
+
+// The picker's state, shared by the editor's two files.
+struct TransparentPickerState {
+  int target = 0;  // 1 menu icons, 2 cheat icons, 3 scrollbar
+};
+TransparentPickerState& ThePickerState();
+// Handles the gadget events of window 2071; true when the event was one.
+bool HandlePickerGadget(int gadget, int window);
+// The skin folder: the folder part of SkinXmlPath.
+std::string SkinFolder();
+// A field's file name as a path: absolute names as they are, others inside
+// the skin folder.
+std::string EditorPath(const std::string& name);
+
+}  // namespace tools
