@@ -29,7 +29,8 @@ struct ModuleHooks {
   std::function<void()> loadSkin;
   std::function<void(int item)> menuHandler;
   std::function<void(int event, int item, int item2, int window)> eventHandler;
-  std::function<void()> unload;  // the active module's UnloadModule
+  // The active module's UnloadModule, then its library closed.
+  std::function<void()> unload;
   // Module activation by number (the module layer).
   std::function<void(int number)> activate;
 };

@@ -6,12 +6,14 @@
 
 #include "app/event_loop.h"
 #include "app/main_window.h"
-#include "app/module_hooks.h"
 #include "app/preview_sink.h"
 #include "app/screen_capture.h"
 #include "app/screenshots.h"
 #include "app/skin_file_commands.h"
 #include "app/tools_menu.h"
+#include "modules/host_api.h"
+#include "modules/skin_module.h"
+#include "platform/file_io.h"
 #include "screens/render_thread.h"
 #include "screens/sample_list.h"
 #include "skin/skin_loading.h"
@@ -65,8 +67,11 @@ int RunProgram() {
   commands.openXmlEditor = tools::OpenSkinEditor;
   TheToolWindowHandlers().skinEditor = tools::HandleSkinEditorEvent;
 
+  modules::DiscoverModules(platform::ProgramFolder());
   ui::FramePresenter* presenter = BuildMainWindow();
+  modules::SetHostPointerSource(presenter);
   skin::LoadStartupSkin();
+  modules::AutoActivateModule();
   screens::BuildSampleList();
 
   screens::PreviewSurface surface;
@@ -78,6 +83,7 @@ int RunProgram() {
     screens::RenderContext context;
     context.surface = &surface;
     context.sink = sink.get();
+    context.activeModule = modules::ActiveModuleScreens;
     renderThread = screens::StartRenderThread(std::move(context));
   }
   RenderThreadCapture capture(&surface);
@@ -91,7 +97,8 @@ int RunProgram() {
   const bool ended = screens::StopRenderThread(renderThread, std::chrono::milliseconds(1515));
   // A skin-database loader may wait for a slow server: it gets as long.
   const bool loadersEnded = skindb::StopLoaders(std::chrono::milliseconds(1500));
-  if (state::App().ActiveModule.load() > 0 && TheModuleHooks().unload) TheModuleHooks().unload();
+  if (state::App().ActiveModule.load() > 0) modules::UnloadModuleAtExit();
+  modules::SetHostPointerSource(nullptr);
   if (ui::IsWindow(ids::kMainWindow)) ui::CloseWindow(ids::kMainWindow);
   // A detached render thread still uses the surface and the sink, a loader
   // left running the browser state: end the

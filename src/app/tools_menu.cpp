@@ -5,6 +5,7 @@
 
 #include "app/main_window.h"
 #include "app/module_hooks.h"
+#include "app/program_texts.h"
 #include "platform/ui.h"
 #include "skin/skin_loading.h"
 #include "state/app_state.h"
@@ -92,15 +93,25 @@ void RebuildToolsMenu(int mode) {
   if (hooks.offersNewSkin || hooks.offersLoadSkin) Separator(m);
   std::vector<modules::MenuEntry> entries;
   if (hooks.buildToolsMenu) hooks.buildToolsMenu(entries);
+  // The module's submenus are balanced here: a close with no submenu open is
+  // skipped and submenus it leaves open are closed, so its entries can never
+  // pull the "Skin Module" submenu into one of its own.
+  int open = 0;
   for (const modules::MenuEntry& e : entries) {
     switch (e.kind) {
-      case modules::MenuEntry::OpenSubmenu: Open(m, e.caption); break;
-      case modules::MenuEntry::CloseSubmenu: Close(m); break;
+      case modules::MenuEntry::OpenSubmenu:
+        Open(m, e.caption);
+        ++open;
+        break;
+      case modules::MenuEntry::CloseSubmenu:
+        if (open > 0) Close(m), --open;
+        break;
       case modules::MenuEntry::Command: m.push_back({MenuItemKind::Item, e.item, e.caption}); break;
       case modules::MenuEntry::Separator: Separator(m); break;
       default: break;
     }
   }
+  for (; open > 0; --open) Close(m);
   SkinModuleSubmenu(m);
   ui::BuildMenu(ids::kToolsMenu, m);
 }
@@ -115,6 +126,7 @@ void ReturnToBuiltInSimulation() {
   skin::LoadStartupSkin();
   RestoreViewButtons();
   state::ResumeRendering();
+  ui::SetWindowTitle(ids::kMainWindow, kMainWindowTitle);
 }
 
 void DispatchMenuCommand(int item) {

@@ -5,7 +5,13 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/main_window.h"
+#include "app/module_hooks.h"
 #include "app/save_by_extension.h"
+#include "modules/host_api.h"
+#include "modules/module_library.h"
+#include "modules/skin_module.h"
+#include "screens/module_frame.h"
 #include "app/screen_capture.h"
 #include "app/screenshots.h"
 #include "platform/file_io.h"
@@ -33,6 +39,9 @@ constexpr const char* kRenderHelp =
     "\n"
     "Options:\n"
     "  --skin PATH          a skin folder or its skin.xml (default: the built-in skin)\n"
+    "  --module FILE        a skin module library: draws what its DrawTopScreen and\n"
+    "                       DrawBottomScreen draw for the view (white where a draw\n"
+    "                       returns 0); the pointer functions report --pointer\n"
     "  --view N             1 Main Menu, 2 Rom View, 3 File View, 4 Cheat View,\n"
     "                       5 Settings, 6 Act. Cheats (default 1);\n"
     "                       all: the six views as FILE's name + _menu, _rom, _file,\n"
@@ -72,6 +81,7 @@ bool IsClock(const std::string& t) {
 
 struct Options {
   std::string skin, output, clock;
+  std::string module;  // --module FILE
   int view = 1;  // 0 = all, -1 = composed
   std::optional<bool> screenshotMode;
   bool reduced = false;
@@ -95,6 +105,10 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& o) {
       auto v = value();
       if (!v) return Fail("--skin needs a skin folder or skin.xml");
       o.skin = *v;
+    } else if (a == "--module") {
+      auto v = value();
+      if (!v || v->empty()) return Fail("--module needs a module library file");
+      o.module = *v;
     } else if (a == "-o" || a == "--output") {
       auto v = value();
       if (!v) return Fail("-o needs a file name");
@@ -137,6 +151,8 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& o) {
     }
   }
   if (o.output.empty()) return Fail("no output file given (-o FILE)");
+  if (!o.module.empty() && !o.skin.empty()) return Fail("--skin and --module cannot be combined");
+  if (!o.module.empty() && o.view <= 0) return Fail("--module draws one view (--view 1..6)");
   if (app::ImageFileTypeOf(o.output) == app::ImageFileType::None)
     return Fail(o.output + ": unknown image format (the name must end in bmp, jpg or png)");
   return std::nullopt;
@@ -189,6 +205,47 @@ int RenderAllViews(const Options& o) {
   return 0;
 }
 
+// ---- --module: one frame drawn by a skin module, as the program shows it.
+// The library is loaded from the path its author names (made absolute), on
+// the headless window layer, so a module's build can render it without a
+// display.
+int RenderModule(const Options& o) {
+  std::error_code ec;
+  const std::string path = std::filesystem::absolute(o.module, ec).string();
+  ui::FramePresenter* presenter = app::BuildMainWindow();
+  if (auto* headless = dynamic_cast<ui::HeadlessPresenter*>(presenter)) {
+    ui::PointerState pointer;
+    if (o.px != screens::kOutsideX || o.py != screens::kOutsideY) pointer.x = o.px, pointer.y = o.py;
+    headless->SetPointer(pointer);
+  }
+  modules::SetHostPointerSource(presenter);
+  modules::UseModuleFile(path);
+  modules::ActivateModule(1);
+  screens::ModuleScreens* module = modules::ActiveModuleScreens();
+  int code = 0;
+  if (!module) {
+    std::string why;
+    if (!modules::ModuleLibrary::Open(path, &why) && !why.empty())
+      std::fprintf(stderr, "tavrel render: %s: %s\n", o.module.c_str(), why.c_str());
+    code = 1;
+  } else {
+    // As if the user had clicked the view's button.
+    app::SelectView(o.view);
+    if (app::TheModuleHooks().switchIntoView) app::TheModuleHooks().switchIntoView(o.view);
+    state::App().RenderMode = o.screenshotMode.value_or(false) ? 2 : 1;
+    screens::PreviewSurface surface;
+    screens::ModuleFrameImages images;
+    screens::DrawModuleFrame(surface.Canvas(), *module, state::App().CurrentView.load(), images);
+    if (!app::SaveByExtension(app::ImageOfSurface(surface), o.output)) {
+      std::fprintf(stderr, "tavrel render: %s: the file could not be written\n", o.output.c_str());
+      code = 1;
+    }
+  }
+  modules::ResetSkinModules();
+  modules::SetHostPointerSource(nullptr);
+  return code;
+}
+
 }  // namespace
 
 int RunRender(const std::vector<std::string>& args) {
@@ -208,6 +265,7 @@ int RunRender(const std::vector<std::string>& args) {
     if (shown.title == "Error") return 1;  // missing bitmaps: the message was printed
   screens::BuildSampleList();
 
+  if (!o.module.empty()) return RenderModule(o);
   if (o.view <= 0) return RenderAllViews(o);
 
   screens::FrameInput input;

@@ -93,7 +93,8 @@ struct PointerState {
 };
 
 // The image view that shows the simulated screens. Its three calls are made
-// on the render thread and must never wait for the main thread.
+// on the render thread and must never wait for the main thread; Pointer()
+// may be called from any thread (skin modules ask for the pointer).
 class FramePresenter {
  public:
   virtual ~FramePresenter() = default;
@@ -211,9 +212,9 @@ class Backend {
   // caption under each, laid out in rows. A selection arrives as a Click,
   // a double click on an item as a DoubleClick gadget event.
   virtual void AddIconList(int window, int id, Rect r) { AddFrame(window, id, r, {}); }
-  // A sunken container that groups the gadgets placed over it (the paging
-  // panel of the skin database; not a tabbed panel).
-  virtual void AddContainer(int window, int id, Rect r) { AddFrame(window, id, r, {}); }
+  // A sunken panel that groups the gadgets placed over it (the paging panel
+  // of the skin database; neither a tabbed panel nor a module's container).
+  virtual void AddInsetPanel(int window, int id, Rect r) { AddFrame(window, id, r, {}); }
   // Items of list boxes, drop-down lists and icon lists. Each carries a
   // number of the program's choosing and, in an icon list, the index of its
   // image (-1 none). SetGadgetState / GadgetState select and read the
@@ -241,6 +242,17 @@ class Backend {
   // the main thread waits for or polls events. Any thread may post. A call
   // that has not run when the backend goes away is dropped.
   virtual void PostToMainThread(std::function<void()> call) { call(); }
+
+  // ---- Skin-module windows ----
+  // Sets the title of an open window.
+  virtual void SetWindowTitle(int id, std::string_view title) { (void)id, (void)title; }
+  // Makes a container control covering the whole client area of `window`,
+  // into which a skin module puts controls of its own, and returns its
+  // native window id; 0 when there is no such window or it cannot hold one.
+  virtual std::uintptr_t AddContainer(int window) {
+    (void)window;
+    return 0;
+  }
 };
 
 // The backend all calls go to. Until one is installed, a headless backend
@@ -333,7 +345,7 @@ inline void AddDropDownList(int window, int id, Rect r) {
   CurrentBackend().AddDropDownList(window, id, r);
 }
 inline void AddIconList(int window, int id, Rect r) { CurrentBackend().AddIconList(window, id, r); }
-inline void AddContainer(int window, int id, Rect r) { CurrentBackend().AddContainer(window, id, r); }
+inline void AddInsetPanel(int window, int id, Rect r) { CurrentBackend().AddInsetPanel(window, id, r); }
 inline void ClearListItems(int id) { CurrentBackend().ClearListItems(id); }
 inline void AddListItem(int id, std::string_view text, int data, int image = -1) {
   CurrentBackend().AddListItem(id, text, data, image);
@@ -352,5 +364,9 @@ inline void ArrangeIcons(int iconList) { CurrentBackend().ArrangeIcons(iconList)
 inline void PostToMainThread(std::function<void()> call) {
   CurrentBackend().PostToMainThread(std::move(call));
 }
+
+// ---- Skin-module windows ----
+inline void SetWindowTitle(int id, std::string_view title) { CurrentBackend().SetWindowTitle(id, title); }
+inline std::uintptr_t AddContainer(int window) { return CurrentBackend().AddContainer(window); }
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "screens/draw.h"
+#include "screens/module_frame.h"
 #include "screens/status_line.h"
 #include "screens/views.h"
 #include "skin/skin_images.h"
@@ -15,23 +16,7 @@ namespace {
 constexpr auto kAcquire = std::memory_order_acquire;
 constexpr auto kRelease = std::memory_order_release;
 
-// A 256 x 192 image a module draws into, and the copy that is shown.
-struct ModuleScreen {
-  Pixels image;
-  DisplayImage shown;
-  ModuleScreen() {
-    image.width = 256;
-    image.height = 192;
-    image.data.assign(256 * 192, 0xFFFFFFu);
-  }
-  platform::Canvas Target() { return {image.data.data(), image.width, image.height, image.width}; }
-  const DisplayImage& Shown() {
-    shown = MakeDisplayImage(std::make_shared<const Pixels>(image));
-    return shown;
-  }
-};
-
-void DrawFrame(RenderContext& ctx, ModuleScreen& top, ModuleScreen& bottom) {
+void DrawFrame(RenderContext& ctx, ModuleFrameImages& moduleImages) {
   auto& app = state::App();
   FrameInput input;
   ctx.sink->SampleInput(input);
@@ -48,12 +33,7 @@ void DrawFrame(RenderContext& ctx, ModuleScreen& top, ModuleScreen& bottom) {
     DrawBuiltInFrame(frame, view);
     return;
   }
-  ClearSurface(canvas, 255 + 255 * 256 + 255 * 65536);
-  // What a module drew last stays in its image; a zero result leaves that
-  // screen white.
-  if (module->DrawTopScreen(view, top.Target()) != 0) DrawImage(canvas, top.Shown(), 0, 0);
-  if (module->DrawBottomScreen(view, bottom.Target()) != 0)
-    DrawImage(canvas, bottom.Shown(), 0, kBottomScreenY);
+  DrawModuleFrame(canvas, *module, view, moduleImages);
 }
 
 // Holds the finished frame while a screenshot copies it. Only a request
@@ -81,7 +61,7 @@ void AnswerFrameSync(RenderContext& ctx, bool requestedBeforeFrame) {
 
 void RenderThread(RenderContext ctx) {
   auto& app = state::App();
-  ModuleScreen moduleTop, moduleBottom;
+  ModuleFrameImages moduleImages;  // made once, reused by every module frame
   for (;;) {
     const int pause = app.PauseState.load(kAcquire);
     if (pause == 0) app.PauseState.store(-1, kRelease);
@@ -95,7 +75,7 @@ void RenderThread(RenderContext ctx) {
         ctx.sleep(kMinimisedPause);
       } else {
         const bool captureRequested = app.FrameSync.load(kAcquire) == 1;
-        DrawFrame(ctx, moduleTop, moduleBottom);
+        DrawFrame(ctx, moduleImages);
         ctx.sink->Present(*ctx.surface);
         AnswerFrameSync(ctx, captureRequested);
         ctx.sleep(display.foreground ? kFramePeriodFront : kFramePeriodBack);

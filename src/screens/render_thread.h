@@ -4,6 +4,7 @@
 // sink; the main thread steers it only through the three AppState
 // handshakes (PauseState, FrameSync, QuitRequest).
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <thread>
 
@@ -37,6 +38,9 @@ class ModuleScreens {
   virtual ~ModuleScreens() = default;
   virtual int DrawTopScreen(int view, const platform::Canvas& target) = 0;
   virtual int DrawBottomScreen(int view, const platform::Canvas& target) = 0;
+  // Which activation of a module this is: the images it draws into start
+  // white again when this changes.
+  virtual std::uint64_t Activation() const { return 0; }
 };
 
 struct RenderContext {

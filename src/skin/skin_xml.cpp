@@ -8,6 +8,7 @@
 
 #include "platform/file_io.h"
 #include "platform/ui.h"
+#include "platform/utf8.h"
 #include "skin/colour_text.h"
 #include "skin/xml_text_repair.h"
 #include "state/object_ids.h"

@@ -4,29 +4,13 @@
 #include <array>
 #include <string_view>
 
+#include "platform/utf8.h"
+
 namespace skin {
 
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // Windows-1252 code points of the bytes 0x80..0x9F (0 where the code page
 // leaves a byte undefined; those keep their Latin-1 value).
@@ -86,7 +70,7 @@ std::string NormaliseLines(std::span<const std::uint8_t> bytes, ByteEncoding enc
       text.append(reinterpret_cast<const char*>(&bytes[i]), n);
       i += n;
     } else {
-      AppendUtf8(text, Windows1252(c));
+      platform::AppendUtf8(text, Windows1252(c));
       ++i;
     }
   }

@@ -33,7 +33,7 @@ ui::Rect InPanel(ui::Rect panel, ui::Rect r) { return {panel.x + r.x, panel.y + 
 
 void PlacePanel(ui::Rect panel, bool create) {
   if (create)
-    ui::AddContainer(ids::kSkinDatabaseWindow, ids::kSkinDbPagingPanel, panel);
+    ui::AddInsetPanel(ids::kSkinDatabaseWindow, ids::kSkinDbPagingPanel, panel);
   else
     ui::MoveGadget(ids::kSkinDbPagingPanel, panel);
   for (const PanelButton& b : kPanelButtons) {

@@ -10,6 +10,20 @@
 #include "state/app_state.h"
 #include "state/object_ids.h"
 
+// A menu as text: "caption#id" items, "-" separators, "[caption" and "]".
+inline std::string MenuShape(const std::vector<ui::MenuItem>& items) {
+  std::string s;
+  for (const auto& i : items) {
+    switch (i.kind) {
+      case ui::MenuItemKind::Item: s += i.caption + "#" + std::to_string(i.id) + ";"; break;
+      case ui::MenuItemKind::Separator: s += "-;"; break;
+      case ui::MenuItemKind::OpenSubmenu: s += "[" + i.caption + ";"; break;
+      case ui::MenuItemKind::CloseSubmenu: s += "];"; break;
+    }
+  }
+  return s;
+}
+
 // A headless main window with the built-in skin, and fresh hooks.
 class ShellTest : public ::testing::Test {
  protected:

@@ -5,19 +5,7 @@
 
 namespace {
 
-// The menu as text: "caption#id" items, "-" separators, "[caption" and "]".
-std::string Shape(const std::vector<ui::MenuItem>& items) {
-  std::string s;
-  for (const auto& i : items) {
-    switch (i.kind) {
-      case ui::MenuItemKind::Item: s += i.caption + "#" + std::to_string(i.id) + ";"; break;
-      case ui::MenuItemKind::Separator: s += "-;"; break;
-      case ui::MenuItemKind::OpenSubmenu: s += "[" + i.caption + ";"; break;
-      case ui::MenuItemKind::CloseSubmenu: s += "];"; break;
-    }
-  }
-  return s;
-}
+std::string Shape(const std::vector<ui::MenuItem>& items) { return MenuShape(items); }
 
 using ToolsMenu = ShellTest;
 

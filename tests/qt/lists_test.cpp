@@ -114,7 +114,7 @@ TEST_F(QtLists, SizableWindowKeepsItsStatusBarAtTheFoot) {
   EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
   backend().SetMinimumClientSize(kWindow, 500, 300);
   backend().AddStatusBar(kWindow, 4449, {200});
-  backend().AddContainer(kWindow, 4450, {10, 340, 580, 40});
+  backend().AddInsetPanel(kWindow, 4450, {10, 340, 580, 40});
   EXPECT_EQ(window->minimumSize(), QSize(500, 300));
   window->resize(700, 450);
   ui::Rect client = backend().ClientRect(kWindow);

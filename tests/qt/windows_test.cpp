@@ -75,6 +75,22 @@ TEST_F(QtWindows, TitlesAndPopupsGetTheirDecorations) {
   EXPECT_TRUE(widget(ids::kInfoWindow)->isVisible());
 }
 
+TEST_F(QtWindows, ModuleWindowTitleAndContainer) {
+  QWidget* window = OpenTestWindow(5000, 200, 120, 0, kDialog);
+  ASSERT_TRUE(window);
+  backend().SetWindowTitle(5000, "Tavrel - Mine");
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Tavrel - Mine"));
+  // A native child covering the whole client area.
+  const std::uintptr_t id = backend().AddContainer(5000);
+  ASSERT_NE(id, 0u);
+  QWidget* container = window->findChild<QWidget*>(QStringLiteral("tavrelModuleContainer"));
+  ASSERT_TRUE(container);
+  EXPECT_EQ(container->geometry(), QRect(0, 0, 200, 120));
+  EXPECT_EQ(static_cast<std::uintptr_t>(container->winId()), id);
+  EXPECT_EQ(backend().AddContainer(5999), 0u);  // no such window
+  backend().SetWindowTitle(5999, "ignored");
+}
+
 TEST_F(QtWindows, CloseBoxOnlyAsks) {
   QWidget* main = OpenTestWindow(ids::kMainWindow);
   ASSERT_TRUE(main);

@@ -72,8 +72,8 @@ void HeadlessBackend::AddIconList(int window, int id, Rect r) {
   AddGadget(id, ListGadget(HeadlessGadget::IconList, window, r));
 }
 
-void HeadlessBackend::AddContainer(int window, int id, Rect r) {
-  AddGadget(id, ListGadget(HeadlessGadget::Container, window, r));
+void HeadlessBackend::AddInsetPanel(int window, int id, Rect r) {
+  AddGadget(id, ListGadget(HeadlessGadget::InsetPanel, window, r));
 }
 
 void HeadlessBackend::ClearListItems(int id) {

@@ -429,4 +429,20 @@ ScopedHeadlessBackend::ScopedHeadlessBackend() : previous_(InstalledBackend()) {
 
 ScopedHeadlessBackend::~ScopedHeadlessBackend() { InstallBackend(previous_); }
 
+// ---- Skin-module windows ----
+
+void HeadlessBackend::SetWindowTitle(int id, std::string_view title) {
+  std::lock_guard lock(mutex_);
+  if (auto it = windows_.find(id); it != windows_.end()) it->second.title = std::string(title);
+}
+
+std::uintptr_t HeadlessBackend::AddContainer(int window) {
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(window);
+  if (it == windows_.end()) return 0;
+  // A made-up native id, distinct per window.
+  it->second.container = 0x10000u + static_cast<std::uintptr_t>(static_cast<unsigned>(window));
+  return it->second.container;
+}
+
 }  // namespace ui

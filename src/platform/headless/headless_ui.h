@@ -38,6 +38,7 @@ struct HeadlessWindow {
   std::string title;
   unsigned flags = 0;
   int parent = 0;
+  std::uintptr_t container = 0;  // AddContainer's id, 0 = none
 };
 
 struct HeadlessListItem {
@@ -49,7 +50,7 @@ struct HeadlessListItem {
 struct HeadlessGadget {
   enum Kind {
     Frame, Button, Text, TextField, ImageView,
-    ListBox, DropDownList, IconList, Container,
+    ListBox, DropDownList, IconList, InsetPanel,
   } kind = Frame;
   int window = 0;
   Rect rect;
@@ -173,7 +174,7 @@ class HeadlessBackend : public Backend, public ToolsBackend {
   void AddListBox(int window, int id, Rect r) override;
   void AddDropDownList(int window, int id, Rect r) override;
   void AddIconList(int window, int id, Rect r) override;
-  void AddContainer(int window, int id, Rect r) override;
+  void AddInsetPanel(int window, int id, Rect r) override;
   void ClearListItems(int id) override;
   void AddListItem(int id, std::string_view text, int data, int image) override;
   int ListItemCount(int id) override;
@@ -232,6 +233,10 @@ class HeadlessBackend : public Backend, public ToolsBackend {
   // Runs once before each WaitWindowEvent/PollWindowEvent returns an event
   // (a test moves the pointer as its scripted events are taken).
   void OnEventTaken(std::function<void(const Event&)> hook);
+
+  // ---- Skin-module windows ----
+  void SetWindowTitle(int id, std::string_view title) override;
+  std::uintptr_t AddContainer(int window) override;
 
  private:
   std::string Requester(ShownRequester::Kind kind, std::string_view title, std::string_view start,

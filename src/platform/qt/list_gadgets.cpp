@@ -90,7 +90,7 @@ QWidget* MakeIconList(QWidget* window, ui::Rect r, std::function<void()> userSel
   return Place(list, r);
 }
 
-QWidget* MakeContainer(QWidget* window, ui::Rect r) {
+QWidget* MakeInsetPanel(QWidget* window, ui::Rect r) {
   auto* panel = new QFrame(window);
   panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   panel->lower();  // under the gadgets placed over it

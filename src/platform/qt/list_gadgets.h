@@ -23,7 +23,7 @@ QWidget* MakeListBox(QWidget* window, ui::Rect r, std::function<void()> userSele
 QWidget* MakeDropDownList(QWidget* window, ui::Rect r, std::function<void()> userChose);
 QWidget* MakeIconList(QWidget* window, ui::Rect r, std::function<void()> userSelected,
                       std::function<void()> doubleClicked);
-QWidget* MakeContainer(QWidget* window, ui::Rect r);
+QWidget* MakeInsetPanel(QWidget* window, ui::Rect r);
 // Moves and sizes any gadget (a drop-down list keeps its one-line height).
 void PlaceGadget(QWidget* gadget, ui::Rect r);
 

@@ -129,8 +129,10 @@ ui::PointerState PreviewPresenter::Pointer() {
   if (recorder_) {
     global = recorder_->Read();
   } else {
-    if (!xcb_) xcb_ = std::make_unique<XcbPointerReader>();
-    global = xcb_->Read();
+    // One X connection per calling thread: the render thread samples each
+    // frame, and a skin module may ask from the main thread as well.
+    thread_local XcbPointerReader reader;
+    global = reader.Read();
     scale = devicePixelRatio_.load(std::memory_order_relaxed);  // X gives device pixels
   }
   ui::PointerState out;

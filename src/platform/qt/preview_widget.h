@@ -78,7 +78,6 @@ class PreviewPresenter : public QObject, public ui::FramePresenter {
   // Render thread only: the last frame, to skip unchanged ones.
   std::vector<std::uint32_t> previous_;
   int previousWidth_ = 0, previousHeight_ = 0;
-  std::unique_ptr<XcbPointerReader> xcb_;
 
   // Shared.
   std::mutex mutex_;

@@ -364,6 +364,27 @@ void QtBackend::OpenUrl(std::string_view url) {
   });
 }
 
+// ---- Skin-module windows ------------------------------------------------------------------
+
+void QtBackend::SetWindowTitle(int id, std::string_view title) {
+  Post([this, id, title = std::string(title)] {
+    if (QWidget* window = registry_.WindowWidget(id)) window->setWindowTitle(QString::fromStdString(title));
+  });
+}
+
+std::uintptr_t QtBackend::AddContainer(int window) {
+  return Call([&]() -> std::uintptr_t {
+    QWidget* parent = registry_.WindowWidget(window);
+    if (!parent) return 0;
+    auto* container = new QWidget(parent);
+    container->setObjectName(QStringLiteral("tavrelModuleContainer"));
+    container->setGeometry(0, 0, parent->width(), parent->height());
+    container->show();
+    // A native window of its own, so that a module can put its controls in it.
+    return static_cast<std::uintptr_t>(container->winId());
+  });
+}
+
 // ---- Creation
 // --------------------------------------------------------------------------------------
 

@@ -97,6 +97,10 @@ class QtBackend final : public ui::Backend, public ui::ToolsBackend {
   ui::Rect PointerScreen() override;
   bool GrabScreen(ui::Rect r, std::vector<std::uint32_t>& pixels) override;
 
+  // ---- Skin-module windows ----
+  void SetWindowTitle(int id, std::string_view title) override;
+  std::uintptr_t AddContainer(int window) override;
+
   // For the tests: the widget of a window, gadget or status bar, a menu, the
   // presenter of a window's preview (GUI thread).
   QWidget* WidgetOf(int id);
@@ -111,7 +115,7 @@ class QtBackend final : public ui::Backend, public ui::ToolsBackend {
   void AddListBox(int window, int id, ui::Rect r) override;
   void AddDropDownList(int window, int id, ui::Rect r) override;
   void AddIconList(int window, int id, ui::Rect r) override;
-  void AddContainer(int window, int id, ui::Rect r) override;
+  void AddInsetPanel(int window, int id, ui::Rect r) override;
   void ClearListItems(int id) override;
   void AddListItem(int id, std::string_view text, int data, int image) override;
   int ListItemCount(int id) override;

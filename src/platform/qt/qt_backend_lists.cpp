@@ -78,10 +78,10 @@ void QtBackend::AddIconList(int window, int id, ui::Rect r) {
   });
 }
 
-void QtBackend::AddContainer(int window, int id, ui::Rect r) {
+void QtBackend::AddInsetPanel(int window, int id, ui::Rect r) {
   Post([this, window, id, r] {
     if (QWidget* parent = registry_.WindowWidget(window))
-      AddGadget(window, id, WidgetKind::Container, MakeContainer(parent, r), {}, 0);
+      AddGadget(window, id, WidgetKind::InsetPanel, MakeInsetPanel(parent, r), {}, 0);
   });
 }
 

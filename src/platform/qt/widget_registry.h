@@ -12,7 +12,7 @@ namespace qtui {
 
 enum class WidgetKind {
   Window, Frame, Button, Text, TextField, ImageView, StatusBar,
-  ListBox, DropDownList, IconList, Container,
+  ListBox, DropDownList, IconList, InsetPanel,
 };
 
 // List boxes, drop-down lists and icon lists: their state is the selection.

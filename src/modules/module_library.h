@@ -1,0 +1,47 @@
+#pragma once
+// One opened module library and its twelve entry points.
+#include <memory>
+#include <string>
+
+#include "modules/sdk_interface.h"
+#include "platform/dynamic_library.h"
+
+namespace modules {
+
+// The entry points a library exports; a missing one is null and never
+// called.
+struct EntryPoints {
+  TavrelTableFn SkinModuleInfo = nullptr;
+  TavrelTableFn InitSkinModule = nullptr;
+  TavrelBuildMenuFn BuildToolsMenu = nullptr;
+  TavrelCommandFn NewSkin = nullptr;
+  TavrelCommandFn LoadSkin = nullptr;
+  TavrelCommandFn Reload = nullptr;
+  TavrelNumberFn MenuHandler = nullptr;
+  TavrelNumberFn SwitchIntoView = nullptr;
+  TavrelDrawFn DrawTopScreen = nullptr;
+  TavrelDrawFn DrawBottomScreen = nullptr;
+  TavrelEventFn EventHandler = nullptr;
+  TavrelCommandFn UnloadModule = nullptr;
+};
+
+class ModuleLibrary {
+ public:
+  // Opens the library at `absolutePath`, checks its TavrelModuleApiVersion
+  // and resolves the entry points. Null when it cannot be loaded, does not
+  // export the version function or reports another version (the library is
+  // closed again before anything else in it is called).
+  static std::unique_ptr<ModuleLibrary> Open(const std::string& absolutePath,
+                                             std::string* error = nullptr);
+
+  const EntryPoints& Entry() const { return entry_; }
+  // Gives up the library without closing it (at program exit, where a
+  // render thread that did not end may still run its code).
+  void Leak() { library_->Leak(); }
+
+ private:
+  std::unique_ptr<platform::DynamicLibrary> library_;
+  EntryPoints entry_;
+};
+
+}  // namespace modules

@@ -1,0 +1,40 @@
+#include "platform/dynamic_library.h"
+
+#include <dlfcn.h>
+
+namespace platform {
+
+#if defined(__APPLE__)
+const char* const kSharedLibrarySuffix = ".dylib";
+#else
+const char* const kSharedLibrarySuffix = ".so";
+#endif
+
+std::unique_ptr<DynamicLibrary> DynamicLibrary::Open(const std::string& absolutePath,
+                                                     std::string* error) {
+  if (absolutePath.empty() || absolutePath.front() != '/') {
+    if (error) *error = "not an absolute path: " + absolutePath;
+    return nullptr;
+  }
+  void* handle = dlopen(absolutePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    if (error) {
+      const char* why = dlerror();
+      *error = why ? why : "cannot be loaded";
+    }
+    return nullptr;
+  }
+  return std::unique_ptr<DynamicLibrary>(new DynamicLibrary(handle));
+}
+
+DynamicLibrary::~DynamicLibrary() {
+  if (handle_) dlclose(handle_);
+}
+
+void* DynamicLibrary::Symbol(const char* name) const {
+  return handle_ ? dlsym(handle_, name) : nullptr;
+}
+
+void DynamicLibrary::Leak() { handle_ = nullptr; }
+
+}  // namespace platform

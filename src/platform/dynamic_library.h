@@ -1,0 +1,36 @@
+#pragma once
+// Shared libraries opened by absolute path only: a bare name would let the
+// dynamic loader search its paths and pick up a library of the same name
+// from elsewhere.
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// The platform's shared-library suffix (".so" on Linux).
+extern const char* const kSharedLibrarySuffix;
+
+class DynamicLibrary {
+ public:
+  // Opens the library at `absolutePath` with all its symbols bound at once
+  // and kept local to it. Null (and *error set, when given) when the path is
+  // not absolute or the library cannot be loaded.
+  static std::unique_ptr<DynamicLibrary> Open(const std::string& absolutePath,
+                                              std::string* error = nullptr);
+  ~DynamicLibrary();  // closes the library
+  DynamicLibrary(const DynamicLibrary&) = delete;
+  DynamicLibrary& operator=(const DynamicLibrary&) = delete;
+
+  // The address of an exported symbol, looked up by exact name; null when
+  // the library does not export it.
+  void* Symbol(const char* name) const;
+  // Gives up the handle without closing the library (its code stays mapped
+  // until the process ends).
+  void Leak();
+
+ private:
+  explicit DynamicLibrary(void* handle) : handle_(handle) {}
+  void* handle_;
+};
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "cli/render_command.h"
+#include "modules/module_fixture.h"
+#include "platform/image.h"
+
+namespace {
+
+using moduletest::Example;
+
+platform::Image Rendered(const std::vector<std::string>& args, int expectedCode = 0) {
+  test::TempFolder out;
+  std::vector<std::string> all = args;
+  all.insert(all.end(), {"-o", out.File("frame.png")});
+  EXPECT_EQ(cli::RunRender(all), expectedCode);
+  platform::Image image;
+  if (expectedCode == 0) EXPECT_TRUE(platform::LoadImageFile(out.File("frame.png"), image));
+  return image;
+}
+
+TEST(RenderModule, DrawsTheModulesScreens) {
+  // The pointer in frame coordinates: the cross-hair's column on the top
+  // screen, the square around (100, 100) on the bottom screen.
+  auto image =
+      Rendered({"--module", Example("pi_pointer.so"), "--pointer", "100,300", "--view", "2"});
+  ASSERT_EQ(image.width, 256);
+  ASSERT_EQ(image.height, 392);
+  EXPECT_EQ(image.At(100, 5) & 0xFFFFFF, 0xFF4000u);
+  EXPECT_EQ(image.At(101, 5) & 0xFFFFFF, 0x101828u + 2 * 0x080808u);  // view 2's background
+  EXPECT_EQ(image.At(92, 292) & 0xFFFFFF, 0xFF4000u);
+  EXPECT_EQ(image.At(0, 195) & 0xFFFFFF, 0xFFFFFFu);  // the gap
+
+  // A module that declines the bottom screen: white there.
+  image = Rendered({"--module", Example("pi_top_only.so")});
+  EXPECT_EQ(image.At(0, 0) & 0xFFFFFF, 0x203040u);
+  EXPECT_EQ(image.At(0, 200) & 0xFFFFFF, 0xFFFFFFu);
+
+  // The view is chosen as with its button: the module hears SwitchIntoView.
+  image = Rendered({"--module", Example("pia_captions.so"), "--view", "3"});
+  EXPECT_EQ(image.At(0, 0) & 0xFFFFFF, 0xA05030u);
+}
+
+TEST(RenderModule, Failures) {
+  Rendered({"--module", Example("pi_wrong_version.so")}, 1);
+  Rendered({"--module", "/no/such/pi_module.so"}, 1);
+  Rendered({"--module", Example("pi_pointer.so"), "--skin", "x"}, 2);
+  Rendered({"--module", Example("pi_pointer.so"), "--view", "all"}, 2);
+  Rendered({"--module"}, 2);
+}
+
+}  // namespace
