@@ -93,7 +93,7 @@ bool HandleEvent(const ui::Event& e) {
   if (tools.iconTool && ui::IsWindow(ids::kIconToolWindow))
     tools.iconTool(e.type, e.item, e.item, e.window);
   if (tools.skinDatabase && ui::IsWindow(ids::kSkinDatabaseWindow))
-    tools.skinDatabase(e.type, e.item, e.item, e.window);
+    tools.skinDatabase(e);
   const ModuleHooks& module = TheModuleHooks();
   if (state::App().ActiveModule.load() >= 1 && module.eventHandler)
     module.eventHandler(e.type, e.item, e.item, e.window);

@@ -9,7 +9,8 @@ namespace app {
 struct ToolWindowHandlers {
   void (*skinEditor)(int, int, int, int) = nullptr;
   void (*iconTool)(int, int, int, int) = nullptr;
-  void (*skinDatabase)(int, int, int, int) = nullptr;
+  // The skin database tells a click from a double click: it gets the event.
+  void (*skinDatabase)(const ui::Event&) = nullptr;
   // Called before window 4444 closes (its icon image list is released).
   void (*closeSkinDatabase)() = nullptr;
 };

@@ -21,6 +21,9 @@
 #include "screens/sample_list.h"
 #include "skin/skin_check.h"
 #include "skin/skin_loading.h"
+#include "skindb/browser_state.h"
+#include "skindb/browser_window.h"
+#include "skindb/loader_threads.h"
 #include "skindb/skindb_url.h"
 #include "skindb/zip_archive.h"
 #include "state/app_state.h"
@@ -65,6 +68,10 @@ int RunProgram(const ProgramOptions& options) {
   commands.openIconTool = tools::OpenMainMenuIconTool;
   commands.createZipArchive = skindb::CreateSkinArchive;
   TheToolWindowHandlers().iconTool = tools::HandleIconToolEvent;
+  skindb::SetBrowserDefaults();
+  commands.openSkinDatabase = skindb::OpenBrowser;
+  TheToolWindowHandlers().skinDatabase = skindb::HandleBrowserEvent;
+  TheToolWindowHandlers().closeSkinDatabase = skindb::CloseBrowser;
   commands.openXmlEditor = tools::OpenSkinEditor;
   TheToolWindowHandlers().skinEditor = tools::HandleSkinEditorEvent;
 
@@ -107,12 +114,15 @@ int RunProgram(const ProgramOptions& options) {
   // drawing function is left behind and ends with the process.
   SetCaptureSource(nullptr);
   const bool ended = screens::StopRenderThread(renderThread, std::chrono::milliseconds(1515));
+  // A skin-database loader may wait for a slow server: it gets as long.
+  const bool loadersEnded = skindb::StopLoaders(std::chrono::milliseconds(1500));
   if (state::App().ActiveModule.load() > 0) modules::UnloadModuleAtExit();
   modules::SetHostPointerSource(nullptr);
   if (ui::IsWindow(ids::kMainWindow)) ui::CloseWindow(ids::kMainWindow);
-  // A detached render thread still uses the surface and the sink: end the
+  // A detached render thread still uses the surface and the sink, a loader
+  // left running the browser state: end the
   // process here rather than destroy them under it.
-  if (!ended) std::_Exit(0);
+  if (!ended || !loadersEnded) std::_Exit(0);
   return 0;
 }
 

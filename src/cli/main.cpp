@@ -14,6 +14,7 @@
 #include "cli/gui_options.h"
 #include "cli/render_command.h"
 #include "platform/file_io.h"
+#include "cli/skins_command.h"
 #include "skindb/skindb_url.h"
 
 namespace {
@@ -32,6 +33,8 @@ void PrintHelp() {
       "  check PATH [--convert] [--json]\n"
       "                             report what would keep a skin from loading or\n"
       "                             make it look wrong (tavrel check --help)\n"
+      "  skins list|install ...     the skin database: list categories and skins,\n"
+      "                             install a skin (tavrel skins --help)\n"
       "\n"
       "Options of the window:\n"
       "  --zoom N    show the window and its screens N times larger (1 to 4),\n"
@@ -77,6 +80,7 @@ int main(int argc, char** argv) {
   }
   if (args[0] == "render") return cli::RunRender({args.begin() + 1, args.end()});
   if (args[0] == "check") return cli::RunCheck({args.begin() + 1, args.end()});
+  if (args[0] == "skins") return cli::RunSkins({args.begin() + 1, args.end()});
   if (cli::IsGuiOption(args[0])) {
     app::ProgramOptions options;
     std::string error;

@@ -10,6 +10,7 @@
 // All calls are made on the main thread, except the FramePresenter's, which
 // the render thread makes, and those a backend documents as thread-safe.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -203,6 +204,61 @@ class Backend {
   virtual void SetWindowZoom(int window, int zoom) { (void)window, (void)zoom; }
   // Local paths of the files and folders of the last kFilesDropped event.
   virtual std::vector<std::string> DroppedFiles() { return {}; }
+
+  // ---- Lists, the large-icon list, panels, sizable windows ---------------------
+  // (the skin-database browser). The defaults do nothing, so backends that
+  // predate them still build.
+  //
+  // A window opened with kWindowSizable has a sizing border and a maximise
+  // box; its size changes arrive as kResized events.
+  virtual void SetMinimumClientSize(int window, int w, int h) { (void)window, (void)w, (void)h; }
+  // The client area's current size (x and y 0); all 0 when there is no
+  // such window.
+  virtual Rect ClientRect(int window) { (void)window; return {}; }
+  // Brings a window to the front and gives it the focus.
+  virtual void RaiseWindow(int window) { (void)window; }
+  virtual void MoveGadget(int id, Rect r) { (void)id, (void)r; }
+  // A one-column list of texts; the user's selection arrives as a Click
+  // gadget event.
+  virtual void AddListBox(int window, int id, Rect r) { AddFrame(window, id, r, {}); }
+  // A drop-down list of texts; `r.h` is the height of the opened list. The
+  // user's choice arrives as a Change gadget event.
+  virtual void AddDropDownList(int window, int id, Rect r) { AddFrame(window, id, r, {}); }
+  // A list view in large-icon mode: icons from its own image list with a
+  // caption under each, laid out in rows. A selection arrives as a Click,
+  // a double click on an item as a DoubleClick gadget event.
+  virtual void AddIconList(int window, int id, Rect r) { AddFrame(window, id, r, {}); }
+  // A sunken panel that groups the gadgets placed over it (the paging panel
+  // of the skin database; neither a tabbed panel nor a module's container).
+  virtual void AddInsetPanel(int window, int id, Rect r) { AddFrame(window, id, r, {}); }
+  // Items of list boxes, drop-down lists and icon lists. Each carries a
+  // number of the program's choosing and, in an icon list, the index of its
+  // image (-1 none). SetGadgetState / GadgetState select and read the
+  // selected item (-1 none).
+  virtual void ClearListItems(int id) { (void)id; }
+  virtual void AddListItem(int id, std::string_view text, int data, int image) {
+    (void)id, (void)text, (void)data, (void)image;
+  }
+  virtual int ListItemCount(int id) { (void)id; return 0; }
+  virtual std::string ListItemText(int id, int index) { (void)id, (void)index; return {}; }
+  virtual int ListItemData(int id, int index) { (void)id, (void)index; return 0; }
+  // An icon list's image list: Reset drops it (and the items) and starts an
+  // empty one for icons of w x h; AddIconImage copies 0x00RRGGBB pixels of
+  // exactly that size and returns the new image's index (-1 when refused).
+  virtual void ResetIconImages(int iconList, int w, int h) { (void)iconList, (void)w, (void)h; }
+  virtual int AddIconImage(int iconList, const std::uint32_t* pixels, int w, int h) {
+    (void)iconList, (void)pixels, (void)w, (void)h;
+    return -1;
+  }
+  // Distance between the left edges and the top edges of neighbouring icons.
+  virtual void SetIconSpacing(int iconList, int dx, int dy) { (void)iconList, (void)dx, (void)dy; }
+  // Lays the icons out again for the list's current size.
+  virtual void ArrangeIcons(int iconList) { (void)iconList; }
+  // Runs `call` on the main thread, after the calls posted before it, while
+  // the main thread waits for or polls events. Any thread may post. A call
+  // that has not run when the backend goes away is dropped.
+  virtual void PostToMainThread(std::function<void()> call) { call(); }
+
   // ---- Skin-module windows ----
   // Sets the title of an open window.
   virtual void SetWindowTitle(int id, std::string_view title) { (void)id, (void)title; }
@@ -292,6 +348,41 @@ inline std::vector<std::string> DroppedFiles() { return CurrentBackend().Dropped
 
 // "Name (*.x)|*.x|All Files (*.*)|*.*" as (name, pattern) pairs.
 std::vector<std::pair<std::string, std::string>> ParseRequesterPatterns(std::string_view patterns);
+
+// ---- Lists, the large-icon list, panels, sizable windows ---------------------
+
+constexpr unsigned kWindowSizable = 1u << 16;  // a WindowFlags bit: sizing border, maximise box
+
+inline void SetMinimumClientSize(int window, int w, int h) {
+  CurrentBackend().SetMinimumClientSize(window, w, h);
+}
+inline Rect ClientRect(int window) { return CurrentBackend().ClientRect(window); }
+inline void RaiseWindow(int window) { CurrentBackend().RaiseWindow(window); }
+inline void MoveGadget(int id, Rect r) { CurrentBackend().MoveGadget(id, r); }
+inline void AddListBox(int window, int id, Rect r) { CurrentBackend().AddListBox(window, id, r); }
+inline void AddDropDownList(int window, int id, Rect r) {
+  CurrentBackend().AddDropDownList(window, id, r);
+}
+inline void AddIconList(int window, int id, Rect r) { CurrentBackend().AddIconList(window, id, r); }
+inline void AddInsetPanel(int window, int id, Rect r) { CurrentBackend().AddInsetPanel(window, id, r); }
+inline void ClearListItems(int id) { CurrentBackend().ClearListItems(id); }
+inline void AddListItem(int id, std::string_view text, int data, int image = -1) {
+  CurrentBackend().AddListItem(id, text, data, image);
+}
+inline int ListItemCount(int id) { return CurrentBackend().ListItemCount(id); }
+inline std::string ListItemText(int id, int index) { return CurrentBackend().ListItemText(id, index); }
+inline int ListItemData(int id, int index) { return CurrentBackend().ListItemData(id, index); }
+inline void ResetIconImages(int iconList, int w, int h) { CurrentBackend().ResetIconImages(iconList, w, h); }
+inline int AddIconImage(int iconList, const std::uint32_t* pixels, int w, int h) {
+  return CurrentBackend().AddIconImage(iconList, pixels, w, h);
+}
+inline void SetIconSpacing(int iconList, int dx, int dy) {
+  CurrentBackend().SetIconSpacing(iconList, dx, dy);
+}
+inline void ArrangeIcons(int iconList) { CurrentBackend().ArrangeIcons(iconList); }
+inline void PostToMainThread(std::function<void()> call) {
+  CurrentBackend().PostToMainThread(std::move(call));
+}
 
 // ---- Skin-module windows ----
 inline void SetWindowTitle(int id, std::string_view title) { CurrentBackend().SetWindowTitle(id, title); }

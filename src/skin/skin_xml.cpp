@@ -2,7 +2,6 @@
 
 #include <expat.h>
 
-#include <array>
 #include <climits>
 #include <map>
 #include <memory>
@@ -11,6 +10,7 @@
 #include "platform/ui.h"
 #include "platform/utf8.h"
 #include "skin/colour_text.h"
+#include "skin/xml_text_repair.h"
 #include "state/object_ids.h"
 
 namespace skin {
@@ -18,81 +18,6 @@ namespace skin {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-
-
-// Windows-1252 code points of the bytes 0x80..0x9F (0 where the code page
-// leaves a byte undefined; those keep their Latin-1 value).
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-// Length of a valid UTF-8 sequence at s[i], or 0.
-std::size_t Utf8SequenceLength(std::span<const std::uint8_t> s, std::size_t i) {
-  std::uint8_t c = s[i];
-  std::size_t n;
-  char32_t min;
-  if (c < 0x80) return 1;
-  if ((c & 0xE0) == 0xC0) n = 2, min = 0x80;
-  else if ((c & 0xF0) == 0xE0) n = 3, min = 0x800;
-  else if ((c & 0xF8) == 0xF0) n = 4, min = 0x10000;
-  else return 0;
-  if (i + n > s.size()) return 0;
-  char32_t cp = c & (0x7F >> n);
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((s[i + k] & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (s[i + k] & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
-}
-
-// Reads the bytes line by line (a line ends at CR, LF or CR LF) and joins
-// the lines with CR LF after each. Valid UTF-8 is kept; any other byte is
-// taken as a Windows-1252 character. A leading byte-order mark is dropped.
-std::string NormaliseLines(std::span<const std::uint8_t> bytes) {
-  std::string text;
-  text.reserve(bytes.size() + bytes.size() / 16 + 2);
-  std::size_t i = 0;
-  if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) i = 3;
-  bool lineOpen = false;
-  while (i < bytes.size()) {
-    std::uint8_t c = bytes[i];
-    if (c == '\r' || c == '\n') {
-      text += kCrLf;
-      lineOpen = false;
-      i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
-      continue;
-    }
-    lineOpen = true;
-    std::size_t n = Utf8SequenceLength(bytes, i);
-    if (n > 0) {
-      text.append(reinterpret_cast<const char*>(&bytes[i]), n);
-      i += n;
-    } else {
-      char32_t cp = (c >= 0x80 && c < 0xA0 && kCp1252High[c - 0x80]) ? kCp1252High[c - 0x80] : c;
-      platform::AppendUtf8(text, cp);
-      ++i;
-    }
-  }
-  if (lineOpen) text += kCrLf;
-  return text;
-}
-
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t pos = 0;
-  for (;;) {
-    std::size_t hit = text.find(from, pos);
-    if (hit == std::string::npos) break;
-    out.append(text, pos, hit - pos);
-    out += to;
-    pos = hit + from.size();
-  }
-  out.append(text, pos);
-  text.swap(out);
-}
 
 // The direct children of <skin> that the format knows, first occurrence of
 // each: their attributes and their text content.
@@ -196,10 +121,9 @@ bool WriteSkinXml(const std::string& path, const SkinXmlValues& values, std::str
 }
 
 std::optional<SkinXmlValues> ParseSkinXmlValues(std::span<const std::uint8_t> bytes) {
-  std::string text = NormaliseLines(bytes);
+  std::string text = NormaliseLines(bytes, ByteEncoding::Utf8OrWindows1252);
   if (text.empty()) return std::nullopt;
-  ReplaceAll(text, "&amp;", "&");
-  ReplaceAll(text, "&", "&amp;");
+  RepairAmpersands(text);
   text += kCrLf;
 
   // The text is UTF-8 by now, whatever its declaration says.
@@ -210,16 +134,7 @@ std::optional<SkinXmlValues> ParseSkinXmlValues(std::span<const std::uint8_t> by
   XML_SetUserData(parser.get(), &st);
   XML_SetElementHandler(parser.get(), OnStart, OnEnd);
   XML_SetCharacterDataHandler(parser.get(), OnText);
-  // Expat takes int lengths: feed the text in pieces.
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    int piece = static_cast<int>(std::min<std::size_t>(left, 1 << 20));
-    if (XML_Parse(parser.get(), data, piece, XML_FALSE) != XML_STATUS_OK) return std::nullopt;
-    data += piece;
-    left -= static_cast<std::size_t>(piece);
-  }
-  if (XML_Parse(parser.get(), nullptr, 0, XML_TRUE) != XML_STATUS_OK) return std::nullopt;
+  if (!ParseWholeText(parser.get(), text)) return std::nullopt;
 
   auto text_of = [&](const char* element) -> std::string {
     auto it = st.elements.find(element);

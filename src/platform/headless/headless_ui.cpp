@@ -381,6 +381,7 @@ std::string HeadlessBackend::FolderRequester(std::string_view text, std::string_
 // ---- Events, preview, URLs ---------------------------------------------------------
 
 Event HeadlessBackend::WaitWindowEvent() {
+  RunPostedCalls();
   Event e{kClose, 0, ids::kMainWindow, GadgetEvent::Click};
   std::function<void(const Event&)> hook;
   {
@@ -395,6 +396,7 @@ Event HeadlessBackend::WaitWindowEvent() {
 }
 
 Event HeadlessBackend::PollWindowEvent() {
+  RunPostedCalls();
   Event e;
   std::function<void(const Event&)> hook;
   {

@@ -41,8 +41,17 @@ struct HeadlessWindow {
   std::uintptr_t container = 0;  // AddContainer's id, 0 = none
 };
 
+struct HeadlessListItem {
+  std::string text;
+  int data = 0;
+  int image = -1;
+};
+
 struct HeadlessGadget {
-  enum Kind { Frame, Button, Text, TextField, ImageView } kind = Frame;
+  enum Kind {
+    Frame, Button, Text, TextField, ImageView,
+    ListBox, DropDownList, IconList, InsetPanel,
+  } kind = Frame;
   int window = 0;
   Rect rect;
   std::string text;
@@ -51,6 +60,12 @@ struct HeadlessGadget {
   bool disabled = false;
   int imageWidth = 0, imageHeight = 0;
   std::vector<std::uint32_t> image;  // an image view's pixels
+  // Lists: items (the selection is `state`), an icon list's image list.
+  std::vector<HeadlessListItem> items;
+  int iconWidth = 0, iconHeight = 0;
+  std::vector<std::vector<std::uint32_t>> icons;
+  int spacingX = 0, spacingY = 0;
+  int arranged = 0;  // how often ArrangeIcons ran
 };
 
 // Keeps the newest frame a render thread presented, with a settable window
@@ -172,6 +187,32 @@ class HeadlessBackend : public Backend, public ToolsBackend {
   void ScriptDrop(std::vector<std::string> paths) { dropped_ = std::move(paths); }
   std::vector<std::string> DroppedFiles() override { return dropped_; }
 
+  // Lists, the large-icon list, panels, sizable windows (headless_lists.cpp).
+  // A resize is simulated with ResizeWindow, which also posts kResized.
+  void SetMinimumClientSize(int window, int w, int h) override;
+  Rect ClientRect(int window) override;
+  void RaiseWindow(int window) override;
+  void MoveGadget(int id, Rect r) override;
+  void AddListBox(int window, int id, Rect r) override;
+  void AddDropDownList(int window, int id, Rect r) override;
+  void AddIconList(int window, int id, Rect r) override;
+  void AddInsetPanel(int window, int id, Rect r) override;
+  void ClearListItems(int id) override;
+  void AddListItem(int id, std::string_view text, int data, int image) override;
+  int ListItemCount(int id) override;
+  std::string ListItemText(int id, int index) override;
+  int ListItemData(int id, int index) override;
+  void ResetIconImages(int iconList, int w, int h) override;
+  int AddIconImage(int iconList, const std::uint32_t* pixels, int w, int h) override;
+  void SetIconSpacing(int iconList, int dx, int dy) override;
+  void ArrangeIcons(int iconList) override;
+  // Posted calls run when the owner calls RunPostedCalls, WaitWindowEvent or
+  // PollWindowEvent (on the thread that plays the main thread).
+  void PostToMainThread(std::function<void()> call) override;
+  // Runs the calls posted so far (and those they post); returns how many ran.
+  int RunPostedCalls();
+  void ResizeWindow(int window, int w, int h);
+  std::vector<int> RaisedWindows() const;
   // ---- Tool calls (platform/ui_tools.h) ----
   void AddTrackBar(int window, int id, Rect r, int min, int max) override;
   void AddDropDown(int window, int id, Rect r, const std::vector<std::string>& entries) override;
@@ -245,6 +286,8 @@ class HeadlessBackend : public Backend, public ToolsBackend {
   HeadlessFileWatcher watcher_;
   std::map<int, int> zoom_;
   std::vector<std::string> dropped_;
+  std::deque<std::function<void()>> posted_;
+  std::vector<int> raised_;
   bool echo_ = false;
   int scriptedPattern_ = -1;
   int lastPattern_ = -1;

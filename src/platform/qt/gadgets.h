@@ -33,6 +33,9 @@ void SetImage(QWidget* imageView, const std::uint32_t* pixels, int width, int he
 // The caption of a frame, button or text, or the text of a field.
 void SetGadgetCaption(QWidget* gadget, std::string_view text);
 
+// The object name of a window's status bar.
+inline constexpr const char* kStatusBarName = "tavrelStatusBar";
+
 // The status bar lies inside the client area, over its bottom edge, with
 // fields of fixed widths; a width of 0 or less takes the rest of the bar.
 QWidget* MakeStatusBar(QWidget* window, const std::vector<int>& fieldWidths);

@@ -24,8 +24,6 @@ namespace qtui {
 
 namespace {
 
-constexpr const char* kStatusBarName = "tavrelStatusBar";
-
 QRect ToQRect(ui::Rect r) { return QRect(r.x, r.y, r.w, r.h); }
 
 QWidget* StatusBarOf(QWidget* window) {
@@ -38,22 +36,6 @@ QWidget* StatusBarOf(QWidget* window) {
 
 bool QtBackend::OnGuiThread() const { return QThread::currentThread() == hub_->thread(); }
 
-template <class F>
-void QtBackend::Post(F call) {
-  if (OnGuiThread())
-    call();
-  else
-    InvokeOn(hub_.get(), std::move(call), Qt::QueuedConnection);
-}
-
-template <class F>
-auto QtBackend::Call(F call) {
-  if (OnGuiThread()) return call();
-  decltype(call()) result{};
-  InvokeOn(
-      hub_.get(), [&] { result = call(); }, Qt::BlockingQueuedConnection);
-  return result;
-}
 
 // ---- Life ----------------------------------------------------------------------------
 
@@ -183,6 +165,7 @@ void QtBackend::SetGadgetState(int id, int state) {
     Entry* gadget = registry_.Gadget(id);
     if (!gadget) return;
     gadget->state = state;
+    if (IsListKind(gadget->kind)) SelectItem(gadget->widget, state);
     if (auto* button = qobject_cast<QPushButton*>(gadget->widget); button && button->isCheckable())
       button->setChecked(state != 0);
   });
@@ -192,6 +175,7 @@ int QtBackend::GadgetState(int id) {
   return Call([&] {
     Entry* gadget = registry_.Gadget(id);
     if (!gadget) return 0;
+    if (IsListKind(gadget->kind)) return SelectedItem(gadget->widget);
     if (auto* button = qobject_cast<QPushButton*>(gadget->widget); button && button->isCheckable())
       return button->isChecked() ? 1 : 0;
     return gadget->state;

@@ -7,9 +7,11 @@
 
 #include "platform/qt/event_hub.h"
 #include "platform/qt/file_watcher_qt.h"
+#include "platform/qt/list_gadgets.h"
 #include "platform/qt/menus.h"
 #include "platform/qt/pointer_reader.h"
 #include "platform/qt/preview_widget.h"
+#include "platform/qt/thread_handoff.h"
 #include "platform/qt/tool_gadgets.h"
 #include "platform/qt/widget_registry.h"
 #include "platform/ui.h"
@@ -109,6 +111,26 @@ class QtBackend final : public ui::Backend, public ui::ToolsBackend {
   QMenu* MenuOf(int menu) const;
   PreviewPresenter* PresenterOf(int window) const;
 
+  // Lists, the large-icon list, panels, sizable windows (qt_backend_lists.cpp).
+  void SetMinimumClientSize(int window, int w, int h) override;
+  ui::Rect ClientRect(int window) override;
+  void RaiseWindow(int window) override;
+  void MoveGadget(int id, ui::Rect r) override;
+  void AddListBox(int window, int id, ui::Rect r) override;
+  void AddDropDownList(int window, int id, ui::Rect r) override;
+  void AddIconList(int window, int id, ui::Rect r) override;
+  void AddInsetPanel(int window, int id, ui::Rect r) override;
+  void ClearListItems(int id) override;
+  void AddListItem(int id, std::string_view text, int data, int image) override;
+  int ListItemCount(int id) override;
+  std::string ListItemText(int id, int index) override;
+  int ListItemData(int id, int index) override;
+  void ResetIconImages(int iconList, int w, int h) override;
+  int AddIconImage(int iconList, const std::uint32_t* pixels, int w, int h) override;
+  void SetIconSpacing(int iconList, int dx, int dy) override;
+  void ArrangeIcons(int iconList) override;
+  void PostToMainThread(std::function<void()> call) override;
+
  private:
   template <class F>
   void Post(F call);
@@ -127,10 +149,30 @@ class QtBackend final : public ui::Backend, public ui::ToolsBackend {
   std::unique_ptr<QtFileWatcher> watcher_;
   std::vector<std::string> dropped_;  // of the last drop
   int lastPattern_ = -1;  // of the last file requester
+  std::map<int, IconImages> iconImages_;  // by icon list
 
   // Tool calls.
   ToolEventFilter& ToolFilter();
   std::unique_ptr<ToolEventFilter> toolFilter_;
 };
+
+// A call from another thread is handed over to the GUI thread: queued when
+// it has no answer, waited for when it has one.
+template <class F>
+void QtBackend::Post(F call) {
+  if (OnGuiThread())
+    call();
+  else
+    InvokeOn(hub_.get(), std::move(call), Qt::QueuedConnection);
+}
+
+template <class F>
+auto QtBackend::Call(F call) {
+  if (OnGuiThread()) return call();
+  decltype(call()) result{};
+  InvokeOn(
+      hub_.get(), [&] { result = call(); }, Qt::BlockingQueuedConnection);
+  return result;
+}
 
 }  // namespace qtui

@@ -10,7 +10,15 @@
 
 namespace qtui {
 
-enum class WidgetKind { Window, Frame, Button, Text, TextField, ImageView, StatusBar };
+enum class WidgetKind {
+  Window, Frame, Button, Text, TextField, ImageView, StatusBar,
+  ListBox, DropDownList, IconList, InsetPanel,
+};
+
+// List boxes, drop-down lists and icon lists: their state is the selection.
+inline bool IsListKind(WidgetKind k) {
+  return k == WidgetKind::ListBox || k == WidgetKind::DropDownList || k == WidgetKind::IconList;
+}
 
 struct Entry {
   QPointer<QWidget> widget;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "platform/qt/list_gadgets.h"
+
 namespace qtui {
 
 Qt::WindowFlags QtWindowFlags(unsigned flags) {
@@ -16,6 +18,7 @@ Qt::WindowFlags QtWindowFlags(unsigned flags) {
   if (flags & ui::kWindowTitleBar) out |= Qt::WindowTitleHint;
   if (flags & ui::kWindowSystemMenu) out |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (flags & ui::kWindowMinimiseBox) out |= Qt::WindowMinimizeButtonHint;
+  if (flags & ui::kWindowSizable) out |= Qt::WindowMaximizeButtonHint;
   return out;
 }
 
@@ -42,7 +45,10 @@ QWidget* MakeWindow(ui::Rect client, std::string_view title, unsigned flags, QWi
     qtFlags = (qtFlags & ~Qt::WindowType_Mask) | Qt::Dialog;
   auto* window = new QWidget(parent, qtFlags);
   window->setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
-  window->setFixedSize(client.w, client.h);
+  if (flags & ui::kWindowSizable)
+    KeepStatusBarAtFoot(window);
+  else
+    window->setFixedSize(client.w, client.h);
   window->setGeometry(PlaceClientArea(client, flags, parent));
   window->show();
   return window;

@@ -1,0 +1,193 @@
+#include "cli/skins_command.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "platform/file_io.h"
+#include "platform/image.h"
+#include "skin/skin_xml.h"
+#include "skindb/browser_state.h"
+#include "skindb/catalogue_loader.h"
+#include "skindb/install_skin.h"
+#include "skindb/paging.h"
+#include "skindb/skindb_url.h"
+#include "state/app_state.h"
+
+namespace cli {
+
+namespace {
+
+constexpr const char* kSkinsHelp =
+    "Usage: tavrel skins list [--category NAME|ID] [OPTIONS]\n"
+    "       tavrel skins install ID [--to DIR] [OPTIONS]\n"
+    "\n"
+    "The skin database from the command line, with the program's cache folder\n"
+    "(\"Tavrel SkinDB Temp\" in the working directory): the catalogue is\n"
+    "downloaded only when the server has a newer one, archives only once.\n"
+    "\n"
+    "  list                 the categories (id and name, one per line), or with\n"
+    "                       --category the skins of one category (id and name)\n"
+    "  install ID           downloads (or takes from the cache) and unpacks the\n"
+    "                       skin, checks that it loads and prints the path of its\n"
+    "                       skin.xml; into DIR/NAME with --to DIR, else into the\n"
+    "                       cache folder\n"
+    "\n"
+    "Options:\n"
+    "  --skindb URL         the server, http://HOST[:PORT]/PATH/ (default: the\n"
+    "                       TAVREL_SKINDB environment variable, else\n"
+    "                       http://localhost/vantiro/)\n"
+    "  --cache DIR          use DIR as the cache folder\n"
+    "  --help               show this text\n"
+    "\n"
+    "Exit codes: 0 done, 1 the server or the skin failed, 2 wrong usage.\n";
+
+int Usage(const std::string& message) {
+  std::fprintf(stderr, "tavrel skins: %s (see tavrel skins --help)\n", message.c_str());
+  return 2;
+}
+
+int Error(const std::string& message) {
+  std::fprintf(stderr, "Error: %s\n", message.c_str());
+  return 1;
+}
+
+bool AllDigits(const std::string& text) {
+  if (text.empty() || text.size() > 9) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The five bitmaps the skin.xml names must decode: the same test the
+// program's loading makes before it shows a skin.
+bool SkinLoads(const std::string& skinXml, std::string* why) {
+  std::vector<std::uint8_t> bytes;
+  if (!platform::ReadWholeFile(skinXml, bytes)) {
+    *why = "its skin.xml cannot be read";
+    return false;
+  }
+  const auto parsed = skin::ParseSkinXml(bytes);
+  if (!parsed) {
+    *why = "its skin.xml is not well-formed";
+    return false;
+  }
+  const std::string folder = platform::FolderOf(skinXml);
+  for (const std::string* name :
+       {&parsed->topBitmap, &parsed->bottomBitmap, &parsed->menuIconBitmap,
+        &parsed->scrollbarBitmap, &parsed->cheatIconBitmap}) {
+    platform::Image image;
+    if (name->empty() || !platform::LoadImageFile(folder + *name, image)) {
+      *why = "its bitmap \"" + *name + "\" does not load";
+      return false;
+    }
+  }
+  return true;
+}
+
+struct Options {
+  std::string command;
+  std::string argument;  // the id of install
+  std::optional<std::string> category, to, cache;
+};
+
+}  // namespace
+
+int RunSkins(const std::vector<std::string>& args) {
+  Options o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= args.size()) return std::nullopt;
+      return args[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      std::fputs(kSkinsHelp, stdout);
+      return 0;
+    }
+    if (a == "--skindb" || a == "--category" || a == "--to" || a == "--cache") {
+      std::optional<std::string> v = value();
+      if (!v) return Usage(a + " needs a value");
+      if (a == "--skindb") {
+        std::string why;
+        if (!skindb::ApplySkinDbUrl(*v, &why)) return Usage("--skindb: " + why);
+      } else if (a == "--category") {
+        o.category = *v;
+      } else if (a == "--to") {
+        o.to = *v;
+      } else {
+        o.cache = *v;
+      }
+    } else if (o.command.empty()) {
+      o.command = a;
+    } else if (o.argument.empty()) {
+      o.argument = a;
+    } else {
+      return Usage("unexpected \"" + a + "\"");
+    }
+  }
+  if (o.command != "list" && o.command != "install") return Usage("list or install expected");
+  if (o.command == "list" && !o.argument.empty()) return Usage("unexpected \"" + o.argument + "\"");
+  if (o.command == "install" && !AllDigits(o.argument)) return Usage("install needs a skin id");
+  if (o.command == "install" && o.category) return Usage("--category belongs to list");
+  if (o.command == "list" && o.to) return Usage("--to belongs to install");
+
+  skindb::BrowserState& b = skindb::TheBrowser();
+  if (o.cache) {
+    std::error_code ec;
+    b.cacheFolder = std::filesystem::absolute(*o.cache, ec).string();
+    if (b.cacheFolder.empty()) return Usage("--cache: not a usable folder");
+    if (b.cacheFolder.back() != '/') b.cacheFolder += '/';
+  }
+
+  switch (skindb::RefreshCatalogue()) {
+    case skindb::CatalogueResult::DownloadFailed:
+      return Error("Skin Info could not be downloaded.");
+    case skindb::CatalogueResult::Unreadable: return Error("The Skin Info could not be read.");
+    case skindb::CatalogueResult::Ready: break;
+  }
+
+  if (o.command == "list") {
+    if (!o.category) {
+      for (const skindb::CatalogueCategory& c : b.categories)
+        std::printf("%d\t%s\n", c.id, c.name.c_str());
+      return 0;
+    }
+    const skindb::CatalogueCategory* found = nullptr;
+    for (const skindb::CatalogueCategory& c : b.categories)
+      if ((AllDigits(*o.category) && c.id == skindb::DecimalValue(*o.category)) ||
+          c.name == *o.category) {
+        found = &c;
+        break;
+      }
+    if (!found) return Error("no category \"" + *o.category + "\" in the catalogue");
+    for (const skindb::CatalogueSkin& s : b.skins)
+      if (skindb::InCategory(s.categories, found->id))
+        std::printf("%d\t%s\n", s.id, skindb::ShownName(s.name).c_str());
+    return 0;
+  }
+
+  const skindb::CatalogueSkin* skin = skindb::FindCatalogueSkin(skindb::DecimalValue(o.argument));
+  if (!skin) return Error("Skin not found!");
+  std::string parent;
+  if (o.to) {
+    std::error_code ec;
+    std::filesystem::create_directories(*o.to, ec);
+    if (!std::filesystem::is_directory(*o.to, ec))
+      return Error("\"" + *o.to + "\" is not a folder");
+    parent = std::filesystem::absolute(*o.to, ec).string();
+    if (parent.back() != '/') parent += '/';
+  }
+  std::string xml, why;
+  switch (skindb::FetchSkin(*skin, &xml, &why, parent)) {
+    case skindb::FetchResult::DownloadFailed: return Error("The Skin could Not be downloaded!");
+    case skindb::FetchResult::NoSkinXml: return Error("the skin cannot be installed: " + why);
+    case skindb::FetchResult::Ready: break;
+  }
+  if (!SkinLoads(xml, &why)) return Error("the skin was unpacked to " + xml + " but " + why);
+  std::printf("%s\n", xml.c_str());
+  return 0;
+}
+
+}  // namespace cli

@@ -1,0 +1,34 @@
+#pragma once
+// The pre-pass every hand-written XML text of the program goes through
+// before Expat sees it (skin.xml and the skin-database catalogue): lines
+// joined with CR LF, the bytes turned into UTF-8, and raw ampersands
+// repaired so that "Tom & Jerry" parses.
+#include <expat.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace skin {
+
+enum class ByteEncoding {
+  Utf8OrWindows1252,  // valid UTF-8 kept, any other byte taken as Windows-1252
+  Windows1252,        // every byte is one Windows-1252 character
+};
+
+// Reads the bytes line by line (a line ends at CR, LF or CR LF) and joins
+// the lines with CR LF after each, as UTF-8. A leading UTF-8 byte-order mark
+// is dropped in the Utf8OrWindows1252 reading.
+std::string NormaliseLines(std::span<const std::uint8_t> bytes, ByteEncoding encoding);
+
+// Every "&amp;" turned into "&", then every "&" into "&amp;".
+void RepairAmpersands(std::string& text);
+
+// Feeds the whole text to `parser` (in pieces: Expat takes int lengths) and
+// finishes the document. False when it is not well-formed.
+bool ParseWholeText(XML_Parser parser, std::string_view text);
+
+// Replaces every occurrence of `from` (not empty) by `to`, left to right.
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to);
+
+}  // namespace skin

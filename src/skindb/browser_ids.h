@@ -1,0 +1,15 @@
+#pragma once
+// The numbers of the skin-database window's gadgets.
+namespace ids {
+
+constexpr int kSkinDbCategoryList = 4446;
+constexpr int kSkinDbSkinList = 4447;
+constexpr int kSkinDbStatusBar = 4449;
+constexpr int kSkinDbPagingPanel = 4450;
+constexpr int kSkinDbFirstPage = 4451;
+constexpr int kSkinDbPreviousPage = 4452;
+constexpr int kSkinDbPageList = 4453;
+constexpr int kSkinDbNextPage = 4454;
+constexpr int kSkinDbLastPage = 4455;
+
+}  // namespace ids

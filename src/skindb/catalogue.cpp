@@ -1,0 +1,250 @@
+#include "skindb/catalogue.h"
+
+#include <expat.h>
+
+#include <climits>
+#include <cstring>
+#include <memory>
+
+#include "skin/xml_text_repair.h"
+
+namespace skindb {
+
+namespace {
+
+constexpr std::size_t kMaxCategoriesText = 4096;
+
+// Appends at most `limit` bytes in all; the cut is mended to a character
+// edge by CutToCharacter once the text is complete.
+void AppendBounded(std::string& text, const char* s, int len, std::size_t limit) {
+  if (text.size() >= limit) return;
+  text.append(s, std::min<std::size_t>(static_cast<std::size_t>(len), limit - text.size()));
+}
+
+void CutToCharacter(std::string& text, std::size_t limit) {
+  if (text.size() < limit) return;
+  text.resize(limit);
+  // Drop a UTF-8 sequence the cut left incomplete.
+  std::size_t start = text.size();
+  while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) --start;
+  if (start == 0) return;
+  const auto lead = static_cast<unsigned char>(text[start - 1]);
+  const std::size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (text.size() - (start - 1) < need) text.resize(start - 1);
+}
+
+// The text of the first node inside an element: the element's leading
+// character data, or, when its first node is an element, that element's own
+// leading character data.
+class FirstNodeText {
+ public:
+  void Begin(int depth) {
+    depth_ = depth;
+    state_ = kWaiting;
+    text.clear();
+  }
+  void OnStart(int depth) {
+    if (state_ == kWaiting && depth == depth_ + 1) {
+      state_ = kInChild;
+    } else if (state_ == kInOwnText) {
+      state_ = kDone;
+    } else if (state_ == kInChild && depth > depth_ + 1) {
+      state_ = kDone;
+    }
+  }
+  void OnEnd(int depth) {
+    if (state_ == kInChild && depth == depth_ + 1) state_ = kDone;
+  }
+  void OnText(int depth, const char* s, int len) {
+    if (state_ == kWaiting && depth == depth_) state_ = kInOwnText;
+    if ((state_ == kInOwnText && depth == depth_) || (state_ == kInChild && depth == depth_ + 1))
+      AppendBounded(text, s, len, kMaxNameBytes + 4);
+  }
+  std::string Take() {
+    CutToCharacter(text, kMaxNameBytes);
+    state_ = kDone;
+    return std::move(text);
+  }
+  std::string text;
+
+ private:
+  enum State { kWaiting, kInOwnText, kInChild, kDone };
+  int depth_ = 0;
+  State state_ = kDone;
+};
+
+const char* Attribute(const XML_Char** attributes, std::string_view name) {
+  for (const XML_Char** a = attributes; a[0]; a += 2)
+    if (name == a[0]) return a[1];
+  return nullptr;
+}
+
+std::string BoundedAttribute(const XML_Char** attributes, std::string_view name,
+                             std::size_t limit) {
+  const char* value = Attribute(attributes, name);
+  if (!value) return {};
+  std::string text(value, ::strnlen(value, limit + 4));
+  CutToCharacter(text, limit);
+  return text;
+}
+
+struct ParseState {
+  Catalogue catalogue;
+  int depth = 0;
+  bool rootIsSkinDb = false;
+  enum Section { kNone, kCategories, kSkins } section = kNone;
+  bool inItem = false;  // inside a category or skin element (depth 3)
+  int skinChild = 0;    // element children of the current skin seen so far
+  FirstNodeText name;
+};
+
+void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
+  auto* st = static_cast<ParseState*>(data);
+  const int depth = ++st->depth;
+  if (depth == 1) {
+    st->rootIsSkinDb = std::string_view(name) == "skindb";
+    if (const char* dt = Attribute(attributes, "dt")) st->catalogue.date = DecimalValue(dt);
+    return;
+  }
+  if (!st->rootIsSkinDb) return;
+  if (depth == 2) {
+    const std::string_view n(name);
+    st->section = n == "categories" ? ParseState::kCategories
+                  : n == "skins"    ? ParseState::kSkins
+                                    : ParseState::kNone;
+    return;
+  }
+  if (st->section == ParseState::kNone) return;
+  if (depth == 3) {
+    st->inItem = true;
+    const char* id = Attribute(attributes, "id");
+    if (st->section == ParseState::kCategories) {
+      st->catalogue.categories.push_back({id ? DecimalValue(id) : 0, {}});
+      st->name.Begin(3);
+    } else {
+      CatalogueSkin skin;
+      skin.id = id ? DecimalValue(id) : 0;
+      skin.categories = BoundedAttribute(attributes, "categories", kMaxCategoriesText);
+      st->catalogue.skins.push_back(std::move(skin));
+      st->skinChild = 0;
+    }
+    return;
+  }
+  if (!st->inItem) return;
+  if (st->section == ParseState::kCategories) {
+    st->name.OnStart(depth);
+    return;
+  }
+  if (depth == 4) {
+    ++st->skinChild;
+    if (st->skinChild == 1) st->name.Begin(4);
+    if (st->skinChild == 5) {
+      CatalogueSkin& skin = st->catalogue.skins.back();
+      skin.screenshotFile = BoundedAttribute(attributes, "scs", 300);
+      skin.archiveFile = BoundedAttribute(attributes, "zip", 300);
+    }
+    return;
+  }
+  if (st->skinChild == 1) st->name.OnStart(depth);
+}
+
+void XMLCALL OnEnd(void* data, const XML_Char*) {
+  auto* st = static_cast<ParseState*>(data);
+  const int depth = st->depth--;
+  if (!st->rootIsSkinDb || !st->inItem) return;
+  if (depth == 3) {
+    if (st->section == ParseState::kCategories)
+      st->catalogue.categories.back().name = st->name.Take();
+    st->inItem = false;
+    return;
+  }
+  if (st->section == ParseState::kCategories) {
+    st->name.OnEnd(depth);
+  } else if (st->skinChild == 1) {
+    if (depth == 4)
+      st->catalogue.skins.back().name = st->name.Take();
+    else
+      st->name.OnEnd(depth);
+  }
+}
+
+void XMLCALL OnText(void* data, const XML_Char* s, int len) {
+  auto* st = static_cast<ParseState*>(data);
+  if (!st->rootIsSkinDb || !st->inItem) return;
+  if (st->section == ParseState::kCategories || st->skinChild == 1)
+    st->name.OnText(st->depth, s, len);
+}
+
+}  // namespace
+
+std::int32_t DecimalValue(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+  }
+  if (negative) value = -value;
+  if (value > INT_MAX) value = INT_MAX;
+  return static_cast<std::int32_t>(value);
+}
+
+std::string NormaliseCatalogue(std::span<const std::uint8_t> bytes) {
+  std::string text = skin::NormaliseLines(bytes, skin::ByteEncoding::Windows1252);
+  skin::RepairAmpersands(text);
+  return text;
+}
+
+std::optional<Catalogue> ParseCatalogue(std::string_view normalised) {
+  if (normalised.empty()) return std::nullopt;
+  // The text is UTF-8 by now, whatever its declaration says.
+  std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(
+      XML_ParserCreate("UTF-8"), &XML_ParserFree);
+  if (!parser) return std::nullopt;
+  ParseState st;
+  XML_SetUserData(parser.get(), &st);
+  XML_SetElementHandler(parser.get(), OnStart, OnEnd);
+  XML_SetCharacterDataHandler(parser.get(), OnText);
+  if (!skin::ParseWholeText(parser.get(), normalised)) return std::nullopt;
+  if (!st.rootIsSkinDb) return std::nullopt;
+
+  Catalogue& c = st.catalogue;
+  std::vector<CatalogueSkin> kept;
+  kept.reserve(c.skins.size());
+  for (CatalogueSkin& skin : c.skins) {
+    if (IsBareFileName(skin.screenshotFile) && IsBareFileName(skin.archiveFile) &&
+        !ArchiveFolderName(skin.archiveFile).empty())
+      kept.push_back(std::move(skin));
+    else
+      ++c.skinsLeftOut;
+  }
+  c.skins = std::move(kept);
+  return std::move(c);
+}
+
+bool IsBareFileName(std::string_view name) {
+  if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
+  if (name == "skins.xml" || name == "temp_skins.xml") return false;
+  for (char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
+  }
+  return true;
+}
+
+std::string ArchiveFolderName(std::string_view archiveFile) {
+  std::string folder(archiveFile);
+  skin::ReplaceAll(folder, ".zip", "");
+  return IsBareFileName(folder) ? folder : std::string();
+}
+
+std::string ShownName(std::string_view name) {
+  std::string shown(name);
+  skin::ReplaceAll(shown, "&amp;", "&");
+  return shown;
+}
+
+}  // namespace skindb

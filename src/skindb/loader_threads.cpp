@@ -1,0 +1,35 @@
+#include "skindb/loader_threads.h"
+
+#include <thread>
+
+#include "skindb/browser_state.h"
+
+namespace skindb {
+
+namespace {
+std::thread newest;  // main thread only; it joins the one before it
+}
+
+void StartLoader(std::function<void()> body) {
+  TheBrowser().loaderBusy.fetch_add(1, std::memory_order_acq_rel);
+  newest = std::thread([previous = std::move(newest), body = std::move(body)]() mutable {
+    if (previous.joinable()) previous.join();
+    body();
+    TheBrowser().loaderBusy.fetch_sub(1, std::memory_order_release);
+  });
+}
+
+bool StopLoaders(std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (TheBrowser().loaderBusy.load(std::memory_order_acquire) != 0) {
+    if (std::chrono::steady_clock::now() >= end) {
+      if (newest.joinable()) newest.detach();
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (newest.joinable()) newest.join();
+  return true;
+}
+
+}  // namespace skindb

@@ -1,0 +1,60 @@
+#include "skindb/page_loader.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/ui.h"
+#include "skindb/browser_ids.h"
+#include "skindb/browser_state.h"
+#include "skindb/cache_folder.h"
+#include "skindb/catalogue.h"
+#include "skindb/download.h"
+#include "skindb/paging.h"
+#include "skindb/resource_url.h"
+#include "skindb/skin_icon.h"
+
+namespace skindb {
+
+void RunPageLoader(int page, WindowLink link) {
+  BrowserState& b = TheBrowser();
+  PostToWindow(link, [] {
+    ui::SetStatusText(ids::kSkinDbStatusBar, 0, "Downloading Skin Pictures...");
+    ui::ResetIconImages(ids::kSkinDbSkinList, kIconWidth, kIconHeight);
+    ui::SetIconSpacing(ids::kSkinDbSkinList, 180, 280);
+  });
+  EnsureCacheFolder();
+
+  const std::int32_t category = b.selectedCategory.load();
+  int matching = 0;
+  for (const CatalogueSkin& skin : b.skins) {
+    if (!InCategory(skin.categories, category)) continue;
+    const int position = matching++;
+    if (!OnPage(position, page)) continue;
+    if (!IsCached(skin.screenshotFile))
+      DownloadToFile(ResourceUrl("scsmall/" + skin.screenshotFile),
+                     CachedPath(skin.screenshotFile));
+    std::vector<std::uint32_t> icon = SkinIcon(CachedPath(skin.screenshotFile));
+    PostToWindow(link, [icon = std::move(icon), name = ShownName(skin.name), id = skin.id] {
+      const int image =
+          ui::AddIconImage(ids::kSkinDbSkinList, icon.data(), kIconWidth, kIconHeight);
+      ui::AddListItem(ids::kSkinDbSkinList, name, id, image);
+    });
+  }
+
+  const int pages = PageCount(matching);
+  b.pageCount = pages;
+  if (matching > 0) b.currentPage = page;
+  PostToWindow(link, [page, pages] {
+    ui::ClearListItems(ids::kSkinDbPageList);
+    const PagingButtons buttons = PagingButtonStates(page, pages);
+    for (int n = 1; n <= pages; ++n) ui::AddListItem(ids::kSkinDbPageList, std::to_string(n), n);
+    if (pages > 0) ui::SetGadgetState(ids::kSkinDbPageList, page - 1);
+    ui::DisableGadget(ids::kSkinDbFirstPage, !buttons.first);
+    ui::DisableGadget(ids::kSkinDbPreviousPage, !buttons.previous);
+    ui::DisableGadget(ids::kSkinDbNextPage, !buttons.next);
+    ui::DisableGadget(ids::kSkinDbLastPage, !buttons.last);
+    ui::SetStatusText(ids::kSkinDbStatusBar, 0, "");
+  });
+}
+
+}  // namespace skindb

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The skin-database browser end to end: publish a folder of generated skins
+# with tavrel-skindb, serve it on 127.0.0.1, start the program under Xvfb
+# against it, open "Skin Database" from the Tools menu, double-click the
+# first skin, and check that the preview now shows that skin (compared with
+# `tavrel render` of the skin's own folder, clock excluded).
+# With TAVREL_E2E_SHOTS=DIR the screenshots taken on the way are kept there.
+set -euo pipefail
+tavrel=$1
+skindb=$2
+count=${3:-30}
+work=$(mktemp -d)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+assets="$here/../../assets/default"
+source "$here/xvfb_session.sh"
+server_pid=""
+cleanup() {
+  [[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null || true
+  xvfb_cleanup
+  rm -rf "$work"
+}
+trap cleanup EXIT
+shots=${TAVREL_E2E_SHOTS:-}
+shot() { [[ -n "$shots" ]] && mkdir -p "$shots" && cp "$1" "$shots/$2" || true; }
+
+# Skins whose top screens differ in tint, in two categories.
+mkdir -p "$work/skins"
+printf '[Blue and green]\n' >"$work/skins/categories.txt"
+for i in $(seq -w 1 "$count"); do
+  d="$work/skins/skin$i"
+  mkdir -p "$d"
+  hue=$(( (10#$i * 37) % 360 ))
+  convert "$assets/top_bg.png" -alpha off -modulate 100,100,$(( hue * 200 / 360 )) -type TrueColor BMP3:"$d/top_bg.bmp"
+  for f in bottom_bg icons_menu scrollbar icons_cheat; do
+    convert "$assets/$f.png" -alpha off -type TrueColor BMP3:"$d/$f.bmp"
+  done
+  cat >"$d/skin.xml" <<XML
+<?xml version="1.0"?>
+
+<skin><skin-name>Skin $i &amp; Co</skin-name><skin-author>Tester</skin-author><skin-version>1.$i</skin-version>
+<top-bitmap file="top_bg.bmp" /><bottom-bitmap file="bottom_bg.bmp" /><menu-icon-bitmap file="icons_menu.bmp" transparent-colour="FF00FF" /><scrollbar-bitmap file="scrollbar.bmp" transparent-colour="FF00FF" /><cheat-icon-bitmap file="icons_cheat.bmp" transparent-colour="FF00FF" />
+<window-fill colour="C8D1DB" /><button-fill colour="6984A5" /><window-border colour="606060" /><text-list colour="000000" /><text-window colour="000000" /><text-status colour="FFFFFF" /><selection colour="28598A" transparency="3" />
+</skin>
+XML
+  echo "skin$i" >>"$work/skins/categories.txt"
+done
+printf '[Few]\nskin01\nskin02\n' >>"$work/skins/categories.txt"
+"$skindb" build "$work/skins" "$work/out" >/dev/null
+
+"$skindb" serve "$work/out" --port 0 --host 127.0.0.1 >"$work/serve.log" 2>&1 &
+server_pid=$!
+url=""
+for _ in $(seq 1 100); do
+  url=$(grep -o 'http://127.0.0.1:[0-9]*/vantiro/' "$work/serve.log" || true)
+  [[ -n "$url" ]] && break
+  sleep 0.05
+done
+[[ -n "$url" ]] || { echo "tavrel-skindb serve did not start" >&2; cat "$work/serve.log" >&2; exit 1; }
+
+start_xvfb
+# The cache folder is made in the working directory.
+cd "$work"
+start_program "$tavrel" --skindb "$url"
+main=$wid
+# Tools button (client 290,260 70 x 40), then the first menu item.
+xdotool mousemove --sync $((X + 325)) $((Y + 280)) click 1
+sleep 0.4
+xdotool key Down Return
+browser=""
+for _ in $(seq 1 100); do
+  browser=$(xdotool search --onlyvisible --name '^Skin Database$' 2>/dev/null | head -n 1 || true)
+  [[ -n "$browser" ]] && break
+  sleep 0.1
+done
+[[ -n "$browser" ]] || { echo "the browser window did not appear" >&2; cat "$work/program.log" >&2; exit 1; }
+# The catalogue (half a second of the server's silence) and the first page.
+for _ in $(seq 1 100); do
+  [[ $(ls "$work/Tavrel SkinDB Temp/" 2>/dev/null | grep -c '\.png$') -ge 20 ]] && break
+  sleep 0.1
+done
+sleep 1
+import -window root "$work/browser.png"
+shot "$work/browser.png" browser.png
+
+# Double-click the first icon: the list starts at client (130, 10); its first
+# grid cell is 180 x 280.
+eval "$(xdotool getwindowgeometry --shell "$browser")"
+xdotool mousemove --sync $((X + 130 + 90)) $((Y + 10 + 120)) click --repeat 2 --delay 80 1
+first="$work/skins/skin$(printf '%0*d' ${#count} 1)"
+for _ in $(seq 1 100); do
+  ls "$work/Tavrel SkinDB Temp/"*/skin.xml >/dev/null 2>&1 && break
+  sleep 0.1
+done
+sleep 1.0
+eval "$(xdotool getwindowgeometry --shell "$main")"
+import -window root "$work/screen.png"
+shot "$work/screen.png" installed.png
+convert "$work/screen.png" -crop "256x392+$((X + 10))+$((Y + 10))" +repage "$work/preview.png"
+"$tavrel" render --skin "$first" --view 1 --screenshot-mode off --clock 00:00:00 -o "$work/expected.png"
+mask=(-fill black -draw "rectangle 150,377 255,391")
+convert "$work/preview.png" "${mask[@]}" "$work/a.png"
+convert "$work/expected.png" "${mask[@]}" "$work/b.png"
+diff=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)
+if [[ "$diff" != "0" ]]; then
+  echo "after the install the preview differs from the skin's own rendering in $diff pixels" >&2
+  cp "$work/preview.png" /tmp/tavrel-e2e-skindb-preview.png
+  cp "$work/expected.png" /tmp/tavrel-e2e-skindb-expected.png
+  cp "$work/screen.png" /tmp/tavrel-e2e-skindb-screen.png
+  echo "(kept as /tmp/tavrel-e2e-skindb-*.png)" >&2
+  cat "$work/program.log" >&2
+  exit 1
+fi
+
+# The smallest size still shows the lists and the paging panel.
+xdotool windowraise "$browser" windowsize --sync "$browser" 560 400 || true
+sleep 0.5
+import -window root "$work/small.png"
+shot "$work/small.png" smallest.png
+echo "the installed skin shows in the preview"

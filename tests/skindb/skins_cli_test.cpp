@@ -1,0 +1,139 @@
+// tavrel skins list|install against tavrel-skindb serve.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "cli/skins_command.h"
+#include "skindb/browser_state.h"
+#include "skindb_server.h"
+#include "state/app_state.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int code;
+  std::string out, err;
+};
+
+Outcome Skins(std::vector<std::string> args) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int code = cli::RunSkins(args);
+  std::fflush(stdout);
+  std::string out = testing::internal::GetCapturedStdout();
+  std::string err = testing::internal::GetCapturedStderr();
+  return {code, out, err};
+}
+
+class SkinsCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state::SetAppStateDefaults();
+    state::App().responseTimeout = 5000;
+    skindb::SetBrowserDefaults();
+    const fs::path skins = dir.Path() / "skins";
+    test::WriteSampleSkin(skins / "dark" / "night", "Night & Day");
+    test::WriteSampleSkin(skins / "dark" / "cave", "Cave");
+    test::WriteSampleSkin(skins / "light" / "sun", "Sun");
+    server = std::make_unique<test::PublishedSkinDb>(skins.string(), (dir.Path() / "out").string());
+    cache = dir.File("cache");
+  }
+  void TearDown() override {
+    server.reset();
+    skindb::SetBrowserDefaults();
+    state::SetAppStateDefaults();
+  }
+  std::vector<std::string> With(std::vector<std::string> args) {
+    args.insert(args.end(), {"--skindb", server->Url(), "--cache", cache});
+    return args;
+  }
+  // "ID\tNAME" lines as (id, name).
+  static std::vector<std::pair<std::string, std::string>> Lines(const std::string& out) {
+    std::vector<std::pair<std::string, std::string>> lines;
+    std::size_t start = 0;
+    while (start < out.size()) {
+      const std::size_t end = out.find('\n', start);
+      const std::string line = out.substr(start, end - start);
+      const std::size_t tab = line.find('\t');
+      lines.emplace_back(line.substr(0, tab), tab == std::string::npos ? "" : line.substr(tab + 1));
+      start = end == std::string::npos ? out.size() : end + 1;
+    }
+    return lines;
+  }
+
+  test::TempFolder dir;
+  std::unique_ptr<test::PublishedSkinDb> server;
+  std::string cache;
+};
+
+TEST_F(SkinsCommand, ListsCategoriesAndTheSkinsOfOne) {
+  Outcome r = Skins(With({"list"}));
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto categories = Lines(r.out);
+  ASSERT_EQ(categories.size(), 2u) << r.out;
+  EXPECT_EQ(categories[0].second, "dark");
+  EXPECT_EQ(categories[1].second, "light");
+
+  for (const std::string& which :
+       std::vector<std::string>{categories[0].second, categories[0].first}) {
+    r = Skins(With({"list", "--category", which}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto skins = Lines(r.out);
+    ASSERT_EQ(skins.size(), 2u) << r.out;
+    std::vector<std::string> names{skins[0].second, skins[1].second};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Cave", "Night & Day"}));
+  }
+  r = Skins(With({"list", "--category", "nowhere"}));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("nowhere"), std::string::npos);
+  EXPECT_TRUE(fs::is_regular_file(fs::path(cache) / "skins.xml"));
+}
+
+TEST_F(SkinsCommand, InstallsIntoAFolderAndFromTheCacheWhenTheServerIsGone) {
+  Outcome r = Skins(With({"list", "--category", "light"}));
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string id = Lines(r.out).at(0).first;
+  const std::string to = dir.File("installed");
+  r = Skins(With({"install", id, "--to", to}));
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string xml = r.out.substr(0, r.out.find('\n'));
+  EXPECT_EQ(xml.rfind(to + "/", 0), 0u) << xml;
+  EXPECT_TRUE(fs::is_regular_file(xml));
+  EXPECT_NE(test::ReadText(xml).find("Sun"), std::string::npos);
+
+  // The archive is cached now: installing again needs no server.
+  server->Stop();
+  r = Skins(With({"install", id}));
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind(cache + "/", 0), 0u) << r.out;
+
+  r = Skins(With({"install", "987654"}));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("Skin not found!"), std::string::npos);
+  // Without a server and without a cache there is no catalogue.
+  r = Skins({"list", "--skindb", server->Url(), "--cache", dir.File("empty")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("Skin Info could not be downloaded."), std::string::npos);
+}
+
+TEST_F(SkinsCommand, WrongUsage) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{},
+                                             {"frobnicate"},
+                                             {"install"},
+                                             {"install", "x1"},
+                                             {"list", "extra"},
+                                             {"list", "--category"},
+                                             {"list", "--skindb", "ftp://x/"},
+                                             {"install", "1", "2"}})
+    EXPECT_EQ(Skins(args).code, 2) << (args.empty() ? "" : args[0]);
+  EXPECT_EQ(Skins({"--help"}).code, 0);
+}
+
+}  // namespace
