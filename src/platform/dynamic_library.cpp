@@ -27,6 +27,23 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::Open(const std::string& absolute
   return std::unique_ptr<DynamicLibrary>(new DynamicLibrary(handle));
 }
 
+std::unique_ptr<DynamicLibrary> DynamicLibrary::OpenSystem(const std::string& soname,
+                                                           std::string* error) {
+  if (soname.empty() || soname.find('/') != std::string::npos) {
+    if (error) *error = "not a library name: " + soname;
+    return nullptr;
+  }
+  void* handle = dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    if (error) {
+      const char* why = dlerror();
+      *error = why ? why : "cannot be loaded";
+    }
+    return nullptr;
+  }
+  return std::unique_ptr<DynamicLibrary>(new DynamicLibrary(handle));
+}
+
 DynamicLibrary::~DynamicLibrary() {
   if (handle_) dlclose(handle_);
 }

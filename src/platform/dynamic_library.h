@@ -17,6 +17,13 @@ class DynamicLibrary {
   // not absolute or the library cannot be loaded.
   static std::unique_ptr<DynamicLibrary> Open(const std::string& absolutePath,
                                               std::string* error = nullptr);
+  // Opens a library of the operating system by its versioned name (for
+  // example "libcurl.so.4"), found where the dynamic linker finds the
+  // libraries a program is linked with. For system libraries that only some
+  // commands need, so that the others do not pay for loading them; never
+  // for libraries that come from the user (those go through Open).
+  static std::unique_ptr<DynamicLibrary> OpenSystem(const std::string& soname,
+                                                    std::string* error = nullptr);
   ~DynamicLibrary();  // closes the library
   DynamicLibrary(const DynamicLibrary&) = delete;
   DynamicLibrary& operator=(const DynamicLibrary&) = delete;

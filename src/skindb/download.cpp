@@ -1,6 +1,5 @@
 #include "skindb/download.h"
 
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <mutex>
 
 #include "platform/file_io.h"
+#include "skindb/curl_library.h"
 #include "state/app_state.h"
 
 namespace skindb {
@@ -49,27 +49,27 @@ bool IsHttpUrl(const std::string& url) {
 
 // One transfer into the open file `fd`.
 bool Transfer(const std::string& url, int fd) {
-  static std::once_flag init;
-  std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  CURL* curl = curl_easy_init();
+  const CurlFunctions* lib = Curl();
+  if (!lib) return false;
+  CURL* curl = lib->easy_init();
   if (!curl) return false;
   Sink sink{fd};
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);  // 404 and friends are failures
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);     // called from worker threads
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+  lib->easy_setopt(curl, CURLOPT_URL, url.c_str());
+  lib->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  lib->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  lib->easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  lib->easy_setopt(curl, CURLOPT_FAILONERROR, 1L);  // 404 and friends are failures
+  lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);     // called from worker threads
+  lib->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
   // A transfer that stalls below 1 byte/s for a minute is given up.
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxDownloadBytes));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToSink);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-  const CURLcode code = curl_easy_perform(curl);
-  curl_easy_cleanup(curl);
+  lib->easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  lib->easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+  lib->easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxDownloadBytes));
+  lib->easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToSink);
+  lib->easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  const CURLcode code = lib->easy_perform(curl);
+  lib->easy_cleanup(curl);
   return code == CURLE_OK && !sink.failed;
 }
 
