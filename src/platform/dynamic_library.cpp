@@ -10,21 +10,29 @@ const char* const kSharedLibrarySuffix = ".dylib";
 const char* const kSharedLibrarySuffix = ".so";
 #endif
 
+namespace {
+
+// dlopen with every symbol bound at once and kept local to the library;
+// null with *error set when it fails.
+void* Load(const std::string& name, std::string* error) {
+  void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle && error) {
+    const char* why = dlerror();
+    *error = why ? why : "cannot be loaded";
+  }
+  return handle;
+}
+
+}  // namespace
+
 std::unique_ptr<DynamicLibrary> DynamicLibrary::Open(const std::string& absolutePath,
                                                      std::string* error) {
   if (absolutePath.empty() || absolutePath.front() != '/') {
     if (error) *error = "not an absolute path: " + absolutePath;
     return nullptr;
   }
-  void* handle = dlopen(absolutePath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    if (error) {
-      const char* why = dlerror();
-      *error = why ? why : "cannot be loaded";
-    }
-    return nullptr;
-  }
-  return std::unique_ptr<DynamicLibrary>(new DynamicLibrary(handle));
+  void* handle = Load(absolutePath, error);
+  return handle ? std::unique_ptr<DynamicLibrary>(new DynamicLibrary(handle)) : nullptr;
 }
 
 std::unique_ptr<DynamicLibrary> DynamicLibrary::OpenSystem(const std::string& soname,
@@ -33,15 +41,8 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::OpenSystem(const std::string& so
     if (error) *error = "not a library name: " + soname;
     return nullptr;
   }
-  void* handle = dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    if (error) {
-      const char* why = dlerror();
-      *error = why ? why : "cannot be loaded";
-    }
-    return nullptr;
-  }
-  return std::unique_ptr<DynamicLibrary>(new DynamicLibrary(handle));
+  void* handle = Load(soname, error);
+  return handle ? std::unique_ptr<DynamicLibrary>(new DynamicLibrary(handle)) : nullptr;
 }
 
 DynamicLibrary::~DynamicLibrary() {

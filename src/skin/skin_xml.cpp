@@ -62,23 +62,6 @@ void XMLCALL OnText(void* data, const XML_Char* s, int len) {
   if (st->collecting) st->collecting->text.append(s, static_cast<std::size_t>(len));
 }
 
-// Decimal digits after optional spaces, tabs and sign; saturates at the
-// int32 range instead of overflowing.
-std::int32_t ParseLevel(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  long long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > INT_MAX) value = static_cast<long long>(INT_MAX) + 1;
-  }
-  if (negative) value = -value;
-  if (value > INT_MAX) value = INT_MAX;
-  return static_cast<std::int32_t>(value);
-}
-
 }  // namespace
 
 std::string FormatSkinXml(const SkinXmlValues& v) {
@@ -169,7 +152,7 @@ std::optional<SkinXmlValues> ParseSkinXmlValues(std::span<const std::uint8_t> by
   return v;
 }
 
-std::int32_t ParseTransparencyLevel(std::string_view text) { return ParseLevel(text); }
+std::int32_t ParseTransparencyLevel(std::string_view text) { return DecimalValue(text); }
 
 std::optional<ParsedSkin> ParseSkinXml(std::span<const std::uint8_t> bytes) {
   std::optional<SkinXmlValues> v = ParseSkinXmlValues(bytes);
@@ -193,7 +176,7 @@ std::optional<ParsedSkin> ParseSkinXml(std::span<const std::uint8_t> bytes) {
   p.textList = ColourFromHex(v->textList);
   p.textStatus = ColourFromHex(v->textStatus);
   p.selectionColour = ColourFromHex(v->selectionColour);
-  p.selectionTransparency = ParseLevel(v->selectionTransparency);
+  p.selectionTransparency = DecimalValue(v->selectionTransparency);
   return p;
 }
 

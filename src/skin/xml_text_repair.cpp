@@ -1,6 +1,7 @@
 #include "skin/xml_text_repair.h"
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <string_view>
 
@@ -76,6 +77,21 @@ std::string NormaliseLines(std::span<const std::uint8_t> bytes, ByteEncoding enc
   }
   if (lineOpen) text += kCrLf;
   return text;
+}
+
+std::int32_t DecimalValue(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > INT_MAX) value = static_cast<long long>(INT_MAX) + 1;
+  }
+  if (negative) value = -value;
+  if (value > INT_MAX) value = INT_MAX;
+  return static_cast<std::int32_t>(value);
 }
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {

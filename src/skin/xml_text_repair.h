@@ -28,6 +28,11 @@ void RepairAmpersands(std::string& text);
 // finishes the document. False when it is not well-formed.
 bool ParseWholeText(XML_Parser parser, std::string_view text);
 
+// Decimal digits after optional spaces, tabs and sign, as hand-written XML
+// carries numbers; stops at the first other character and saturates at the
+// int32 range instead of overflowing ("abc" is 0).
+std::int32_t DecimalValue(std::string_view text);
+
 // Replaces every occurrence of `from` (not empty) by `to`, left to right.
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to);
 

@@ -177,21 +177,6 @@ void XMLCALL OnText(void* data, const XML_Char* s, int len) {
 
 }  // namespace
 
-std::int32_t DecimalValue(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  long long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
-  }
-  if (negative) value = -value;
-  if (value > INT_MAX) value = INT_MAX;
-  return static_cast<std::int32_t>(value);
-}
-
 std::string NormaliseCatalogue(std::span<const std::uint8_t> bytes) {
   std::string text = skin::NormaliseLines(bytes, skin::ByteEncoding::Windows1252);
   skin::RepairAmpersands(text);

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "skin/xml_text_repair.h"
+
 namespace skindb {
 
 struct CatalogueCategory {
@@ -62,9 +64,7 @@ std::string ArchiveFolderName(std::string_view archiveFile);
 // A catalogue name as shown: every "&amp;" left after parsing becomes "&".
 std::string ShownName(std::string_view name);
 
-// A decimal field as the catalogue's numbers are read: optional blanks and
-// sign, then digits; anything else ends it (no digits: 0). Saturates at the
-// 32-bit range.
-std::int32_t DecimalValue(std::string_view text);
+// The catalogue's numbers are read as skin.xml's are.
+using skin::DecimalValue;
 
 }  // namespace skindb
