@@ -11,9 +11,10 @@ namespace skindb {
 
 namespace {
 
-// The versioned name of the libcurl ABI the headers describe (version 4
-// since 2006); the library stays loaded until the process ends.
-constexpr const char* kCurlLibrary = "libcurl.so.4";
+// The versioned name of the libcurl the program was built against, read
+// from that library's SONAME at configure time; the library stays loaded
+// until the process ends.
+constexpr const char* kCurlLibrary = TAVREL_LIBCURL_SONAME;
 
 template <typename Function>
 bool Resolve(const platform::DynamicLibrary& library, const char* name, Function& out) {

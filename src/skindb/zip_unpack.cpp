@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <cerrno>
 #include <random>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "skindb/zip_archive.h"
+#include "skindb/zip_library.h"
 
 namespace skindb {
 
@@ -59,10 +59,10 @@ std::vector<std::string> SafeParts(const std::string& name) {
 }
 
 // Links, devices, FIFOs and sockets recorded by Unix archivers.
-bool IsSpecialEntry(zip_t* archive, zip_uint64_t index) {
+bool IsSpecialEntry(const ZipFunctions& zip, zip_t* archive, zip_uint64_t index) {
   zip_uint8_t system = 0;
   zip_uint32_t attributes = 0;
-  if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) return true;
+  if (zip.file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) return true;
   if (system != ZIP_OPSYS_UNIX) return false;
   const mode_t type = (attributes >> 16) & S_IFMT;
   return type != 0 && type != S_IFREG && type != S_IFDIR;
@@ -70,14 +70,14 @@ bool IsSpecialEntry(zip_t* archive, zip_uint64_t index) {
 
 // Reads every byte of the entry (checking the CRC libzip verifies at the
 // end); `sink` gets the data when it is not null. False on any read error.
-bool ReadMember(zip_t* archive, zip_uint64_t index, std::uint64_t expected, int sink) {
-  zip_file_t* file = zip_fopen_index(archive, index, 0);
+bool ReadMember(const ZipFunctions& zip, zip_t* archive, zip_uint64_t index, std::uint64_t expected, int sink) {
+  zip_file_t* file = zip.fopen_index(archive, index, 0);
   if (!file) return false;
   char buffer[65536];
   std::uint64_t total = 0;
   bool ok = true;
   for (;;) {
-    const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+    const zip_int64_t n = zip.fread(file, buffer, sizeof buffer);
     if (n < 0) {
       ok = false;
       break;
@@ -99,7 +99,7 @@ bool ReadMember(zip_t* archive, zip_uint64_t index, std::uint64_t expected, int 
     }
     if (!ok) break;
   }
-  ok = zip_fclose(file) == 0 && ok && total == expected;
+  ok = zip.fclose(file) == 0 && ok && total == expected;
   return ok;
 }
 
@@ -114,7 +114,7 @@ enum class Written { Done, Skipped, Failed };
 
 // Writes one file through a temporary name beside it. An existing folder or
 // link at the name is left alone and the entry skipped.
-Written ExtractFile(zip_t* archive, const Member& m, std::uint64_t size, int dir) {
+Written ExtractFile(const ZipFunctions& zip, zip_t* archive, const Member& m, std::uint64_t size, int dir) {
   const std::string& name = m.parts.back();
   struct stat info;
   if (::fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode))
@@ -128,7 +128,7 @@ Written ExtractFile(zip_t* archive, const Member& m, std::uint64_t size, int dir
     if (fd < 0 && errno != EEXIST) return Written::Failed;
   }
   if (fd < 0) return Written::Failed;
-  bool ok = ReadMember(archive, m.index, size, fd);
+  bool ok = ReadMember(zip, archive, m.index, size, fd);
   ok = ::close(fd) == 0 && ok;
   if (ok) ok = ::renameat(dir, temp.c_str(), dir, name.c_str()) == 0;
   if (!ok) ::unlinkat(dir, temp.c_str(), 0);
@@ -139,21 +139,25 @@ Written ExtractFile(zip_t* archive, const Member& m, std::uint64_t size, int dir
 
 bool UnpackArchive(const std::string& archivePath, const std::string& destinationFolder,
                    std::string* error) {
+  const ZipFunctions* library = Zip();
+  if (!library) return Fail(error, kNoZipLibrary);
+  const ZipFunctions& zip = *library;
   int code = 0;
-  zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  zip_t* archive = zip.open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
   if (!archive) {
     zip_error_t e;
-    zip_error_init_with_code(&e, code);
-    const std::string why = zip_error_strerror(&e);
-    zip_error_fini(&e);
+    zip.error_init_with_code(&e, code);
+    const std::string why = zip.error_strerror(&e);
+    zip.error_fini(&e);
     return Fail(error, archivePath + ": " + why);
   }
   struct Closer {
+    const ZipFunctions& zip;
     zip_t* a;
-    ~Closer() { zip_discard(a); }
-  } closer{archive};
+    ~Closer() { zip.discard(a); }
+  } closer{zip, archive};
 
-  const zip_int64_t count = zip_get_num_entries(archive, 0);
+  const zip_int64_t count = zip.get_num_entries(archive, 0);
   if (count < 0 || count > kMaxArchiveEntries)
     return Fail(error, "the archive holds too many entries");
 
@@ -164,14 +168,14 @@ bool UnpackArchive(const std::string& archivePath, const std::string& destinatio
   std::uint64_t total = 0;
   for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
     zip_stat_t st;
-    if (zip_stat_index(archive, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+    if (zip.stat_index(archive, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
         !(st.valid & ZIP_STAT_SIZE))
       return Fail(error, "the archive is damaged");
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
       return Fail(error, "the archive is encrypted");
     const std::string name = st.name;
     auto parts = SafeParts(name);
-    if (parts.empty() || IsSpecialEntry(archive, i)) continue;
+    if (parts.empty() || IsSpecialEntry(zip, archive, i)) continue;
     const bool folder = name.back() == '/' || name.back() == '\\';
     std::string key;
     for (const auto& p : parts) key += p + "/";
@@ -190,7 +194,7 @@ bool UnpackArchive(const std::string& archivePath, const std::string& destinatio
   // Pass 2: read every chosen file completely; a bad CRC, a short or long
   // entry or broken compressed data rejects the whole archive.
   for (std::size_t k = 0; k < members.size(); ++k)
-    if (!members[k].folder && !ReadMember(archive, members[k].index, sizes[k], -1))
+    if (!members[k].folder && !ReadMember(zip, archive, members[k].index, sizes[k], -1))
       return Fail(error, "the archive is damaged");
 
   // Pass 3: write.
@@ -209,7 +213,7 @@ bool UnpackArchive(const std::string& archivePath, const std::string& destinatio
       dir = next;
     }
     if (dir < 0) continue;  // a file or link stands where a folder should be: skipped
-    if (!m.folder && ExtractFile(archive, m, sizes[k], dir) == Written::Failed) allWritten = false;
+    if (!m.folder && ExtractFile(zip, archive, m, sizes[k], dir) == Written::Failed) allWritten = false;
     ::close(dir);
   }
   ::close(root);

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "platform/ui.h"
 #include "skin/skin_xml.h"
 #include "skindb/zip_archive.h"
+#include "skindb/zip_library.h"
 #include "state/app_state.h"
 
 namespace skindb {
@@ -67,24 +67,24 @@ bool IsSafeMemberName(const std::string& name) {
   return true;
 }
 
-bool AddMember(zip_t* archive, const std::string& name, std::vector<std::uint8_t> bytes,
+bool AddMember(const ZipFunctions& zip, zip_t* archive, const std::string& name, std::vector<std::uint8_t> bytes,
                time_t mtime, std::string* error) {
   void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
   if (!copy) return Fail(error, "out of memory");
   if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
-  zip_source_t* source = zip_source_buffer(archive, copy, bytes.size(), 1);
+  zip_source_t* source = zip.source_buffer(archive, copy, bytes.size(), 1);
   if (!source) {
     std::free(copy);
     return Fail(error, "the archive could not be built");
   }
-  const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+  const zip_int64_t index = zip.file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
   if (index < 0) {
-    zip_source_free(source);
-    return Fail(error, name + ": " + zip_strerror(archive));
+    zip.source_free(source);
+    return Fail(error, name + ": " + zip.strerror(archive));
   }
-  zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), mtime, 0);
+  zip.file_set_mtime(archive, static_cast<zip_uint64_t>(index), mtime, 0);
   // Plain files with the usual permissions when unpacked elsewhere.
-  zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+  zip.file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
                                    (S_IFREG | 0644u) << 16);
   return true;
 }
@@ -101,16 +101,19 @@ bool WriteSkinArchive(const std::string& skinXmlPath, const std::string& zipPath
   const auto parsed = skin::ParseSkinXml(xml);
   if (!parsed) return Fail(error, skinXmlPath + ": not a well-formed skin file");
   const std::string folder = platform::FolderOf(skinXmlPath);
+  const ZipFunctions* library = Zip();
+  if (!library) return Fail(error, kNoZipLibrary);
+  const ZipFunctions& zip = *library;
 
-  zip_source_t* memory = zip_source_buffer_create(nullptr, 0, 0, nullptr);
+  zip_source_t* memory = zip.source_buffer_create(nullptr, 0, 0, nullptr);
   if (!memory) return Fail(error, "out of memory");
-  zip_t* archive = zip_open_from_source(memory, ZIP_TRUNCATE, nullptr);
+  zip_t* archive = zip.open_from_source(memory, ZIP_TRUNCATE, nullptr);
   if (!archive) {
-    zip_source_free(memory);
+    zip.source_free(memory);
     return Fail(error, "the archive could not be built");
   }
-  zip_source_keep(memory);  // outlives zip_close so the bytes can be read back
-  bool ok = AddMember(archive, "skin.xml", std::move(xml), xmlTime, error);
+  zip.source_keep(memory);  // outlives zip_close so the bytes can be read back
+  bool ok = AddMember(zip, archive, "skin.xml", std::move(xml), xmlTime, error);
   std::vector<std::string> added{"skin.xml"};
   for (const std::string* name :
        {&parsed->topBitmap, &parsed->bottomBitmap, &parsed->menuIconBitmap,
@@ -129,31 +132,31 @@ bool WriteSkinArchive(const std::string& skinXmlPath, const std::string& zipPath
       ok = Fail(error, folder + *name + ": cannot be read");
       break;
     }
-    ok = AddMember(archive, *name, std::move(bytes), mtime, error);
+    ok = AddMember(zip, archive, *name, std::move(bytes), mtime, error);
     added.push_back(*name);
   }
   if (!ok) {
-    zip_discard(archive);
-    zip_source_free(memory);
+    zip.discard(archive);
+    zip.source_free(memory);
     return false;
   }
-  if (zip_close(archive) != 0) {
-    const std::string why = zip_strerror(archive);
-    zip_discard(archive);
-    zip_source_free(memory);
+  if (zip.close(archive) != 0) {
+    const std::string why = zip.strerror(archive);
+    zip.discard(archive);
+    zip.source_free(memory);
     return Fail(error, "the archive could not be built: " + why);
   }
   std::vector<std::uint8_t> bytes;
   zip_stat_t st;
-  zip_stat_init(&st);
-  ok = zip_source_stat(memory, &st) == 0 && zip_source_open(memory) == 0;
+  zip.stat_init(&st);
+  ok = zip.source_stat(memory, &st) == 0 && zip.source_open(memory) == 0;
   if (ok) {
     bytes.resize(static_cast<std::size_t>(st.size));
-    ok = zip_source_read(memory, bytes.data(), bytes.size()) ==
+    ok = zip.source_read(memory, bytes.data(), bytes.size()) ==
          static_cast<zip_int64_t>(bytes.size());
-    zip_source_close(memory);
+    zip.source_close(memory);
   }
-  zip_source_free(memory);
+  zip.source_free(memory);
   if (!ok) return Fail(error, "the archive could not be built");
   if (!platform::WriteFileAtomic(zipPath, bytes))
     return Fail(error, zipPath + ": cannot be written");
