@@ -36,10 +36,16 @@ namespace app {
 
 namespace {
 
+// Taken while the window program's statics are made: after `tavrel` has
+// exec'd it and its libraries are loaded, some tens of milliseconds after the
+// command was started. The report below counts from here, and up to the
+// hand-over only; bench/measure_gui.py times the whole way, from the exec of
+// `tavrel` to the frame on the X server.
 const auto processStart = std::chrono::steady_clock::now();
 
 void PrintFirstFrame(std::chrono::steady_clock::duration d) {
-  std::fprintf(stderr, "tavrel: first frame shown after %.1f ms\n",
+  std::fprintf(stderr,
+               "tavrel: first frame handed to the preview %.1f ms after tavrel-gui started\n",
                std::chrono::duration<double, std::milli>(d).count());
 }
 
@@ -49,10 +55,15 @@ void PrintRenderCounts(const screens::RenderCounts& c) {
 
 }  // namespace
 
+std::jthread OpenFontsAhead() {
+  return std::jthread([] { state::CreateFonts(); });
+}
+
 int RunProgram(const ProgramOptions& options) {
   state::SetAppStateDefaults();
   skindb::ApplyStartupSkinDb();
-  // A missing face only leaves texts undrawn; the message says why.
+  // A missing face only leaves texts undrawn; the message says why. When
+  // OpenFontsAhead began opening them, this waits for it to finish.
   std::string fontError;
   if (!state::CreateFonts(&fontError)) std::fprintf(stderr, "tavrel: %s\n", fontError.c_str());
 

@@ -2,8 +2,17 @@
 // The whole program's life on an installed window backend: start-up in its
 // fixed order, the event loop, and shutdown.
 #include <string>
+#include <thread>
 
 namespace app {
+
+// Opens the program's fonts on a thread of its own. They need no window, and
+// most of their cost is fontconfig reading its configuration, which the
+// window toolkit's font database reuses; begun before the toolkit starts,
+// both are ready sooner than one after the other. RunProgram waits for the
+// fonts where it needs them (and reports a missing face); the returned
+// thread is joined when it goes out of scope.
+std::jthread OpenFontsAhead();
 
 // Runs start-up from the fonts on (the display was opened by the caller),
 // the event loop until the main window closes, and shutdown. Returns the

@@ -5,6 +5,7 @@
 // built-in default skin.
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/program.h"
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavrel: %s (see tavrel --help)\n", error.c_str());
     return 2;
   }
+  // The fonts open while Qt starts (Qt's start-up is the larger part of the
+  // time to the first frame, and needs none of them).
+  std::jthread fonts = app::OpenFontsAhead();
   auto backend = qtui::CreateQtBackend(argc, argv, &error);
   if (!backend) {
     // Without a display there is no window to show a message in.

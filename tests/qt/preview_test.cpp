@@ -112,6 +112,27 @@ TEST_F(QtPreviewShown, PresentedFramesArePaintedAndRepeatsSkipped) {
   EXPECT_EQ(Mismatches(preview_, second), 0);
 }
 
+TEST_F(QtPreviewShown, AFrameAPaintOfTheWholePreviewShowedIsNotPaintedAgain) {
+  ASSERT_TRUE(WaitUntil([&] { return presenter_->Paints() > 0; }));  // the window's first paint
+  QTest::qWait(30);
+  const auto first = Frame(7), second = Frame(9);
+
+  // Painted whole (as the window's expose paints it) before the repaint the
+  // hand-over asked for has run: that repaint is left out.
+  PresentFromThread(presenter_, first);
+  preview_->repaint();
+  const long painted = presenter_->Paints();
+  QTest::qWait(50);
+  EXPECT_EQ(presenter_->Paints(), painted);
+
+  // Painted in part: the rest still shows the frame before, so the repaint comes.
+  PresentFromThread(presenter_, second);
+  preview_->repaint(QRect(0, 0, 16, 16));
+  const long partly = presenter_->Paints();
+  ASSERT_TRUE(WaitUntil([&] { return presenter_->Paints() > partly; }));
+  EXPECT_EQ(Mismatches(preview_, second), 0);
+}
+
 TEST_F(QtPreviewShown, ManyFramesFromARunningThreadEndOnTheNewest) {
   std::vector<std::vector<std::uint32_t>> frames;
   for (std::uint32_t seed = 1; seed <= 20; ++seed) frames.push_back(Frame(seed * 2 + 1));

@@ -3,7 +3,9 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -33,9 +35,9 @@ PreviewWidget::PreviewWidget(QWidget* window, PreviewPresenter* presenter)
 
 PreviewWidget::~PreviewWidget() { presenter_->Detached(this); }
 
-void PreviewWidget::paintEvent(QPaintEvent*) {
+void PreviewWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  presenter_->Paint(painter, size());
+  presenter_->Paint(painter, size(), QRegion(rect()).subtracted(event->region()).isEmpty());
 }
 
 // ---- PreviewPresenter ----------------------------------------------------------------
@@ -55,6 +57,7 @@ void PreviewPresenter::Attach(QWidget* window, QRect rect) {
   window_ = window;
   window->installEventFilter(this);
   widget_ = new PreviewWidget(window, this);
+  paintedFrame_ = 0;
   widget_->setGeometry(rect);
   widget_->show();
   UpdateGeometry();
@@ -67,9 +70,10 @@ void PreviewPresenter::Detached(PreviewWidget* widget) {
   minimised_.store(false);
 }
 
-void PreviewPresenter::Paint(QPainter& painter, QSize area) {
+void PreviewPresenter::Paint(QPainter& painter, QSize area, bool whole) {
   ++paints_;
   std::lock_guard lock(mutex_);
+  if (whole) paintedFrame_ = readyFrame_;
   const int zoom = zoom_.load(std::memory_order_relaxed);
   const int shownWidth = readyWidth_ * zoom, shownHeight = readyHeight_ * zoom;
   if (readyWidth_ > 0) {
@@ -114,15 +118,24 @@ void PreviewPresenter::Present(const std::uint32_t* pixels, int width, int heigh
                    [](std::uint32_t p) { return p | 0xff000000u; });
     readyWidth_ = width;
     readyHeight_ = height;
+    ++readyFrame_;
   }
   frames_.fetch_add(1);
   // One repaint in flight is enough: it draws whatever frame is newest then.
+  // It is not asked for when a paint of the whole widget has drawn that frame
+  // meanwhile: the window's first paint (its expose) often comes after the
+  // first frame was handed over and shows it already.
   if (!repaintPending_.exchange(true)) {
     InvokeOn(
         this,
         [this] {
           repaintPending_.store(false);
-          if (widget_) widget_->update();
+          bool painted;
+          {
+            std::lock_guard lock(mutex_);
+            painted = paintedFrame_ == readyFrame_;
+          }
+          if (widget_ && !painted) widget_->update();
         },
         Qt::QueuedConnection);
   }

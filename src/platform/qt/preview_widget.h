@@ -68,7 +68,9 @@ class PreviewPresenter : public QObject, public ui::FramePresenter {
 
  private:
   friend class PreviewWidget;
-  void Paint(QPainter& painter, QSize area);
+  // `whole`: the paint covers the whole widget (not a part an expose or a
+  // repaint of a region asked for).
+  void Paint(QPainter& painter, QSize area, bool whole);
   void Detached(PreviewWidget* widget);
   void UpdateGeometry();
   void UpdateForeground(QWindow* focus);
@@ -78,6 +80,7 @@ class PreviewPresenter : public QObject, public ui::FramePresenter {
   QPointer<PreviewWidget> widget_;
   QPointer<QWidget> window_;
   long paints_ = 0;
+  long paintedFrame_ = 0;  // the ready frame last painted over the whole widget, 0: none
 
   // Render thread only: the last frame, to skip unchanged ones.
   std::vector<std::uint32_t> previous_;
@@ -87,6 +90,7 @@ class PreviewPresenter : public QObject, public ui::FramePresenter {
   std::mutex mutex_;
   std::vector<std::uint32_t> ready_;  // 0xffRRGGBB, guarded by mutex_
   int readyWidth_ = 0, readyHeight_ = 0;
+  long readyFrame_ = 0;  // counts the frames put into ready_, guarded by mutex_
   std::atomic<bool> repaintPending_{false};
   std::atomic<long> frames_{0};
   std::atomic<bool> minimised_{false};

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QLineEdit>
@@ -9,6 +11,7 @@
 #include <QThread>
 #include <QUrl>
 #include <QWindow>
+#include <optional>
 
 #include "platform/qt/dialogs.h"
 #include "platform/qt/drop_receiver.h"
@@ -48,11 +51,19 @@ QtBackend::QtBackend() : hub_(std::make_unique<EventHub>()) {
 }
 
 QtBackend::~QtBackend() {
+  if (fontDatabase_.joinable()) fontDatabase_.join();
   watcher_.reset();
   registry_.DeleteAll();  // windows first: their previews report to the presenters
   presenters_.clear();
   menus_.reset();
   recorder_.reset();
+}
+
+void QtBackend::FillFontDatabaseAhead(const QFont& font) {
+  fontDatabase_ = std::jthread([font] {
+    QFontDatabase::families();  // every face fontconfig lists
+    QFontInfo(font).family();   // the gadgets' font: "Arial" is matched through an alias
+  });
 }
 
 QWidget* QtBackend::WidgetOf(int id) {
@@ -419,6 +430,7 @@ std::uintptr_t QtBackend::AddContainer(int window) {
 
 std::unique_ptr<ui::Backend> CreateQtBackend(int& argc, char** argv, std::string* error) {
   QCoreApplication* existing = QCoreApplication::instance();
+  std::optional<QFont> startupFont;
   if (!existing) {
     std::string why;
     if (!CanStartPlatform(RequestedPlatforms(argc, argv), RequestedDisplay(argc, argv), &why)) {
@@ -432,11 +444,15 @@ std::unique_ptr<ui::Backend> CreateQtBackend(int& argc, char** argv, std::string
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(8);
     QApplication::setFont(font);
+    startupFont = font;
   } else if (!qobject_cast<QApplication*>(existing)) {
     if (error) *error = "the process already has a Qt application without widgets";
     return nullptr;
   }
-  return std::make_unique<QtBackend>();
+  auto backend = std::make_unique<QtBackend>();
+  // The program's start (a test's application has its fonts by now).
+  if (startupFont) backend->FillFontDatabaseAhead(*startupFont);
+  return backend;
 }
 
 }  // namespace qtui

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "platform/qt/event_hub.h"
 #include "platform/qt/file_watcher_qt.h"
@@ -17,6 +18,7 @@
 #include "platform/ui.h"
 #include "platform/ui_tools.h"
 
+class QFont;
 class QMenu;
 class QWidget;
 
@@ -29,6 +31,12 @@ class QtBackend final : public ui::Backend, public ui::ToolsBackend {
  public:
   QtBackend();
   ~QtBackend() override;
+
+  // Start-up, GUI thread: fills Qt's font database on a thread of its own
+  // while this thread goes on to make the first window, whose captions need
+  // it. The database's functions are thread-safe; a caption laid out before
+  // the filling ends waits for it inside Qt.
+  void FillFontDatabaseAhead(const QFont& font);
   QtBackend(const QtBackend&) = delete;
   QtBackend& operator=(const QtBackend&) = delete;
 
@@ -154,6 +162,8 @@ class QtBackend final : public ui::Backend, public ui::ToolsBackend {
   // Tool calls.
   ToolEventFilter& ToolFilter();
   std::unique_ptr<ToolEventFilter> toolFilter_;
+
+  std::jthread fontDatabase_;  // FillFontDatabaseAhead
 };
 
 // A call from another thread is handed over to the GUI thread: queued when
