@@ -254,13 +254,16 @@ int RunRender(const std::vector<std::string>& args) {
   Options o;
   if (auto done = Parse(args, o)) return *done;
 
-  // Opening the screens' font is mostly fontconfig's start-up, which does
-  // not depend on the skin: it runs while the skin loads.
-  auto fontOpened = std::async(std::launch::async, [] { state::UiFont(); });
-  ui::ScopedHeadlessBackend backend;
-  backend->EchoMessagesToStderr(true);
   state::SetAppStateDefaults();
   state::App().ColourMode = o.reduced ? 2 : 1;
+  // The screens' font and the sample list's icons do not depend on the skin:
+  // they are made while the skin loads.
+  auto prepared = std::async(std::launch::async, [] {
+    state::UiFont();
+    screens::BuildSampleList();
+  });
+  ui::ScopedHeadlessBackend backend;
+  backend->EchoMessagesToStderr(true);
   if (o.skin.empty()) {
     skin::LoadBuiltInSkin();
   } else if (!LoadSkinAt(o.skin)) {
@@ -268,8 +271,7 @@ int RunRender(const std::vector<std::string>& args) {
   }
   for (const auto& shown : backend->Shown())
     if (shown.title == "Error") return 1;  // missing bitmaps: the message was printed
-  screens::BuildSampleList();
-  fontOpened.wait();
+  prepared.wait();
 
   if (!o.module.empty()) return RenderModule(o);
   if (o.view <= 0) return RenderAllViews(o);
