@@ -48,7 +48,7 @@ class ToolEventFilter : public QObject {
   struct Seen {
     int type = 0;
     unsigned long long time = 0;
-    int button = 0;
+    Qt::MouseButton button = Qt::NoButton;
     QPoint global;
     bool operator==(const Seen&) const = default;
   } last_;
