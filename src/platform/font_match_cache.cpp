@@ -37,8 +37,9 @@ std::string StatStamp(const std::string& path) {
   if (::stat(path.c_str(), &info) != 0) return "-";
   char text[96];
   std::snprintf(text, sizeof text, "%lld.%09ld:%lld:%llu",
-                static_cast<long long>(info.st_mtim.tv_sec), static_cast<long>(info.st_mtim.tv_nsec),
-                static_cast<long long>(info.st_size), static_cast<unsigned long long>(info.st_ino));
+                static_cast<long long>(info.st_mtim.tv_sec),
+                static_cast<long>(info.st_mtim.tv_nsec), static_cast<long long>(info.st_size),
+                static_cast<unsigned long long>(info.st_ino));
   return text;
 }
 

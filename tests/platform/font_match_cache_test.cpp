@@ -109,7 +109,8 @@ TEST(FontMatchCache, DamagedFilesAreIgnoredAndReplaced) {
       {"bold neither 0 nor 1", replace("Arial\t0\t", "Arial\tyes\t")},
       {"relative font path", replace("\t/", "\t")},
       {"empty family", replace("Arial\t", "\t")},
-      {"binary garbage", [](const std::string&) { return std::string("\x89PNG\r\n\x1a\n\0\0", 10); }},
+      {"binary garbage",
+       [](const std::string&) { return std::string("\x89PNG\r\n\x1a\n\0\0", 10); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -153,8 +154,10 @@ class ScopedEnvironment {
   }
   ~ScopedEnvironment() {
     for (const auto& [name, value] : saved_) {
-      if (value) ::setenv(name.c_str(), value->c_str(), 1);
-      else ::unsetenv(name.c_str());
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
     }
   }
 
@@ -190,10 +193,14 @@ TEST(FontconfigStamp, ChangesWithTheUsersFontConfigurationAndCaches) {
   const Step steps[] = {
       {"user conf.d created", [&] { std::filesystem::create_directories(confd); }},
       {"a rule added", [&] { test::WriteText(confd + "/60-mine.conf", "<fontconfig/>"); }},
-      {"the rule edited", [&] { test::WriteText(confd + "/60-mine.conf", "<fontconfig></fontconfig>"); }},
-      {"user fonts.conf", [&] { test::WriteText(home.File("config/fontconfig/fonts.conf"), "<fontconfig/>"); }},
-      {"user font cache made", [&] { std::filesystem::create_directories(home.File("cache/fontconfig")); }},
-      {"a cache file written", [&] { test::WriteText(home.File("cache/fontconfig/x-le64.cache-8"), "c"); }},
+      {"the rule edited",
+       [&] { test::WriteText(confd + "/60-mine.conf", "<fontconfig></fontconfig>"); }},
+      {"user fonts.conf",
+       [&] { test::WriteText(home.File("config/fontconfig/fonts.conf"), "<fontconfig/>"); }},
+      {"user font cache made",
+       [&] { std::filesystem::create_directories(home.File("cache/fontconfig")); }},
+      {"a cache file written",
+       [&] { test::WriteText(home.File("cache/fontconfig/x-le64.cache-8"), "c"); }},
       {"user font folder", [&] { std::filesystem::create_directories(home.File("data/fonts")); }},
       {"legacy ~/.fonts", [&] { std::filesystem::create_directories(home.File(".fonts")); }},
       {"another home", [&] { env.Set("XDG_CONFIG_HOME", home.File("elsewhere")); }},
