@@ -9,14 +9,14 @@
 #include "app/main_window.h"
 #include "app/module_hooks.h"
 #include "app/save_by_extension.h"
+#include "app/screen_capture.h"
+#include "app/screenshots.h"
 #include "modules/host_api.h"
 #include "modules/module_library.h"
 #include "modules/skin_module.h"
-#include "screens/module_frame.h"
-#include "app/screen_capture.h"
-#include "app/screenshots.h"
 #include "platform/file_io.h"
 #include "platform/headless/headless_ui.h"
+#include "screens/module_frame.h"
 #include "screens/preview_surface.h"
 #include "screens/sample_list.h"
 #include "screens/status_line.h"
@@ -84,7 +84,7 @@ bool IsClock(const std::string& t) {
 struct Options {
   std::string skin, output, clock;
   std::string module;  // --module FILE
-  int view = 1;  // 0 = all, -1 = composed
+  int view = 1;        // 0 = all, -1 = composed
   std::optional<bool> screenshotMode;
   bool reduced = false;
   int px = screens::kOutsideX, py = screens::kOutsideY;
@@ -134,8 +134,10 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& o) {
     } else if (a == "--pointer") {
       auto v = value();
       auto comma = v ? v->find(',') : std::string::npos;
-      auto x = comma != std::string::npos ? ParseInt(std::string_view(*v).substr(0, comma)) : std::nullopt;
-      auto y = comma != std::string::npos ? ParseInt(std::string_view(*v).substr(comma + 1)) : std::nullopt;
+      auto x = comma != std::string::npos ? ParseInt(std::string_view(*v).substr(0, comma))
+                                          : std::nullopt;
+      auto y = comma != std::string::npos ? ParseInt(std::string_view(*v).substr(comma + 1))
+                                          : std::nullopt;
       if (!x || !y || *x < 0 || *x > 255 || *y < 0 || *y > 391)
         return Fail("--pointer needs X,Y with X in 0..255 and Y in 0..391");
       o.px = *x, o.py = *y;
@@ -171,7 +173,8 @@ bool LoadSkinAt(std::string path) {
   state::App().SkinXmlPath = path;
   state::App().SkinBitmapCheck = 0;
   if (!skin::ReadSkinXml(path)) {
-    std::fprintf(stderr, "tavrel render: %s: The XML-Skinfile could not be loaded.\n", path.c_str());
+    std::fprintf(stderr, "tavrel render: %s: The XML-Skinfile could not be loaded.\n",
+                 path.c_str());
     return false;
   }
   skin::LoadSkinBitmaps(platform::FolderOf(path));
@@ -217,7 +220,8 @@ int RenderModule(const Options& o) {
   ui::FramePresenter* presenter = app::BuildMainWindow();
   if (auto* headless = dynamic_cast<ui::HeadlessPresenter*>(presenter)) {
     ui::PointerState pointer;
-    if (o.px != screens::kOutsideX || o.py != screens::kOutsideY) pointer.x = o.px, pointer.y = o.py;
+    if (o.px != screens::kOutsideX || o.py != screens::kOutsideY)
+      pointer.x = o.px, pointer.y = o.py;
     headless->SetPointer(pointer);
   }
   modules::SetHostPointerSource(presenter);
@@ -254,13 +258,16 @@ int RunRender(const std::vector<std::string>& args) {
   Options o;
   if (auto done = Parse(args, o)) return *done;
 
-  // Opening the screens' font is mostly fontconfig's start-up, which does
-  // not depend on the skin: it runs while the skin loads.
-  auto fontOpened = std::async(std::launch::async, [] { state::UiFont(); });
-  ui::ScopedHeadlessBackend backend;
-  backend->EchoMessagesToStderr(true);
   state::SetAppStateDefaults();
   state::App().ColourMode = o.reduced ? 2 : 1;
+  // The screens' font and the sample list's icons do not depend on the skin:
+  // they are made while the skin loads.
+  auto prepared = std::async(std::launch::async, [] {
+    state::UiFont();
+    screens::BuildSampleList();
+  });
+  ui::ScopedHeadlessBackend backend;
+  backend->EchoMessagesToStderr(true);
   if (o.skin.empty()) {
     skin::LoadBuiltInSkin();
   } else if (!LoadSkinAt(o.skin)) {
@@ -268,8 +275,7 @@ int RunRender(const std::vector<std::string>& args) {
   }
   for (const auto& shown : backend->Shown())
     if (shown.title == "Error") return 1;  // missing bitmaps: the message was printed
-  screens::BuildSampleList();
-  fontOpened.wait();
+  prepared.wait();
 
   if (!o.module.empty()) return RenderModule(o);
   if (o.view <= 0) return RenderAllViews(o);
@@ -289,8 +295,8 @@ int RunRender(const std::vector<std::string>& args) {
 
   std::string error;
   if (!app::SaveByExtension(app::ImageOfSurface(surface), o.output, &error)) {
-    std::fprintf(stderr, "tavrel render: %s: the file could not be written (%s)\n", o.output.c_str(),
-                 error.c_str());
+    std::fprintf(stderr, "tavrel render: %s: the file could not be written (%s)\n",
+                 o.output.c_str(), error.c_str());
     return 1;
   }
   return 0;

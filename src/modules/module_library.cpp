@@ -2,21 +2,12 @@
 
 namespace modules {
 
-namespace {
-
-template <class Fn>
-void Resolve(const platform::DynamicLibrary& library, const char* name, Fn& out) {
-  out = reinterpret_cast<Fn>(library.Symbol(name));
-}
-
-}  // namespace
-
 std::unique_ptr<ModuleLibrary> ModuleLibrary::Open(const std::string& absolutePath,
                                                    std::string* error) {
   auto library = platform::DynamicLibrary::Open(absolutePath, error);
   if (!library) return nullptr;
   TavrelApiVersionFn version = nullptr;
-  Resolve(*library, "TavrelModuleApiVersion", version);
+  library->Resolve("TavrelModuleApiVersion", version);
   if (!version) {
     if (error) *error = "exports no TavrelModuleApiVersion";
     return nullptr;
@@ -27,18 +18,18 @@ std::unique_ptr<ModuleLibrary> ModuleLibrary::Open(const std::string& absolutePa
   }
   auto module = std::unique_ptr<ModuleLibrary>(new ModuleLibrary);
   EntryPoints& e = module->entry_;
-  Resolve(*library, "SkinModuleInfo", e.SkinModuleInfo);
-  Resolve(*library, "InitSkinModule", e.InitSkinModule);
-  Resolve(*library, "BuildToolsMenu", e.BuildToolsMenu);
-  Resolve(*library, "NewSkin", e.NewSkin);
-  Resolve(*library, "LoadSkin", e.LoadSkin);
-  Resolve(*library, "Reload", e.Reload);
-  Resolve(*library, "MenuHandler", e.MenuHandler);
-  Resolve(*library, "SwitchIntoView", e.SwitchIntoView);
-  Resolve(*library, "DrawTopScreen", e.DrawTopScreen);
-  Resolve(*library, "DrawBottomScreen", e.DrawBottomScreen);
-  Resolve(*library, "EventHandler", e.EventHandler);
-  Resolve(*library, "UnloadModule", e.UnloadModule);
+  library->Resolve("SkinModuleInfo", e.SkinModuleInfo);
+  library->Resolve("InitSkinModule", e.InitSkinModule);
+  library->Resolve("BuildToolsMenu", e.BuildToolsMenu);
+  library->Resolve("NewSkin", e.NewSkin);
+  library->Resolve("LoadSkin", e.LoadSkin);
+  library->Resolve("Reload", e.Reload);
+  library->Resolve("MenuHandler", e.MenuHandler);
+  library->Resolve("SwitchIntoView", e.SwitchIntoView);
+  library->Resolve("DrawTopScreen", e.DrawTopScreen);
+  library->Resolve("DrawBottomScreen", e.DrawBottomScreen);
+  library->Resolve("EventHandler", e.EventHandler);
+  library->Resolve("UnloadModule", e.UnloadModule);
   module->library_ = std::move(library);
   return module;
 }

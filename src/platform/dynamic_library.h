@@ -31,6 +31,12 @@ class DynamicLibrary {
   // The address of an exported symbol, looked up by exact name; null when
   // the library does not export it.
   void* Symbol(const char* name) const;
+  // Symbol() as a pointer of the function's type; false when it is missing.
+  template <typename Function>
+  bool Resolve(const char* name, Function& out) const {
+    out = reinterpret_cast<Function>(Symbol(name));
+    return out != nullptr;
+  }
   // Gives up the handle without closing the library (its code stays mapped
   // until the process ends).
   void Leak();

@@ -14,10 +14,11 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
-#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "platform/font_match_cache.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TAVREL_FONT_ASAN 1
@@ -111,24 +112,25 @@ namespace {
 
 // ---- Finding the face -------------------------------------------------------
 
-struct FaceLocation {
-  std::string path;
-  int index = 0;
-  bool embolden = false;
-};
-
 // fontconfig is process-wide state; matches are also remembered, since the
 // same few families are opened again and again and the configuration does
-// not change while the program runs.
+// not change while the program runs. Between runs they are remembered in the
+// user's cache folder (font_match_cache.h), so a start that finds them there
+// never reads fontconfig's configuration.
 std::mutex fontconfigMutex;
 
 bool FindFace(const FontRequest& request, int emPixels, FaceLocation* out, std::string* error) {
-  using Key = std::tuple<std::string, bool, int>;
-  static std::map<Key, FaceLocation> found;
+  static std::map<FaceRequestKey, FaceLocation> found;
   std::lock_guard lock(fontconfigMutex);
-  Key key{request.family, request.bold, emPixels};
+  FaceRequestKey key{request.family, request.bold, emPixels};
   if (auto it = found.find(key); it != found.end()) {
     *out = it->second;
+    return true;
+  }
+  static FontMatchCache remembered(DefaultFontMatchCacheFile(), FontconfigStamp());
+  if (auto location = remembered.Find(key)) {
+    *out = *location;
+    found.emplace(std::move(key), std::move(*location));
     return true;
   }
 
@@ -163,6 +165,7 @@ bool FindFace(const FontRequest& request, int emPixels, FaceLocation* out, std::
     location.embolden = embolden == FcTrue;
   }
   FcPatternDestroy(match);
+  remembered.Remember(key, location);
   found.emplace(std::move(key), location);
   *out = std::move(location);
   return true;

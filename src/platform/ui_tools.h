@@ -41,10 +41,6 @@ class ToolsBackend {
   // A horizontal track bar from `min` to `max`; moving it arrives as a
   // Change gadget event. Its value is GadgetValue.
   virtual void AddTrackBar(int window, int id, Rect r, int min, int max) = 0;
-  // A drop-down list that cannot be typed into; `r.h` includes the list. A
-  // new selection arrives as a Change gadget event; GadgetValue is the
-  // selected index (-1 for none).
-  virtual void AddDropDown(int window, int id, Rect r, const std::vector<std::string>& entries) = 0;
   // A tabbed panel whose page i becomes the number pageWindows[i]: gadgets
   // added "to the window" pageWindows[i] are placed on that page (their
   // events carry that number as their window). GadgetValue is the page
@@ -86,9 +82,6 @@ ToolsBackend* Tools();
 
 inline void AddTrackBar(int window, int id, Rect r, int min, int max) {
   if (ToolsBackend* t = Tools()) t->AddTrackBar(window, id, r, min, max);
-}
-inline void AddDropDown(int window, int id, Rect r, const std::vector<std::string>& entries) {
-  if (ToolsBackend* t = Tools()) t->AddDropDown(window, id, r, entries);
 }
 inline void AddPanel(int window, int id, Rect r, const std::vector<std::string>& pages,
                      const std::vector<int>& pageWindows) {

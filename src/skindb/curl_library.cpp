@@ -16,12 +16,6 @@ namespace {
 // until the process ends.
 constexpr const char* kCurlLibrary = TAVREL_LIBCURL_SONAME;
 
-template <typename Function>
-bool Resolve(const platform::DynamicLibrary& library, const char* name, Function& out) {
-  out = reinterpret_cast<Function>(library.Symbol(name));
-  return out != nullptr;
-}
-
 const CurlFunctions* Load() {
   static CurlFunctions functions;
   std::string error;
@@ -30,11 +24,11 @@ const CurlFunctions* Load() {
     std::fprintf(stderr, "tavrel: downloads need %s: %s\n", kCurlLibrary, error.c_str());
     return nullptr;
   }
-  const bool complete = Resolve(*library, "curl_global_init", functions.global_init) &&
-                        Resolve(*library, "curl_easy_init", functions.easy_init) &&
-                        Resolve(*library, "curl_easy_setopt", functions.easy_setopt) &&
-                        Resolve(*library, "curl_easy_perform", functions.easy_perform) &&
-                        Resolve(*library, "curl_easy_cleanup", functions.easy_cleanup);
+  const bool complete = library->Resolve("curl_global_init", functions.global_init) &&
+                        library->Resolve("curl_easy_init", functions.easy_init) &&
+                        library->Resolve("curl_easy_setopt", functions.easy_setopt) &&
+                        library->Resolve("curl_easy_perform", functions.easy_perform) &&
+                        library->Resolve("curl_easy_cleanup", functions.easy_cleanup);
   if (!complete) {
     std::fprintf(stderr, "tavrel: %s lacks the functions downloads use\n", kCurlLibrary);
     return nullptr;

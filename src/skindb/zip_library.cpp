@@ -14,12 +14,6 @@ namespace {
 // that library's SONAME at configure time.
 constexpr const char* kZipLibrary = TAVREL_LIBZIP_SONAME;
 
-template <typename Function>
-bool Resolve(const platform::DynamicLibrary& library, const char* name, Function& out) {
-  out = reinterpret_cast<Function>(library.Symbol(name));
-  return out != nullptr;
-}
-
 const ZipFunctions* Load() {
   static ZipFunctions f;
   std::string error;
@@ -28,29 +22,36 @@ const ZipFunctions* Load() {
     std::fprintf(stderr, "tavrel: ZIP archives need %s: %s\n", kZipLibrary, error.c_str());
     return nullptr;
   }
-  const auto& l = *library;
-  const bool complete =
-      Resolve(l, "zip_open", f.open) && Resolve(l, "zip_open_from_source", f.open_from_source) &&
-      Resolve(l, "zip_close", f.close) && Resolve(l, "zip_discard", f.discard) &&
-      Resolve(l, "zip_strerror", f.strerror) &&
-      Resolve(l, "zip_error_init_with_code", f.error_init_with_code) &&
-      Resolve(l, "zip_error_strerror", f.error_strerror) &&
-      Resolve(l, "zip_error_fini", f.error_fini) &&
-      Resolve(l, "zip_get_num_entries", f.get_num_entries) &&
-      Resolve(l, "zip_stat_init", f.stat_init) && Resolve(l, "zip_stat_index", f.stat_index) &&
-      Resolve(l, "zip_fopen_index", f.fopen_index) && Resolve(l, "zip_fread", f.fread) &&
-      Resolve(l, "zip_fclose", f.fclose) && Resolve(l, "zip_file_add", f.file_add) &&
-      Resolve(l, "zip_file_set_mtime", f.file_set_mtime) &&
-      Resolve(l, "zip_file_get_external_attributes", f.file_get_external_attributes) &&
-      Resolve(l, "zip_file_set_external_attributes", f.file_set_external_attributes) &&
-      Resolve(l, "zip_source_buffer", f.source_buffer) &&
-      Resolve(l, "zip_source_buffer_create", f.source_buffer_create) &&
-      Resolve(l, "zip_source_keep", f.source_keep) &&
-      Resolve(l, "zip_source_free", f.source_free) &&
-      Resolve(l, "zip_source_open", f.source_open) &&
-      Resolve(l, "zip_source_read", f.source_read) &&
-      Resolve(l, "zip_source_stat", f.source_stat) &&
-      Resolve(l, "zip_source_close", f.source_close);
+  bool complete = true;
+  auto need = [&](const char* name, auto& function) {
+    complete = library->Resolve(name, function) && complete;
+  };
+  need("zip_open", f.open);
+  need("zip_open_from_source", f.open_from_source);
+  need("zip_close", f.close);
+  need("zip_discard", f.discard);
+  need("zip_strerror", f.strerror);
+  need("zip_error_init_with_code", f.error_init_with_code);
+  need("zip_error_strerror", f.error_strerror);
+  need("zip_error_fini", f.error_fini);
+  need("zip_get_num_entries", f.get_num_entries);
+  need("zip_stat_init", f.stat_init);
+  need("zip_stat_index", f.stat_index);
+  need("zip_fopen_index", f.fopen_index);
+  need("zip_fread", f.fread);
+  need("zip_fclose", f.fclose);
+  need("zip_file_add", f.file_add);
+  need("zip_file_set_mtime", f.file_set_mtime);
+  need("zip_file_get_external_attributes", f.file_get_external_attributes);
+  need("zip_file_set_external_attributes", f.file_set_external_attributes);
+  need("zip_source_buffer", f.source_buffer);
+  need("zip_source_buffer_create", f.source_buffer_create);
+  need("zip_source_keep", f.source_keep);
+  need("zip_source_free", f.source_free);
+  need("zip_source_open", f.source_open);
+  need("zip_source_read", f.source_read);
+  need("zip_source_stat", f.source_stat);
+  need("zip_source_close", f.source_close);
   if (!complete) {
     std::fprintf(stderr, "tavrel: %s lacks the functions archives use\n", kZipLibrary);
     return nullptr;

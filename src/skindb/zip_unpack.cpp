@@ -70,7 +70,8 @@ bool IsSpecialEntry(const ZipFunctions& zip, zip_t* archive, zip_uint64_t index)
 
 // Reads every byte of the entry (checking the CRC libzip verifies at the
 // end); `sink` gets the data when it is not null. False on any read error.
-bool ReadMember(const ZipFunctions& zip, zip_t* archive, zip_uint64_t index, std::uint64_t expected, int sink) {
+bool ReadMember(const ZipFunctions& zip, zip_t* archive, zip_uint64_t index, std::uint64_t expected,
+                int sink) {
   zip_file_t* file = zip.fopen_index(archive, index, 0);
   if (!file) return false;
   char buffer[65536];
@@ -114,7 +115,8 @@ enum class Written { Done, Skipped, Failed };
 
 // Writes one file through a temporary name beside it. An existing folder or
 // link at the name is left alone and the entry skipped.
-Written ExtractFile(const ZipFunctions& zip, zip_t* archive, const Member& m, std::uint64_t size, int dir) {
+Written ExtractFile(const ZipFunctions& zip, zip_t* archive, const Member& m, std::uint64_t size,
+                    int dir) {
   const std::string& name = m.parts.back();
   struct stat info;
   if (::fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode))
@@ -213,7 +215,8 @@ bool UnpackArchive(const std::string& archivePath, const std::string& destinatio
       dir = next;
     }
     if (dir < 0) continue;  // a file or link stands where a folder should be: skipped
-    if (!m.folder && ExtractFile(zip, archive, m, sizes[k], dir) == Written::Failed) allWritten = false;
+    if (!m.folder && ExtractFile(zip, archive, m, sizes[k], dir) == Written::Failed)
+      allWritten = false;
     ::close(dir);
   }
   ::close(root);

@@ -67,8 +67,8 @@ bool IsSafeMemberName(const std::string& name) {
   return true;
 }
 
-bool AddMember(const ZipFunctions& zip, zip_t* archive, const std::string& name, std::vector<std::uint8_t> bytes,
-               time_t mtime, std::string* error) {
+bool AddMember(const ZipFunctions& zip, zip_t* archive, const std::string& name,
+               std::vector<std::uint8_t> bytes, time_t mtime, std::string* error) {
   void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
   if (!copy) return Fail(error, "out of memory");
   if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());

@@ -129,7 +129,7 @@ void SaveXml() {
   v.textStatus = ui::GadgetText(2064);
   v.textList = ui::GadgetText(2066);
   v.selectionColour = ui::GadgetText(kSelectionField);
-  v.selectionTransparency = std::to_string(ui::GadgetValue(kTransparency) + 1);
+  v.selectionTransparency = std::to_string(ui::GadgetState(kTransparency) + 1);
   const skin::Skin& s = skin::TheSkin();
   v.menuIconTransparent = skin::ColourToHex(skin::Get(s.menuIconTransparent));
   v.cheatIconTransparent = skin::ColourToHex(skin::Get(s.cheatIconTransparent));
@@ -185,13 +185,14 @@ void OpenSkinEditor() {
     ui::AddButton(kWindow, row.field + 1, {550, row.y, 30, 20}, "...");
   }
   ui::AddText(kWindow, 0, {320, 240, 130, 20}, "Selection Transparency");
-  std::vector<std::string> levels;
+  ui::AddDropDownList(kWindow, kTransparency, {460, 240, 120, 100});
   for (int i = 1; i <= 15; ++i)
-    levels.push_back(std::to_string(i) + (i == 1    ? " High Transparency"
-                                          : i == 15 ? " Low Transparency"
-                                                    : ""));
-  ui::AddDropDown(kWindow, kTransparency, {460, 240, 120, 100}, levels);
-  ui::SetGadgetValue(kTransparency, skin::Get(s.selectionTransparency) - 1);
+    ui::AddListItem(kTransparency,
+                    std::to_string(i) + (i == 1    ? " High Transparency"
+                                         : i == 15 ? " Low Transparency"
+                                                   : ""),
+                    i);
+  ui::SetGadgetState(kTransparency, skin::Get(s.selectionTransparency) - 1);
   ui::AddButton(kWindow, kSave, {310, 280, 280, 30}, "Save XML");
 }
 
@@ -219,7 +220,7 @@ void HandleSkinEditorEvent(int event, int gadget, int, int window) {
       if (gadget == row.field + 1) PickRowColour(row);
       if (gadget == row.field) TypedColour(row);
     }
-    if (gadget == kTransparency) s.selectionTransparency.store(ui::GadgetValue(kTransparency) + 1);
+    if (gadget == kTransparency) s.selectionTransparency.store(ui::GadgetState(kTransparency) + 1);
     if (gadget == kSave && window == kWindow) SaveXml();
     HandlePickerGadget(gadget, window);
   }

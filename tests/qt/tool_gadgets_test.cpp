@@ -30,16 +30,13 @@ constexpr int kWindow = 2600;
 TEST_F(QtToolGadgets, ValuesSetByTheProgramAreQuietAndTheUsersAreReported) {
   ASSERT_TRUE(OpenTestWindow(kWindow, 400, 300));
   backend().AddTrackBar(kWindow, 2601, {10, 10, 200, 25}, 0, 255);
-  backend().AddDropDown(kWindow, 2602, {10, 50, 120, 100}, {"one", "two", "three"});
   backend().AddPanel(kWindow, 2603, {10, 90, 220, 150}, {"A", "B"}, {2604, 2605});
   backend().AddText(2605, 2606, {10, 10, 60, 20}, "on B", 0);
 
   backend().SetGadgetValue(2601, 77);
-  backend().SetGadgetValue(2602, 2);
   backend().SetGadgetValue(2603, 1);
   EXPECT_FALSE(NextEvent(ui::kGadget, std::chrono::milliseconds(150)));
   EXPECT_EQ(backend().GadgetValue(2601), 77);
-  EXPECT_EQ(backend().GadgetValue(2602), 2);
   EXPECT_EQ(backend().GadgetValue(2603), 1);
   auto* panel = qobject_cast<QTabWidget*>(widget(2603));
   ASSERT_TRUE(panel);

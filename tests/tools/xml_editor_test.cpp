@@ -33,14 +33,12 @@ TEST_F(SkinEditor, FormShowsTheSkinAndTheTransparencyList) {
   EXPECT_EQ(ui_->GadgetText(kScrollbarField), "scrollbar.bmp");
   EXPECT_EQ(ui_->GadgetText(2058), "ADADAD");
   EXPECT_EQ(ui_->GadgetText(kSelectionField), "646464");
-  const auto list = ui_->ToolGadgetOf(kTransparency);
-  ASSERT_TRUE(list);
-  ASSERT_EQ(list->entries.size(), 15u);
-  EXPECT_EQ(list->entries.front(), "1 High Transparency");
-  EXPECT_EQ(list->entries[1], "2");
-  EXPECT_EQ(list->entries.back(), "15 Low Transparency");
-  EXPECT_EQ(list->value, 4);  // transparency 5
-  ui_->SetGadgetValue(kTransparency, 14);
+  ASSERT_EQ(ui_->ListItemCount(kTransparency), 15);
+  EXPECT_EQ(ui_->ListItemText(kTransparency, 0), "1 High Transparency");
+  EXPECT_EQ(ui_->ListItemText(kTransparency, 1), "2");
+  EXPECT_EQ(ui_->ListItemText(kTransparency, 14), "15 Low Transparency");
+  EXPECT_EQ(ui_->GadgetState(kTransparency), 4);  // transparency 5
+  ui_->SetGadgetState(kTransparency, 14);
   Gadget(kTransparency, kWindow, ui::GadgetEvent::Change);
   EXPECT_EQ(skin::TheSkin().selectionTransparency.load(), 15);
   // A second "XML-Editor" keeps the one window.
@@ -84,7 +82,7 @@ TEST_F(SkinEditor, SaveWritesTheFormAndReloads) {
   Type(kName, "Saved");
   Type(2056, "112233");
   ui_->SetGadgetText(2060, "12");  // short text is written as it stands
-  ui_->SetGadgetValue(kTransparency, 9);
+  ui_->SetGadgetState(kTransparency, 9);
   skin::TheSkin().menuIconTransparent = skin::ColourFromHex("00FF00");
   Gadget(kSave);
   const std::string text = test::ReadText(dir.File("skin.xml"));

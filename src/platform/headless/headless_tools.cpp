@@ -34,15 +34,6 @@ void HeadlessBackend::AddTrackBar(int window, int id, Rect r, int min, int max) 
     t->min = min, t->max = max, t->value = min;
 }
 
-void HeadlessBackend::AddDropDown(int window, int id, Rect r,
-                                  const std::vector<std::string>& entries) {
-  std::unique_lock<std::mutex> lock;
-  if (ToolGadget* t = AddToolGadget(window, id, r, false, lock)) {
-    t->entries = entries;
-    t->value = entries.empty() ? -1 : 0;
-  }
-}
-
 void HeadlessBackend::AddPanel(int window, int id, Rect r, const std::vector<std::string>& pages,
                                const std::vector<int>& pageWindows) {
   std::unique_lock<std::mutex> lock;

@@ -215,7 +215,6 @@ class HeadlessBackend : public Backend, public ToolsBackend {
   std::vector<int> RaisedWindows() const;
   // ---- Tool calls (platform/ui_tools.h) ----
   void AddTrackBar(int window, int id, Rect r, int min, int max) override;
-  void AddDropDown(int window, int id, Rect r, const std::vector<std::string>& entries) override;
   void AddPanel(int window, int id, Rect r, const std::vector<std::string>& pages,
                 const std::vector<int>& pageWindows) override;
   void AddPicture(int window, int id, Rect r) override;
@@ -239,7 +238,7 @@ class HeadlessBackend : public Backend, public ToolsBackend {
   struct ToolGadget {
     int value = 0;
     int min = 0, max = 0;
-    std::vector<std::string> entries;  // drop-down entries or panel pages
+    std::vector<std::string> entries;  // panel pages
     std::uint32_t background = 0;
     bool hasBackground = false;
     bool focusWatched = false;

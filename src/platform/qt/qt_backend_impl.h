@@ -90,7 +90,6 @@ class QtBackend final : public ui::Backend, public ui::ToolsBackend {
 
   // ---- Tool calls (platform/ui_tools.h, qt_backend_tools.cpp); GUI thread only ----
   void AddTrackBar(int window, int id, ui::Rect r, int min, int max) override;
-  void AddDropDown(int window, int id, ui::Rect r, const std::vector<std::string>& entries) override;
   void AddPanel(int window, int id, ui::Rect r, const std::vector<std::string>& pages,
                 const std::vector<int>& pageWindows) override;
   void AddPicture(int window, int id, ui::Rect r) override;

@@ -1,7 +1,6 @@
 // The Qt backend's tool calls (platform/ui_tools.h). They are made on the
 // GUI thread only, so they touch the widgets directly.
 #include <QApplication>
-#include <QComboBox>
 #include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
@@ -38,17 +37,6 @@ void QtBackend::AddTrackBar(int window, int id, ui::Rect r, int min, int max) {
   AddGadget(window, id, WidgetKind::Text, slider, {}, 0);
 }
 
-void QtBackend::AddDropDown(int window, int id, ui::Rect r,
-                            const std::vector<std::string>& entries) {
-  QWidget* parent = registry_.WindowWidget(window);
-  if (!parent) return;
-  QComboBox* box = MakeDropDown(parent, r, entries);
-  QObject::connect(box, &QComboBox::activated, hub_.get(), [this, id, window] {
-    hub_->Push({ui::kGadget, id, window, ui::GadgetEvent::Change});
-  });
-  AddGadget(window, id, WidgetKind::Text, box, {}, 0);
-}
-
 void QtBackend::AddPanel(int window, int id, ui::Rect r, const std::vector<std::string>& pages,
                          const std::vector<int>& pageWindows) {
   QWidget* parent = registry_.WindowWidget(window);
@@ -80,8 +68,6 @@ void QtBackend::SetGadgetValue(int id, int value) {
   const QSignalBlocker quiet(w);
   if (auto* slider = qobject_cast<QSlider*>(w))
     slider->setValue(value);
-  else if (auto* box = qobject_cast<QComboBox*>(w))
-    box->setCurrentIndex(value);
   else if (auto* panel = qobject_cast<QTabWidget*>(w))
     panel->setCurrentIndex(value);
 }
@@ -91,7 +77,6 @@ int QtBackend::GadgetValue(int id) {
   if (!gadget) return 0;
   QWidget* w = gadget->widget;
   if (auto* slider = qobject_cast<QSlider*>(w)) return slider->value();
-  if (auto* box = qobject_cast<QComboBox*>(w)) return box->currentIndex();
   if (auto* panel = qobject_cast<QTabWidget*>(w)) return panel->currentIndex();
   return 0;
 }

@@ -39,15 +39,6 @@ QSlider* MakeTrackBar(QWidget* window, ui::Rect r, int min, int max) {
   return Place(slider, r);
 }
 
-QComboBox* MakeDropDown(QWidget* window, ui::Rect r, const std::vector<std::string>& entries) {
-  auto* box = new QComboBox(window);
-  box->setEditable(false);
-  for (const std::string& entry : entries) box->addItem(FromUtf8(entry));
-  // The given height includes the open list; the closed box is one line.
-  box->setMaxVisibleItems(std::max(1, r.h / std::max(1, box->fontMetrics().height() + 2)));
-  return Place(box, ui::Rect{r.x, r.y, r.w, std::min(r.h, box->sizeHint().height())});
-}
-
 QTabWidget* MakePanel(QWidget* window, ui::Rect r, const std::vector<std::string>& pages,
                       std::vector<QWidget*>* pageWidgets) {
   auto* panel = new QTabWidget(window);

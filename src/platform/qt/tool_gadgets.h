@@ -19,7 +19,6 @@ class QTabWidget;
 namespace qtui {
 
 QSlider* MakeTrackBar(QWidget* window, ui::Rect r, int min, int max);
-QComboBox* MakeDropDown(QWidget* window, ui::Rect r, const std::vector<std::string>& entries);
 // The panel and one empty page widget per caption.
 QTabWidget* MakePanel(QWidget* window, ui::Rect r, const std::vector<std::string>& pages,
                       std::vector<QWidget*>* pageWidgets);
@@ -48,7 +47,7 @@ class ToolEventFilter : public QObject {
   struct Seen {
     int type = 0;
     unsigned long long time = 0;
-    int button = 0;
+    Qt::MouseButton button = Qt::NoButton;
     QPoint global;
     bool operator==(const Seen&) const = default;
   } last_;
