@@ -6,12 +6,13 @@
 
 namespace app {
 
-// Opens the program's fonts on a thread of its own. They need no window, and
-// most of their cost is fontconfig reading its configuration, which the
-// window toolkit's font database reuses; begun before the toolkit starts,
-// both are ready sooner than one after the other. RunProgram waits for the
-// fonts where it needs them (and reports a missing face); the returned
-// thread is joined when it goes out of scope.
+// Opens the program's fonts on a thread of its own. They need no window:
+// begun before the window toolkit starts, they are open by the time the
+// first frame is drawn instead of holding up the window (when the font-match
+// cache has no answer for them, that means fontconfig reading its
+// configuration, some 10 ms). RunProgram waits for them where it needs them
+// (and reports a missing face); the returned thread is joined when it goes
+// out of scope.
 std::jthread OpenFontsAhead();
 
 // Runs start-up from the fonts on (the display was opened by the caller),

@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QLineEdit>
@@ -11,7 +9,6 @@
 #include <QThread>
 #include <QUrl>
 #include <QWindow>
-#include <optional>
 
 #include "platform/qt/dialogs.h"
 #include "platform/qt/drop_receiver.h"
@@ -51,7 +48,7 @@ QtBackend::QtBackend() : hub_(std::make_unique<EventHub>()) {
 }
 
 QtBackend::~QtBackend() {
-  if (fontDatabase_.joinable()) fontDatabase_.join();
+  fontDatabaseAhead_.reset();
   watcher_.reset();
   registry_.DeleteAll();  // windows first: their previews report to the presenters
   presenters_.clear();
@@ -59,11 +56,8 @@ QtBackend::~QtBackend() {
   recorder_.reset();
 }
 
-void QtBackend::FillFontDatabaseAhead(const QFont& font) {
-  fontDatabase_ = std::jthread([font] {
-    QFontDatabase::families();  // every face fontconfig lists
-    QFontInfo(font).family();   // the gadgets' font: "Arial" is matched through an alias
-  });
+void QtBackend::KeepFontDatabaseAhead(std::unique_ptr<FontDatabaseAhead> ahead) {
+  fontDatabaseAhead_ = std::move(ahead);
 }
 
 QWidget* QtBackend::WidgetOf(int id) {
@@ -430,13 +424,16 @@ std::uintptr_t QtBackend::AddContainer(int window) {
 
 std::unique_ptr<ui::Backend> CreateQtBackend(int& argc, char** argv, std::string* error) {
   QCoreApplication* existing = QCoreApplication::instance();
-  std::optional<QFont> startupFont;
+  std::unique_ptr<FontDatabaseAhead> fontDatabase;
   if (!existing) {
     std::string why;
     if (!CanStartPlatform(RequestedPlatforms(argc, argv), RequestedDisplay(argc, argv), &why)) {
       if (error) *error = why;
       return nullptr;
     }
+    // A program's own application: its font database is filled meanwhile (a
+    // test's application has its fonts by the time it makes a backend).
+    fontDatabase = std::make_unique<FontDatabaseAhead>();
     new QApplication(argc, argv);  // kept until the process ends
     QApplication::setQuitOnLastWindowClosed(false);
     // The windows' gadgets have fixed pixel sizes laid out for a compact
@@ -444,14 +441,13 @@ std::unique_ptr<ui::Backend> CreateQtBackend(int& argc, char** argv, std::string
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(8);
     QApplication::setFont(font);
-    startupFont = font;
+    fontDatabase->ApplicationMade(font);
   } else if (!qobject_cast<QApplication*>(existing)) {
     if (error) *error = "the process already has a Qt application without widgets";
     return nullptr;
   }
   auto backend = std::make_unique<QtBackend>();
-  // The program's start (a test's application has its fonts by now).
-  if (startupFont) backend->FillFontDatabaseAhead(*startupFont);
+  if (fontDatabase) backend->KeepFontDatabaseAhead(std::move(fontDatabase));
   return backend;
 }
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <thread>
 
 #include "platform/qt/event_hub.h"
 #include "platform/qt/file_watcher_qt.h"
+#include "platform/qt/font_database_ahead.h"
 #include "platform/qt/list_gadgets.h"
 #include "platform/qt/menus.h"
 #include "platform/qt/pointer_reader.h"
@@ -18,7 +18,6 @@
 #include "platform/ui.h"
 #include "platform/ui_tools.h"
 
-class QFont;
 class QMenu;
 class QWidget;
 
@@ -32,11 +31,9 @@ class QtBackend final : public ui::Backend, public ui::ToolsBackend {
   QtBackend();
   ~QtBackend() override;
 
-  // Start-up, GUI thread: fills Qt's font database on a thread of its own
-  // while this thread goes on to make the first window, whose captions need
-  // it. The database's functions are thread-safe; a caption laid out before
-  // the filling ends waits for it inside Qt.
-  void FillFontDatabaseAhead(const QFont& font);
+  // Start-up: keeps the thread that fills Qt's font database until the
+  // backend goes.
+  void KeepFontDatabaseAhead(std::unique_ptr<FontDatabaseAhead> ahead);
   QtBackend(const QtBackend&) = delete;
   QtBackend& operator=(const QtBackend&) = delete;
 
@@ -162,7 +159,7 @@ class QtBackend final : public ui::Backend, public ui::ToolsBackend {
   ToolEventFilter& ToolFilter();
   std::unique_ptr<ToolEventFilter> toolFilter_;
 
-  std::jthread fontDatabase_;  // FillFontDatabaseAhead
+  std::unique_ptr<FontDatabaseAhead> fontDatabaseAhead_;
 };
 
 // A call from another thread is handed over to the GUI thread: queued when
