@@ -12,6 +12,7 @@
 
 #include "platform/qt/dialogs.h"
 #include "platform/qt/drop_receiver.h"
+#include "platform/qt/fontconfig_ahead.h"
 #include "platform/qt/window_zoom.h"
 #include "platform/qt/display_probe.h"
 #include "platform/qt/gadgets.h"
@@ -48,16 +49,11 @@ QtBackend::QtBackend() : hub_(std::make_unique<EventHub>()) {
 }
 
 QtBackend::~QtBackend() {
-  fontDatabaseAhead_.reset();
   watcher_.reset();
   registry_.DeleteAll();  // windows first: their previews report to the presenters
   presenters_.clear();
   menus_.reset();
   recorder_.reset();
-}
-
-void QtBackend::KeepFontDatabaseAhead(std::unique_ptr<FontDatabaseAhead> ahead) {
-  fontDatabaseAhead_ = std::move(ahead);
 }
 
 QWidget* QtBackend::WidgetOf(int id) {
@@ -424,31 +420,26 @@ std::uintptr_t QtBackend::AddContainer(int window) {
 
 std::unique_ptr<ui::Backend> CreateQtBackend(int& argc, char** argv, std::string* error) {
   QCoreApplication* existing = QCoreApplication::instance();
-  std::unique_ptr<FontDatabaseAhead> fontDatabase;
   if (!existing) {
     std::string why;
     if (!CanStartPlatform(RequestedPlatforms(argc, argv), RequestedDisplay(argc, argv), &why)) {
       if (error) *error = why;
       return nullptr;
     }
-    // A program's own application: its font database is filled meanwhile (a
-    // test's application has its fonts by the time it makes a backend).
-    fontDatabase = std::make_unique<FontDatabaseAhead>();
+    FontconfigAhead fontconfig;    // read while Qt starts
     new QApplication(argc, argv);  // kept until the process ends
+    fontconfig.Wait();
     QApplication::setQuitOnLastWindowClosed(false);
     // The windows' gadgets have fixed pixel sizes laid out for a compact
     // 8-point dialog font; the desktop's larger default would cut captions.
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(8);
     QApplication::setFont(font);
-    fontDatabase->ApplicationMade(font);
   } else if (!qobject_cast<QApplication*>(existing)) {
     if (error) *error = "the process already has a Qt application without widgets";
     return nullptr;
   }
-  auto backend = std::make_unique<QtBackend>();
-  if (fontDatabase) backend->KeepFontDatabaseAhead(std::move(fontDatabase));
-  return backend;
+  return std::make_unique<QtBackend>();
 }
 
 }  // namespace qtui

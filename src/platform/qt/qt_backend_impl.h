@@ -7,7 +7,6 @@
 
 #include "platform/qt/event_hub.h"
 #include "platform/qt/file_watcher_qt.h"
-#include "platform/qt/font_database_ahead.h"
 #include "platform/qt/list_gadgets.h"
 #include "platform/qt/menus.h"
 #include "platform/qt/pointer_reader.h"
@@ -30,10 +29,6 @@ class QtBackend final : public ui::Backend, public ui::ToolsBackend {
  public:
   QtBackend();
   ~QtBackend() override;
-
-  // Start-up: keeps the thread that fills Qt's font database until the
-  // backend goes.
-  void KeepFontDatabaseAhead(std::unique_ptr<FontDatabaseAhead> ahead);
   QtBackend(const QtBackend&) = delete;
   QtBackend& operator=(const QtBackend&) = delete;
 
@@ -158,8 +153,6 @@ class QtBackend final : public ui::Backend, public ui::ToolsBackend {
   // Tool calls.
   ToolEventFilter& ToolFilter();
   std::unique_ptr<ToolEventFilter> toolFilter_;
-
-  std::unique_ptr<FontDatabaseAhead> fontDatabaseAhead_;
 };
 
 // A call from another thread is handed over to the GUI thread: queued when
