@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The headless commands must not load the window toolkit: run them with the
-# dynamic loader reporting every library it opens and look for Qt.
+# The headless commands must not load the window toolkit, nor the libraries
+# only downloads and archives need (they are loaded on first use): run them
+# with the dynamic loader reporting every library it opens and look.
 set -euo pipefail
 tavrel=$1
 out=$(mktemp -d)
@@ -12,9 +13,9 @@ check() {
     echo "no loader report for: tavrel $*" >&2
     exit 1
   fi
-  if grep -qi 'libQt' <<<"$libs"; then
-    echo "tavrel $* loads Qt:" >&2
-    grep -i 'libQt' <<<"$libs" >&2
+  if grep -Eqi 'libQt|libcurl|libzip|libcrypto' <<<"$libs"; then
+    echo "tavrel $* loads libraries it does not use:" >&2
+    grep -Ei 'libQt|libcurl|libzip|libcrypto' <<<"$libs" >&2
     exit 1
   fi
 }
@@ -22,4 +23,4 @@ check --version
 check --help
 check render --view 1 --clock 12:00:00 -o "$out/view.png"
 [[ -s "$out/view.png" ]] || { echo "render wrote no file" >&2; exit 1; }
-echo "no Qt library loaded"
+echo "no Qt, libcurl or libzip loaded"
