@@ -25,11 +25,11 @@ for t in "$tavrel" $baseline; do
   commands+=("$t --version" "$t render --view 1 -o $work/$label.png")
   names+=("$label --version" "$label render")
 done
-hyperfine -N -w 5 -r "$runs" --export-json "$work/warm.json" "${commands[@]}" >/dev/null
+hyperfine -N -w 5 -r "$runs" --export-json "$work/warm.json" "${commands[@]}" >/dev/null 2>>"$work/log"
 cold=("$tavrel render --view 1 -o $work/cold.png")
 [[ -n $baseline ]] && cold+=("$baseline render --view 1 -o $work/cold.png")
 hyperfine -N -w 2 -r "$runs" --prepare "rm -rf $work/cache" --export-json "$work/cold.json" \
-  "${cold[@]}" >/dev/null
+  "${cold[@]}" >/dev/null 2>>"$work/log"
 python3 - "$work/warm.json" "$work/cold.json" "${names[@]}" <<'PY'
 import json, sys
 warm, cold, names = sys.argv[1], sys.argv[2], sys.argv[3:]
