@@ -13,6 +13,8 @@
 
 namespace {
 
+using qttest::WaitUntil;
+
 using QtPreview = qttest::QtFixture;
 
 constexpr int kW = 256, kH = 392, kStride = 260;
@@ -38,15 +40,6 @@ T FromThread(std::function<T()> read) {
   std::thread render([&] { value = read(); });
   render.join();
   return value;
-}
-
-bool WaitUntil(const std::function<bool()>& done, int ms = 3000) {
-  QDeadlineTimer deadline(ms);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QTest::qWait(5);
-  }
-  return true;
 }
 
 int Mismatches(QWidget* preview, const std::vector<std::uint32_t>& pixels) {

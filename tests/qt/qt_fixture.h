@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,5 +39,8 @@ class QtFixture : public ::testing::Test {
 
   std::unique_ptr<ui::Backend> backend_;
 };
+
+// Processes Qt events until `done` holds (true) or `ms` pass (false).
+bool WaitUntil(const std::function<bool()>& done, int ms = 3000);
 
 }  // namespace qttest

@@ -43,6 +43,15 @@ std::optional<ui::Event> QtFixture::NextEvent(int type, std::chrono::millisecond
 
 bool QtFixture::OnX11() const { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+  QDeadlineTimer deadline(ms);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QTest::qWait(5);
+  }
+  return true;
+}
+
 }  // namespace qttest
 
 namespace {

@@ -17,16 +17,9 @@
 
 namespace {
 
-using QtWorkbench = qttest::QtFixture;
+using qttest::WaitUntil;
 
-bool WaitUntil(const std::function<bool()>& done, int ms = 3000) {
-  QDeadlineTimer deadline(ms);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QTest::qWait(5);
-  }
-  return true;
-}
+using QtWorkbench = qttest::QtFixture;
 
 TEST_F(QtWorkbench, ZoomScalesWindowGadgetsAndPreviewPixelForPixel) {
   QWidget* window = OpenTestWindow(ids::kMainWindow, 383, 442);
