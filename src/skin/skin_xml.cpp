@@ -4,7 +4,6 @@
 
 #include <climits>
 #include <map>
-#include <memory>
 
 #include "platform/file_io.h"
 #include "platform/ui.h"
@@ -110,14 +109,8 @@ std::optional<SkinXmlValues> ParseSkinXmlValues(std::span<const std::uint8_t> by
   text += kCrLf;
 
   // The text is UTF-8 by now, whatever its declaration says.
-  std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(
-      XML_ParserCreate("UTF-8"), &XML_ParserFree);
-  if (!parser) return std::nullopt;
   ParseState st;
-  XML_SetUserData(parser.get(), &st);
-  XML_SetElementHandler(parser.get(), OnStart, OnEnd);
-  XML_SetCharacterDataHandler(parser.get(), OnText);
-  if (!ParseWholeText(parser.get(), text)) return std::nullopt;
+  if (!ParseXmlText(text, &st, OnStart, OnEnd, OnText)) return std::nullopt;
 
   auto text_of = [&](const char* element) -> std::string {
     auto it = st.elements.find(element);

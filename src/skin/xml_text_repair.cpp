@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <array>
+#include <memory>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/utf8.h"
 
@@ -110,7 +112,16 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   text.swap(out);
 }
 
-bool ParseWholeText(XML_Parser parser, std::string_view text) {
+bool ParseXmlText(std::string_view text, void* user, XML_StartElementHandler onStart,
+                  XML_EndElementHandler onEnd, XML_CharacterDataHandler onText) {
+  std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> owned(
+      XML_ParserCreate("UTF-8"), &XML_ParserFree);
+  XML_Parser parser = owned.get();
+  if (!parser) return false;
+  XML_SetUserData(parser, user);
+  XML_SetElementHandler(parser, onStart, onEnd);
+  XML_SetCharacterDataHandler(parser, onText);
+  // In pieces: Expat takes int lengths.
   const char* data = text.data();
   std::size_t left = text.size();
   while (left > 0) {

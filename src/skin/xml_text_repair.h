@@ -24,9 +24,11 @@ std::string NormaliseLines(std::span<const std::uint8_t> bytes, ByteEncoding enc
 // Every "&amp;" turned into "&", then every "&" into "&amp;".
 void RepairAmpersands(std::string& text);
 
-// Feeds the whole text to `parser` (in pieces: Expat takes int lengths) and
-// finishes the document. False when it is not well-formed.
-bool ParseWholeText(XML_Parser parser, std::string_view text);
+// Parses the whole UTF-8 text (whatever its declaration says) with a fresh
+// Expat parser that calls the handlers with `user` as their data. False when
+// it is not well-formed or no parser can be made.
+bool ParseXmlText(std::string_view text, void* user, XML_StartElementHandler onStart,
+                  XML_EndElementHandler onEnd, XML_CharacterDataHandler onText);
 
 // Decimal digits after optional spaces, tabs and sign, as hand-written XML
 // carries numbers; stops at the first other character and saturates at the

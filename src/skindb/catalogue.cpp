@@ -4,7 +4,7 @@
 
 #include <climits>
 #include <cstring>
-#include <memory>
+#include <utility>
 
 #include "skin/xml_text_repair.h"
 
@@ -186,14 +186,8 @@ std::string NormaliseCatalogue(std::span<const std::uint8_t> bytes) {
 std::optional<Catalogue> ParseCatalogue(std::string_view normalised) {
   if (normalised.empty()) return std::nullopt;
   // The text is UTF-8 by now, whatever its declaration says.
-  std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(
-      XML_ParserCreate("UTF-8"), &XML_ParserFree);
-  if (!parser) return std::nullopt;
   ParseState st;
-  XML_SetUserData(parser.get(), &st);
-  XML_SetElementHandler(parser.get(), OnStart, OnEnd);
-  XML_SetCharacterDataHandler(parser.get(), OnText);
-  if (!skin::ParseWholeText(parser.get(), normalised)) return std::nullopt;
+  if (!skin::ParseXmlText(normalised, &st, OnStart, OnEnd, OnText)) return std::nullopt;
   if (!st.rootIsSkinDb) return std::nullopt;
 
   Catalogue& c = st.catalogue;
