@@ -20,13 +20,8 @@ cp "$module" "$work/pia_module.so"
 start_xvfb
 "$work/tavrel" >"$work/program.log" 2>&1 &
 xvfb_pids+=($!)
-wid=""
-for _ in $(seq 1 100); do
-  wid=$(xdotool search --onlyvisible --name '^Tavrel - Captions Demo$' 2>/dev/null | head -n 1 || true)
-  [[ -n "$wid" ]] && break
-  sleep 0.1
-done
-[[ -n "$wid" ]] || { echo "the module's window title did not appear" >&2; cat "$work/program.log" >&2; exit 1; }
+wid=$(wait_for_window '^Tavrel - Captions Demo$') ||
+  { echo "the module's window title did not appear" >&2; cat "$work/program.log" >&2; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 
 # The second view button (client 290..359, 60..89).

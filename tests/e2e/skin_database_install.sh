@@ -66,13 +66,8 @@ main=$wid
 xdotool mousemove --sync $((X + 325)) $((Y + 280)) click 1
 sleep 0.4
 xdotool key Down Return
-browser=""
-for _ in $(seq 1 100); do
-  browser=$(xdotool search --onlyvisible --name '^Skin Database$' 2>/dev/null | head -n 1 || true)
-  [[ -n "$browser" ]] && break
-  sleep 0.1
-done
-[[ -n "$browser" ]] || { echo "the browser window did not appear" >&2; cat "$work/program.log" >&2; exit 1; }
+browser=$(wait_for_window '^Skin Database$') ||
+  { echo "the browser window did not appear" >&2; cat "$work/program.log" >&2; exit 1; }
 # The catalogue (half a second of the server's silence) and the first page.
 for _ in $(seq 1 100); do
   [[ $(ls "$work/Tavrel SkinDB Temp/" 2>/dev/null | grep -c '\.png$') -ge 20 ]] && break

@@ -57,11 +57,7 @@ for attempt in 1 2 3; do
   xdotool key Down Down Down Down Down Right
   sleep 0.3
   xdotool key Return
-  for _ in $(seq 1 30); do
-    editor=$(xdotool search --onlyvisible --name '^Vantiro XML Skin Editor$' 2>/dev/null | head -n 1 || true)
-    [[ -n "$editor" ]] && break 2
-    sleep 0.1
-  done
+  editor=$(wait_for_window '^Vantiro XML Skin Editor$' 30) && break
   xdotool key Escape Escape Escape
 done
 [[ -n "$editor" ]] || { echo "the editor did not open" >&2; cat "$work/program.log" >&2; exit 1; }

@@ -57,6 +57,19 @@ start_xvfb() {
   return 1
 }
 
+# Prints the id of the first visible window whose title matches the pattern,
+# polling every 0.1 s for up to TENTHS tenths of a second (default 100);
+# fails when none appears.
+wait_for_window() {
+  local pattern=$1 tenths=${2:-100} id
+  for _ in $(seq 1 "$tenths"); do
+    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
+    [[ -n "$id" ]] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
 # Starts the program and waits for its main window; sets tavrel_pid, wid, X, Y.
 start_program() {
   local tavrel=$1
@@ -64,12 +77,7 @@ start_program() {
   "$tavrel" "$@" >"${work:-/tmp}/program.log" 2>&1 &
   tavrel_pid=$!
   xvfb_pids+=("$tavrel_pid")
-  wid=""
-  for _ in $(seq 1 100); do
-    wid=$(xdotool search --onlyvisible --name '^Vantiro Tavrel$' 2>/dev/null | head -n 1 || true)
-    [[ -n "$wid" ]] && break
-    sleep 0.1
-  done
-  [[ -n "$wid" ]] || { echo "the main window did not appear" >&2; cat "${work:-/tmp}/program.log" >&2; return 1; }
+  wid=$(wait_for_window '^Vantiro Tavrel$') ||
+    { echo "the main window did not appear" >&2; cat "${work:-/tmp}/program.log" >&2; return 1; }
   eval "$(xdotool getwindowgeometry --shell "$wid")"
 }
