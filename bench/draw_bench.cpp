@@ -7,9 +7,9 @@
 #include "app/change_settler.h"
 #include "app/event_loop.h"
 #include "app/live_reload.h"
-#include "platform/file_io.h"
+#include "os/file_io.h"
 #include "platform/headless/headless_ui.h"
-#include "platform/image.h"
+#include "image/image.h"
 #include "screens/draw.h"
 #include "screens/preview_surface.h"
 #include "screens/status_line.h"
@@ -67,10 +67,10 @@ std::string MakeBmpSkinFolder() {
   fs::create_directories(dir);
   std::mt19937 rng(1);
   auto write = [&](const char* name, int w, int h) {
-    platform::Image im;
+    image::Image im;
     im.width = w, im.height = h, im.bitsPerPixel = 24;
     for (int i = 0; i < w * h; ++i) im.pixels.push_back(0xFF000000u | (rng() & 0xFFFFFFu));
-    platform::WriteFileAtomic((dir / name).string(), platform::EncodeBmp24(im));
+    os::WriteFileAtomic((dir / name).string(), image::EncodeBmp24(im));
   };
   write("top_bg.bmp", 256, 192);
   write("bottom_bg.bmp", 256, 192);

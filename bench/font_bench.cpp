@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/font.h"
+#include "font/font.h"
 
 namespace {
 
 constexpr const char* kLine = "Vantiro - v1.13";
 
-std::shared_ptr<const platform::Font> Arial9() {
-  platform::FontRequest request;  // Arial, 9 pt, regular, 96 dpi
-  return platform::OpenFont(request);
+std::shared_ptr<const font::Font> Arial9() {
+  font::FontRequest request;  // Arial, 9 pt, regular, 96 dpi
+  return font::OpenFont(request);
 }
 
 void BM_OpenFontArial9(benchmark::State& state) {
@@ -34,7 +34,7 @@ void BM_MeasureText(benchmark::State& state) {
     state.SkipWithError("Arial 9 pt did not open");
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(platform::MeasureText(*font, kLine));
+  for (auto _ : state) benchmark::DoNotOptimize(font::MeasureText(*font, kLine));
 }
 BENCHMARK(BM_MeasureText);
 
@@ -45,9 +45,9 @@ void BM_RenderText(benchmark::State& state) {
     return;
   }
   std::vector<std::uint32_t> pixels(256 * 192, 0x102040);
-  platform::Canvas canvas{pixels.data(), 256, 192, 256};
+  image::Canvas canvas{pixels.data(), 256, 192, 256};
   for (auto _ : state) {
-    platform::RenderText(*font, canvas, 40, 90, kLine, 0xFFFFFF);
+    font::RenderText(*font, canvas, 40, 90, kLine, 0xFFFFFF);
     benchmark::ClobberMemory();
   }
 }

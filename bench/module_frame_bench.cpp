@@ -41,8 +41,8 @@ BENCHMARK_CAPTURE(BM_ModuleFrame, pointer, "pi_pointer.so");
 
 // The host's share alone: a module that draws nothing and shows both images.
 struct ShowsBoth : screens::ModuleScreens {
-  int DrawTopScreen(int, const platform::Canvas&) override { return 1; }
-  int DrawBottomScreen(int, const platform::Canvas&) override { return 1; }
+  int DrawTopScreen(int, const image::Canvas&) override { return 1; }
+  int DrawBottomScreen(int, const image::Canvas&) override { return 1; }
 };
 
 void BM_ModuleFrame_HostOnly(benchmark::State& st) {

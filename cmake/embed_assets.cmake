@@ -1,6 +1,6 @@
 # Turns the files given in ASSET_FILES (relative to ASSET_ROOT) into one C++
 # source holding their bytes and a name-to-bytes table. Run at build time.
-set(out "// Generated from assets/ at build time. Do not edit.\n#include \"platform/embedded_assets.h\"\n#include <cstdint>\n#include <array>\n\nnamespace platform {\nnamespace {\n")
+set(out "// Generated from assets/ at build time. Do not edit.\n#include \"os/embedded_assets.h\"\n#include <cstdint>\n#include <array>\n\nnamespace os {\nnamespace {\n")
 set(table "")
 set(index 0)
 foreach(rel IN LISTS ASSET_FILES)
@@ -14,7 +14,7 @@ foreach(rel IN LISTS ASSET_FILES)
   math(EXPR index "${index} + 1")
 endforeach()
 string(APPEND out "struct Entry { const char* name; const std::uint8_t* data; std::size_t size; };\nconst Entry entries[] = {\n${table}  {nullptr, nullptr, 0}};\n}  // namespace\n\n")
-string(APPEND out "std::span<const std::uint8_t> EmbeddedAsset(std::string_view name) {\n  for (const Entry* e = entries; e->name; ++e)\n    if (name == e->name) return {e->data, e->size};\n  return {};\n}\n\nstd::vector<std::string_view> EmbeddedAssetNames() {\n  std::vector<std::string_view> names;\n  for (const Entry* e = entries; e->name; ++e) names.emplace_back(e->name);\n  return names;\n}\n}  // namespace platform\n")
+string(APPEND out "std::span<const std::uint8_t> EmbeddedAsset(std::string_view name) {\n  for (const Entry* e = entries; e->name; ++e)\n    if (name == e->name) return {e->data, e->size};\n  return {};\n}\n\nstd::vector<std::string_view> EmbeddedAssetNames() {\n  std::vector<std::string_view> names;\n  for (const Entry* e = entries; e->name; ++e) names.emplace_back(e->name);\n  return names;\n}\n}  // namespace os\n")
 file(WRITE "${OUTPUT}.tmp" "${out}")
 file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.tmp")

@@ -10,38 +10,38 @@
 #include <string>
 #include <vector>
 
-#include "platform/image.h"
+#include "image/image.h"
 
 namespace fuzzcheck {
 
-using Decoder = bool (*)(std::span<const std::uint8_t>, platform::Image&, std::string*,
+using Decoder = bool (*)(std::span<const std::uint8_t>, image::Image&, std::string*,
                          std::int64_t);
-using Encoder = bool (*)(const platform::Image&, std::vector<std::uint8_t>&);
+using Encoder = bool (*)(const image::Image&, std::vector<std::uint8_t>&);
 
 inline void CheckDecode(std::span<const std::uint8_t> data, Decoder decode, Encoder encode,
                         bool lossless) {
-  platform::Image image;
+  image::Image image;
   std::string error;
-  if (!decode(data, image, &error, platform::kMaxImagePixels)) {
+  if (!decode(data, image, &error, image::kMaxImagePixels)) {
     if (!image.pixels.empty()) __builtin_trap();
     return;
   }
   if (image.Empty() ||
       image.pixels.size() != static_cast<std::size_t>(image.width) * image.height ||
-      static_cast<std::int64_t>(image.pixels.size()) > platform::kMaxImagePixels) {
+      static_cast<std::int64_t>(image.pixels.size()) > image::kMaxImagePixels) {
     __builtin_trap();
   }
   // One pixel less than the picture's size refuses it; its size admits it.
   const auto size = static_cast<std::int64_t>(image.pixels.size());
-  platform::Image bounded;
+  image::Image bounded;
   if (decode(data, bounded, nullptr, size - 1) || !bounded.pixels.empty()) __builtin_trap();
   if (!decode(data, bounded, nullptr, size) || bounded.pixels != image.pixels) __builtin_trap();
   if (image.pixels.size() > 4096) return;
   std::vector<std::uint8_t> encoded;
   if (!encode(image, encoded) || encoded.empty()) __builtin_trap();
   if (!lossless) return;
-  platform::Image again;
-  if (!decode(encoded, again, nullptr, platform::kMaxImagePixels) ||
+  image::Image again;
+  if (!decode(encoded, again, nullptr, image::kMaxImagePixels) ||
       again.pixels.size() != image.pixels.size())
     __builtin_trap();
   for (std::size_t i = 0; i < image.pixels.size(); ++i)

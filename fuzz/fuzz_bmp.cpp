@@ -6,9 +6,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzcheck::CheckDecode(
-      {data, size}, platform::DecodeBmp,
-      [](const platform::Image& im, std::vector<std::uint8_t>& out) {
-        out = platform::EncodeBmp24(im);
+      {data, size}, image::DecodeBmp,
+      [](const image::Image& im, std::vector<std::uint8_t>& out) {
+        out = image::EncodeBmp24(im);
         return true;
       },
       true);

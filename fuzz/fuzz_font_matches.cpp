@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/font_match_cache.h"
+#include "font/font_match_cache.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ const std::string& Folder() {
   return folder;
 }
 
-void Check(const std::optional<platform::FaceLocation>& found) {
+void Check(const std::optional<font::FaceLocation>& found) {
   if (!found) return;
   if (found->path.empty() || found->path[0] != '/' ||
       found->path.find_first_of("\t\n\r") != std::string::npos || found->index < 0)
@@ -39,13 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);
   }
-  platform::FontMatchCache cache(file, "s");
-  for (const platform::FaceRequestKey& key :
-       {platform::FaceRequestKey{"Arial", false, 12}, platform::FaceRequestKey{"Arial", true, 15},
-        platform::FaceRequestKey{"Arial", false, 11}})
+  font::FontMatchCache cache(file, "s");
+  for (const font::FaceRequestKey& key :
+       {font::FaceRequestKey{"Arial", false, 12}, font::FaceRequestKey{"Arial", true, 15},
+        font::FaceRequestKey{"Arial", false, 11}})
     Check(cache.Find(key));
-  const platform::FaceLocation location{font, 0, false};
+  const font::FaceLocation location{font, 0, false};
   if (!cache.Remember({"Arial", false, 12}, location)) std::abort();
-  if (platform::FontMatchCache(file, "s").Find({"Arial", false, 12}) != location) std::abort();
+  if (font::FontMatchCache(file, "s").Find({"Arial", false, 12}) != location) std::abort();
   return 0;
 }

@@ -6,9 +6,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzcheck::CheckDecode(
-      {data, size}, platform::DecodeJpeg,
-      [](const platform::Image& im, std::vector<std::uint8_t>& out) {
-        return platform::EncodeJpeg(im, 75, out);
+      {data, size}, image::DecodeJpeg,
+      [](const image::Image& im, std::vector<std::uint8_t>& out) {
+        return image::EncodeJpeg(im, 75, out);
       },
       false);
   return 0;

@@ -13,9 +13,9 @@ namespace {
 
 void Check(std::span<const std::uint8_t> data) {
   fuzzcheck::CheckDecode(
-      data, platform::DecodePng,
-      [](const platform::Image& im, std::vector<std::uint8_t>& out) {
-        return platform::EncodePng24(im, out);
+      data, image::DecodePng,
+      [](const image::Image& im, std::vector<std::uint8_t>& out) {
+        return image::EncodePng24(im, out);
       },
       true);
 }

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "catalogue_text.h"
-#include "platform/file_io.h"
+#include "os/file_io.h"
 #include "skin/skin_xml.h"
 #include "skin_screenshot.h"
 #include "skin_sources.h"
@@ -64,7 +64,7 @@ std::string Hex(std::uint64_t v, int digits) {
 bool ReadSmallFile(const fs::path& path, std::vector<std::uint8_t>& out) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxSkinFileBytes) return false;
-  return platform::ReadWholeFile(path.string(), out);
+  return os::ReadWholeFile(path.string(), out);
 }
 
 // Splits a line at tabs.
@@ -269,15 +269,15 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
       p.screenshot = stem + ".png";
       p.archive = stem + ".zip";
       p.date = now;
-      platform::Image shot;
+      image::Image shot;
       std::string why;
       if (!RenderSkinScreenshot((folder / "skin.xml").string(), &shot, &why)) {
         report(why);
         continue;
       }
       std::vector<std::uint8_t> png;
-      if (!platform::EncodePng24(shot, png, &why) ||
-          !platform::WriteFileAtomic((out / "scsmall" / p.screenshot).string(), png)) {
+      if (!image::EncodePng24(shot, png, &why) ||
+          !os::WriteFileAtomic((out / "scsmall" / p.screenshot).string(), png)) {
         report("the screenshot cannot be written");
         continue;
       }
@@ -310,14 +310,14 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
 
   if (summary->catalogueChanged) {
     const std::string dateText = std::to_string(next.dateStamp) + "\n" + kCatalogueName;
-    if (!platform::WriteFileAtomic((out / kCatalogueName).string(),
+    if (!os::WriteFileAtomic((out / kCatalogueName).string(),
                                    Catalogue(next.dateStamp, categories, entries)) ||
-        !platform::WriteFileAtomic((out / "getskindbdate.php").string(), dateText)) {
+        !os::WriteFileAtomic((out / "getskindbdate.php").string(), dateText)) {
       if (error) *error = outDir + ": the catalogue cannot be written";
       return false;
     }
   }
-  if (!platform::WriteFileAtomic((out / kStateFile).string(), FormatState(next))) {
+  if (!os::WriteFileAtomic((out / kStateFile).string(), FormatState(next))) {
     if (error) *error = outDir + ": the build state cannot be written";
     return false;
   }

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/file_io.h"
+#include "os/file_io.h"
 
 namespace skindbserver {
 
@@ -38,7 +38,7 @@ std::string RegexEscape(const std::string& text) {
 void ServeFile(const fs::path& file, const char* type, httplib::Response& res) {
   std::error_code ec;
   std::vector<std::uint8_t> bytes;
-  if (!fs::is_regular_file(file, ec) || !platform::ReadWholeFile(file.string(), bytes)) {
+  if (!fs::is_regular_file(file, ec) || !os::ReadWholeFile(file.string(), bytes)) {
     res.status = 404;
     res.set_content("Not Found\n", "text/plain");
     return;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/screen_capture.h"
-#include "platform/file_io.h"
+#include "os/file_io.h"
 #include "platform/headless/headless_ui.h"
 #include "screens/preview_surface.h"
 #include "screens/views.h"
@@ -14,8 +14,8 @@
 
 namespace skindbserver {
 
-platform::Image ScaleSmooth(const platform::Image& source, int width, int height) {
-  platform::Image out;
+image::Image ScaleSmooth(const image::Image& source, int width, int height) {
+  image::Image out;
   out.width = width;
   out.height = height;
   out.bitsPerPixel = 24;
@@ -49,7 +49,7 @@ platform::Image ScaleSmooth(const platform::Image& source, int width, int height
   return out;
 }
 
-bool RenderSkinScreenshot(const std::string& skinXmlPath, platform::Image* out,
+bool RenderSkinScreenshot(const std::string& skinXmlPath, image::Image* out,
                           std::string* error) {
   ui::ScopedHeadlessBackend backend;
   state::SetAppStateDefaults();
@@ -60,7 +60,7 @@ bool RenderSkinScreenshot(const std::string& skinXmlPath, platform::Image* out,
     if (error) *error = "skin.xml cannot be read or is not well-formed";
     return false;
   }
-  skin::LoadSkinBitmaps(platform::FolderOf(skinXmlPath));
+  skin::LoadSkinBitmaps(os::FolderOf(skinXmlPath));
   for (const auto& shown : backend->Shown()) {
     if (shown.title != "Error") continue;
     if (error) {

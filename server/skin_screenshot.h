@@ -5,7 +5,7 @@
 // shows.
 #include <string>
 
-#include "platform/image.h"
+#include "image/image.h"
 
 namespace skindbserver {
 
@@ -15,10 +15,10 @@ inline constexpr int kScreenshotHeight = 230;
 // Loads the skin at `skinXmlPath` into the process's skin (not thread-safe:
 // the renderer draws the one loaded skin) and draws its screenshot. False
 // with a reason when the skin or one of its bitmaps does not load.
-bool RenderSkinScreenshot(const std::string& skinXmlPath, platform::Image* out, std::string* error);
+bool RenderSkinScreenshot(const std::string& skinXmlPath, image::Image* out, std::string* error);
 
 // Box-filter scaling: every target pixel is the area-weighted mean of the
 // source pixels it covers.
-platform::Image ScaleSmooth(const platform::Image& source, int width, int height);
+image::Image ScaleSmooth(const image::Image& source, int width, int height);
 
 }  // namespace skindbserver

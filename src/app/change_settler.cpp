@@ -10,7 +10,7 @@ ChangeSettler::Step ChangeSettler::Wait(TimePoint now) const {
 }
 
 ChangeSettler::Step ChangeSettler::Changed(TimePoint now,
-                                           const std::vector<platform::FileStamp>& stamps) {
+                                           const std::vector<os::FileStamp>& stamps) {
   pending_ = true;
   lastMove_ = now;
   stamps_ = stamps;
@@ -18,7 +18,7 @@ ChangeSettler::Step ChangeSettler::Changed(TimePoint now,
 }
 
 ChangeSettler::Step ChangeSettler::Poll(TimePoint now,
-                                        const std::vector<platform::FileStamp>& stamps) {
+                                        const std::vector<os::FileStamp>& stamps) {
   if (!pending_) return {};
   if (stamps != stamps_) {  // still being written
     stamps_ = stamps;

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/file_watcher.h"
+#include "os/file_stamp.h"
 
 namespace app {
 
@@ -28,9 +28,9 @@ class ChangeSettler {
 
   // A change was reported at `now`; `stamps` are the watched files' stamps
   // then. Returns when to look again.
-  Step Changed(TimePoint now, const std::vector<platform::FileStamp>& stamps);
+  Step Changed(TimePoint now, const std::vector<os::FileStamp>& stamps);
   // The wake-up came: the stamps at `now` decide whether the files settled.
-  Step Poll(TimePoint now, const std::vector<platform::FileStamp>& stamps);
+  Step Poll(TimePoint now, const std::vector<os::FileStamp>& stamps);
   bool Pending() const { return pending_; }
   void Reset() { pending_ = false; }
 
@@ -38,7 +38,7 @@ class ChangeSettler {
   Step Wait(TimePoint now) const;
   bool pending_ = false;
   TimePoint lastMove_{};  // the last change report or stamp change
-  std::vector<platform::FileStamp> stamps_;
+  std::vector<os::FileStamp> stamps_;
 };
 
 }  // namespace app

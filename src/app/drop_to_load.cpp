@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "app/skin_file_commands.h"
-#include "platform/file_io.h"
-#include "platform/text_case.h"
+#include "os/file_io.h"
+#include "text/text_case.h"
 #include "platform/ui.h"
 #include "skindb/zip_archive.h"
 #include "state/app_state.h"
@@ -52,16 +52,16 @@ std::string UnpackBeside(const std::string& zip, std::string* why) {
 // skin.xml at the top of `folder`, or in its one sub-folder (archives often
 // hold the skin's folder itself).
 std::string SkinXmlIn(const std::string& folder) {
-  const std::string top = folder + platform::kPathSeparator + "skin.xml";
-  if (platform::FileExists(top)) return top;
+  const std::string top = folder + os::kPathSeparator + "skin.xml";
+  if (os::FileExists(top)) return top;
   std::error_code ec;
   std::string only;
   int folders = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
     if (entry.is_directory(ec)) ++folders, only = entry.path().string();
   if (folders != 1) return {};
-  const std::string inner = only + platform::kPathSeparator + "skin.xml";
-  return platform::FileExists(inner) ? inner : std::string();
+  const std::string inner = only + os::kPathSeparator + "skin.xml";
+  return os::FileExists(inner) ? inner : std::string();
 }
 
 }  // namespace
@@ -76,17 +76,17 @@ void LoadDroppedFiles(const std::vector<std::string>& paths) {
     return;
   }
   std::string path = paths.front();
-  while (path.size() > 1 && path.back() == platform::kPathSeparator) path.pop_back();
+  while (path.size() > 1 && path.back() == os::kPathSeparator) path.pop_back();
   std::string xml;
   if (IsFolder(path)) {
-    xml = path + platform::kPathSeparator + "skin.xml";
-    if (!platform::FileExists(xml)) {
+    xml = path + os::kPathSeparator + "skin.xml";
+    if (!os::FileExists(xml)) {
       Refuse("the folder holds no skin.xml");
       return;
     }
-  } else if (platform::EndsWithLower(path, ".xml") && platform::FileExists(path)) {
+  } else if (text::EndsWithLower(path, ".xml") && os::FileExists(path)) {
     xml = path;
-  } else if (platform::EndsWithLower(path, ".zip") && platform::FileExists(path)) {
+  } else if (text::EndsWithLower(path, ".zip") && os::FileExists(path)) {
     if (!ConfirmAnotherSkin()) return;
     std::string why;
     const std::string folder = UnpackBeside(path, &why);

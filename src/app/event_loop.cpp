@@ -7,7 +7,7 @@
 #include "app/module_hooks.h"
 #include "app/program_texts.h"
 #include "app/tools_menu.h"
-#include "platform/file_io.h"
+#include "os/file_io.h"
 #include "skin/skin_loading.h"
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
@@ -51,7 +51,7 @@ void HandleClose(int window) {
       ui::CloseWindow(window);
       const std::string path = state::App().SkinXmlPath;
       skin::ReadSkinXml(path);
-      skin::LoadSkinBitmaps(platform::FolderOf(path));
+      skin::LoadSkinBitmaps(os::FolderOf(path));
       break;
     }
     case ids::kSkinDatabaseWindow:

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/text_case.h"
-#include "platform/file_io.h"
+#include "text/text_case.h"
+#include "os/file_io.h"
 #include "platform/ui.h"
 #include "state/app_state.h"
 
@@ -15,7 +15,7 @@ std::string RelativePath(const std::string& base, const std::string& target) {
   int count = 0;
   std::size_t i = 0;  // 1-based position of the separator where the walk stopped
   for (std::size_t pos = base.size(); pos > 0; --pos) {
-    if (base[pos - 1] != platform::kPathSeparator) continue;
+    if (base[pos - 1] != os::kPathSeparator) continue;
     ++count;
     // The folder up to this separator must begin the target (a match in the
     // middle of the target would not be a common folder).
@@ -25,18 +25,18 @@ std::string RelativePath(const std::string& base, const std::string& target) {
     }
   }
   std::string result;
-  for (int k = 0; k < count - 1; ++k) result += std::string("..") + platform::kPathSeparator;
+  for (int k = 0; k < count - 1; ++k) result += std::string("..") + os::kPathSeparator;
   return result + target.substr(i);
 }
 
 std::string SkinFilePath(const std::string& answer) {
-  if (answer.empty() || answer[0] == platform::kPathSeparator) return answer;
-  const std::string joined = platform::FolderOf(state::App().SkinXmlPath) + answer;
-  const bool absolute = !joined.empty() && joined[0] == platform::kPathSeparator;
+  if (answer.empty() || answer[0] == os::kPathSeparator) return answer;
+  const std::string joined = os::FolderOf(state::App().SkinXmlPath) + answer;
+  const bool absolute = !joined.empty() && joined[0] == os::kPathSeparator;
   std::vector<std::string> parts;
   std::size_t start = 0;
   while (start <= joined.size()) {
-    std::size_t end = joined.find(platform::kPathSeparator, start);
+    std::size_t end = joined.find(os::kPathSeparator, start);
     if (end == std::string::npos) end = joined.size();
     const std::string part = joined.substr(start, end - start);
     if (part == "..") {
@@ -49,9 +49,9 @@ std::string SkinFilePath(const std::string& answer) {
     }
     start = end + 1;
   }
-  std::string path = absolute ? std::string(1, platform::kPathSeparator) : std::string();
+  std::string path = absolute ? std::string(1, os::kPathSeparator) : std::string();
   for (std::size_t i = 0; i < parts.size(); ++i)
-    path += (i ? std::string(1, platform::kPathSeparator) : std::string()) + parts[i];
+    path += (i ? std::string(1, os::kPathSeparator) : std::string()) + parts[i];
   return path;
 }
 
@@ -76,7 +76,7 @@ std::string ImageFileRequester(const std::string& title, const std::string& defa
   // The default file's extension picks the pattern, counted as if all three
   // types were listed.
   const std::size_t dot = defaultFile.find_last_of('.');
-  const std::string ext = dot == std::string::npos ? "" : platform::LowerAscii(defaultFile.substr(dot + 1));
+  const std::string ext = dot == std::string::npos ? "" : text::LowerAscii(defaultFile.substr(dot + 1));
   const int selected = (ext == "jpg" || ext == "jpeg") ? 1 : ext == "png" ? 2 : 0;
 
   const std::string chosen =
@@ -84,17 +84,17 @@ std::string ImageFileRequester(const std::string& title, const std::string& defa
                : ui::OpenFileRequester(title, defaultFile, patterns, selected);
   if (chosen.empty()) return {};
 
-  const std::string skinFolder = platform::FolderOf(state::App().SkinXmlPath);
+  const std::string skinFolder = os::FolderOf(state::App().SkinXmlPath);
   std::string result = RelativePath(skinFolder, chosen);
-  if (platform::EndsWithLower(result, ".jpeg")) result = result.substr(0, result.size() - 5) + ".jpg";
+  if (text::EndsWithLower(result, ".jpeg")) result = result.substr(0, result.size() - 5) + ".jpg";
   // The type selected when the requester closed decides the extension.
   int closedWith = ui::LastRequesterPattern();
   if (closedWith < 0) closedWith = selected;
   closedWith = std::clamp(closedWith, 0, static_cast<int>(listed.size()) - 1);
   const std::string wanted = listed[static_cast<std::size_t>(closedWith)]->extension;
-  if (platform::LowerTail(result, 4) != wanted) result += wanted;
+  if (text::LowerTail(result, 4) != wanted) result += wanted;
 
-  if (!saveMode && !platform::FileExists(SkinFilePath(result))) return {};
+  if (!saveMode && !os::FileExists(SkinFilePath(result))) return {};
   return result;
 }
 

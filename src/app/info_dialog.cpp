@@ -4,7 +4,7 @@
 
 #include "app/module_hooks.h"
 #include "app/program_texts.h"
-#include "platform/embedded_assets.h"
+#include "os/embedded_assets.h"
 #include "platform/ui.h"
 #include "skin/skin.h"
 #include "state/app_state.h"
@@ -20,7 +20,7 @@ constexpr unsigned kDialogFlags = ui::kWindowTitleBar | ui::kWindowSystemMenu;
 // block's lines joined by single spaces (the text field wraps them again).
 // Lines of a block that `keepLines` says stand alone stay separate.
 std::vector<std::vector<std::string>> Paragraphs(std::string_view asset) {
-  auto bytes = platform::EmbeddedAsset(asset);
+  auto bytes = os::EmbeddedAsset(asset);
   std::string text(bytes.begin(), bytes.end());
   std::vector<std::vector<std::string>> out(1);
   std::size_t pos = 0;

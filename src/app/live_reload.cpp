@@ -6,8 +6,8 @@
 
 #include "app/change_settler.h"
 #include "app/main_window.h"
-#include "platform/file_io.h"
-#include "platform/image.h"
+#include "os/file_io.h"
+#include "image/image.h"
 #include "skin/skin_loading.h"
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
@@ -20,7 +20,7 @@ namespace {
 struct LiveReload {
   bool enabled = true;
   std::vector<std::string> files;         // watched: skin.xml, then the bitmaps
-  std::vector<platform::FileStamp> seen;  // their stamps at the last load
+  std::vector<os::FileStamp> seen;  // their stamps at the last load
   ChangeSettler settler;
   std::function<std::chrono::steady_clock::time_point()> clock = [] {
     return std::chrono::steady_clock::now();
@@ -32,10 +32,10 @@ LiveReload& Live() {
   return live;
 }
 
-std::vector<platform::FileStamp> Stamps(const std::vector<std::string>& files) {
-  std::vector<platform::FileStamp> out;
+std::vector<os::FileStamp> Stamps(const std::vector<std::string>& files) {
+  std::vector<os::FileStamp> out;
   out.reserve(files.size());
-  for (const std::string& f : files) out.push_back(platform::StampOf(f));
+  for (const std::string& f : files) out.push_back(os::StampOf(f));
   return out;
 }
 
@@ -43,7 +43,7 @@ std::vector<std::string> FilesOfLoadedSkin() {
   const auto& app = state::App();
   if (!Live().enabled || app.ActiveModule.load() != 0 || app.SkinXmlPath.empty()) return {};
   const skin::Skin& s = skin::TheSkin();
-  const std::string folder = platform::FolderOf(app.SkinXmlPath);
+  const std::string folder = os::FolderOf(app.SkinXmlPath);
   std::vector<std::string> files{app.SkinXmlPath};
   for (const std::string* name :
        {&s.topBitmap, &s.bottomBitmap, &s.menuIconBitmap, &s.cheatIconBitmap, &s.scrollbarBitmap})
@@ -56,11 +56,11 @@ std::vector<std::string> FilesOfLoadedSkin() {
 // fall-back to the built-in skin and its message boxes.
 std::optional<std::string> WhyNotLoadable(const std::string& xmlPath) {
   std::vector<std::uint8_t> bytes;
-  if (!platform::ReadWholeFile(xmlPath, bytes, platform::kMaxSkinXmlBytes))
-    return platform::FileNameOf(xmlPath) + " cannot be read";
+  if (!os::ReadWholeFile(xmlPath, bytes, os::kMaxSkinXmlBytes))
+    return os::FileNameOf(xmlPath) + " cannot be read";
   const std::optional<skin::ParsedSkin> parsed = skin::ParseSkinXml(bytes);
-  if (!parsed) return platform::FileNameOf(xmlPath) + " is not well-formed";
-  const std::string folder = platform::FolderOf(xmlPath);
+  if (!parsed) return os::FileNameOf(xmlPath) + " is not well-formed";
+  const std::string folder = os::FolderOf(xmlPath);
   struct Named {
     skin::SkinBitmap which;
     const std::string& name;
@@ -70,10 +70,10 @@ std::optional<std::string> WhyNotLoadable(const std::string& xmlPath) {
                          Named{skin::SkinBitmap::MenuIcons, parsed->menuIconBitmap},
                          Named{skin::SkinBitmap::CheatIcons, parsed->cheatIconBitmap},
                          Named{skin::SkinBitmap::Scrollbar, parsed->scrollbarBitmap}}) {
-    if (!platform::FileExists(folder + b.name)) return b.name + " is missing";
+    if (!os::FileExists(folder + b.name)) return b.name + " is missing";
     // Decoded with the loader's bound for the slot: what it would refuse.
-    platform::Image image;
-    if (!platform::LoadImageFile(folder + b.name, image, nullptr,
+    image::Image image;
+    if (!image::LoadImageFile(folder + b.name, image, nullptr,
                                  skin::MaxSkinImagePixels(b.which)))
       return b.name + " cannot be decoded";
   }
@@ -82,7 +82,7 @@ std::optional<std::string> WhyNotLoadable(const std::string& xmlPath) {
 
 void ReloadFromDisk() {
   LiveReload& live = Live();
-  const std::vector<platform::FileStamp> now = Stamps(live.files);
+  const std::vector<os::FileStamp> now = Stamps(live.files);
   if (now == live.seen) return;  // nothing new since the last load (or our own write)
   if (ui::IsWindow(ids::kSkinEditorWindow)) {
     // The editor's preview may hold edits not saved yet; re-reading the

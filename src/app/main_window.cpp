@@ -2,7 +2,7 @@
 
 #include "app/program_texts.h"
 #include "app/tools_menu.h"
-#include "platform/file_io.h"
+#include "os/file_io.h"
 #include "skin/skin_loading.h"
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
@@ -60,7 +60,7 @@ void ReloadCurrentSkin() {
     return;
   }
   skin::ReadSkinXml(path);
-  skin::LoadSkinBitmaps(platform::FolderOf(path));
+  skin::LoadSkinBitmaps(os::FolderOf(path));
 }
 
 }  // namespace app

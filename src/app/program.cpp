@@ -16,7 +16,7 @@
 #include "app/tools_menu.h"
 #include "modules/host_api.h"
 #include "modules/skin_module.h"
-#include "platform/file_io.h"
+#include "os/file_io.h"
 #include "screens/render_thread.h"
 #include "screens/sample_list.h"
 #include "skin/skin_check.h"
@@ -86,7 +86,7 @@ int RunProgram(const ProgramOptions& options) {
   commands.openXmlEditor = tools::OpenSkinEditor;
   TheToolWindowHandlers().skinEditor = tools::HandleSkinEditorEvent;
 
-  modules::DiscoverModules(platform::ProgramFolder());
+  modules::DiscoverModules(os::ProgramFolder());
   ui::FramePresenter* presenter = BuildMainWindow();
   modules::SetHostPointerSource(presenter);
   SetZoom(options.zoom);

@@ -2,7 +2,7 @@
 // Writing a picture in the format its file name asks for.
 #include <string>
 
-#include "platform/image.h"
+#include "image/image.h"
 
 namespace app {
 
@@ -16,7 +16,7 @@ ImageFileType ImageFileTypeOf(const std::string& path);
 // without interlace or row filter at compression level 9; the file is
 // replaced atomically. Writes nothing for another ending. Returns whether
 // the file was written; on failure *error (when given) says why.
-bool SaveByExtension(const platform::Image& image, const std::string& path,
+bool SaveByExtension(const image::Image& image, const std::string& path,
                      std::string* error = nullptr);
 
 }  // namespace app

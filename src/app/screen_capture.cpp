@@ -26,8 +26,8 @@ void WaitForFrameSync(int value) {
 
 }  // namespace
 
-platform::Image ImageOfSurface(const screens::PreviewSurface& surface) {
-  platform::Image image;
+image::Image ImageOfSurface(const screens::PreviewSurface& surface) {
+  image::Image image;
   image.width = screens::kSurfaceWidth;
   image.height = screens::kSurfaceHeight;
   image.bitsPerPixel = 24;
@@ -37,18 +37,18 @@ platform::Image ImageOfSurface(const screens::PreviewSurface& surface) {
   return image;
 }
 
-platform::Image RenderThreadCapture::Capture(int view) {
+image::Image RenderThreadCapture::Capture(int view) {
   SelectView(view);
   auto& sync = state::App().FrameSync;
   sync.store(1, std::memory_order_release);
   WaitForFrameSync(2);
-  platform::Image image = ImageOfSurface(*surface_);
+  image::Image image = ImageOfSurface(*surface_);
   sync.store(0, std::memory_order_release);
   WaitForFrameSync(-1);
   return image;
 }
 
-platform::Image DirectCapture::Capture(int view) {
+image::Image DirectCapture::Capture(int view) {
   SelectView(view);
   screens::FrameInput input;
   input.renderMode = state::App().RenderMode.load();
@@ -60,7 +60,7 @@ platform::Image DirectCapture::Capture(int view) {
 
 void SetCaptureSource(CaptureSource* s) { source = s; }
 
-platform::Image ScreenCapture(int view) {
+image::Image ScreenCapture(int view) {
   if (source) return source->Capture(view);
   DirectCapture direct;
   return direct.Capture(view);

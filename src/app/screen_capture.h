@@ -1,7 +1,7 @@
 #pragma once
 // Copies of the simulated screens, 256 x 392, taken in step with whoever
 // draws them.
-#include "platform/image.h"
+#include "image/image.h"
 #include "screens/preview_surface.h"
 #include "screens/scroll_state.h"
 
@@ -11,7 +11,7 @@ class CaptureSource {
  public:
   virtual ~CaptureSource() = default;
   // A whole frame of `view`, drawn after the view was selected.
-  virtual platform::Image Capture(int view) = 0;
+  virtual image::Image Capture(int view) = 0;
 };
 
 // The running program: the render thread holds a finished frame (FrameSync)
@@ -20,7 +20,7 @@ class CaptureSource {
 class RenderThreadCapture : public CaptureSource {
  public:
   explicit RenderThreadCapture(const screens::PreviewSurface* surface) : surface_(surface) {}
-  platform::Image Capture(int view) override;
+  image::Image Capture(int view) override;
 
  private:
   const screens::PreviewSurface* surface_;
@@ -30,7 +30,7 @@ class RenderThreadCapture : public CaptureSource {
 // in the current RenderMode, with the pointer outside the window.
 class DirectCapture : public CaptureSource {
  public:
-  platform::Image Capture(int view) override;
+  image::Image Capture(int view) override;
   screens::ScrollState scroll;
   std::string clock;  // "" = the current time
 };
@@ -39,9 +39,9 @@ class DirectCapture : public CaptureSource {
 void SetCaptureSource(CaptureSource* source);
 
 // Shows `view` (SelectView) and returns a copy of its next whole frame.
-platform::Image ScreenCapture(int view);
+image::Image ScreenCapture(int view);
 
 // The surface's pixels as an image.
-platform::Image ImageOfSurface(const screens::PreviewSurface& surface);
+image::Image ImageOfSurface(const screens::PreviewSurface& surface);
 
 }  // namespace app

@@ -3,8 +3,8 @@
 #include "app/image_file_requester.h"
 #include "app/save_by_extension.h"
 #include "app/screen_capture.h"
-#include "platform/file_io.h"
-#include "platform/font.h"
+#include "os/file_io.h"
+#include "font/font.h"
 #include "platform/ui.h"
 #include "skin/skin.h"
 #include "state/app_state.h"
@@ -27,21 +27,21 @@ void UseScreenshotDrawing() {
 bool KnownExtension(const std::string& ext) { return ImageFileTypeOf(ext) != ImageFileType::None; }
 
 // Copies `h` rows of `src` starting at row `srcY` to (x, y) of `dst`.
-void Blit(platform::Image& dst, const platform::Image& src, int srcY, int h, int x, int y) {
+void Blit(image::Image& dst, const image::Image& src, int srcY, int h, int x, int y) {
   for (int row = 0; row < h; ++row)
     for (int col = 0; col < src.width; ++col)
       dst.pixels[static_cast<std::size_t>(y + row) * dst.width + x + col] = src.At(col, srcY + row);
 }
 
-void HLine(platform::Image& im, int x, int y, int length, std::uint32_t colour) {
+void HLine(image::Image& im, int x, int y, int length, std::uint32_t colour) {
   for (int i = 0; i < length; ++i) im.pixels[static_cast<std::size_t>(y) * im.width + x + i] = colour;
 }
 
 // Text centred on x 132, in black.
-int CentredText(platform::Image& im, const platform::Font& font, int y, const std::string& text) {
-  const platform::Canvas canvas{im.pixels.data(), im.width, im.height, im.width};
-  const int x = 132 - platform::MeasureText(font, text) / 2;
-  platform::RenderText(font, canvas, x, y, text, 0x000000);
+int CentredText(image::Image& im, const font::Font& font, int y, const std::string& text) {
+  const image::Canvas canvas{im.pixels.data(), im.width, im.height, im.width};
+  const int x = 132 - font::MeasureText(font, text) / 2;
+  font::RenderText(font, canvas, x, y, text, 0x000000);
   return x;
 }
 
@@ -52,15 +52,15 @@ void ShowSaveErrors(const std::string& errors) {
 
 }  // namespace
 
-std::array<platform::Image, 7> CaptureAllViews() {
-  std::array<platform::Image, 7> captures;
+std::array<image::Image, 7> CaptureAllViews() {
+  std::array<image::Image, 7> captures;
   for (int view = 1; view <= 6; ++view) captures[view - 1] = ScreenCapture(view);
   state::App().RenderMode = 1;
   captures[6] = ScreenCapture(1);
   return captures;
 }
 
-std::string SaveViewFiles(const std::array<platform::Image, 7>& captures, const std::string& base,
+std::string SaveViewFiles(const std::array<image::Image, 7>& captures, const std::string& base,
                           const std::string& ext) {
   static constexpr const char* kSuffixes[] = {"_menu.", "_rom.",  "_file.",
                                               "_cheat.", "_misc.", "_actcheat."};
@@ -75,8 +75,8 @@ std::string SaveViewFiles(const std::array<platform::Image, 7>& captures, const 
   return errors;
 }
 
-platform::Image ComposeOverview(const std::array<platform::Image, 7>& c) {
-  platform::Image im;
+image::Image ComposeOverview(const std::array<image::Image, 7>& c) {
+  image::Image im;
   im.width = 792;
   im.height = 602;
   im.bitsPerPixel = 24;
@@ -98,7 +98,7 @@ platform::Image ComposeOverview(const std::array<platform::Image, 7>& c) {
   if (fonts.InfoTextFont) {
     const std::string name = s.name + " " + s.version;
     const int x = CentredText(im, *fonts.InfoTextFont, 30, name);
-    const int w = platform::MeasureText(*fonts.InfoTextFont, name);
+    const int w = font::MeasureText(*fonts.InfoTextFont, name);
     HLine(im, std::max(0, x), 27, std::min(w, im.width - std::max(0, x)), kRule);
   }
   if (fonts.InfoSmallFont) CentredText(im, *fonts.InfoSmallFont, 45, "from " + s.author);
@@ -109,7 +109,7 @@ platform::Image ComposeOverview(const std::array<platform::Image, 7>& c) {
 void ScreenshotCurrentView() {
   UseScreenshotDrawing();
   const std::string file = SkinFilePath(ImageFileRequester(
-      "Save Screenshot as", platform::ProgramFolder() + "screenshot.png", true, true, true, true));
+      "Save Screenshot as", os::ProgramFolder() + "screenshot.png", true, true, true, true));
   std::string error;
   if (!file.empty() && !SaveByExtension(ScreenCapture(state::App().CurrentView.load()), file, &error))
     ShowSaveErrors(error);
@@ -119,7 +119,7 @@ void ScreenshotCurrentView() {
 void ScreenshotAllViews(bool composed) {
   UseScreenshotDrawing();
   const std::string file = SkinFilePath(ImageFileRequester(
-      "Save Screenshots as", platform::ProgramFolder() + "screenshot.png", true, true, true, true));
+      "Save Screenshots as", os::ProgramFolder() + "screenshot.png", true, true, true, true));
   if (!file.empty()) {
     const std::string ext = file.size() >= 3 ? file.substr(file.size() - 3) : file;
     const std::string base = file.size() >= 4 ? file.substr(0, file.size() - 4) : std::string();

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_case.h"
-#include "platform/embedded_assets.h"
-#include "platform/file_io.h"
+#include "text/text_case.h"
+#include "os/embedded_assets.h"
+#include "os/file_io.h"
 #include "platform/ui.h"
 #include "skin/builtin_skins.h"
 #include "skin/skin_loading.h"
@@ -43,7 +43,7 @@ std::string NotSavedMessage(const std::string& reasons) {
 }
 
 std::string WithSeparator(std::string folder) {
-  if (!folder.empty() && folder.back() != platform::kPathSeparator) folder += platform::kPathSeparator;
+  if (!folder.empty() && folder.back() != os::kPathSeparator) folder += os::kPathSeparator;
   return folder;
 }
 
@@ -52,7 +52,7 @@ std::string WithSeparator(std::string folder) {
 void TakeOverSkinFile() {
   const std::string& path = state::App().SkinXmlPath;
   if (skin::ReadSkinXml(path)) {
-    skin::LoadSkinBitmaps(platform::FolderOf(path));
+    skin::LoadSkinBitmaps(os::FolderOf(path));
   } else {
     ShowError(kNotLoaded);
     skin::LoadBuiltInSkin();
@@ -89,7 +89,7 @@ void CreateNewSkin() {
   if (!Ask("Really create new skin?\r\nNot saved Data will be lost!")) return;
   std::string folder = ui::FolderRequester(
       "Select the directory, where to save the Skin:\r\nExisting Skin-Data there will be overwritten!",
-      platform::ProgramFolder());
+      os::ProgramFolder());
   // An empty answer is a cancelled requester. (Any chosen folder is a real
   // one here; the root of the file system is "/".)
   if (folder.empty()) return;
@@ -116,7 +116,7 @@ void LoadSkinFromFile() {
   if (!app.SkinXmlPath.empty() && !Ask("Really load another skin?\r\nNot saved Data will be lost!"))
     return;
   const std::string chosen =
-      ui::OpenFileRequester("Select skin.xml File", platform::FolderOf(app.SkinXmlPath),
+      ui::OpenFileRequester("Select skin.xml File", os::FolderOf(app.SkinXmlPath),
                             "XML Skin File (*.xml)|*.xml|All Files (*.*)|*.*", 0);
   if (chosen.empty()) return;
   LoadChosenSkin(chosen);
@@ -129,7 +129,7 @@ void LoadChosenSkin(const std::string& xmlPath) {
   if (skin::ReadSkinXml(xmlPath)) {
     CloseToolWindows();
     EnableSkinCommands();
-    skin::LoadSkinBitmaps(platform::FolderOf(xmlPath));
+    skin::LoadSkinBitmaps(os::FolderOf(xmlPath));
   } else {
     ShowError(kNotLoaded);
     skin::LoadBuiltInSkin();
@@ -138,7 +138,7 @@ void LoadChosenSkin(const std::string& xmlPath) {
 
 void SaveSkinAs() {
   std::string folder = ui::FolderRequester(
-      "Select Output Folder:\r\nWarning: Existing Files will be overwritten!", platform::ProgramFolder());
+      "Select Output Folder:\r\nWarning: Existing Files will be overwritten!", os::ProgramFolder());
   if (folder.empty()) return;
   folder = WithSeparator(folder);
 
@@ -147,13 +147,13 @@ void SaveSkinAs() {
   std::vector<std::string> sources;
   // With the built-in skin there is no file on disk to copy.
   if (!xml.empty()) {
-    const std::string from = platform::FolderOf(xml);
+    const std::string from = os::FolderOf(xml);
     sources = {xml, from + s.topBitmap, from + s.bottomBitmap, from + s.menuIconBitmap,
                from + s.scrollbarBitmap, from + s.cheatIconBitmap};
   }
   bool anyExists = false;
   for (const std::string& src : sources)
-    anyExists = anyExists || skin::FileExists(folder + platform::FileNameOf(src));
+    anyExists = anyExists || skin::FileExists(folder + os::FileNameOf(src));
   if (anyExists &&
       !Ask("Some of the Files to save exists already.\r\nReally Save Skin there (overwrite files)?"))
     return;
@@ -165,8 +165,8 @@ void SaveSkinAs() {
     // skin's own folder chosen as the target) keeps it intact.
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!platform::ReadWholeFile(src, bytes, platform::kMaxImageFileBytes, &error) ||
-        !platform::WriteFileAtomic(folder + platform::FileNameOf(src), bytes, &error)) {
+    if (!os::ReadWholeFile(src, bytes, os::kMaxImageFileBytes, &error) ||
+        !os::WriteFileAtomic(folder + os::FileNameOf(src), bytes, &error)) {
       ++failed;
       AddReason(reasons, error);
     }
@@ -175,9 +175,9 @@ void SaveSkinAs() {
 }
 
 void ExportBuiltInSkin() {
-  std::string folder = ui::FolderRequester("Save Halvek Skin to", platform::ProgramFolder());
+  std::string folder = ui::FolderRequester("Save Halvek Skin to", os::ProgramFolder());
   if (folder.empty()) return;
-  folder = WithSeparator(folder) + "skin" + platform::kPathSeparator;
+  folder = WithSeparator(folder) + "skin" + os::kPathSeparator;
   std::error_code ec;
   std::filesystem::create_directory(folder, ec);  // an existing folder or a failure is not reported
   using skin::BuiltInImage;
@@ -194,9 +194,9 @@ void ExportHelperGraphic() {
   std::string name = ui::SaveFileRequester("Save Skin Helper Graphic", "mainmenugraphic.png",
                                            "PNG (*.png)|*.png", 0);
   if (name.empty()) return;
-  if (!platform::EndsWithLower(name, ".png")) name += ".png";
+  if (!text::EndsWithLower(name, ".png")) name += ".png";
   std::string error;
-  if (!platform::WriteFileAtomic(name, platform::EmbeddedAsset(skin::kHelperGraphicAsset), &error))
+  if (!os::WriteFileAtomic(name, os::EmbeddedAsset(skin::kHelperGraphicAsset), &error))
     ShowError(NotSavedMessage(error));
 }
 

@@ -13,7 +13,7 @@
 #include "cli/check_command.h"
 #include "cli/gui_options.h"
 #include "cli/render_command.h"
-#include "platform/file_io.h"
+#include "os/file_io.h"
 #include "cli/skins_command.h"
 #include "skindb/skindb_url.h"
 
@@ -53,7 +53,7 @@ void PrintHelp() {
 // the process id (scripts that watch the program see one process). Returns
 // only when the exec fails.
 int RunWindowProgram(char** argv) {
-  const std::string gui = platform::ProgramFolder() + "tavrel-gui";
+  const std::string gui = os::ProgramFolder() + "tavrel-gui";
   argv[0] = const_cast<char*>(gui.c_str());
   ::execv(gui.c_str(), argv);
   std::fprintf(stderr, "tavrel: cannot start the window program %s: %s\n", gui.c_str(),

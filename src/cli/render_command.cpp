@@ -14,7 +14,7 @@
 #include "modules/host_api.h"
 #include "modules/module_library.h"
 #include "modules/skin_module.h"
-#include "platform/file_io.h"
+#include "os/file_io.h"
 #include "platform/headless/headless_ui.h"
 #include "screens/module_frame.h"
 #include "screens/preview_surface.h"
@@ -167,7 +167,7 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& o) {
 bool LoadSkinAt(std::string path) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
-    if (path.back() != platform::kPathSeparator) path += platform::kPathSeparator;
+    if (path.back() != os::kPathSeparator) path += os::kPathSeparator;
     path += "skin.xml";
   }
   state::App().SkinXmlPath = path;
@@ -177,7 +177,7 @@ bool LoadSkinAt(std::string path) {
                  path.c_str());
     return false;
   }
-  skin::LoadSkinBitmaps(platform::FolderOf(path));
+  skin::LoadSkinBitmaps(os::FolderOf(path));
   return true;
 }
 
@@ -201,7 +201,7 @@ int RenderAllViews(const Options& o) {
   } else {
     app::SaveViewFiles(captures, base, ext);
     for (const char* suffix : {"_menu.", "_rom.", "_file.", "_cheat.", "_misc.", "_actcheat."})
-      ok = ok && platform::FileExists(base + suffix + ext);
+      ok = ok && os::FileExists(base + suffix + ext);
   }
   if (!ok) {
     std::fprintf(stderr, "tavrel render: %s: the files could not be written\n", o.output.c_str());

@@ -5,8 +5,8 @@
 #include <optional>
 #include <system_error>
 
-#include "platform/file_io.h"
-#include "platform/image.h"
+#include "os/file_io.h"
+#include "image/image.h"
 #include "skin/skin_xml.h"
 #include "skindb/browser_state.h"
 #include "skindb/catalogue_loader.h"
@@ -64,7 +64,7 @@ bool AllDigits(const std::string& text) {
 // program's loading makes before it shows a skin.
 bool SkinLoads(const std::string& skinXml, std::string* why) {
   std::vector<std::uint8_t> bytes;
-  if (!platform::ReadWholeFile(skinXml, bytes)) {
+  if (!os::ReadWholeFile(skinXml, bytes)) {
     *why = "its skin.xml cannot be read";
     return false;
   }
@@ -73,12 +73,12 @@ bool SkinLoads(const std::string& skinXml, std::string* why) {
     *why = "its skin.xml is not well-formed";
     return false;
   }
-  const std::string folder = platform::FolderOf(skinXml);
+  const std::string folder = os::FolderOf(skinXml);
   for (const std::string* name :
        {&parsed->topBitmap, &parsed->bottomBitmap, &parsed->menuIconBitmap,
         &parsed->scrollbarBitmap, &parsed->cheatIconBitmap}) {
-    platform::Image image;
-    if (name->empty() || !platform::LoadImageFile(folder + *name, image)) {
+    image::Image image;
+    if (name->empty() || !image::LoadImageFile(folder + *name, image)) {
       *why = "its bitmap \"" + *name + "\" does not load";
       return false;
     }

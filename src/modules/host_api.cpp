@@ -63,7 +63,7 @@ int32_t TAVREL_CALL ResumeRendering() {
 
 int32_t TAVREL_CALL GrabScreens() {
   if (!MainThreadCallAllowed()) return 0;
-  const platform::Image frame = app::ScreenCapture(state::App().CurrentView.load());
+  const image::Image frame = app::ScreenCapture(state::App().CurrentView.load());
   if (frame.Empty()) return 0;
   return AddHostImage(HostImageAtDepth(frame, 24));
 }

@@ -79,7 +79,7 @@ std::size_t HostImageCount() {
   return r.images.size();
 }
 
-HostImage HostImageAtDepth(const platform::Image& picture, int bitsPerPixel) {
+HostImage HostImageAtDepth(const image::Image& picture, int bitsPerPixel) {
   HostImage out;
   out.width = picture.width;
   out.height = picture.height;
@@ -97,8 +97,8 @@ HostImage HostImageAtDepth(const platform::Image& picture, int bitsPerPixel) {
 }
 
 std::int32_t LoadHostImage(const std::string& path, int bitsPerPixel) {
-  platform::Image picture;
-  if (!platform::LoadImageFile(path, picture) || picture.Empty()) return 0;
+  image::Image picture;
+  if (!image::LoadImageFile(path, picture) || picture.Empty()) return 0;
   return AddHostImage(HostImageAtDepth(picture, bitsPerPixel));
 }
 

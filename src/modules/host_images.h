@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "modules/sdk_interface.h"
-#include "platform/image.h"
+#include "image/image.h"
 
 namespace modules {
 
@@ -32,7 +32,7 @@ std::size_t HostImageCount();
 // A decoded picture as an image of exactly `bitsPerPixel` (32, 24, 16 or
 // 8): the picture as it is when it has that depth, otherwise converted (16:
 // five bits per channel, 8: three bits red and green, two blue).
-HostImage HostImageAtDepth(const platform::Image& picture, int bitsPerPixel);
+HostImage HostImageAtDepth(const image::Image& picture, int bitsPerPixel);
 // Loads the file at that depth; 0 when it cannot be loaded (the platform
 // reads regular files only, up to its cap).
 std::int32_t LoadHostImage(const std::string& path, int bitsPerPixel);

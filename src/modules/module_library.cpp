@@ -4,7 +4,7 @@ namespace modules {
 
 std::unique_ptr<ModuleLibrary> ModuleLibrary::Open(const std::string& absolutePath,
                                                    std::string* error) {
-  auto library = platform::DynamicLibrary::Open(absolutePath, error);
+  auto library = os::DynamicLibrary::Open(absolutePath, error);
   if (!library) return nullptr;
   TavrelApiVersionFn version = nullptr;
   library->Resolve("TavrelModuleApiVersion", version);

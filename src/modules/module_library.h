@@ -4,7 +4,7 @@
 #include <string>
 
 #include "modules/sdk_interface.h"
-#include "platform/dynamic_library.h"
+#include "os/dynamic_library.h"
 
 namespace modules {
 
@@ -40,7 +40,7 @@ class ModuleLibrary {
   void Leak() { library_->Leak(); }
 
  private:
-  std::unique_ptr<platform::DynamicLibrary> library_;
+  std::unique_ptr<os::DynamicLibrary> library_;
   EntryPoints entry_;
 };
 

@@ -6,16 +6,16 @@
 #include "modules/host_api.h"
 #include "modules/module_library.h"
 #include "modules/module_text.h"
-#include "platform/dynamic_library.h"
-#include "platform/text_case.h"
+#include "os/dynamic_library.h"
+#include "text/text_case.h"
 
 namespace modules {
 
 bool IsModuleFileName(std::string_view fileName) {
-  const std::string_view suffix = platform::kSharedLibrarySuffix;
+  const std::string_view suffix = os::kSharedLibrarySuffix;
   if (!fileName.starts_with("pi_") && !fileName.starts_with("pia_")) return false;
   if (fileName.size() < 3 + suffix.size()) return false;
-  return platform::EndsWithLower(fileName, suffix);
+  return text::EndsWithLower(fileName, suffix);
 }
 
 bool IsAutoActivatedName(std::string_view fileName) { return fileName.starts_with("pia_"); }

@@ -25,16 +25,16 @@ class Screens final : public screens::ModuleScreens {
   Screens(const EntryPoints& entry, std::uint64_t activation)
       : entry_(entry), activation_(activation) {}
 
-  int DrawTopScreen(int view, const platform::Canvas& target) override {
+  int DrawTopScreen(int view, const image::Canvas& target) override {
     return Draw(entry_.DrawTopScreen, view, target);
   }
-  int DrawBottomScreen(int view, const platform::Canvas& target) override {
+  int DrawBottomScreen(int view, const image::Canvas& target) override {
     return Draw(entry_.DrawBottomScreen, view, target);
   }
   std::uint64_t Activation() const override { return activation_; }
 
  private:
-  static int Draw(TavrelDrawFn draw, int view, const platform::Canvas& target) {
+  static int Draw(TavrelDrawFn draw, int view, const image::Canvas& target) {
     if (!draw) return 0;
     // A fresh record per call: what the module writes into it is not kept.
     TavrelCanvas canvas{target.pixels, target.width, target.height, target.stride};

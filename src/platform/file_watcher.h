@@ -7,8 +7,7 @@
 //
 // The notifications are hints: a change event may come for a file that did
 // not change (a neighbour in its folder did), and several writes may come as
-// one event. The program compares the files' stamps itself.
-#include <cstdint>
+// one event. The program compares the files' stamps itself (os/file_stamp.h).
 #include <string>
 #include <vector>
 
@@ -25,16 +24,5 @@ class FileWatcher {
   // pending one, a negative delay cancels it.
   virtual void WakeAfter(int milliseconds) = 0;
 };
-
-// What tells whether a file changed: identity, size and modification time
-// (nanoseconds). A missing or unreadable file has exists == false.
-struct FileStamp {
-  bool exists = false;
-  std::uint64_t device = 0, inode = 0;
-  std::int64_t size = 0;
-  std::int64_t modifiedNs = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-FileStamp StampOf(const std::string& path);
 
 }  // namespace platform

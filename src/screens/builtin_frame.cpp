@@ -21,7 +21,7 @@ void DrawBuiltInFrame(const ViewFrame& f, int view) {
                              CoversScreen(f.images.BottomBackground) && f.target.height >= 392;
   const int clearFrom = topCovered ? 192 : 0;
   const int clearTo = bottomCovered ? 200 : f.target.height;
-  platform::Canvas band = f.target;
+  image::Canvas band = f.target;
   band.pixels = f.target.Row(std::min(clearFrom, f.target.height));
   band.height = std::max(0, clearTo - clearFrom);
   ClearSurface(band, kWhite);

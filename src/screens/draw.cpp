@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/font.h"
+#include "font/font.h"
 #include "screens/draw_memo.h"
 #include "state/fonts.h"
 
@@ -20,7 +20,7 @@ struct Clip {
   bool Empty() const { return w <= 0 || h <= 0; }
 };
 
-Clip ClipBlock(const platform::Canvas& t, int x, int y, int w, int h) {
+Clip ClipBlock(const image::Canvas& t, int x, int y, int w, int h) {
   Clip c{x, y, 0, 0, w, h};
   if (c.dx < 0) c.sx = -c.dx, c.w += c.dx, c.dx = 0;
   if (c.dy < 0) c.sy = -c.dy, c.h += c.dy, c.dy = 0;
@@ -54,12 +54,12 @@ const std::uint32_t* SourceRow(const DisplayImage& image, int row) {
 
 int BlendTable(int v, int w) { return TheTable().byWeight[w][v]; }
 
-void ClearSurface(const platform::Canvas& target, skin::Colour colour) {
+void ClearSurface(const image::Canvas& target, skin::Colour colour) {
   const std::uint32_t p = SurfacePixel(colour);
   for (int y = 0; y < target.height; ++y) std::fill_n(target.Row(y), target.width, p);
 }
 
-void DrawImage(const platform::Canvas& target, const DisplayImage& image, int x, int y) {
+void DrawImage(const image::Canvas& target, const DisplayImage& image, int x, int y) {
   if (image.Empty()) return;
   Clip c = ClipBlock(target, x, y, image.Width(), image.Height());
   if (c.Empty()) return;
@@ -68,7 +68,7 @@ void DrawImage(const platform::Canvas& target, const DisplayImage& image, int x,
                 static_cast<std::size_t>(c.w) * sizeof(std::uint32_t));
 }
 
-void DrawImageKeyed(const platform::Canvas& target, const DisplayImage& image, int x, int y) {
+void DrawImageKeyed(const image::Canvas& target, const DisplayImage& image, int x, int y) {
   if (image.Empty()) return;
   Clip c = ClipBlock(target, x, y, image.Width(), image.Height());
   if (c.Empty()) return;
@@ -83,7 +83,7 @@ void DrawImageKeyed(const platform::Canvas& target, const DisplayImage& image, i
 
 namespace {
 
-void BlendImage(const platform::Canvas& target, const DisplayImage& image, int x, int y,
+void BlendImage(const image::Canvas& target, const DisplayImage& image, int x, int y,
                 int opacity) {
   Clip c = ClipBlock(target, x, y, image.Width(), image.Height());
   if (c.Empty()) return;
@@ -132,7 +132,7 @@ void BlendImage(const platform::Canvas& target, const DisplayImage& image, int x
 
 }  // namespace
 
-void DrawImageBlended(const platform::Canvas& target, const DisplayImage& image, int x, int y,
+void DrawImageBlended(const image::Canvas& target, const DisplayImage& image, int x, int y,
                       int opacity) {
   if (image.Empty()) return;
   opacity = std::clamp(opacity, 1, 255);
@@ -145,14 +145,14 @@ void DrawImageBlended(const platform::Canvas& target, const DisplayImage& image,
                  [&] { BlendImage(target, image, x, y, opacity); });
 }
 
-void FillBox(const platform::Canvas& target, int x, int y, int w, int h, skin::Colour colour) {
+void FillBox(const image::Canvas& target, int x, int y, int w, int h, skin::Colour colour) {
   Clip c = ClipBlock(target, x, y, w, h);
   if (c.Empty()) return;
   const std::uint32_t p = SurfacePixel(colour);
   for (int row = 0; row < c.h; ++row) std::fill_n(target.Row(c.dy + row) + c.dx, c.w, p);
 }
 
-void FrameBox(const platform::Canvas& target, int x, int y, int w, int h, skin::Colour colour) {
+void FrameBox(const image::Canvas& target, int x, int y, int w, int h, skin::Colour colour) {
   if (w <= 0 || h <= 0) return;
   FillBox(target, x, y, w, 1, colour);
   FillBox(target, x, y + h - 1, w, 1, colour);
@@ -160,11 +160,11 @@ void FrameBox(const platform::Canvas& target, int x, int y, int w, int h, skin::
   FillBox(target, x + w - 1, y + 1, 1, h - 2, colour);
 }
 
-void DrawText(const platform::Canvas& target, int x, int y, std::string_view text,
+void DrawText(const image::Canvas& target, int x, int y, std::string_view text,
               skin::Colour colour) {
   if (text.empty()) return;
-  const platform::Font& font = state::UiFont();
-  const platform::TextBox ink = platform::InkBox(font, text);
+  const font::Font& font = state::UiFont();
+  const font::TextBox ink = font::InkBox(font, text);
   if (ink.w <= 0 || ink.h <= 0) return;
   // Rasterised text costs a blend per covered pixel; most texts are drawn
   // over the same background every frame.
@@ -172,17 +172,17 @@ void DrawText(const platform::Canvas& target, int x, int y, std::string_view tex
                     std::to_string(colour) + " ";
   key += text;
   DrawRemembered(target, {x + ink.x, y + ink.y, ink.w, ink.h}, std::move(key), nullptr,
-                 [&] { platform::RenderText(font, target, x, y, text, SurfacePixel(colour)); });
+                 [&] { font::RenderText(font, target, x, y, text, SurfacePixel(colour)); });
 }
 
 Rect TextInkBox(int x, int y, std::string_view text) {
   if (text.empty()) return {};
-  const platform::TextBox ink = platform::InkBox(state::UiFont(), text);
+  const font::TextBox ink = font::InkBox(state::UiFont(), text);
   return {x + ink.x, y + ink.y, ink.w, ink.h};
 }
 
 int TextWidth(std::string_view text) {
-  return text.empty() ? 0 : platform::MeasureText(state::UiFont(), text);
+  return text.empty() ? 0 : font::MeasureText(state::UiFont(), text);
 }
 
 }  // namespace screens

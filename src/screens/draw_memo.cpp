@@ -53,15 +53,15 @@ Memory& ThreadMemory() {
 }
 
 // Copies the box's pixels out of the target (into) or into it (out of).
-void CopyOut(const platform::Canvas& t, const Rect& b, std::uint32_t* to) {
+void CopyOut(const image::Canvas& t, const Rect& b, std::uint32_t* to) {
   for (int row = 0; row < b.height; ++row, to += b.width)
     std::memcpy(to, t.Row(b.y + row) + b.x, static_cast<std::size_t>(b.width) * 4);
 }
-void CopyIn(const platform::Canvas& t, const Rect& b, const std::uint32_t* from) {
+void CopyIn(const image::Canvas& t, const Rect& b, const std::uint32_t* from) {
   for (int row = 0; row < b.height; ++row, from += b.width)
     std::memcpy(t.Row(b.y + row) + b.x, from, static_cast<std::size_t>(b.width) * 4);
 }
-bool SameAsTarget(const platform::Canvas& t, const Rect& b, const std::uint32_t* p) {
+bool SameAsTarget(const image::Canvas& t, const Rect& b, const std::uint32_t* p) {
   for (int row = 0; row < b.height; ++row, p += b.width)
     if (std::memcmp(t.Row(b.y + row) + b.x, p, static_cast<std::size_t>(b.width) * 4) != 0)
       return false;
@@ -72,7 +72,7 @@ bool SameAsTarget(const platform::Canvas& t, const Rect& b, const std::uint32_t*
 
 namespace memo {
 
-Entry* Recall(const platform::Canvas& target, Rect box, std::string key,
+Entry* Recall(const image::Canvas& target, Rect box, std::string key,
               std::shared_ptr<const void> keepAlive) {
   // Clip the box to the target.
   const int x0 = std::max(box.x, 0), y0 = std::max(box.y, 0);
@@ -105,7 +105,7 @@ Entry* Recall(const platform::Canvas& target, Rect box, std::string key,
   return &e;
 }
 
-void Store(const platform::Canvas& target, Entry& e) {
+void Store(const image::Canvas& target, Entry& e) {
   inside = false;
   Variant& v = *e.filling;
   v.after.resize(v.before.size());

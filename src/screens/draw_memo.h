@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/canvas.h"
+#include "image/canvas.h"
 #include "screens/display_image.h"
 
 namespace screens {
@@ -25,9 +25,9 @@ struct Entry;
 // returns the entry to fill: the pixels under the box are saved in it and
 // the caller draws, then calls Store. Also null when the box lies off the
 // target: the operation would draw nothing.
-Entry* Recall(const platform::Canvas& target, Rect box, std::string key,
+Entry* Recall(const image::Canvas& target, Rect box, std::string key,
               std::shared_ptr<const void> keepAlive);
-void Store(const platform::Canvas& target, Entry& entry);
+void Store(const image::Canvas& target, Entry& entry);
 // True between a Recall that returned an entry and its Store: operations
 // drawn as part of a remembered one are drawn directly.
 bool Inside();
@@ -39,7 +39,7 @@ bool Inside();
 // not reused while the entry exists. Remembered operations inside `draw`
 // are drawn directly, as part of the outer one.
 template <typename Draw>
-void DrawRemembered(const platform::Canvas& target, Rect box, std::string key,
+void DrawRemembered(const image::Canvas& target, Rect box, std::string key,
                     std::shared_ptr<const void> keepAlive, Draw draw) {
   if (memo::Inside()) return draw();
   memo::Entry* entry = memo::Recall(target, box, std::move(key), std::move(keepAlive));

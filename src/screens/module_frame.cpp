@@ -16,7 +16,7 @@ constexpr int kHeight = ModuleFrameImages::kHeight;
 // The module's pixels onto the surface's rows [y0, y0 + 192); the top byte,
 // which a module may have left set, is dropped. Fixed widths and unaliased
 // rows let the compiler vectorise the copy.
-void CopyScreen(const platform::Canvas& surface, const std::uint32_t* __restrict image, int y0) {
+void CopyScreen(const image::Canvas& surface, const std::uint32_t* __restrict image, int y0) {
   for (int y = 0; y < kHeight; ++y) {
     std::uint32_t* __restrict dst = surface.Row(y0 + y);
     const std::uint32_t* __restrict src = image + y * kWidth;
@@ -24,7 +24,7 @@ void CopyScreen(const platform::Canvas& surface, const std::uint32_t* __restrict
   }
 }
 
-void WhiteRows(const platform::Canvas& surface, int y0, int y1) {
+void WhiteRows(const image::Canvas& surface, int y0, int y1) {
   for (int y = y0; y < y1; ++y) std::fill_n(surface.Row(y), kWidth, kWhitePixel);
 }
 
@@ -39,7 +39,7 @@ void ModuleFrameImages::Clear() {
   std::fill(bottom_.begin(), bottom_.end(), kWhitePixel);
 }
 
-void DrawModuleFrame(const platform::Canvas& surface, ModuleScreens& module, int view,
+void DrawModuleFrame(const image::Canvas& surface, ModuleScreens& module, int view,
                      ModuleFrameImages& images) {
   if (module.Activation() != images.activation) {
     images.Clear();

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "image/canvas.h"
 #include "screens/render_thread.h"
 
 namespace screens {
@@ -15,8 +15,8 @@ namespace screens {
 class ModuleFrameImages {
  public:
   ModuleFrameImages();
-  platform::Canvas Top() { return {top_.data(), kWidth, kHeight, kWidth}; }
-  platform::Canvas Bottom() { return {bottom_.data(), kWidth, kHeight, kWidth}; }
+  image::Canvas Top() { return {top_.data(), kWidth, kHeight, kWidth}; }
+  image::Canvas Bottom() { return {bottom_.data(), kWidth, kHeight, kWidth}; }
   // Makes both white again (a new activation starts from white images).
   void Clear();
   // The activation the images belong to (ModuleScreens::Activation).
@@ -31,7 +31,7 @@ class ModuleFrameImages {
 
 // Draws one module frame of `view` into the 256 x 392 `surface`. Images of
 // another activation are cleared first.
-void DrawModuleFrame(const platform::Canvas& surface, ModuleScreens& module, int view,
+void DrawModuleFrame(const image::Canvas& surface, ModuleScreens& module, int view,
                      ModuleFrameImages& images);
 
 }  // namespace screens

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "image/canvas.h"
 
 namespace screens {
 
@@ -16,7 +16,7 @@ struct PreviewSurface {
   std::vector<std::uint32_t> pixels =
       std::vector<std::uint32_t>(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight);
 
-  platform::Canvas Canvas() { return {pixels.data(), kSurfaceWidth, kSurfaceHeight, kSurfaceWidth}; }
+  image::Canvas Canvas() { return {pixels.data(), kSurfaceWidth, kSurfaceHeight, kSurfaceWidth}; }
   std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * kSurfaceWidth + x]; }
 };
 

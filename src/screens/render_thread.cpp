@@ -33,7 +33,7 @@ bool DrawFrame(RenderContext& ctx, ModuleFrameImages& moduleImages, LastFrame& l
   input.renderMode = app.RenderMode.load(std::memory_order_relaxed);
   input.clock = ctx.clock();
 
-  const platform::Canvas canvas = ctx.surface->Canvas();
+  const image::Canvas canvas = ctx.surface->Canvas();
   const int view = app.CurrentView.load(std::memory_order_relaxed);
   ModuleScreens* module = nullptr;
   if (app.ActiveModule.load(std::memory_order_relaxed) != 0 && ctx.activeModule)

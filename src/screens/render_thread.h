@@ -11,7 +11,7 @@
 #include <functional>
 #include <thread>
 
-#include "platform/canvas.h"
+#include "image/canvas.h"
 #include "screens/frame_key.h"
 #include "screens/frame_input.h"
 #include "screens/preview_surface.h"
@@ -41,8 +41,8 @@ class DisplaySink {
 class ModuleScreens {
  public:
   virtual ~ModuleScreens() = default;
-  virtual int DrawTopScreen(int view, const platform::Canvas& target) = 0;
-  virtual int DrawBottomScreen(int view, const platform::Canvas& target) = 0;
+  virtual int DrawTopScreen(int view, const image::Canvas& target) = 0;
+  virtual int DrawBottomScreen(int view, const image::Canvas& target) = 0;
   // Which activation of a module this is: the images it draws into start
   // white again when this changes.
   virtual std::uint64_t Activation() const { return 0; }

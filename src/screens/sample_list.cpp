@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/embedded_assets.h"
-#include "platform/image.h"
+#include "os/embedded_assets.h"
+#include "image/image.h"
 #include "state/app_state.h"
 
 namespace screens {
@@ -15,8 +15,8 @@ std::array<DisplayImage, 12> icons;
 DisplayImage LoadIcon(int index) {
   char name[32];
   std::snprintf(name, sizeof name, "sample_icons/icon%02d.png", index);
-  platform::Image decoded;
-  if (!platform::DecodePng(platform::EmbeddedAsset(name), decoded)) return {};
+  image::Image decoded;
+  if (!image::DecodePng(os::EmbeddedAsset(name), decoded)) return {};
   // The icons' alpha channel is ignored: they are drawn keyed on magenta.
   auto pixels = std::make_shared<Pixels>();
   pixels->width = decoded.width;

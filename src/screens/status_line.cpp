@@ -18,7 +18,7 @@ std::string FormatClock(std::time_t when) {
 
 std::string ClockText() { return FormatClock(std::time(nullptr)); }
 
-void DrawStatusLine(const platform::Canvas& target, std::string_view rightText) {
+void DrawStatusLine(const image::Canvas& target, std::string_view rightText) {
   const skin::Colour colour = skin::Get(skin::TheSkin().textStatus);
   const int y = kBottomScreenY + 177;
   DrawText(target, 5, y, kVersionText, colour);

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/canvas.h"
+#include "image/canvas.h"
 
 namespace screens {
 
@@ -17,6 +17,6 @@ std::string ClockText();  // FormatClock of now
 
 // The version text at (5, y0 + 177) and `rightText` right-aligned to end at
 // x = 250, both in the skin's status text colour.
-void DrawStatusLine(const platform::Canvas& target, std::string_view rightText);
+void DrawStatusLine(const image::Canvas& target, std::string_view rightText);
 
 }  // namespace screens

@@ -2,7 +2,7 @@
 // Everything one frame of a view draws with: the target, the skin's images,
 // the sampled input and the scroll state the frame may move. The skin's
 // colours come from skin::TheSkin().
-#include "platform/canvas.h"
+#include "image/canvas.h"
 #include "screens/frame_input.h"
 #include "screens/scroll_state.h"
 #include "skin/skin_images.h"
@@ -10,7 +10,7 @@
 namespace screens {
 
 struct ViewFrame {
-  platform::Canvas target;
+  image::Canvas target;
   const skin::SkinImages& images;
   const FrameInput& input;
   ScrollState& scroll;

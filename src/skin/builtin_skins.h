@@ -24,7 +24,7 @@ enum class BuiltInImage {
   TemplateCheatIcons,
 };
 
-// Name of the image's embedded PNG (for platform::EmbeddedAsset).
+// Name of the image's embedded PNG (for os::EmbeddedAsset).
 std::string_view BuiltInImageAsset(BuiltInImage image);
 
 // The embedded helper graphic for skin authors (a complete PNG with alpha).

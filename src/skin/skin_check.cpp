@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/file_io.h"
-#include "platform/image.h"
+#include "os/file_io.h"
+#include "image/image.h"
 #include "skin/colour_text.h"
 #include "skin/skin_images.h"
 #include "skin/skin_loading.h"
@@ -44,10 +44,10 @@ bool IsSixHexDigits(std::string_view text) {
 // A name the loader would resolve outside the skin folder: an absolute path
 // or one whose ".." parts climb above the folder.
 bool LeavesFolder(std::string_view name) {
-  if (!name.empty() && name.front() == platform::kPathSeparator) return true;
+  if (!name.empty() && name.front() == os::kPathSeparator) return true;
   int depth = 0;
   while (!name.empty()) {
-    const std::size_t end = std::min(name.find(platform::kPathSeparator), name.size());
+    const std::size_t end = std::min(name.find(os::kPathSeparator), name.size());
     const std::string_view part = name.substr(0, end);
     if (part == "..") {
       if (--depth < 0) return true;
@@ -212,11 +212,11 @@ void CheckBitmap(Checker& c, const std::string& xml, const std::string& folder,
     c.Error(path, "not a regular file");
     return;
   }
-  platform::Image image;
+  image::Image image;
   std::string why;
   // The loader's own bound for this slot: a bigger picture does not load.
   const std::int64_t maxPixels = MaxSkinImagePixels(b.which);
-  if (!platform::LoadImageFile(path, image, &why, maxPixels)) {
+  if (!image::LoadImageFile(path, image, &why, maxPixels)) {
     c.Error(path, "cannot be decoded" + (why.empty() ? std::string() : ": " + why));
     return;
   }
@@ -252,7 +252,7 @@ bool CheckResult::HasErrors() const {
 std::string SkinXmlPathFor(const std::string& path) {
   struct stat info;
   if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-    return path + (path.empty() || path.back() == platform::kPathSeparator ? "" : "/") + "skin.xml";
+    return path + (path.empty() || path.back() == os::kPathSeparator ? "" : "/") + "skin.xml";
   return path;
 }
 
@@ -268,9 +268,9 @@ CheckResult CheckSkin(const std::string& xml) {
     c.Error(xml, "not a regular file");
     return c.result;
   }
-  if (!platform::ReadWholeFile(xml, bytes, platform::kMaxSkinXmlBytes)) {
+  if (!os::ReadWholeFile(xml, bytes, os::kMaxSkinXmlBytes)) {
     c.Error(xml, "cannot be read" + std::string(static_cast<std::uint64_t>(info.st_size) >
-                                                        platform::kMaxSkinXmlBytes
+                                                        os::kMaxSkinXmlBytes
                                                     ? " (larger than 16 MiB)"
                                                     : ""));
     return c.result;
@@ -281,7 +281,7 @@ CheckResult CheckSkin(const std::string& xml) {
     return c.result;
   }
   CheckValues(c, xml, *values);
-  const std::string folder = platform::FolderOf(xml);
+  const std::string folder = os::FolderOf(xml);
   for (const BitmapEntry& b : kBitmaps) CheckBitmap(c, xml, folder, *values, b);
   return c.result;
 }

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/text_case.h"
-#include "platform/embedded_assets.h"
-#include "platform/file_io.h"
+#include "text/text_case.h"
+#include "os/embedded_assets.h"
+#include "os/file_io.h"
 #include "platform/ui.h"
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
@@ -73,11 +73,11 @@ void ShowError(std::string_view text) {
 
 }  // namespace
 
-screens::DisplayImage ToDisplayImage(const platform::Image& image, bool reduceTo16Bit) {
-  return ToDisplayImage(platform::Image(image), reduceTo16Bit);
+screens::DisplayImage ToDisplayImage(const image::Image& image, bool reduceTo16Bit) {
+  return ToDisplayImage(image::Image(image), reduceTo16Bit);
 }
 
-screens::DisplayImage ToDisplayImage(platform::Image&& image, bool reduceTo16Bit) {
+screens::DisplayImage ToDisplayImage(image::Image&& image, bool reduceTo16Bit) {
   if (image.Empty()) return {};
   auto pixels = std::make_shared<screens::Pixels>();
   pixels->width = image.width;
@@ -95,7 +95,7 @@ screens::DisplayImage ToDisplayImage(platform::Image&& image, bool reduceTo16Bit
   return screens::MakeDisplayImage(std::move(pixels));
 }
 
-bool FileExists(const std::string& path) { return platform::FileExists(path); }
+bool FileExists(const std::string& path) { return os::FileExists(path); }
 
 std::int64_t MaxSkinImagePixels(SkinBitmap which) {
   switch (which) {
@@ -112,8 +112,8 @@ bool LoadSkinImage(SkinBitmap which, const std::string& path) {
   state::MarkSkinChanged();
   PutImage(which, {});  // the old image goes first, as a failed decode leaves none
   // One decode gives both the picture and its depth.
-  platform::Image decoded;
-  if (!platform::LoadImageFile(path, decoded, nullptr, MaxSkinImagePixels(which))) return false;
+  image::Image decoded;
+  if (!image::LoadImageFile(path, decoded, nullptr, MaxSkinImagePixels(which))) return false;
   const bool is24Bit = decoded.bitsPerPixel == 24;
   PutImage(which, ToDisplayImage(std::move(decoded), Simulating16Bit()));
   return is24Bit;
@@ -167,8 +167,8 @@ void LoadBuiltInSkin() {
   std::vector<std::future<screens::DisplayImage>> decoded;
   for (const auto& image : images) {
     decoded.push_back(std::async(std::launch::async, [reduce, asset = image.second] {
-      platform::Image picture;
-      platform::DecodePng(platform::EmbeddedAsset(BuiltInImageAsset(asset)), picture);
+      image::Image picture;
+      image::DecodePng(os::EmbeddedAsset(BuiltInImageAsset(asset)), picture);
       return ToDisplayImage(picture, reduce);
     }));
   }
@@ -248,7 +248,7 @@ void LoadStartupSkin(const std::string& programFolder) {
   if (FileExists(path)) {
     state::App().SkinXmlPath = path;
     if (ReadSkinXml(path)) {
-      LoadSkinBitmaps(platform::FolderOf(path));
+      LoadSkinBitmaps(os::FolderOf(path));
     } else {
       ShowError("The XML-Skinfile could not be loaded.");
       LoadBuiltInSkin();
@@ -259,39 +259,39 @@ void LoadStartupSkin(const std::string& programFolder) {
   state::ResumeRendering();
 }
 
-void LoadStartupSkin() { LoadStartupSkin(platform::ProgramFolder()); }
+void LoadStartupSkin() { LoadStartupSkin(os::ProgramFolder()); }
 
 bool IsImage24Bit(const std::string& path) {
-  platform::Image decoded;
-  return platform::LoadImageFile(path, decoded) && decoded.bitsPerPixel == 24;
+  image::Image decoded;
+  return image::LoadImageFile(path, decoded) && decoded.bitsPerPixel == 24;
 }
 
 bool ConvertImageTo24Bit(const std::string& path, std::int64_t maxPixels, std::string* writeError) {
-  const std::string tail = platform::LowerTail(path, 4);
+  const std::string tail = text::LowerTail(path, 4);
   const bool bmp = tail == ".bmp", png = tail == ".png", jpeg = tail == ".jpg" || tail == "jpeg";
   if (!bmp && !png && !jpeg) return false;
-  platform::Image decoded;
-  if (!platform::LoadImageFile(path, decoded, nullptr, maxPixels)) return false;
+  image::Image decoded;
+  if (!image::LoadImageFile(path, decoded, nullptr, maxPixels)) return false;
   std::vector<std::uint8_t> encoded;
   if (bmp) {
-    encoded = platform::EncodeBmp24(decoded);
+    encoded = image::EncodeBmp24(decoded);
   } else if (png) {
-    if (!platform::EncodePng24(decoded, encoded)) return false;
-  } else if (!platform::EncodeJpeg(decoded, 100, encoded)) {
+    if (!image::EncodePng24(decoded, encoded)) return false;
+  } else if (!image::EncodeJpeg(decoded, 100, encoded)) {
     return false;
   }
-  return platform::WriteFileAtomic(path, encoded, writeError);
+  return os::WriteFileAtomic(path, encoded, writeError);
 }
 
 bool WriteBuiltInText(const std::string& path, std::string_view text, std::string* error) {
-  return platform::WriteFileAtomic(path, text, error);
+  return os::WriteFileAtomic(path, text, error);
 }
 
 bool WriteBuiltInBitmap(const std::string& path, BuiltInImage image, std::string* error) {
-  platform::Image decoded;
-  if (!platform::DecodePng(platform::EmbeddedAsset(BuiltInImageAsset(image)), decoded, error))
+  image::Image decoded;
+  if (!image::DecodePng(os::EmbeddedAsset(BuiltInImageAsset(image)), decoded, error))
     return false;
-  return platform::WriteFileAtomic(path, platform::EncodeBmp24(decoded), error);
+  return os::WriteFileAtomic(path, image::EncodeBmp24(decoded), error);
 }
 
 }  // namespace skin

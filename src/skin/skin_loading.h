@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/image.h"
+#include "image/image.h"
 #include "skin/builtin_skins.h"
 #include "skin/skin_images.h"
 
@@ -45,7 +45,7 @@ bool IsImage24Bit(const std::string& path);
 // decode (within `maxPixels`) or cannot be written; in the last case
 // *writeError (when given) says why.
 bool ConvertImageTo24Bit(const std::string& path,
-                         std::int64_t maxPixels = platform::kMaxImagePixels,
+                         std::int64_t maxPixels = image::kMaxImagePixels,
                          std::string* writeError = nullptr);
 bool FileExists(const std::string& path);
 // Writes a built-in skin.xml text byte for byte; a built-in image as an
@@ -58,7 +58,7 @@ bool WriteBuiltInBitmap(const std::string& path, BuiltInImage image, std::string
 // the low three. 200 -> 206; 0 and 255 stay.
 constexpr unsigned Reduce16(unsigned channel) { return (channel & 248u) | (channel >> 5); }
 // A decoded picture as surface pixels (alpha dropped), reduced when asked.
-screens::DisplayImage ToDisplayImage(const platform::Image& image, bool reduceTo16Bit);
-screens::DisplayImage ToDisplayImage(platform::Image&& image, bool reduceTo16Bit);
+screens::DisplayImage ToDisplayImage(const image::Image& image, bool reduceTo16Bit);
+screens::DisplayImage ToDisplayImage(image::Image&& image, bool reduceTo16Bit);
 
 }  // namespace skin

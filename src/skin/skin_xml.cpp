@@ -5,9 +5,9 @@
 #include <climits>
 #include <map>
 
-#include "platform/file_io.h"
+#include "os/file_io.h"
 #include "platform/ui.h"
-#include "platform/utf8.h"
+#include "text/utf8.h"
 #include "skin/colour_text.h"
 #include "skin/xml_text_repair.h"
 #include "state/object_ids.h"
@@ -99,7 +99,7 @@ std::string FormatSkinXml(const SkinXmlValues& v) {
 }
 
 bool WriteSkinXml(const std::string& path, const SkinXmlValues& values, std::string* error) {
-  return platform::WriteFileAtomic(path, FormatSkinXml(values), error);
+  return os::WriteFileAtomic(path, FormatSkinXml(values), error);
 }
 
 std::optional<SkinXmlValues> ParseSkinXmlValues(std::span<const std::uint8_t> bytes) {
@@ -208,7 +208,7 @@ bool ReadSkinXmlText(std::span<const std::uint8_t> bytes) {
 
 bool ReadSkinXml(const std::string& path) {
   std::vector<std::uint8_t> bytes;
-  if (!platform::ReadWholeFile(path, bytes, platform::kMaxSkinXmlBytes)) return false;
+  if (!os::ReadWholeFile(path, bytes, os::kMaxSkinXmlBytes)) return false;
   return ReadSkinXmlText(bytes);
 }
 

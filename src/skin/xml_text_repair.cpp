@@ -7,7 +7,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/utf8.h"
+#include "text/utf8.h"
 
 namespace skin {
 
@@ -73,7 +73,7 @@ std::string NormaliseLines(std::span<const std::uint8_t> bytes, ByteEncoding enc
       text.append(reinterpret_cast<const char*>(&bytes[i]), n);
       i += n;
     } else {
-      platform::AppendUtf8(text, Windows1252(c));
+      text::AppendUtf8(text, Windows1252(c));
       ++i;
     }
   }

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/file_io.h"
+#include "os/file_io.h"
 #include "platform/ui.h"
 #include "skindb/browser_ids.h"
 #include "skindb/browser_state.h"
@@ -28,7 +28,7 @@ std::optional<Catalogue> ReadCatalogueFile(const std::string& path) {
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec || size > kMaxCatalogueBytes) return std::nullopt;
   std::vector<std::uint8_t> bytes;
-  if (!platform::ReadWholeFile(path, bytes)) return std::nullopt;
+  if (!os::ReadWholeFile(path, bytes)) return std::nullopt;
   return ParseCatalogue(NormaliseCatalogue(bytes));
 }
 

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/dynamic_library.h"
+#include "os/dynamic_library.h"
 
 namespace skindb {
 
@@ -19,7 +19,7 @@ constexpr const char* kCurlLibrary = TAVREL_LIBCURL_SONAME;
 const CurlFunctions* Load() {
   static CurlFunctions functions;
   std::string error;
-  auto library = platform::DynamicLibrary::OpenSystem(kCurlLibrary, &error);
+  auto library = os::DynamicLibrary::OpenSystem(kCurlLibrary, &error);
   if (!library) {
     std::fprintf(stderr, "tavrel: downloads need %s: %s\n", kCurlLibrary, error.c_str());
     return nullptr;

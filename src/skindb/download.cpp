@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "platform/file_io.h"
+#include "os/file_io.h"
 #include "skindb/curl_library.h"
 #include "state/app_state.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/image.h"
+#include "image/image.h"
 
 namespace skindb {
 
@@ -62,8 +62,8 @@ std::vector<std::uint32_t> SkinIcon(const std::string& path, bool* loaded) {
   if (!std::filesystem::is_regular_file(path, ec)) return PlaceholderIcon();
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec || size > kMaxScreenshotBytes) return PlaceholderIcon();
-  platform::Image image;
-  if (!platform::LoadImageFile(path, image) || image.Empty()) return PlaceholderIcon();
+  image::Image image;
+  if (!image::LoadImageFile(path, image) || image.Empty()) return PlaceholderIcon();
   if (loaded) *loaded = true;
   return ScaleSmooth(image.pixels, image.width, image.height, kIconWidth, kIconHeight);
 }

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/dynamic_library.h"
+#include "os/dynamic_library.h"
 
 namespace skindb {
 
@@ -17,7 +17,7 @@ constexpr const char* kZipLibrary = TAVREL_LIBZIP_SONAME;
 const ZipFunctions* Load() {
   static ZipFunctions f;
   std::string error;
-  auto library = platform::DynamicLibrary::OpenSystem(kZipLibrary, &error);
+  auto library = os::DynamicLibrary::OpenSystem(kZipLibrary, &error);
   if (!library) {
     std::fprintf(stderr, "tavrel: ZIP archives need %s: %s\n", kZipLibrary, error.c_str());
     return nullptr;

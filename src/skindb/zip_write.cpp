@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/file_io.h"
+#include "os/file_io.h"
 #include "platform/ui.h"
 #include "skin/skin_xml.h"
 #include "skindb/zip_archive.h"
@@ -100,7 +100,7 @@ bool WriteSkinArchive(const std::string& skinXmlPath, const std::string& zipPath
     return Fail(error, skinXmlPath + ": cannot be read");
   const auto parsed = skin::ParseSkinXml(xml);
   if (!parsed) return Fail(error, skinXmlPath + ": not a well-formed skin file");
-  const std::string folder = platform::FolderOf(skinXmlPath);
+  const std::string folder = os::FolderOf(skinXmlPath);
   const ZipFunctions* library = Zip();
   if (!library) return Fail(error, kNoZipLibrary);
   const ZipFunctions& zip = *library;
@@ -158,7 +158,7 @@ bool WriteSkinArchive(const std::string& skinXmlPath, const std::string& zipPath
   }
   zip.source_free(memory);
   if (!ok) return Fail(error, "the archive could not be built");
-  if (!platform::WriteFileAtomic(zipPath, bytes))
+  if (!os::WriteFileAtomic(zipPath, bytes))
     return Fail(error, zipPath + ": cannot be written");
   return true;
 }

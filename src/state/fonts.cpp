@@ -13,13 +13,13 @@ std::once_flag uiOnce, infoOnce;
 Fonts fonts;
 std::string uiError, infoError;
 
-std::shared_ptr<const platform::Font> Open(int points, bool bold, std::string& firstError) {
-  platform::FontRequest request;
+std::shared_ptr<const font::Font> Open(int points, bool bold, std::string& firstError) {
+  font::FontRequest request;
   request.family = "Arial";
   request.pointSize = points;
   request.bold = bold;
   std::string error;
-  auto font = platform::OpenFont(request, &error);
+  auto font = font::OpenFont(request, &error);
   if (!font && firstError.empty()) firstError = error;
   return font;
 }
@@ -48,7 +48,7 @@ bool CreateFonts(std::string* error) {
 
 const Fonts& AppFonts() { return OpenAll(); }
 
-const platform::Font& UiFont() {
+const font::Font& UiFont() {
   std::call_once(uiOnce, OpenUi);
   if (!fonts.UiFont) {
     // Without the text face nothing of the simulated screens can be drawn;

@@ -4,15 +4,15 @@
 #include <memory>
 #include <string>
 
-#include "platform/font.h"
+#include "font/font.h"
 
 namespace state {
 
 struct Fonts {
-  std::shared_ptr<const platform::Font> UiFont;         // Arial 9 pt: the simulated screens
-  std::shared_ptr<const platform::Font> InfoTitleFont;  // Arial 11 pt bold
-  std::shared_ptr<const platform::Font> InfoTextFont;   // Arial 9 pt bold
-  std::shared_ptr<const platform::Font> InfoSmallFont;  // Arial 8 pt
+  std::shared_ptr<const font::Font> UiFont;         // Arial 9 pt: the simulated screens
+  std::shared_ptr<const font::Font> InfoTitleFont;  // Arial 11 pt bold
+  std::shared_ptr<const font::Font> InfoTextFont;   // Arial 9 pt bold
+  std::shared_ptr<const font::Font> InfoSmallFont;  // Arial 8 pt
 };
 
 // Opens the four fonts at the screen's 96 dpi. Returns false (with *error)
@@ -21,6 +21,6 @@ bool CreateFonts(std::string* error = nullptr);
 // The four fonts; CreateFonts is run on first use if start-up has not done it.
 const Fonts& AppFonts();
 // The simulated screens' font alone, opened on first use.
-const platform::Font& UiFont();
+const font::Font& UiFont();
 
 }  // namespace state

@@ -39,12 +39,12 @@ struct Dialog {
   skin::Colour current = 0;
   std::atomic<skin::Colour>* live = nullptr;
   skin::Colour lastStrip = -1;
-  platform::Image strip;
+  image::Image strip;
 };
 
 std::uint32_t Rgb(skin::Colour c) { return ToPixel(c) & 0xFFFFFFu; }
 
-void ShowImage(int id, const platform::Image& im) {
+void ShowImage(int id, const image::Image& im) {
   ui::SetGadgetImage(id, im.pixels.data(), im.width, im.height);
 }
 
@@ -223,9 +223,9 @@ void TrackGradient(Dialog& d, const ui::Event& e) {
   const bool pressed = ui::IsPress(e, ui::kPrimaryButton);
   if (const ui::WindowPointer p = ui::PointerIn(kField);
       p.known && (p.primary || pressed) && p.x > 0 && p.x < 142 && p.y > 0 && p.y < 152) {
-    const platform::Image& field = GradientField();
+    const image::Image& field = GradientField();
     const skin::Colour pick = FromPixel(field.At(p.x, p.y));
-    platform::Image marked = field;
+    image::Image marked = field;
     for (int i = -10; i <= 10; ++i) {
       if (p.x + i >= 0 && p.x + i < marked.width)
         marked.pixels[static_cast<std::size_t>(p.y) * marked.width + p.x + i] = 0xFF000000u;

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/image.h"
+#include "image/image.h"
 #include "skin/skin.h"
 
 namespace tools {
@@ -24,9 +24,9 @@ extern const std::array<skin::Colour, 48> BasicColours;
 
 // The 40 x 152 strip from white through `colour` (row 76) to black (row 151),
 // computed in single precision as the picker has always drawn it.
-platform::Image BuildBrightnessStrip(skin::Colour colour);
+image::Image BuildBrightnessStrip(skin::Colour colour);
 // The 142 x 152 hue/saturation field (an asset).
-const platform::Image& GradientField();
+const image::Image& GradientField();
 
 // Channels of a colour, and a colour from channels (no range check).
 constexpr int Red(skin::Colour c) { return c & 255; }

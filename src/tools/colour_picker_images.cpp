@@ -1,7 +1,7 @@
 // The picker's fixed colours and images.
 #include <cmath>
 
-#include "platform/embedded_assets.h"
+#include "os/embedded_assets.h"
 #include "tools/colour_picker.h"
 
 namespace tools {
@@ -21,9 +21,9 @@ const std::array<skin::Colour, 48> BasicColours = {
     Compose(64, 128, 128),  Compose(192, 192, 192), Compose(64, 0, 64),     Compose(255, 255, 255),
 };
 
-platform::Image BuildBrightnessStrip(skin::Colour colour) {
+image::Image BuildBrightnessStrip(skin::Colour colour) {
   constexpr int kW = 40, kH = 152, kMid = 76;
-  platform::Image strip;
+  image::Image strip;
   strip.width = kW, strip.height = kH, strip.bitsPerPixel = 24;
   strip.pixels.assign(static_cast<std::size_t>(kW) * kH, 0xFF000000u);
   const float c[3] = {static_cast<float>(Red(colour)), static_cast<float>(Green(colour)),
@@ -59,10 +59,10 @@ platform::Image BuildBrightnessStrip(skin::Colour colour) {
   return strip;
 }
 
-const platform::Image& GradientField() {
-  static const platform::Image field = [] {
-    platform::Image im;
-    if (!platform::DecodeImage(platform::EmbeddedAsset("gradient_field.png"), im) ||
+const image::Image& GradientField() {
+  static const image::Image field = [] {
+    image::Image im;
+    if (!image::DecodeImage(os::EmbeddedAsset("gradient_field.png"), im) ||
         im.width != 142 || im.height != 152) {
       // The asset is built in; should it ever be unusable, mid-grey keeps
       // the dialog working.

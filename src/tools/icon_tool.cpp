@@ -5,8 +5,8 @@
 #include <cctype>
 
 #include "app/image_file_requester.h"
-#include "platform/text_case.h"
-#include "platform/file_io.h"
+#include "text/text_case.h"
+#include "os/file_io.h"
 #include "platform/ui.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
@@ -51,28 +51,28 @@ bool showActive = false;
 bool combinedMode = false;
 std::string combinedPath;
 
-platform::Image inactive, active, combined;
+image::Image inactive, active, combined;
 
-platform::Image Black(int w, int h) {
-  platform::Image im;
+image::Image Black(int w, int h) {
+  image::Image im;
   im.width = w, im.height = h, im.bitsPerPixel = 24;
   im.pixels.assign(static_cast<std::size_t>(w) * h, 0xFF000000u);
   return im;
 }
 
 // A field's file, relative to the skin folder unless absolute.
-std::optional<platform::Image> LoadField(const std::string& text) {
+std::optional<image::Image> LoadField(const std::string& text) {
   if (text.empty()) return std::nullopt;
   const std::string path = app::SkinFilePath(text);
-  platform::Image im;
-  if (!platform::FileExists(path) || !platform::LoadImageFile(path, im)) return std::nullopt;
+  image::Image im;
+  if (!os::FileExists(path) || !image::LoadImageFile(path, im)) return std::nullopt;
   return im;
 }
 
 // Bilinear scaling to w x h (the background must fill the screen).
-platform::Image Scaled(const platform::Image& src, int w, int h) {
+image::Image Scaled(const image::Image& src, int w, int h) {
   if (src.width == w && src.height == h) return src;
-  platform::Image out = Black(w, h);
+  image::Image out = Black(w, h);
   for (int y = 0; y < h; ++y) {
     const float fy = std::max(0.0f, (y + 0.5f) * src.height / h - 0.5f);
     const int y0 = std::min(static_cast<int>(fy), src.height - 1), y1 = std::min(y0 + 1, src.height - 1);
@@ -94,9 +94,9 @@ platform::Image Scaled(const platform::Image& src, int w, int h) {
   return out;
 }
 
-void DrawIconCentred(int field, int cx, int cy, const std::optional<platform::Image>& given,
-                     platform::Image& onto) {
-  std::optional<platform::Image> icon = given;
+void DrawIconCentred(int field, int cx, int cy, const std::optional<image::Image>& given,
+                     image::Image& onto) {
+  std::optional<image::Image> icon = given;
   if (!icon) {
     icon = LoadField(ui::GadgetText(field));
     if (!icon) {
@@ -109,9 +109,9 @@ void DrawIconCentred(int field, int cx, int cy, const std::optional<platform::Im
   if (icon) DrawWithAlpha(onto, *icon, cx - icon->width / 2, cy - icon->height / 2);
 }
 
-platform::Image Composite(bool emptyBadBackground, const int* fields,
-                          const std::array<const std::optional<platform::Image>*, 3>& given) {
-  platform::Image im = Black(256, 192);
+image::Image Composite(bool emptyBadBackground, const int* fields,
+                          const std::array<const std::optional<image::Image>*, 3>& given) {
+  image::Image im = Black(256, 192);
   const std::string bgText = ui::GadgetText(kBackgroundField);
   if (!bgText.empty()) {
     if (auto bg = LoadField(bgText)) {
@@ -125,14 +125,14 @@ platform::Image Composite(bool emptyBadBackground, const int* fields,
   return im;
 }
 
-void CopySquare(const platform::Image& from, int fx, int fy, platform::Image& to, int tx, int ty) {
+void CopySquare(const image::Image& from, int fx, int fy, image::Image& to, int tx, int ty) {
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x)
       to.pixels[static_cast<std::size_t>(ty + y) * to.width + tx + x] = from.At(fx + x, fy + y);
 }
 
 void ShowImages() {
-  const platform::Image& preview = showActive ? active : inactive;
+  const image::Image& preview = showActive ? active : inactive;
   ui::SetGadgetImage(kInactivePreview, preview.pixels.data(), preview.width, preview.height);
   ui::SetGadgetImage(kCombinedView, combined.pixels.data(), combined.width, combined.height);
 }
@@ -157,9 +157,9 @@ std::string Trimmed(std::string s) {
 
 }  // namespace
 
-const platform::Image& InactiveComposite() { return inactive; }
-const platform::Image& ActiveComposite() { return active; }
-const platform::Image& CombinedIconImage() { return combined; }
+const image::Image& InactiveComposite() { return inactive; }
+const image::Image& ActiveComposite() { return active; }
+const image::Image& CombinedIconImage() { return combined; }
 
 void ResetIconToolState() {
   showActive = false;
@@ -167,7 +167,7 @@ void ResetIconToolState() {
   combinedPath.clear();
 }
 
-void DrawWithAlpha(platform::Image& dst, const platform::Image& icon, int x, int y) {
+void DrawWithAlpha(image::Image& dst, const image::Image& icon, int x, int y) {
   for (int row = 0; row < icon.height; ++row) {
     const int dy = y + row;
     if (dy < 0 || dy >= dst.height) continue;
@@ -189,12 +189,12 @@ void DrawWithAlpha(platform::Image& dst, const platform::Image& icon, int x, int
   }
 }
 
-void ComposeMainMenuIcons(const std::optional<platform::Image>& activeGame,
-                          const std::optional<platform::Image>& inactiveGame,
-                          const std::optional<platform::Image>& activeMedia,
-                          const std::optional<platform::Image>& inactiveMedia,
-                          const std::optional<platform::Image>& activeSettings,
-                          const std::optional<platform::Image>& inactiveSettings) {
+void ComposeMainMenuIcons(const std::optional<image::Image>& activeGame,
+                          const std::optional<image::Image>& inactiveGame,
+                          const std::optional<image::Image>& activeMedia,
+                          const std::optional<image::Image>& inactiveMedia,
+                          const std::optional<image::Image>& activeSettings,
+                          const std::optional<image::Image>& inactiveSettings) {
   state::PauseRendering();
   inactive = Composite(false, kInactiveFields, {&inactiveGame, &inactiveMedia, &inactiveSettings});
   active = Composite(true, kActiveFields, {&activeGame, &activeMedia, &activeSettings});
@@ -208,10 +208,10 @@ void ComposeMainMenuIcons(const std::optional<platform::Image>& activeGame,
 }
 
 void LoadCombinedIcons(const std::string& path) {
-  platform::Image sheet;
-  if (!platform::FileExists(path) || !platform::LoadImageFile(path, sheet)) return;
+  image::Image sheet;
+  if (!os::FileExists(path) || !image::LoadImageFile(path, sheet)) return;
   auto cut = [&](int x, int y) {
-    platform::Image icon = Black(64, 64);
+    image::Image icon = Black(64, 64);
     for (int row = 0; row < 64; ++row)
       for (int col = 0; col < 64; ++col)
         icon.pixels[static_cast<std::size_t>(row) * 64 + col] =
@@ -224,8 +224,8 @@ void LoadCombinedIcons(const std::string& path) {
 }
 
 std::string SaveCombinedIcons(std::string path, std::string* error) {
-  if (platform::LowerTail(path, 4) != ".bmp") path += ".bmp";
-  if (!platform::WriteFileAtomic(path, platform::EncodeBmp24(combined), error)) return {};
+  if (text::LowerTail(path, 4) != ".bmp") path += ".bmp";
+  if (!os::WriteFileAtomic(path, image::EncodeBmp24(combined), error)) return {};
   return path;
 }
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/image.h"
+#include "image/image.h"
 
 namespace tools {
 
@@ -13,12 +13,12 @@ void OpenMainMenuIconTool();
 void HandleIconToolEvent(int event, int gadget, int menuItem, int window);
 
 // Each argument is an icon, or nothing to take it from its file field.
-void ComposeMainMenuIcons(const std::optional<platform::Image>& activeGame,
-                          const std::optional<platform::Image>& inactiveGame,
-                          const std::optional<platform::Image>& activeMedia,
-                          const std::optional<platform::Image>& inactiveMedia,
-                          const std::optional<platform::Image>& activeSettings,
-                          const std::optional<platform::Image>& inactiveSettings);
+void ComposeMainMenuIcons(const std::optional<image::Image>& activeGame,
+                          const std::optional<image::Image>& inactiveGame,
+                          const std::optional<image::Image>& activeMedia,
+                          const std::optional<image::Image>& inactiveMedia,
+                          const std::optional<image::Image>& activeSettings,
+                          const std::optional<image::Image>& inactiveSettings);
 void LoadCombinedIcons(const std::string& path);
 // Writes the combined image as a 24-bit BMP, appending ".bmp" when the name
 // does not end in it; returns the path written, or "" with *error (when
@@ -28,12 +28,12 @@ std::string SaveCombinedIcons(std::string path, std::string* error = nullptr);
 // Per-pixel alpha over `dst` with the icon's top-left at (x, y): each channel
 // premultiplied (c * (a / 255) in single precision, truncated), then
 // d = c' + d * (255 - a) / 255, rounded.
-void DrawWithAlpha(platform::Image& dst, const platform::Image& icon, int x, int y);
+void DrawWithAlpha(image::Image& dst, const image::Image& icon, int x, int y);
 
 // The tool's images, for the tests and the preview.
-const platform::Image& InactiveComposite();
-const platform::Image& ActiveComposite();
-const platform::Image& CombinedIconImage();
+const image::Image& InactiveComposite();
+const image::Image& ActiveComposite();
+const image::Image& CombinedIconImage();
 // Resets what survives closing the tool (the preview choice and the
 // combined-file state), as at program start.
 void ResetIconToolState();

@@ -37,7 +37,7 @@ skin::Colour PickScreenColour(int window) {
 
   // The screen the pointer is on; coordinates below are relative to it.
   const ui::Rect screen = ui::PointerScreen();
-  platform::Image shot;
+  image::Image shot;
   shot.width = screen.w, shot.height = screen.h, shot.bitsPerPixel = 24;
   if (!ui::GrabScreen(screen, shot.pixels))
     shot.pixels.assign(static_cast<std::size_t>(std::max(0, screen.w)) * std::max(0, screen.h), 0);
@@ -66,7 +66,7 @@ skin::Colour PickScreenColour(int window) {
     if (e.type == ui::kPointerMoved) {
       const PipetteGeometry g = PipetteGeometryAt(p.x, p.y, screen.w, screen.h);
       ui::MoveWindow(kMagnifierWindow, screen.x + g.windowX, screen.y + g.windowY);
-      const platform::Image m = DrawMagnifier(shot, p.x, p.y, &current);
+      const image::Image m = DrawMagnifier(shot, p.x, p.y, &current);
       ui::SetGadgetImage(kMagnifierPicture, m.pixels.data(), m.width, m.height);
     }
     if (p.primary || ui::IsPress(e, ui::kPrimaryButton)) {

@@ -2,7 +2,7 @@
 // The screen pipette: freezes the screen the pointer is on into a full-screen
 // picture, follows the pointer with a ten-times magnifier and takes the
 // colour under it with a left click (a right click aborts).
-#include "platform/image.h"
+#include "image/image.h"
 #include "skin/skin.h"
 
 namespace tools {
@@ -28,7 +28,7 @@ PipetteGeometry PipetteGeometryAt(int mx, int my, int screenWidth, int screenHei
 
 // The 200 x 130 magnifier picture for the pointer at (mx, my) over
 // `screenshot`; *colour receives the colour under the pointer.
-platform::Image DrawMagnifier(const platform::Image& screenshot, int mx, int my,
+image::Image DrawMagnifier(const image::Image& screenshot, int mx, int my,
                               skin::Colour* colour);
 
 }  // namespace tools

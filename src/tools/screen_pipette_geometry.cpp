@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/canvas.h"
-#include "platform/font.h"
+#include "image/canvas.h"
+#include "font/font.h"
 #include "tools/screen_pipette.h"
 
 namespace tools {
@@ -15,33 +15,33 @@ namespace {
 constexpr int kMagnifierW = 200, kMagnifierH = 130;
 constexpr std::uint32_t kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
 
-void Put(platform::Image& im, int x, int y, std::uint32_t argb) {
+void Put(image::Image& im, int x, int y, std::uint32_t argb) {
   if (x >= 0 && y >= 0 && x < im.width && y < im.height)
     im.pixels[static_cast<std::size_t>(y) * im.width + x] = argb;
 }
 
-void FillBox(platform::Image& im, int x, int y, int w, int h, std::uint32_t argb) {
+void FillBox(image::Image& im, int x, int y, int w, int h, std::uint32_t argb) {
   for (int yy = y; yy < y + h; ++yy)
     for (int xx = x; xx < x + w; ++xx) Put(im, xx, yy, argb);
 }
 
-void Outline(platform::Image& im, int x, int y, int w, int h, std::uint32_t argb) {
+void Outline(image::Image& im, int x, int y, int w, int h, std::uint32_t argb) {
   for (int i = 0; i < w; ++i) Put(im, x + i, y, argb), Put(im, x + i, y + h - 1, argb);
   for (int i = 0; i < h; ++i) Put(im, x, y + i, argb), Put(im, x + w - 1, y + i, argb);
 }
 
-const platform::Font* PipetteFont(int pointSize) {
-  static std::shared_ptr<const platform::Font> fonts[2] = {
-      platform::OpenFont({"Arial", 10, false, 96}), platform::OpenFont({"Arial", 8, false, 96})};
+const font::Font* PipetteFont(int pointSize) {
+  static std::shared_ptr<const font::Font> fonts[2] = {
+      font::OpenFont({"Arial", 10, false, 96}), font::OpenFont({"Arial", 8, false, 96})};
   return (pointSize == 10 ? fonts[0] : fonts[1]).get();
 }
 
-void Text(platform::Image& im, int pointSize, int x, int y, const std::string& text,
+void Text(image::Image& im, int pointSize, int x, int y, const std::string& text,
           std::uint32_t rgb) {
-  const platform::Font* font = PipetteFont(pointSize);
+  const font::Font* font = PipetteFont(pointSize);
   if (!font) return;
-  platform::Canvas canvas{im.pixels.data(), im.width, im.height, im.width};
-  platform::RenderText(*font, canvas, x, y, text, rgb);
+  image::Canvas canvas{im.pixels.data(), im.width, im.height, im.width};
+  font::RenderText(*font, canvas, x, y, text, rgb);
 }
 
 std::string ChannelLine(const char* name, int value) {
@@ -63,13 +63,13 @@ PipetteGeometry PipetteGeometryAt(int mx, int my, int w, int h) {
   return g;
 }
 
-platform::Image DrawMagnifier(const platform::Image& screenshot, int mx, int my,
+image::Image DrawMagnifier(const image::Image& screenshot, int mx, int my,
                               skin::Colour* colour) {
   const PipetteGeometry g = PipetteGeometryAt(mx, my, screenshot.width, screenshot.height);
   // The 10 x 10 area enlarged by repeating each pixel as a 10 x 10 block, so
   // the colour read from the block under the pointer is the screen pixel's
   // own. Pixels outside the screen (a screen narrower than 10) are black.
-  platform::Image big;
+  image::Image big;
   big.width = big.height = 100;
   big.bitsPerPixel = 24;
   big.pixels.assign(100 * 100, kBlack);
@@ -89,7 +89,7 @@ platform::Image DrawMagnifier(const platform::Image& screenshot, int mx, int my,
   }
   Outline(big, g.markerX(), g.markerY(), 10, 10, kBlack);
 
-  platform::Image m;
+  image::Image m;
   m.width = kMagnifierW, m.height = kMagnifierH, m.bitsPerPixel = 24;
   m.pixels.assign(static_cast<std::size_t>(kMagnifierW) * kMagnifierH, 0xFFFFFFBDu);
   Outline(m, 0, 0, kMagnifierW, kMagnifierH, kBlack);
@@ -102,8 +102,8 @@ platform::Image DrawMagnifier(const platform::Image& screenshot, int mx, int my,
   Text(m, 10, 110, 20, ChannelLine("G", gr), 0x000000);
   Text(m, 10, 110, 35, ChannelLine("B", b), 0x000000);
   const std::string hint = "Left Click: Set Color / Right Click: Abort";
-  const platform::Font* small = PipetteFont(8);
-  const int width = small ? platform::MeasureText(*small, hint) : 0;
+  const font::Font* small = PipetteFont(8);
+  const int width = small ? font::MeasureText(*small, hint) : 0;
   Text(m, 8, 100 - width / 2, 112, hint, 0x808080);
   return m;
 }

@@ -3,8 +3,8 @@
 // the Skin, the close box brings the stored colour back.
 #include <algorithm>
 
-#include "platform/file_io.h"
-#include "platform/image.h"
+#include "os/file_io.h"
+#include "image/image.h"
 #include "platform/ui_tools.h"
 #include "skin/colour_text.h"
 #include "tools/colour_picker.h"
@@ -17,7 +17,7 @@ namespace {
 using namespace editor_ids;
 
 // The bitmap shown in the picker, kept to read the clicked pixel from.
-platform::Image pickerImage;
+image::Image pickerImage;
 
 void FillSwatch(skin::Colour colour) {
   const std::vector<std::uint32_t> swatch(100 * 20, ToPixel(colour) & 0xFFFFFFu);
@@ -47,8 +47,8 @@ TransparentPickerState& ThePickerState() {
 
 void OpenTransparentColourPicker(const std::string& fileName, skin::Colour colour) {
   const std::string path = EditorPath(fileName);
-  platform::Image image;
-  if (fileName.empty() || !platform::FileExists(path) || !platform::LoadImageFile(path, image)) {
+  image::Image image;
+  if (fileName.empty() || !os::FileExists(path) || !image::LoadImageFile(path, image)) {
     ui::MessageBox("Error", "Select an existing image first!", ui::Icon::Error, ui::Buttons::Ok);
     return;
   }

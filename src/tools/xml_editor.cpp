@@ -7,7 +7,7 @@
 
 #include "app/image_file_requester.h"
 #include "app/live_reload.h"
-#include "platform/file_io.h"
+#include "os/file_io.h"
 #include "platform/ui_tools.h"
 #include "skin/colour_text.h"
 #include "skin/skin_loading.h"
@@ -144,7 +144,7 @@ void SaveXml() {
     return;
   }
   skin::ReadSkinXml(path);
-  skin::LoadSkinBitmaps(platform::FolderOf(path));
+  skin::LoadSkinBitmaps(os::FolderOf(path));
   // The watcher will report this write; it is ours and already shown.
   app::NoteOwnSkinWrite();
 }

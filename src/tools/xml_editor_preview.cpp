@@ -2,8 +2,8 @@
 // the skin loading's own functions (LoadSkinImage, BuildSelectionBars and
 // the three transparent-colour setters), between PauseRendering and
 // ResumeRendering.
-#include "platform/file_io.h"
-#include "platform/image.h"
+#include "os/file_io.h"
+#include "image/image.h"
 #include "platform/ui.h"
 #include "skin/skin_images.h"
 #include "skin/skin_loading.h"
@@ -49,10 +49,10 @@ void ApplyStoredTransparent(skin::SkinBitmap which) {
 
 }  // namespace
 
-std::string SkinFolder() { return platform::FolderOf(state::App().SkinXmlPath); }
+std::string SkinFolder() { return os::FolderOf(state::App().SkinXmlPath); }
 
 std::string EditorPath(const std::string& name) {
-  if (!name.empty() && name[0] == platform::kPathSeparator) return name;
+  if (!name.empty() && name[0] == os::kPathSeparator) return name;
   return SkinFolder() + name;
 }
 
@@ -64,12 +64,12 @@ void ApplyEditorChange(int kind, skin::Colour colour) {
   if (kind >= kChangeTopBitmap && kind <= kChangeScrollbarBitmap) {
     const BitmapKind b = BitmapOf(kind);
     const std::string path = EditorPath(ui::GadgetText(b.field));
-    if (platform::FileExists(path)) {
+    if (os::FileExists(path)) {
       // A file that opens but does not decode would leave the preview
       // without that bitmap and offer a conversion that cannot work: the
       // old image stays and the user is told instead.
-      platform::Image probe;
-      if (platform::LoadImageFile(path, probe)) {
+      image::Image probe;
+      if (image::LoadImageFile(path, probe)) {
         loaded24 = skin::LoadSkinImage(b.bitmap, path);
         ApplyStoredTransparent(b.bitmap);
         loadedPath = path;
@@ -97,7 +97,7 @@ void ApplyEditorChange(int kind, skin::Colour colour) {
                      "Your selected Bitmap cannot be loaded on Vantiro.\r\n"
                      "Check, if it is a 24 bit Bitmap.\r\n\r\nConvert to 24 bit Bitmap?",
                      ui::Icon::Question, ui::Buttons::YesNo) == ui::AnswerYes &&
-      !skin::ConvertImageTo24Bit(loadedPath, platform::kMaxImagePixels, &why))
+      !skin::ConvertImageTo24Bit(loadedPath, image::kMaxImagePixels, &why))
     ui::MessageBox("Error",
                    "The Bitmap could not be converted." + (why.empty() ? "" : "\r\n\r\n" + why),
                    ui::Icon::Error, ui::Buttons::Ok);

@@ -11,7 +11,7 @@
 #include "app/shell_fixture.h"
 #include "app/skin_file_commands.h"
 #include "app/zoom.h"
-#include "platform/image.h"
+#include "image/image.h"
 #include "skin/skin_images.h"
 #include "skin/skin_xml.h"
 #include "skindb/zip_archive.h"
@@ -22,7 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using app::ChangeSettler;
-using platform::FileStamp;
+using os::FileStamp;
 
 FileStamp Stamp(std::int64_t size) { return {true, 1, 2, size, 1000}; }
 

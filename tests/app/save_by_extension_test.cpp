@@ -8,8 +8,8 @@
 
 namespace {
 
-platform::Image Picture() {
-  platform::Image im;
+image::Image Picture() {
+  image::Image im;
   im.width = 5, im.height = 3, im.bitsPerPixel = 24;
   for (int i = 0; i < 15; ++i) im.pixels.push_back(0xFF000000u | (i * 0x111111u));
   return im;
@@ -26,23 +26,23 @@ TEST(SaveByExtension, TheLastThreeCharactersChooseTheFormat) {
   test::TempFolder dir;
   struct Case {
     const char* name;
-    platform::ImageFormat format;  // Unknown: nothing is written
+    image::ImageFormat format;  // Unknown: nothing is written
   } cases[] = {
-      {"a.bmp", platform::ImageFormat::Bmp},   {"b.BMP", platform::ImageFormat::Bmp},
-      {"c.jpg", platform::ImageFormat::Jpeg},  {"d.Png", platform::ImageFormat::Png},
-      {"e.jpeg", platform::ImageFormat::Unknown}, {"f.gif", platform::ImageFormat::Unknown},
-      {"g", platform::ImageFormat::Unknown},   {"shotpng", platform::ImageFormat::Png},
+      {"a.bmp", image::ImageFormat::Bmp},   {"b.BMP", image::ImageFormat::Bmp},
+      {"c.jpg", image::ImageFormat::Jpeg},  {"d.Png", image::ImageFormat::Png},
+      {"e.jpeg", image::ImageFormat::Unknown}, {"f.gif", image::ImageFormat::Unknown},
+      {"g", image::ImageFormat::Unknown},   {"shotpng", image::ImageFormat::Png},
   };
   for (const auto& c : cases) {
     const std::string path = dir.File(c.name);
     const bool written = app::SaveByExtension(Picture(), path);
-    EXPECT_EQ(written, c.format != platform::ImageFormat::Unknown) << c.name;
+    EXPECT_EQ(written, c.format != image::ImageFormat::Unknown) << c.name;
     EXPECT_EQ(std::filesystem::exists(path), written) << c.name;
     if (!written) continue;
     const auto bytes = test::ReadBytes(path);
-    EXPECT_EQ(platform::SniffImageFormat(bytes), c.format) << c.name;
-    platform::Image back;
-    ASSERT_TRUE(platform::DecodeImage(bytes, back)) << c.name;
+    EXPECT_EQ(image::SniffImageFormat(bytes), c.format) << c.name;
+    image::Image back;
+    ASSERT_TRUE(image::DecodeImage(bytes, back)) << c.name;
     EXPECT_EQ(back.width, 5);
     EXPECT_EQ(back.height, 3);
     EXPECT_EQ(back.bitsPerPixel, 24);
@@ -56,8 +56,8 @@ TEST(SaveByExtension, FormatDetails) {
   ASSERT_GE(bmp.size(), 54u);
   EXPECT_EQ(bmp[28], 24);  // bits per pixel
   EXPECT_EQ(bmp[30], 0);   // BI_RGB: uncompressed
-  platform::Image back;
-  ASSERT_TRUE(platform::DecodeBmp(bmp, back));
+  image::Image back;
+  ASSERT_TRUE(image::DecodeBmp(bmp, back));
   EXPECT_EQ(back.pixels, Picture().pixels);
 
   ASSERT_TRUE(app::SaveByExtension(Picture(), dir.File("x.png")));
@@ -66,7 +66,7 @@ TEST(SaveByExtension, FormatDetails) {
   EXPECT_EQ(png[24], 8);  // bit depth
   EXPECT_EQ(png[25], 2);  // colour type RGB
   EXPECT_EQ(png[28], 0);  // not interlaced
-  ASSERT_TRUE(platform::DecodePng(png, back));
+  ASSERT_TRUE(image::DecodePng(png, back));
   EXPECT_EQ(back.pixels, Picture().pixels);
 
   ASSERT_TRUE(app::SaveByExtension(Picture(), dir.File("x.jpg")));

@@ -23,12 +23,12 @@ TEST_F(Capture, TakesAWholeFrameOfTheSelectedViewFromTheRenderThread) {
   app::RenderThreadCapture capture(&surface);
 
   for (int view : {5, 2}) {
-    const platform::Image image = capture.Capture(view);
+    const image::Image image = capture.Capture(view);
     EXPECT_EQ(state::App().CurrentView, view);
     EXPECT_EQ(PressedViewButtons(), std::vector<int>{2005 + view});
     // The same frame drawn directly (the clock aside, which may tick).
     app::DirectCapture direct;
-    const platform::Image expected = direct.Capture(view);
+    const image::Image expected = direct.Capture(view);
     int differing = 0;
     for (int y = 0; y < 377; ++y)
       for (int x = 0; x < 256; ++x) differing += image.At(x, y) != expected.At(x, y);
@@ -40,7 +40,7 @@ TEST_F(Capture, TakesAWholeFrameOfTheSelectedViewFromTheRenderThread) {
   // half a second and the capture takes what the surface holds.
   state::PauseRendering();
   const auto start = std::chrono::steady_clock::now();
-  const platform::Image held = capture.Capture(1);
+  const image::Image held = capture.Capture(1);
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, std::chrono::milliseconds(900));
   EXPECT_EQ(held.pixels, app::ImageOfSurface(surface).pixels);

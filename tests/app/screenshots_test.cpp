@@ -6,8 +6,8 @@
 #include "app/screen_capture.h"
 #include "app/screenshots.h"
 #include "app/shell_fixture.h"
-#include "platform/file_io.h"
-#include "platform/image.h"
+#include "os/file_io.h"
+#include "image/image.h"
 #include "support/test_support.h"
 
 namespace {
@@ -25,15 +25,15 @@ class Screenshots : public ShellTest {
     app::SetCaptureSource(nullptr);
     ShellTest::TearDown();
   }
-  platform::Image Capture(int view, int mode) {
+  image::Image Capture(int view, int mode) {
     state::App().RenderMode = mode;
-    platform::Image im = direct.Capture(view);
+    image::Image im = direct.Capture(view);
     state::App().RenderMode = 1;
     return im;
   }
-  static platform::Image Load(const std::string& path) {
-    platform::Image im;
-    EXPECT_TRUE(platform::LoadImageFile(path, im)) << path;
+  static image::Image Load(const std::string& path) {
+    image::Image im;
+    EXPECT_TRUE(image::LoadImageFile(path, im)) << path;
     return im;
   }
   app::DirectCapture direct;
@@ -85,10 +85,10 @@ TEST_F(Screenshots, ComposedOverviewLayout) {
   skin::TheSkin().author = "";
   ui_->ScriptRequesters({dir.File("all.png")});
   app::ScreenshotAllViews(true);
-  const platform::Image im = Load(dir.File("all.png"));
+  const image::Image im = Load(dir.File("all.png"));
   ASSERT_EQ(im.width, 792);
   ASSERT_EQ(im.height, 602);
-  auto region = [&](int x0, int y0, const platform::Image& src, int sy, int h) {
+  auto region = [&](int x0, int y0, const image::Image& src, int sy, int h) {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < 256; ++x)
         if (im.At(x0 + x, y0 + y) != src.At(x, sy + y)) return false;
@@ -227,7 +227,7 @@ TEST(SkinFilePath, JoinsTheAnswerToTheSkinFolder) {
     EXPECT_EQ(app::SkinFilePath(c.answer), c.path) << c.skinXml << " + " << c.answer;
     // The inverse of what the requester does with an absolute choice.
     if (c.skinXml[0] == '/' && c.path[0] == '/')
-      EXPECT_EQ(app::SkinFilePath(app::RelativePath(platform::FolderOf(c.skinXml), c.path)), c.path);
+      EXPECT_EQ(app::SkinFilePath(app::RelativePath(os::FolderOf(c.skinXml), c.path)), c.path);
   }
   state::SetAppStateDefaults();
 }

@@ -4,8 +4,8 @@
 
 #include "app/shell_fixture.h"
 #include "app/skin_file_commands.h"
-#include "platform/embedded_assets.h"
-#include "platform/image.h"
+#include "os/embedded_assets.h"
+#include "image/image.h"
 #include "skin/skin_xml.h"
 #include "support/test_support.h"
 
@@ -18,8 +18,8 @@ const char* kTemplateFiles[] = {"bg_bottom.bmp", "bg_top.bmp", "scrollbar.bmp", 
                                 "icons_cheat.bmp"};
 
 void ExpectBmp24(const std::string& path, int w, int h) {
-  platform::Image im;
-  ASSERT_TRUE(platform::LoadImageFile(path, im)) << path;
+  image::Image im;
+  ASSERT_TRUE(image::LoadImageFile(path, im)) << path;
   EXPECT_EQ(im.bitsPerPixel, 24) << path;
   EXPECT_EQ(im.width, w) << path;
   EXPECT_EQ(im.height, h) << path;
@@ -175,7 +175,7 @@ TEST_F(SkinFiles, ExportsWriteTheBuiltInFiles) {
   EXPECT_EQ(ui_->Requesters().back().title, "Save Halvek Skin to");
   EXPECT_TRUE(ui_->Shown().empty());
 
-  const auto graphic = platform::EmbeddedAsset(skin::kHelperGraphicAsset);
+  const auto graphic = os::EmbeddedAsset(skin::kHelperGraphicAsset);
   struct Case {
     const char* chosen;
     const char* written;

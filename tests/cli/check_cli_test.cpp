@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "cli/check_command.h"
-#include "platform/image.h"
+#include "image/image.h"
 #include "skin/skin_xml.h"
 #include "support/skin_fixture.h"
 #include "support/test_support.h"
@@ -255,8 +255,8 @@ struct stat Stat(const std::string& path, bool follow = true) {
 }
 
 int BitsOf(const std::string& path) {
-  platform::Image im;
-  EXPECT_TRUE(platform::LoadImageFile(path, im)) << path;
+  image::Image im;
+  EXPECT_TRUE(image::LoadImageFile(path, im)) << path;
   return im.bitsPerPixel;
 }
 

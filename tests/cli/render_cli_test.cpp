@@ -4,7 +4,7 @@
 
 #include "cli/render_command.h"
 #include "platform/headless/headless_ui.h"
-#include "platform/image.h"
+#include "image/image.h"
 #include "screens/preview_surface.h"
 #include "screens/sample_list.h"
 #include "screens/views.h"
@@ -28,9 +28,9 @@ Outcome Render(std::vector<std::string> args) {
   return {code, testing::internal::GetCapturedStderr()};
 }
 
-platform::Image Load(const std::string& path) {
-  platform::Image im;
-  EXPECT_TRUE(platform::LoadImageFile(path, im)) << path;
+image::Image Load(const std::string& path) {
+  image::Image im;
+  EXPECT_TRUE(image::LoadImageFile(path, im)) << path;
   return im;
 }
 
@@ -58,7 +58,7 @@ TEST(RenderCommand, DrawsTheFrameWithTheGivenInput) {
   Outcome r = Render({"--view", "2", "--pointer", "100,300", "--scroll", "30", "--clock", "01:02:03",
                       "--screenshot-mode", "off", "-o", out});
   ASSERT_EQ(r.code, 0) << r.err;
-  platform::Image im = Load(out);
+  image::Image im = Load(out);
   EXPECT_EQ(im.width, 256);
   EXPECT_EQ(im.height, 392);
   EXPECT_EQ(im.pixels, Expected(2, 100, 300, 1, 30, "01:02:03"));
@@ -79,12 +79,12 @@ TEST(RenderCommand, WritesEveryFormatAndSimulatesSixteenBits) {
   test::TempFolder dir;
   for (const char* name : {"a.bmp", "a.jpg", "a.png"}) {
     ASSERT_EQ(Render({"-o", dir.File(name)}).code, 0) << name;
-    platform::Image im = Load(dir.File(name));
+    image::Image im = Load(dir.File(name));
     EXPECT_EQ(im.width, 256);
     EXPECT_EQ(im.height, 392);
   }
   ASSERT_EQ(Render({"--16bit", "--clock", "00:00:00", "-o", dir.File("r.png")}).code, 0);
-  const platform::Image reduced = Load(dir.File("r.png"));
+  const image::Image reduced = Load(dir.File("r.png"));
   // Every top-screen channel survives the 5-5-5 reduction unchanged.
   for (int i = 0; i < 256 * 192; i += 97)
     for (int shift : {0, 8, 16}) {
@@ -169,7 +169,7 @@ TEST(RenderCommand, AllViewsAndTheOverviewUseTheScreenshotCode) {
   EXPECT_EQ(Load(dir.File("l_rom.bmp")).pixels, Expected(2, -11, -211, 1, 0, "08:00:00"));
 
   ASSERT_EQ(Render({"--view", "composed", "--clock", "08:00:00", "-o", dir.File("c.png")}).code, 0);
-  const platform::Image overview = Load(dir.File("c.png"));
+  const image::Image overview = Load(dir.File("c.png"));
   EXPECT_EQ(overview.width, 792);
   EXPECT_EQ(overview.height, 602);
   const auto menu = Expected(1, -11, -211, 2, 0, "08:00:00");

@@ -5,7 +5,7 @@
 
 #include "modules/module_fixture.h"
 #include "modules/module_list.h"
-#include "platform/dynamic_library.h"
+#include "os/dynamic_library.h"
 
 namespace {
 
@@ -93,10 +93,10 @@ TEST(Discovery, OddTextsAreBoundedAndReadable) {
 
 TEST(DynamicLibrary, OnlyAbsolutePaths) {
   std::string error;
-  EXPECT_EQ(platform::DynamicLibrary::Open("pi_pointer.so", &error), nullptr);
+  EXPECT_EQ(os::DynamicLibrary::Open("pi_pointer.so", &error), nullptr);
   EXPECT_NE(error.find("absolute"), std::string::npos);
-  EXPECT_EQ(platform::DynamicLibrary::Open("", &error), nullptr);
-  auto library = platform::DynamicLibrary::Open(Example("pi_pointer.so"), &error);
+  EXPECT_EQ(os::DynamicLibrary::Open("", &error), nullptr);
+  auto library = os::DynamicLibrary::Open(Example("pi_pointer.so"), &error);
   ASSERT_NE(library, nullptr) << error;
   EXPECT_NE(library->Symbol("DrawTopScreen"), nullptr);
   EXPECT_EQ(library->Symbol("drawtopscreen"), nullptr);  // exact names only

@@ -7,7 +7,7 @@
 #include "modules/host_images.h"
 #include "modules/module_fixture.h"
 #include "modules/module_text.h"
-#include "platform/image.h"
+#include "image/image.h"
 #include "skin/skin.h"
 
 namespace {

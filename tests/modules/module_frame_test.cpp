@@ -86,11 +86,11 @@ struct Painter : screens::ModuleScreens {
   Painter(std::uint64_t a, bool p) : activation(a), paint(p) {}
   std::uint64_t activation;
   bool paint;
-  int DrawTopScreen(int, const platform::Canvas& target) override {
+  int DrawTopScreen(int, const image::Canvas& target) override {
     if (paint) target.Row(5)[5] = 0x000001;
     return 1;
   }
-  int DrawBottomScreen(int, const platform::Canvas&) override { return 1; }
+  int DrawBottomScreen(int, const image::Canvas&) override { return 1; }
   std::uint64_t Activation() const override { return activation; }
 };
 

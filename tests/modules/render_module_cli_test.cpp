@@ -2,19 +2,19 @@
 
 #include "cli/render_command.h"
 #include "modules/module_fixture.h"
-#include "platform/image.h"
+#include "image/image.h"
 
 namespace {
 
 using moduletest::Example;
 
-platform::Image Rendered(const std::vector<std::string>& args, int expectedCode = 0) {
+image::Image Rendered(const std::vector<std::string>& args, int expectedCode = 0) {
   test::TempFolder out;
   std::vector<std::string> all = args;
   all.insert(all.end(), {"-o", out.File("frame.png")});
   EXPECT_EQ(cli::RunRender(all), expectedCode);
-  platform::Image image;
-  if (expectedCode == 0) EXPECT_TRUE(platform::LoadImageFile(out.File("frame.png"), image));
+  image::Image image;
+  if (expectedCode == 0) EXPECT_TRUE(image::LoadImageFile(out.File("frame.png"), image));
   return image;
 }
 

@@ -32,7 +32,7 @@ struct GuardedCanvas {
   std::uint32_t& Px(int x, int y) {
     return buffer[static_cast<std::size_t>(y + kGuard) * (w + 2 * kGuard) + x + kGuard];
   }
-  platform::Canvas Canvas() { return {&Px(0, 0), w, h, w + 2 * kGuard}; }
+  image::Canvas Canvas() { return {&Px(0, 0), w, h, w + 2 * kGuard}; }
   bool GuardsIntact() {
     for (int y = -kGuard; y < h + kGuard; ++y)
       for (int x = -kGuard; x < w + kGuard; ++x)

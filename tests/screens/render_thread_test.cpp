@@ -155,14 +155,14 @@ TEST_F(RenderThreadTest, QuitIsAnsweredWhilePausedAndWhileMinimised) {
 // A module that draws a red top screen and reports no bottom screen.
 struct RedTopModule : screens::ModuleScreens {
   std::atomic<int> topCalls{0}, bottomCalls{0}, lastView{0};
-  int DrawTopScreen(int view, const platform::Canvas& target) override {
+  int DrawTopScreen(int view, const image::Canvas& target) override {
     ++topCalls;
     lastView = view;
     for (int y = 0; y < target.height; ++y)
       for (int x = 0; x < target.width; ++x) target.Row(y)[x] = 0xFF0000;
     return 1;
   }
-  int DrawBottomScreen(int, const platform::Canvas& target) override {
+  int DrawBottomScreen(int, const image::Canvas& target) override {
     ++bottomCalls;
     target.Row(0)[0] = 0x00FF00;  // drawn but not shown: the result is 0
     return 0;
@@ -202,13 +202,13 @@ TEST_F(RenderThreadTest, ActiveModuleDrawsTheScreens) {
 struct RequestMidFrame : screens::ModuleScreens {
   std::atomic<int> calls{0};
   std::atomic<int> seenAtNextFrame{99};
-  int DrawTopScreen(int, const platform::Canvas&) override {
+  int DrawTopScreen(int, const image::Canvas&) override {
     const int n = ++calls;
     if (n == 3) state::App().FrameSync = 1;
     if (n == 4) seenAtNextFrame = state::App().FrameSync.load();
     return 1;
   }
-  int DrawBottomScreen(int, const platform::Canvas&) override { return 1; }
+  int DrawBottomScreen(int, const image::Canvas&) override { return 1; }
 };
 
 TEST_F(RenderThreadTest, ARequestMadeDuringAFrameIsAnsweredByTheNextOne) {

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "platform/embedded_assets.h"
-#include "platform/file_io.h"
+#include "os/embedded_assets.h"
+#include "os/file_io.h"
 #include "platform/headless/headless_ui.h"
-#include "platform/image.h"
+#include "image/image.h"
 #include "screens/draw.h"
 #include "screens/preview_surface.h"
 #include "skin/builtin_skins.h"
@@ -22,7 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::Image;
+using image::Image;
 
 Image Solid(int w, int h, std::uint32_t rgb) {
   Image im;
@@ -58,7 +58,7 @@ std::vector<std::uint8_t> Bmp32(int w, int h, std::uint32_t rgb) {
 }
 
 void WriteBmp24(const std::string& path, const Image& image) {
-  test::WriteBytes(path, platform::EncodeBmp24(image));
+  test::WriteBytes(path, image::EncodeBmp24(image));
 }
 
 // A complete skin folder: skin.xml and five 24-bit bitmaps of the expected
@@ -168,7 +168,7 @@ TEST_F(SkinLoading, NotTwentyFourBitIsOfferedOnceAndConverted) {
   // does not decode is left as it was.
   EXPECT_TRUE(skin::IsImage24Bit(f.dir.File("cheat.bmp")));
   Image converted;
-  ASSERT_TRUE(platform::LoadImageFile(f.dir.File("cheat.bmp"), converted));
+  ASSERT_TRUE(image::LoadImageFile(f.dir.File("cheat.bmp"), converted));
   EXPECT_EQ(converted.At(31, 47) & 0xFFFFFFu, 0x123456u);
   EXPECT_EQ(test::ReadBytes(f.dir.File("bottom.bmp")), garbage);
   EXPECT_TRUE(skin::TheSkinImages().BottomBackground.Empty());
@@ -197,7 +197,7 @@ TEST_F(SkinLoading, HostileFilesAreMissingOrRefused) {
   ASSERT_EQ(::mkfifo(f.dir.File("fifo").c_str(), 0644), 0);
   fs::create_directory(f.dir.Path() / "folder");
   test::WriteText(f.dir.File("huge.xml"), "");
-  fs::resize_file(f.dir.File("huge.xml"), platform::kMaxSkinXmlBytes + 1);
+  fs::resize_file(f.dir.File("huge.xml"), os::kMaxSkinXmlBytes + 1);
   fs::create_symlink("fifo", f.dir.Path() / "link-to-fifo");
   for (const char* bad : {"fifo", "link-to-fifo", "huge.xml", "folder"}) {
     SCOPED_TRACE(bad);
@@ -346,24 +346,24 @@ TEST_F(SkinLoading, ConvertChoosesTheWriterByTheEnding) {
   test::TempFolder dir;
   struct Case {
     const char* name;
-    platform::ImageFormat written;  // Unknown: the file must stay as it was
+    image::ImageFormat written;  // Unknown: the file must stay as it was
   } cases[] = {
-      {"a.bmp", platform::ImageFormat::Bmp},  {"b.BMP", platform::ImageFormat::Bmp},
-      {"c.png", platform::ImageFormat::Png},  {"d.Jpg", platform::ImageFormat::Jpeg},
-      {"e.jpeg", platform::ImageFormat::Jpeg}, {"f.gif", platform::ImageFormat::Unknown},
-      {"g", platform::ImageFormat::Unknown},
+      {"a.bmp", image::ImageFormat::Bmp},  {"b.BMP", image::ImageFormat::Bmp},
+      {"c.png", image::ImageFormat::Png},  {"d.Jpg", image::ImageFormat::Jpeg},
+      {"e.jpeg", image::ImageFormat::Jpeg}, {"f.gif", image::ImageFormat::Unknown},
+      {"g", image::ImageFormat::Unknown},
   };
   const auto original = Bmp32(4, 2, 0x336699);
   for (const auto& c : cases) {
     const std::string path = dir.File(c.name);
     test::WriteBytes(path, original);
-    EXPECT_EQ(skin::ConvertImageTo24Bit(path), c.written != platform::ImageFormat::Unknown) << c.name;
+    EXPECT_EQ(skin::ConvertImageTo24Bit(path), c.written != image::ImageFormat::Unknown) << c.name;
     const auto bytes = test::ReadBytes(path);
-    if (c.written == platform::ImageFormat::Unknown) {
+    if (c.written == image::ImageFormat::Unknown) {
       EXPECT_EQ(bytes, original) << c.name;
       continue;
     }
-    EXPECT_EQ(platform::SniffImageFormat(bytes), c.written) << c.name;
+    EXPECT_EQ(image::SniffImageFormat(bytes), c.written) << c.name;
     EXPECT_TRUE(skin::IsImage24Bit(path)) << c.name;
   }
   // A file that does not decode is never rewritten.
@@ -393,8 +393,8 @@ TEST_F(SkinLoading, BuiltInFilesAreWrittenAsTheyAreStored) {
     const std::string path = dir.File("out.bmp");
     ASSERT_TRUE(skin::WriteBuiltInBitmap(path, c.image)) << skin::BuiltInImageAsset(c.image);
     Image bmp, png;
-    ASSERT_TRUE(platform::LoadImageFile(path, bmp));
-    ASSERT_TRUE(platform::DecodePng(platform::EmbeddedAsset(skin::BuiltInImageAsset(c.image)), png));
+    ASSERT_TRUE(image::LoadImageFile(path, bmp));
+    ASSERT_TRUE(image::DecodePng(os::EmbeddedAsset(skin::BuiltInImageAsset(c.image)), png));
     EXPECT_EQ(bmp.bitsPerPixel, 24);
     EXPECT_EQ(bmp.width, c.w);
     EXPECT_EQ(bmp.height, c.h);

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "browser_fixture.h"
-#include "platform/image.h"
+#include "image/image.h"
 #include "skindb/cache_folder.h"
 #include "skindb/skin_icon.h"
 #include "skindb_server.h"
@@ -29,12 +29,12 @@ std::string Catalogue(const std::string& categories, const std::string& skins, i
 }
 
 std::string SmallPng() {
-  platform::Image image;
+  image::Image image;
   image.width = 30;
   image.height = 46;
   image.pixels.assign(30 * 46, 0xFF2060A0u);
   std::vector<std::uint8_t> png;
-  platform::EncodePng24(image, png);
+  image::EncodePng24(image, png);
   return std::string(png.begin(), png.end());
 }
 

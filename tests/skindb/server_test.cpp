@@ -190,8 +190,8 @@ TEST(SkinDbServer, BuildsServesAndRebuildsOnlyWhatChanged) {
   EXPECT_EQ(test::ReadBytes((cache / "skins.xml").string()),
             test::ReadBytes((out / "skins.xml").string()));
   EXPECT_EQ(skindb::DownloadToFile(base + "scsmall/" + scs, (cache / scs).string()), 1);
-  platform::Image shot;
-  ASSERT_TRUE(platform::LoadImageFile((cache / scs).string(), shot));
+  image::Image shot;
+  ASSERT_TRUE(image::LoadImageFile((cache / scs).string(), shot));
   EXPECT_EQ(shot.width, 150);
   EXPECT_EQ(shot.height, 230);
   ASSERT_EQ(skindb::DownloadToFile(base + "skinzip/" + zip, (cache / zip).string()), 1);

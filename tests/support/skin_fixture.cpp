@@ -6,8 +6,8 @@
 
 namespace test {
 
-platform::Image SolidImage(int w, int h, std::uint32_t rgb) {
-  platform::Image im;
+image::Image SolidImage(int w, int h, std::uint32_t rgb) {
+  image::Image im;
   im.width = w, im.height = h, im.bitsPerPixel = 24;
   im.pixels.assign(static_cast<std::size_t>(w) * h, 0xFF000000u | rgb);
   return im;
@@ -30,7 +30,7 @@ std::vector<std::uint8_t> Bmp32(int w, int h, std::uint32_t rgb) {
 }
 
 void WriteSolidBmp(const std::string& path, int w, int h, std::uint32_t rgb) {
-  WriteBytes(path, platform::EncodeBmp24(SolidImage(w, h, rgb)));
+  WriteBytes(path, image::EncodeBmp24(SolidImage(w, h, rgb)));
 }
 
 skin::SkinXmlValues SampleSkinValues(const std::string& name) {

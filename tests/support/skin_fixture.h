@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/image.h"
+#include "image/image.h"
 #include "skin/skin_xml.h"
 
 namespace test {
 
-platform::Image SolidImage(int w, int h, std::uint32_t rgb);
+image::Image SolidImage(int w, int h, std::uint32_t rgb);
 // A 32-bit BI_RGB bitmap, as paint programs save them with alpha.
 std::vector<std::uint8_t> Bmp32(int w, int h, std::uint32_t rgb);
 void WriteSolidBmp(const std::string& path, int w, int h, std::uint32_t rgb);

@@ -18,7 +18,7 @@ constexpr int kRedBar = 2100, kRedDec = 2103, kGreenDec = 2104, kRedHex = 2106, 
 constexpr int kValueDec = 2109, kValueHex = 2110, kField = 2111, kStrip = 2112, kPipette = 2113;
 constexpr int kFirstTile = 2910;
 
-std::uint32_t Row(const platform::Image& strip, int y) { return strip.At(0, y) & 0xFFFFFFu; }
+std::uint32_t Row(const image::Image& strip, int y) { return strip.At(0, y) & 0xFFFFFFu; }
 
 TEST(BrightnessStrip, RunsFromWhiteThroughTheColourToBlack) {
   struct Case {
@@ -34,7 +34,7 @@ TEST(BrightnessStrip, RunsFromWhiteThroughTheColourToBlack) {
       {Compose(10, 20, 30), 140, 0x010304},     // c * 11 / 76 rounded
   };
   for (const Case& c : cases) {
-    const platform::Image strip = tools::BuildBrightnessStrip(c.colour);
+    const image::Image strip = tools::BuildBrightnessStrip(c.colour);
     ASSERT_EQ(strip.width, 40);
     ASSERT_EQ(strip.height, 152);
     EXPECT_EQ(Row(strip, c.row), c.expected) << skin::ColourToHex(c.colour) << " row " << c.row;
@@ -46,7 +46,7 @@ TEST(BasicColours, TableAsPrinted) {
   EXPECT_EQ(tools::BasicColours[2 * 8 + 4], Compose(0, 64, 128));
   EXPECT_EQ(tools::BasicColours[4 * 8 + 6], tools::BasicColours[5 * 8 + 6]);
   EXPECT_EQ(tools::BasicColours[47], Compose(255, 255, 255));
-  const platform::Image& field = tools::GradientField();
+  const image::Image& field = tools::GradientField();
   EXPECT_EQ(field.width, 142);
   EXPECT_EQ(field.height, 152);
   EXPECT_EQ(tools::FromPixel(field.At(0, 0)) & 255, 255);  // red at the top left
@@ -177,7 +177,7 @@ TEST_F(Picker, GradientPressMarksTheFieldAndTheStripGivesColours) {
         EXPECT_EQ(field[40 * 142 + 20] & 0xFFFFFFu, 0u);
         EXPECT_NE(field[29 * 142 + 11] & 0xFFFFFFu, 0u);
         const skin::Colour pick = tools::FromPixel(tools::GradientField().At(20, 30));
-        const platform::Image strip = tools::BuildBrightnessStrip(pick);
+        const image::Image strip = tools::BuildBrightnessStrip(pick);
         EXPECT_EQ(ui_->Gadget(kStrip)->image, strip.pixels);
         EXPECT_EQ(NewColour(), before);  // the field alone never changes the colour
         ui_->SetDesktopPointer(174 + 5, 44 + 100, true);  // slide onto strip row 100

@@ -10,7 +10,7 @@
 
 namespace {
 
-using platform::Image;
+using image::Image;
 
 Image Solid(int w, int h, std::uint32_t argb) {
   Image im;
@@ -98,7 +98,7 @@ TEST_F(IconTool, WindowStartsBlack) {
   ui_->ScriptRequesters({dir.File("out.BMP")});
   Click(2091);
   Image saved;
-  ASSERT_TRUE(platform::LoadImageFile(dir.File("out.BMP"), saved));
+  ASSERT_TRUE(image::LoadImageFile(dir.File("out.BMP"), saved));
   EXPECT_EQ(saved.width, 128);
   EXPECT_EQ(saved.bitsPerPixel, 24);
   EXPECT_EQ(saved.At(64, 100), 0xFF000000u);
@@ -117,7 +117,7 @@ TEST_F(IconTool, WindowStartsBlack) {
 }
 
 TEST_F(IconTool, IconsLandInTheirSquaresOverTheBackground) {
-  test::WriteBytes(dir.File("bg.bmp"), platform::EncodeBmp24(Solid(320, 240, 0xFF204060)));
+  test::WriteBytes(dir.File("bg.bmp"), image::EncodeBmp24(Solid(320, 240, 0xFF204060)));
   WriteAlphaIcon(dir.File("game.png"), Solid(64, 64, 0xFFFF0000));
   Image big = Solid(80, 80, 0x00000000);  // larger than its place, centre opaque
   for (int y = 30; y < 50; ++y)
@@ -164,7 +164,7 @@ TEST_F(IconTool, CombinedFileAndReload) {
     fill(sheet, 0, 64 * i, 0xFF000000u | (0x100000u * (i + 1)));
     fill(sheet, 64, 64 * i, 0xFF000000u | (0x10u * (i + 1)));
   }
-  test::WriteBytes(dir.File("combined.bmp"), platform::EncodeBmp24(sheet));
+  test::WriteBytes(dir.File("combined.bmp"), image::EncodeBmp24(sheet));
   ui_->ScriptRequesters({"  " + dir.File("combined.bmp") + " "});
   Click(2090);
   for (int field : {2078, 2080, 2082, 2084, 2086, 2088})
@@ -173,13 +173,13 @@ TEST_F(IconTool, CombinedFileAndReload) {
 
   // Edited on disk, then "Reload Images": the new icons show.
   fill(sheet, 0, 0, 0xFFABCDEF);
-  test::WriteBytes(dir.File("combined.bmp"), platform::EncodeBmp24(sheet));
+  test::WriteBytes(dir.File("combined.bmp"), image::EncodeBmp24(sheet));
   Click(2092);
   EXPECT_EQ(tools::CombinedIconImage().At(10, 10), 0xFFABCDEFu);
   EXPECT_EQ(ui_->GadgetText(2080), "[From Combined File]");
 
   // A new background keeps the combined icons over it.
-  test::WriteBytes(dir.File("bg.bmp"), platform::EncodeBmp24(Solid(256, 192, 0xFF0000FF)));
+  test::WriteBytes(dir.File("bg.bmp"), image::EncodeBmp24(Solid(256, 192, 0xFF0000FF)));
   Choose(2076, "bg.bmp");
   EXPECT_EQ(tools::CombinedIconImage().At(10, 10), 0xFFABCDEFu);
 

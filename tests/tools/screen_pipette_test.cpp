@@ -35,18 +35,18 @@ TEST(PipetteGeometry, GrabAreaAndMarkerAtTheEdges) {
   }
 }
 
-platform::Image Screen(int w, int h, std::uint32_t fill) {
-  platform::Image im;
+image::Image Screen(int w, int h, std::uint32_t fill) {
+  image::Image im;
   im.width = w, im.height = h, im.bitsPerPixel = 24;
   im.pixels.assign(static_cast<std::size_t>(w) * h, fill);
   return im;
 }
 
 TEST(PipetteMagnifier, ShowsThePixelUnderThePointer) {
-  platform::Image shot = Screen(64, 48, 0xFF202020u);
+  image::Image shot = Screen(64, 48, 0xFF202020u);
   shot.pixels[47 * 64 + 63] = 0xFF0780FFu;  // bottom-right corner pixel
   skin::Colour colour = -1;
-  const platform::Image m = tools::DrawMagnifier(shot, 63, 47, &colour);
+  const image::Image m = tools::DrawMagnifier(shot, 63, 47, &colour);
   EXPECT_EQ(colour, tools::Compose(7, 128, 255));
   ASSERT_EQ(m.width, 200);
   ASSERT_EQ(m.height, 130);
@@ -65,7 +65,7 @@ TEST(PipetteMagnifier, ShowsThePixelUnderThePointer) {
 class Pipette : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::Image shot = Screen(320, 200, 0xFF101010u);
+    image::Image shot = Screen(320, 200, 0xFF101010u);
     shot.pixels[150 * 320 + 100] = 0xFF0780FFu;
     ui_->SetScreen({0, 0, 320, 200}, shot.pixels);
     ui_->OpenWindow(2095, {0, 0, 10, 10}, "owner", 0, 0);

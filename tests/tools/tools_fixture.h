@@ -11,7 +11,7 @@
 #include "app/main_window.h"
 #include "app/tools_menu.h"
 #include "platform/headless/headless_ui.h"
-#include "platform/image.h"
+#include "image/image.h"
 #include "skin/builtin_skins.h"
 #include "skin/skin_images.h"
 #include "skin/skin_loading.h"
@@ -61,17 +61,17 @@ class SkinFolderTest : public ::testing::Test {
   void CloseBox(int window) { app::HandleEvent({ui::kClose, 0, window}); }
   void OpenEditor() { app::HandleEvent({ui::kMenu, ids::kMenuXmlEditor, ids::kMainWindow}); }
 
-  static platform::Image Solid(int w, int h, std::uint32_t argb) {
-    platform::Image im;
+  static image::Image Solid(int w, int h, std::uint32_t argb) {
+    image::Image im;
     im.width = w, im.height = h, im.bitsPerPixel = 24;
     im.pixels.assign(static_cast<std::size_t>(w) * h, argb);
     return im;
   }
-  static void WriteBmp(const std::string& path, const platform::Image& im) {
-    test::WriteBytes(path, platform::EncodeBmp24(im));
+  static void WriteBmp(const std::string& path, const image::Image& im) {
+    test::WriteBytes(path, image::EncodeBmp24(im));
   }
   // A 32-bit BMP (BI_RGB, top-down): a picture the handheld does not take.
-  static void WriteBmp32(const std::string& path, const platform::Image& im) {
+  static void WriteBmp32(const std::string& path, const image::Image& im) {
     std::vector<std::uint8_t> b(54 + im.pixels.size() * 4);
     auto put32 = [&](std::size_t at, std::uint32_t v) {
       for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));

@@ -244,7 +244,7 @@ class TransparentPicker : public SkinEditor {
  protected:
   void SetUp() override {
     SkinEditor::SetUp();
-    platform::Image sheet = Solid(32, 48, 0xFF00FF00u);
+    image::Image sheet = Solid(32, 48, 0xFF00FF00u);
     sheet.pixels[5 * 32 + 3] = 0xFF112233u;  // pixel (3, 5)
     WriteBmp(dir.File("small.bmp"), sheet);
     ui_->SetGadgetText(kMenuIconField, "small.bmp");

@@ -1,0 +1,204 @@
+// WriteFileAtomic: replacing a file without losing it, its mode, its owner
+// or its links.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <random>
+
+#include "os/file_io.h"
+
+namespace os {
+
+namespace {
+
+constexpr std::string_view kTempPrefix = ".tavrel-";
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr int kTempRandomChars = 8;
+// A temporary file this old belongs to a write that was interrupted: no
+// write of ours takes anywhere near this long between create and rename.
+constexpr std::time_t kStaleSeconds = 60;
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+bool Fail(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+  return false;
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool IsTempChar(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// ".tavrel-XXXXXXXX.tmp", and the longer "NAME.tavrel-DIGITS.tmp" of
+// earlier versions.
+bool IsOurTempName(std::string_view name) {
+  if (!name.ends_with(kTempSuffix)) return false;
+  name.remove_suffix(kTempSuffix.size());
+  const std::size_t at = name.rfind(kTempPrefix);
+  if (at == std::string_view::npos) return false;
+  const std::string_view tail = name.substr(at + kTempPrefix.size());
+  if (tail.empty()) return false;
+  if (at == 0) {
+    if (tail.size() != kTempRandomChars) return false;
+    for (char c : tail)
+      if (!IsTempChar(c)) return false;
+    return true;
+  }
+  for (char c : tail)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// Removes temporary files of ours that an interrupted write left in `folder`:
+// regular files of our pattern, owned by us, not touched for a minute.
+void RemoveStaleTemps(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!IsOurTempName(entry->d_name)) continue;
+    const std::string path = folder + entry->d_name;
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+      continue;
+    if (now - info.st_mtime >= kStaleSeconds) ::unlink(path.c_str());
+  }
+  ::closedir(dir);
+}
+
+// Follows symlinks to the file that would really be written (which need not
+// exist yet). A relative link is taken relative to the link's folder.
+bool ResolveLinks(const std::string& path, std::string& target, std::string* error) {
+  target = path;
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat info;
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    char buffer[4096];
+    const ssize_t n = ::readlink(target.c_str(), buffer, sizeof buffer);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer)
+      return Fail(error, Quoted(path) + " is a link that cannot be followed.");
+    const std::string link(buffer, static_cast<std::size_t>(n));
+    target = link[0] == kPathSeparator ? link : FolderOf(target) + link;
+  }
+  return Fail(error, Quoted(path) + " is a link that cannot be followed (too many levels).");
+}
+
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+std::string FolderError(const std::string& folder, int e) {
+  const std::string shown = folder == "./" ? std::string("the current folder") : Quoted(folder);
+  if (e == EACCES || e == EPERM || e == EROFS) return "The folder " + shown + " is not writable.";
+  if (e == ENOENT || e == ENOTDIR) return "The folder " + shown + " does not exist.";
+  return "No file can be created in the folder " + shown + ": " + std::strerror(e) + ".";
+}
+
+// A file with other hard links keeps its inode: the new bytes are written
+// over the old ones. The space is reserved first, so a full disk fails
+// before anything is overwritten.
+bool RewriteInPlace(const std::string& target, std::span<const std::uint8_t> data,
+                    std::string* error) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return Fail(error, Quoted(target) + " cannot be written: " + std::strerror(errno) + ".");
+  bool ok = true;
+  if (!data.empty()) {
+    const int r = ::posix_fallocate(fd, 0, static_cast<off_t>(data.size()));
+    ok = r == 0 || r == EOPNOTSUPP || r == EINVAL;
+    if (!ok) errno = r;
+  }
+  ok = ok && WriteAll(fd, data.data(), data.size()) &&
+       ::ftruncate(fd, static_cast<off_t>(data.size())) == 0 && ::fsync(fd) == 0;
+  const int e = errno;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok) return Fail(error, Quoted(target) + " could not be written: " + std::strerror(e) + ".");
+  return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> data,
+                     std::string* error) {
+  std::string target;
+  if (!ResolveLinks(path, target, error)) return false;
+
+  std::string folder = FolderOf(target);
+  if (folder.empty()) folder = "./";
+  struct stat old;
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists) {
+    if (!S_ISREG(old.st_mode)) return Fail(error, Quoted(path) + " is not a regular file.");
+    // Root passes access() for any file, so the mode's write bits are
+    // checked as well: a file the user made read-only stays as it is.
+    if ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
+      return Fail(error, Quoted(path) + " is read-only.");
+  } else if (errno == ENOTDIR) {
+    return Fail(error, FolderError(folder, ENOTDIR));
+  } else if (errno != ENOENT) {
+    return Fail(error, Quoted(path) + " cannot be written: " + std::strerror(errno) + ".");
+  }
+
+  RemoveStaleTemps(folder);
+  if (exists && old.st_nlink > 1) return RewriteInPlace(target, data, error);
+
+  // The temporary name lives in the target's folder so that the rename stays
+  // on one file system and replaces the target in one step; it is short, so
+  // a target whose own name is near the length limit can still be replaced.
+  static thread_local std::mt19937 rng{std::random_device{}()};
+  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    std::string random;
+    for (int i = 0; i < kTempRandomChars; ++i) random += kChars[rng() % (sizeof kChars - 1)];
+    temp = folder + std::string(kTempPrefix) + random + std::string(kTempSuffix);
+    // An existing file's copy starts private and gets its mode below; a new
+    // file gets the usual 0666 less the umask.
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
+                exists ? 0600 : 0666);
+    if (fd < 0 && errno != EEXIST) return Fail(error, FolderError(folder, errno));
+  }
+  if (fd < 0) return Fail(error, FolderError(folder, EEXIST));
+
+  bool ok = WriteAll(fd, data.data(), data.size());
+  if (ok && exists) {
+    // Owner first: changing it clears set-id bits, which the mode restores.
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+  }
+  ok = ok && ::fsync(fd) == 0;
+  int e = errno;
+  ok = (::close(fd) == 0) && ok;
+  if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    e = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return Fail(error, Quoted(path) + " could not be written: " + std::strerror(e) + ".");
+  }
+  SyncFolder(folder);
+  return true;
+}
+
+}  // namespace os

@@ -1,0 +1,59 @@
+#pragma once
+// Whole-file reads and writes. Only regular files (after following links)
+// are read or count as existing, so a FIFO or a device named as a skin file
+// can neither block the program nor feed it without end; reads are capped.
+// Every write that replaces a file goes through a temporary file in the
+// target's folder and a rename, so a failed write never leaves a
+// half-written file under the real name (see WriteFileAtomic for the rules).
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace os {
+
+// Read caps: no skin.xml is anywhere near 16 MiB, no skin bitmap near 64 MiB.
+constexpr std::size_t kMaxSkinXmlBytes = std::size_t{16} << 20;
+constexpr std::size_t kMaxImageFileBytes = std::size_t{64} << 20;
+
+// Reads a regular file of at most `maxBytes` bytes. Returns false, with
+// `out` empty and *error (when given) saying why, for a missing or unreadable
+// file, anything but a regular file, or a file past the cap.
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out,
+                   std::size_t maxBytes = kMaxImageFileBytes, std::string* error = nullptr);
+
+// Replaces `path` with `data` and returns true, or returns false with
+// *error (when given) set to a sentence for the user and `path` as it was.
+// - The data goes to a short-named temporary file in the target's folder
+//   (".tavrel-XXXXXXXX.tmp"), is flushed, and is renamed over the target;
+//   the folder is flushed after the rename. Temporary files of that pattern
+//   left by an interrupted write (ours, older than a minute) are removed.
+// - A symlink is written through: its final target is replaced, in the
+//   target's folder, and the link stays a link.
+// - An existing file keeps its mode and, where permitted, its owner and
+//   group; a new file gets 0666 less the umask.
+// - A read-only target (no write permission bit, or not writable by us) and
+//   anything but a regular file are refused.
+// - A file with more than one hard link is rewritten in place instead (its
+//   space reserved first), because a rename would cut it off from its other
+//   names; that write is not atomic against a crash.
+bool WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> data,
+                     std::string* error = nullptr);
+bool WriteFileAtomic(const std::string& path, std::string_view text, std::string* error = nullptr);
+
+// True for a regular file (after following links) that can be opened for
+// reading.
+bool FileExists(const std::string& path);
+
+// The native separator and helpers for folder texts that end with it.
+constexpr char kPathSeparator = '/';
+// Everything up to and including the last separator ("" when there is none).
+std::string FolderOf(const std::string& path);
+// The part after the last separator.
+std::string FileNameOf(const std::string& path);
+// Folder of the running executable, ending with the separator.
+std::string ProgramFolder();
+
+}  // namespace os
