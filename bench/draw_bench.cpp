@@ -7,9 +7,9 @@
 #include "app/change_settler.h"
 #include "app/event_loop.h"
 #include "app/live_reload.h"
+#include "image/image.h"
 #include "os/file_io.h"
 #include "platform/headless/headless_ui.h"
-#include "image/image.h"
 #include "screens/draw.h"
 #include "screens/preview_surface.h"
 #include "screens/status_line.h"
@@ -112,9 +112,9 @@ void BM_LiveReloadFiveBmps(benchmark::State& st) {
   int saves = 0;
   for (auto _ : st) {
     st.PauseTiming();  // the save itself is the image editor's time
-    std::filesystem::last_write_time(folder + "top_bg.bmp",
-                                     std::filesystem::file_time_type::clock::now() +
-                                         std::chrono::seconds(++saves));
+    std::filesystem::last_write_time(
+        folder + "top_bg.bmp",
+        std::filesystem::file_time_type::clock::now() + std::chrono::seconds(++saves));
     app::HandleEvent({ui::kFilesChanged, 0, 0});
     now += app::ChangeSettler::kQuiet;
     st.ResumeTiming();

@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
   signal(SIGCHLD, SIG_IGN);  // the started program is reaped by the system
   if (argc >= 2 && std::strcmp(argv[1], "first-paint") == 0) return FirstPaint(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "move") == 0) return Move(argc, argv);
-  std::fprintf(stderr, "usage: x_probe first-paint RRGGBB... -- COMMAND... | move X Y W H SECONDS RATE\n");
+  std::fprintf(stderr,
+               "usage: x_probe first-paint RRGGBB... -- COMMAND... | move X Y W H SECONDS RATE\n");
   return 2;
 }

@@ -14,8 +14,7 @@
 
 namespace fuzzcheck {
 
-using Decoder = bool (*)(std::span<const std::uint8_t>, image::Image&, std::string*,
-                         std::int64_t);
+using Decoder = bool (*)(std::span<const std::uint8_t>, image::Image&, std::string*, std::int64_t);
 using Encoder = bool (*)(const image::Image&, std::vector<std::uint8_t>&);
 
 inline void CheckDecode(std::span<const std::uint8_t> data, Decoder decode, Encoder encode,

@@ -282,7 +282,10 @@ static inline int32_t TavrelTextFromUtf8(TavrelChar* out, int32_t capacity, cons
   if (!out || capacity < 1) return 0;
   while (s && *s) {
     uint32_t c = *s++;
-    int extra = (c >= 0xC2 && c < 0xE0) ? 1 : (c >= 0xE0 && c < 0xF0) ? 2 : (c >= 0xF0 && c < 0xF5) ? 3 : 0;
+    int extra = (c >= 0xC2 && c < 0xE0)   ? 1
+                : (c >= 0xE0 && c < 0xF0) ? 2
+                : (c >= 0xF0 && c < 0xF5) ? 3
+                                          : 0;
     uint32_t least = extra == 3 ? 0x10000u : extra == 2 ? 0x800u : 0x80u;
     if (c >= 0x80 && extra == 0) {
       c = 0xFFFD;
@@ -324,7 +327,7 @@ TAVREL_MODULE_EXPORT int32_t TAVREL_CALL SwitchIntoView(int32_t view);
 TAVREL_MODULE_EXPORT int32_t TAVREL_CALL DrawTopScreen(int32_t view, TavrelCanvas* target);
 TAVREL_MODULE_EXPORT int32_t TAVREL_CALL DrawBottomScreen(int32_t view, TavrelCanvas* target);
 TAVREL_MODULE_EXPORT int32_t TAVREL_CALL EventHandler(int32_t event, int32_t gadget,
-                                                     int32_t menuItem, int32_t window);
+                                                      int32_t menuItem, int32_t window);
 TAVREL_MODULE_EXPORT int32_t TAVREL_CALL UnloadModule(void);
 #endif
 

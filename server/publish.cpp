@@ -311,7 +311,7 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
   if (summary->catalogueChanged) {
     const std::string dateText = std::to_string(next.dateStamp) + "\n" + kCatalogueName;
     if (!os::WriteFileAtomic((out / kCatalogueName).string(),
-                                   Catalogue(next.dateStamp, categories, entries)) ||
+                             Catalogue(next.dateStamp, categories, entries)) ||
         !os::WriteFileAtomic((out / "getskindbdate.php").string(), dateText)) {
       if (error) *error = outDir + ": the catalogue cannot be written";
       return false;

@@ -49,8 +49,7 @@ image::Image ScaleSmooth(const image::Image& source, int width, int height) {
   return out;
 }
 
-bool RenderSkinScreenshot(const std::string& skinXmlPath, image::Image* out,
-                          std::string* error) {
+bool RenderSkinScreenshot(const std::string& skinXmlPath, image::Image* out, std::string* error) {
   ui::ScopedHeadlessBackend backend;
   state::SetAppStateDefaults();
   state::AppState& app = state::App();

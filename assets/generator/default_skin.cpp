@@ -18,7 +18,8 @@ void DrawEmblem(Layer& l, float cx, float cy, float r) {
 
   // The disc: a darker rim, a top-lit body, rim light at the bottom and a
   // glossy cap.
-  Fill(l, Circle(cx, cy, r + 1.6f), Linear(0, cy - r, Rgb(64, 112, 184), 0, cy + r, Rgb(18, 48, 104)));
+  Fill(l, Circle(cx, cy, r + 1.6f),
+       Linear(0, cy - r, Rgb(64, 112, 184), 0, cy + r, Rgb(18, 48, 104)));
   Fill(l, Circle(cx, cy, r), Linear(0, cy - r, Rgb(136, 188, 244), 0, cy + r, Rgb(30, 82, 164)));
   Fill(l, Intersect(Ring(cx, cy, r - 2.5f, 1.6f), Circle(cx, cy + r, r * 0.9f)),
        Linear(0, cy + r * 0.2f, WithAlpha(kWhite, 0), 0, cy + r, WithAlpha(kWhite, 0.45f)));
@@ -41,8 +42,15 @@ void DrawEmblem(Layer& l, float cx, float cy, float r) {
 
   // A small four-point glint on the rim.
   float gx = cx + r * 0.66f, gy = cy - r * 0.70f;
-  Fill(l, Polygon({{gx, gy - 7}, {gx + 1.4f, gy - 1.4f}, {gx + 7, gy}, {gx + 1.4f, gy + 1.4f},
-                   {gx, gy + 7}, {gx - 1.4f, gy + 1.4f}, {gx - 7, gy}, {gx - 1.4f, gy - 1.4f}}),
+  Fill(l,
+       Polygon({{gx, gy - 7},
+                {gx + 1.4f, gy - 1.4f},
+                {gx + 7, gy},
+                {gx + 1.4f, gy + 1.4f},
+                {gx, gy + 7},
+                {gx - 1.4f, gy + 1.4f},
+                {gx - 7, gy},
+                {gx - 1.4f, gy - 1.4f}}),
        WithAlpha(kWhite, 0.95f));
   Fill(l, Circle(gx, gy, 3.5f), WithAlpha(kWhite, 0.5f), 4);
 }
@@ -64,10 +72,11 @@ void DrawGamepad(Layer& l) {
     float x, y;
     Color c;
   };
-  for (const Button& b : {Button{45, 24.5f, Rgb(255, 204, 48)}, Button{50.5f, 30, Rgb(240, 72, 72)},
-                          Button{45, 35.5f, Rgb(72, 204, 96)}, Button{39.5f, 30, Rgb(72, 144, 250)}}) {
-    FillOutlined(l, Circle(b.x, b.y, 3.2f), Radial(b.x - 1, b.y - 1, 4.5f, Mix(b.c, kWhite, 0.45f), b.c),
-                 kInk, 1);
+  for (const Button& b :
+       {Button{45, 24.5f, Rgb(255, 204, 48)}, Button{50.5f, 30, Rgb(240, 72, 72)},
+        Button{45, 35.5f, Rgb(72, 204, 96)}, Button{39.5f, 30, Rgb(72, 144, 250)}}) {
+    FillOutlined(l, Circle(b.x, b.y, 3.2f),
+                 Radial(b.x - 1, b.y - 1, 4.5f, Mix(b.c, kWhite, 0.45f), b.c), kInk, 1);
     Fill(l, Circle(b.x - 1, b.y - 1.2f, 0.9f), WithAlpha(kWhite, 0.8f));
   }
   Fill(l, Segment(28, 22.5f, 30.5f, 22.5f, 1.1f), Rgb(168, 178, 206));

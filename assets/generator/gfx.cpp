@@ -133,7 +133,7 @@ Sdf Polygon(std::vector<std::pair<float, float>> v) {
       float t = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
       float bx = wx - ex * t, by = wy - ey * t;
       d = std::min(d, bx * bx + by * by);
-      bool c1 = y >= v[i].second, c2 = y < v[j].second, c3 = ex * wy > ey * wx;
+      bool c1 = y >= v[i].second, c2 = y<v[j].second, c3 = ex * wy> ey * wx;
       if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -231,8 +231,7 @@ void Fill(Layer& layer, const Sdf& shape, Color c, float softness) {
   Fill(layer, shape, Solid(c), softness);
 }
 
-void FillOutlined(Layer& layer, const Sdf& shape, const Paint& paint, Color outline,
-                  float width) {
+void FillOutlined(Layer& layer, const Sdf& shape, const Paint& paint, Color outline, float width) {
   Fill(layer, Grow(shape, width), outline);
   Fill(layer, shape, paint);
 }
@@ -419,7 +418,8 @@ long Walk(FT_Face face, FT_Int32 loadFlags, const std::string& text, int trackin
 }  // namespace
 
 int Font::Width(const std::string& text, int tracking) const {
-  long pen = Walk(static_cast<FT_Face>(face_), LoadFlags(crisp_), text, tracking, [](FT_GlyphSlot, int) {});
+  long pen = Walk(static_cast<FT_Face>(face_), LoadFlags(crisp_), text, tracking,
+                  [](FT_GlyphSlot, int) {});
   return static_cast<int>((pen + 32) >> 6);
 }
 
@@ -431,18 +431,19 @@ int Font::CapHeight() const {
 
 void Font::Draw(Layer& layer, int x, int baseline, const std::string& text, const Paint& paint,
                 int tracking) const {
-  Walk(static_cast<FT_Face>(face_), LoadFlags(crisp_), text, tracking, [&](FT_GlyphSlot g, int penX) {
-    if (FT_Render_Glyph(g, crisp_ ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_LIGHT)) return;
-    const FT_Bitmap& bm = g->bitmap;
-    for (unsigned row = 0; row < bm.rows; ++row)
-      for (unsigned col = 0; col < bm.width; ++col) {
-        float cover = bm.buffer[row * bm.pitch + col] / 255.0f;
-        if (cover <= 0) continue;
-        int px = x + penX + g->bitmap_left + static_cast<int>(col);
-        int py = baseline - g->bitmap_top + static_cast<int>(row);
-        layer.Blend(px, py, paint(px + 0.5f, py + 0.5f), cover);
-      }
-  });
+  Walk(static_cast<FT_Face>(face_), LoadFlags(crisp_), text, tracking,
+       [&](FT_GlyphSlot g, int penX) {
+         if (FT_Render_Glyph(g, crisp_ ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_LIGHT)) return;
+         const FT_Bitmap& bm = g->bitmap;
+         for (unsigned row = 0; row < bm.rows; ++row)
+           for (unsigned col = 0; col < bm.width; ++col) {
+             float cover = bm.buffer[row * bm.pitch + col] / 255.0f;
+             if (cover <= 0) continue;
+             int px = x + penX + g->bitmap_left + static_cast<int>(col);
+             int py = baseline - g->bitmap_top + static_cast<int>(row);
+             layer.Blend(px, py, paint(px + 0.5f, py + 0.5f), cover);
+           }
+       });
 }
 
 void Font::Draw(Layer& layer, int x, int baseline, const std::string& text, Color c,

@@ -54,7 +54,8 @@ void Paintbrush(Layer& l) {
                Linear(0, 5, Rgb(226, 146, 70), 0, 15, Rgb(150, 76, 30)), kInk);
   Fill(l, Segment(25, 5, 19, 11.5f, 0.6f), WithAlpha(kWhite, 0.5f));
   FillOutlined(l, Segment(17, 15, 14.5f, 18, 2.7f), Rgb(206, 214, 226), kInk);
-  Sdf bristles = Polygon({{12.2f, 16.4f}, {8.9f, 19.7f}, {6.5f, 27}, {13.1f, 23.4f}, {15.8f, 19.6f}});
+  Sdf bristles =
+      Polygon({{12.2f, 16.4f}, {8.9f, 19.7f}, {6.5f, 27}, {13.1f, 23.4f}, {15.8f, 19.6f}});
   FillOutlined(l, bristles, Linear(14, 17, Rgb(255, 150, 170), 7, 26, Rgb(236, 50, 96)), kInk);
 }
 
@@ -81,9 +82,11 @@ void Mushroom(Layer& l) {
 void Bomb(Layer& l) {
   Tile(l, Rgb(255, 190, 80), Rgb(220, 96, 20));
   FillOutlined(l, Segment(20, 9.5f, 22.5f, 7, 2.2f), Rgb(150, 156, 170), kInk);
-  FillOutlined(l, Circle(14, 19, 9.5f), Radial(11, 15, 12, Rgb(112, 112, 136), Rgb(24, 24, 36)), kInk);
+  FillOutlined(l, Circle(14, 19, 9.5f), Radial(11, 15, 12, Rgb(112, 112, 136), Rgb(24, 24, 36)),
+               kInk);
   Fill(l, Ellipse(11, 15, 3, 2), WithAlpha(kWhite, 0.55f));
-  Fill(l, Union(Segment(23, 6, 25, 4.5f, 0.8f), Segment(25, 4.5f, 26.5f, 5, 0.8f)), Rgb(120, 70, 30));
+  Fill(l, Union(Segment(23, 6, 25, 4.5f, 0.8f), Segment(25, 4.5f, 26.5f, 5, 0.8f)),
+       Rgb(120, 70, 30));
   Fill(l, Star(27, 4.5f, 4.5f, 1.6f, 4, 45), Rgb(255, 244, 130));
   Fill(l, Circle(27, 4.5f, 1.2f), kWhite);
 }
@@ -91,18 +94,23 @@ void Bomb(Layer& l) {
 void Brain(Layer& l) {
   Tile(l, Rgb(196, 120, 240), Rgb(96, 36, 150));
   FillOutlined(l, Box(18, 26, 2.5f, 3.5f, 1), Rgb(226, 120, 150), kInk);
-  Sdf brain = Union({Circle(11, 13, 6.5f), Circle(20, 12, 7), Circle(9, 19, 5.5f), Circle(23, 19, 5.5f),
-                     Circle(16, 19, 7)});
+  Sdf brain = Union({Circle(11, 13, 6.5f), Circle(20, 12, 7), Circle(9, 19, 5.5f),
+                     Circle(23, 19, 5.5f), Circle(16, 19, 7)});
   FillOutlined(l, brain, Linear(0, 6, Rgb(255, 200, 214), 0, 26, Rgb(236, 130, 160)), kInk);
   Color fold = Rgb(190, 80, 120);
   Fill(l, Segment(16, 7, 16, 24, 0.5f), fold);
   using Pt = std::pair<float, float>;
-  for (const std::vector<Pt>& wiggle :
-       {std::vector<Pt>{{7, 13}, {10, 11}, {13, 13}}, {{6, 19}, {9, 17}, {12, 19.5f}},
-        {{10, 24}, {13, 22}, {14, 19}}, {{19, 9}, {22, 11}, {25, 10}}, {{19, 17}, {22, 15}, {26, 17.5f}},
-        {{19, 23}, {21.5f, 21}, {24, 22.5f}}, {{10, 8}, {12, 6.5f}}})
+  for (const std::vector<Pt>& wiggle : {std::vector<Pt>{{7, 13}, {10, 11}, {13, 13}},
+                                        {{6, 19}, {9, 17}, {12, 19.5f}},
+                                        {{10, 24}, {13, 22}, {14, 19}},
+                                        {{19, 9}, {22, 11}, {25, 10}},
+                                        {{19, 17}, {22, 15}, {26, 17.5f}},
+                                        {{19, 23}, {21.5f, 21}, {24, 22.5f}},
+                                        {{10, 8}, {12, 6.5f}}})
     for (std::size_t i = 1; i < wiggle.size(); ++i)
-      Fill(l, Segment(wiggle[i - 1].first, wiggle[i - 1].second, wiggle[i].first, wiggle[i].second, 0.5f),
+      Fill(l,
+           Segment(wiggle[i - 1].first, wiggle[i - 1].second, wiggle[i].first, wiggle[i].second,
+                   0.5f),
            fold);
   Fill(l, Ellipse(12, 10, 2.5f, 1.3f), WithAlpha(kWhite, 0.6f));
 }
@@ -113,12 +121,14 @@ void Spaceship(Layer& l) {
   auto turn = [](Sdf s) { return Rotated(std::move(s), 16, 16, 40); };
   Fill(l, turn(Polygon({{13.5f, 24}, {18.5f, 24}, {16, 31}})), Rgb(255, 150, 40));
   Fill(l, turn(Polygon({{14.8f, 24}, {17.2f, 24}, {16, 28}})), Rgb(255, 240, 150));
-  FillOutlined(l, turn(Union(Polygon({{12, 15}, {7, 24}, {12, 22}}), Polygon({{20, 15}, {25, 24}, {20, 22}}))),
-               Rgb(230, 60, 70), kInk);
+  FillOutlined(
+      l,
+      turn(Union(Polygon({{12, 15}, {7, 24}, {12, 22}}), Polygon({{20, 15}, {25, 24}, {20, 22}}))),
+      Rgb(230, 60, 70), kInk);
   Sdf body = turn(Intersect(Ellipse(16, 15, 5, 11), Box(16, 14, 6, 9.5f)));
   FillOutlined(l, body, Linear(10, 0, kWhite, 22, 0, Rgb(170, 182, 204)), kInk);
-  FillOutlined(l, turn(Circle(16, 12, 2.6f)), Radial(15, 11, 3, Rgb(170, 230, 255), Rgb(40, 120, 210)),
-               kInk);
+  FillOutlined(l, turn(Circle(16, 12, 2.6f)),
+               Radial(15, 11, 3, Rgb(170, 230, 255), Rgb(40, 120, 210)), kInk);
 }
 
 void CookingPot(Layer& l) {
@@ -126,9 +136,10 @@ void CookingPot(Layer& l) {
   for (float x : {11.0f, 16.0f, 21.0f})
     Fill(l, Union(Segment(x, 10, x + 1.5f, 7, 0.8f), Segment(x + 1.5f, 7, x, 4, 0.8f)),
          WithAlpha(kWhite, 0.75f));
-  FillOutlined(l, Union(Segment(4, 17, 7, 17, 1.4f), Segment(25, 17, 28, 17, 1.4f)), Rgb(70, 74, 90), kInk);
-  FillOutlined(l, Box(16, 20.5f, 10, 7.5f, 3), Linear(6, 0, Rgb(236, 240, 248), 26, 0, Rgb(120, 128, 148)),
-               kInk);
+  FillOutlined(l, Union(Segment(4, 17, 7, 17, 1.4f), Segment(25, 17, 28, 17, 1.4f)),
+               Rgb(70, 74, 90), kInk);
+  FillOutlined(l, Box(16, 20.5f, 10, 7.5f, 3),
+               Linear(6, 0, Rgb(236, 240, 248), 26, 0, Rgb(120, 128, 148)), kInk);
   FillOutlined(l, Box(16, 13.5f, 11.5f, 1.5f, 1.5f), Rgb(176, 184, 200), kInk);
   Fill(l, Box(11, 21, 1, 4.5f, 1), WithAlpha(kWhite, 0.7f));
 }
@@ -137,8 +148,9 @@ void Castle(Layer& l) {
   Tile(l, Rgb(150, 210, 255), Rgb(70, 140, 220));
   Fill(l, Box(16, 29, 15, 3), Rgb(70, 170, 70));
   Sdf walls = Union({Box(16, 21, 9, 6), Box(7, 18, 3.5f, 9.5f), Box(25, 18, 3.5f, 9.5f)});
-  Sdf crenels = Union({Box(5.5f, 8.5f, 0.8f, 1.2f), Box(8.5f, 8.5f, 0.8f, 1.2f), Box(23.5f, 8.5f, 0.8f, 1.2f),
-                       Box(26.5f, 8.5f, 0.8f, 1.2f), Box(13, 15, 1, 1.2f), Box(19, 15, 1, 1.2f)});
+  Sdf crenels =
+      Union({Box(5.5f, 8.5f, 0.8f, 1.2f), Box(8.5f, 8.5f, 0.8f, 1.2f), Box(23.5f, 8.5f, 0.8f, 1.2f),
+             Box(26.5f, 8.5f, 0.8f, 1.2f), Box(13, 15, 1, 1.2f), Box(19, 15, 1, 1.2f)});
   Sdf castle = Subtract(Union(walls, Box(16, 15, 6, 1.5f)), crenels);
   FillOutlined(l, castle, Linear(0, 8, Rgb(230, 226, 214), 0, 28, Rgb(150, 144, 136)), kInk);
   Fill(l, Union(Box(16, 25, 2.5f, 3), Circle(16, 22, 2.5f)), Rgb(70, 44, 30));
@@ -150,7 +162,8 @@ void Castle(Layer& l) {
 void Mask(Layer& l) {
   Tile(l, Rgb(255, 220, 110), Rgb(200, 130, 30));
   Sdf face = SmoothUnion(Ellipse(16, 14, 12, 8.5f), Ellipse(16, 21, 7, 7), 4);
-  Sdf holes = Union({Rotated(Ellipse(11, 14, 3.2f, 2.2f), 11, 14, 15), Rotated(Ellipse(21, 14, 3.2f, 2.2f), 21, 14, -15),
+  Sdf holes = Union({Rotated(Ellipse(11, 14, 3.2f, 2.2f), 11, 14, 15),
+                     Rotated(Ellipse(21, 14, 3.2f, 2.2f), 21, 14, -15),
                      Intersect(Ellipse(16, 21, 4.5f, 3), Box(16, 23, 5, 2))});
   FillOutlined(l, Subtract(face, holes), Linear(0, 6, kWhite, 0, 28, Rgb(200, 214, 236)), kInk);
   Fill(l, Union(Segment(5, 10, 9, 8, 0.9f), Segment(27, 10, 23, 8, 0.9f)), Rgb(200, 40, 60));
@@ -177,7 +190,8 @@ void Swirl(Layer& l) {
     return d;
   };
   FillOutlined(l, body, Radial(15, 16, 13, Rgb(255, 240, 120), Rgb(250, 130, 40)), kInk);
-  Sdf head = Union(Circle(px, py, 3.6f), Polygon({{px, py - 3}, {px + 2, py - 7}, {px + 3, py - 2}}));
+  Sdf head =
+      Union(Circle(px, py, 3.6f), Polygon({{px, py - 3}, {px + 2, py - 7}, {px + 3, py - 2}}));
   FillOutlined(l, head, Rgb(250, 130, 40), kInk);
   Fill(l, Circle(px + 1, py - 0.5f, 1), kInk);
   Fill(l, Circle(px + 0.7f, py - 0.8f, 0.35f), kWhite);
@@ -185,7 +199,8 @@ void Swirl(Layer& l) {
 
 void Hammer(Layer& l) {
   Tile(l, Rgb(236, 196, 130), Rgb(160, 96, 50));
-  FillOutlined(l, Segment(8, 27, 19, 12, 2), Linear(0, 12, Rgb(230, 160, 90), 0, 27, Rgb(150, 80, 30)), kInk);
+  FillOutlined(l, Segment(8, 27, 19, 12, 2),
+               Linear(0, 12, Rgb(230, 160, 90), 0, 27, Rgb(150, 80, 30)), kInk);
   Sdf head = Rotated(Union(Box(20, 9, 8, 3.5f, 1), Box(13, 9, 2, 2.5f, 0.5f)), 20, 9, 36);
   FillOutlined(l, head, Linear(0, 2, Rgb(230, 236, 246), 0, 16, Rgb(110, 120, 140)), kInk);
   Fill(l, Rotated(Box(21, 7, 6, 0.6f), 20, 9, 36), WithAlpha(kWhite, 0.7f));

@@ -9,8 +9,8 @@ namespace {
 constexpr Color kCaption = Rgb(128, 128, 128);
 
 // Lines centred on (cx, cy) as a block.
-void DrawCentred(Layer& l, const Font& font, float cx, float cy, const std::vector<std::string>& lines,
-                 Color c, int lineHeight) {
+void DrawCentred(Layer& l, const Font& font, float cx, float cy,
+                 const std::vector<std::string>& lines, Color c, int lineHeight) {
   int cap = font.CapHeight();
   int blockHeight = lineHeight * (static_cast<int>(lines.size()) - 1) + cap;
   int baseline = static_cast<int>(cy) - blockHeight / 2 + cap;
@@ -49,8 +49,8 @@ Image TemplateBottomBackground() {
   for (int bar = 0; bar < 2; ++bar) {
     int top = bar == 0 ? 0 : 176;
     Fill(l, Box(128, top + 8.0f, 128, 8), Rgb(176, 176, 176));
-    DrawCentred(l, font, 128, top + 8.0f, {bar == 0 ? "TOP STATUSBAR HERE" : "BOTTOM STATUSBAR HERE"},
-                Rgb(72, 72, 72), 0);
+    DrawCentred(l, font, 128, top + 8.0f,
+                {bar == 0 ? "TOP STATUSBAR HERE" : "BOTTOM STATUSBAR HERE"}, Rgb(72, 72, 72), 0);
   }
   return Flatten(l);
 }

@@ -22,6 +22,7 @@ TAVREL_MODULE_EXPORT int32_t TAVREL_CALL DrawTopScreen(int32_t view, TavrelCanva
   int x, y;
   for (y = 0; y < target->height; ++y)
     for (x = 0; x < target->width; ++x)
-      target->pixels[y * target->stride + x] = ((x ^ y) & 16) ? 0x404040u : 0xC0C0C0u + (uint32_t)view;
+      target->pixels[y * target->stride + x] =
+          ((x ^ y) & 16) ? 0x404040u : 0xC0C0C0u + (uint32_t)view;
   return 1;
 }

@@ -33,7 +33,8 @@ static void Fill(TavrelCanvas* c, int x0, int y0, int x1, int y1, uint32_t pixel
 }
 
 static void Texts(void) {
-  static const char* const viewNames[6] = {"Pointer", "Grid", "Files", "Cheats", "Options", "Active"};
+  static const char* const viewNames[6] = {"Pointer", "Grid",    "Files",
+                                           "Cheats",  "Options", "Active"};
   int i;
   TavrelTextFromUtf8(name, 32, "Pointer Demo");
   TavrelTextFromUtf8(version, 16, "1.0");
@@ -123,7 +124,8 @@ TAVREL_MODULE_EXPORT int32_t TAVREL_CALL MenuHandler(int32_t item) {
         char digits[12];
         int d = 0, v = values[i];
         if (v < 0) text[n++] = '-', v = -v;
-        do digits[d++] = (char)('0' + v % 10), v /= 10; while (v > 0);
+        do digits[d++] = (char)('0' + v % 10), v /= 10;
+        while (v > 0);
         while (d > 0) text[n++] = digits[--d];
         if (i == 0) text[n++] = ',';
       }
@@ -137,8 +139,8 @@ TAVREL_MODULE_EXPORT int32_t TAVREL_CALL MenuHandler(int32_t item) {
   return 0;
 }
 
-TAVREL_MODULE_EXPORT int32_t TAVREL_CALL EventHandler(int32_t event, int32_t gadget, int32_t menuItem,
-                                                     int32_t window) {
+TAVREL_MODULE_EXPORT int32_t TAVREL_CALL EventHandler(int32_t event, int32_t gadget,
+                                                      int32_t menuItem, int32_t window) {
   (void)gadget;
   (void)menuItem;
   if (event == 16 && window == kPointerWindow) host->CloseModuleWindow(kPointerWindow);

@@ -17,8 +17,7 @@ ChangeSettler::Step ChangeSettler::Changed(TimePoint now,
   return Wait(now);
 }
 
-ChangeSettler::Step ChangeSettler::Poll(TimePoint now,
-                                        const std::vector<os::FileStamp>& stamps) {
+ChangeSettler::Step ChangeSettler::Poll(TimePoint now, const std::vector<os::FileStamp>& stamps) {
   if (!pending_) return {};
   if (stamps != stamps_) {  // still being written
     stamps_ = stamps;

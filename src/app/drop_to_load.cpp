@@ -6,11 +6,11 @@
 
 #include "app/skin_file_commands.h"
 #include "os/file_io.h"
-#include "text/text_case.h"
 #include "platform/ui.h"
 #include "skindb/zip_archive.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
+#include "text/text_case.h"
 
 namespace app {
 

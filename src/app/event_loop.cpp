@@ -24,7 +24,8 @@ void HandleGadget(int item) {
     app.CurrentView = item - (ids::kFirstViewButton - 1);
     ReleaseViewButtons();
     ui::SetGadgetState(item, 1);
-    if (app.ActiveModule.load() >= 1 && module.switchIntoView) module.switchIntoView(app.CurrentView);
+    if (app.ActiveModule.load() >= 1 && module.switchIntoView)
+      module.switchIntoView(app.CurrentView);
     return;
   }
   switch (item) {
@@ -92,8 +93,7 @@ bool HandleEvent(const ui::Event& e) {
     tools.skinEditor(e.type, e.item, e.item, e.window);
   if (tools.iconTool && ui::IsWindow(ids::kIconToolWindow))
     tools.iconTool(e.type, e.item, e.item, e.window);
-  if (tools.skinDatabase && ui::IsWindow(ids::kSkinDatabaseWindow))
-    tools.skinDatabase(e);
+  if (tools.skinDatabase && ui::IsWindow(ids::kSkinDatabaseWindow)) tools.skinDatabase(e);
   const ModuleHooks& module = TheModuleHooks();
   if (state::App().ActiveModule.load() >= 1 && module.eventHandler)
     module.eventHandler(e.type, e.item, e.item, e.window);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "text/text_case.h"
 #include "os/file_io.h"
 #include "platform/ui.h"
 #include "state/app_state.h"
+#include "text/text_case.h"
 
 namespace app {
 
@@ -76,12 +76,13 @@ std::string ImageFileRequester(const std::string& title, const std::string& defa
   // The default file's extension picks the pattern, counted as if all three
   // types were listed.
   const std::size_t dot = defaultFile.find_last_of('.');
-  const std::string ext = dot == std::string::npos ? "" : text::LowerAscii(defaultFile.substr(dot + 1));
+  const std::string ext =
+      dot == std::string::npos ? "" : text::LowerAscii(defaultFile.substr(dot + 1));
   const int selected = (ext == "jpg" || ext == "jpeg") ? 1 : ext == "png" ? 2 : 0;
 
-  const std::string chosen =
-      saveMode ? ui::SaveFileRequester(title, defaultFile, patterns, selected)
-               : ui::OpenFileRequester(title, defaultFile, patterns, selected);
+  const std::string chosen = saveMode
+                                 ? ui::SaveFileRequester(title, defaultFile, patterns, selected)
+                                 : ui::OpenFileRequester(title, defaultFile, patterns, selected);
   if (chosen.empty()) return {};
 
   const std::string skinFolder = os::FolderOf(state::App().SkinXmlPath);

@@ -86,7 +86,8 @@ std::string ZlibLicenceText() {
   // numbered conditions, then the two authors' contact lines.
   const auto p = Paragraphs("licences/zlib.txt");
   if (p.size() < 5 || p[3].empty() || p[4].size() < 2) return {};
-  std::string text = Joined(p[0]) + "\r\n\r\n" + Joined(p[1]) + "\r\n\r\n" + Joined(p[2]) + "\r\n\r\n";
+  std::string text =
+      Joined(p[0]) + "\r\n\r\n" + Joined(p[1]) + "\r\n\r\n" + Joined(p[2]) + "\r\n\r\n";
   std::vector<std::string> condition;
   auto flush = [&] {
     if (!condition.empty()) text += Joined(condition) + "\r\n\r\n";

@@ -6,8 +6,8 @@
 
 #include "app/change_settler.h"
 #include "app/main_window.h"
-#include "os/file_io.h"
 #include "image/image.h"
+#include "os/file_io.h"
 #include "skin/skin_loading.h"
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
@@ -19,7 +19,7 @@ namespace {
 
 struct LiveReload {
   bool enabled = true;
-  std::vector<std::string> files;         // watched: skin.xml, then the bitmaps
+  std::vector<std::string> files;   // watched: skin.xml, then the bitmaps
   std::vector<os::FileStamp> seen;  // their stamps at the last load
   ChangeSettler settler;
   std::function<std::chrono::steady_clock::time_point()> clock = [] {
@@ -73,8 +73,7 @@ std::optional<std::string> WhyNotLoadable(const std::string& xmlPath) {
     if (!os::FileExists(folder + b.name)) return b.name + " is missing";
     // Decoded with the loader's bound for the slot: what it would refuse.
     image::Image image;
-    if (!image::LoadImageFile(folder + b.name, image, nullptr,
-                                 skin::MaxSkinImagePixels(b.which)))
+    if (!image::LoadImageFile(folder + b.name, image, nullptr, skin::MaxSkinImagePixels(b.which)))
       return b.name + " cannot be decoded";
   }
   return std::nullopt;

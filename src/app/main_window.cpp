@@ -11,7 +11,7 @@
 namespace app {
 
 namespace {
-constexpr const char* kViewCaptions[] = {"Main Menu", "Rom View",  "File View",
+constexpr const char* kViewCaptions[] = {"Main Menu",  "Rom View", "File View",
                                          "Cheat View", "Settings", "Act. Cheats"};
 }
 

@@ -8,12 +8,12 @@
 #include "app/event_loop.h"
 #include "app/live_reload.h"
 #include "app/main_window.h"
-#include "app/zoom.h"
 #include "app/preview_sink.h"
 #include "app/screen_capture.h"
 #include "app/screenshots.h"
 #include "app/skin_file_commands.h"
 #include "app/tools_menu.h"
+#include "app/zoom.h"
 #include "modules/host_api.h"
 #include "modules/skin_module.h"
 #include "os/file_io.h"
@@ -27,10 +27,10 @@
 #include "skindb/skindb_url.h"
 #include "skindb/zip_archive.h"
 #include "state/app_state.h"
-#include "tools/icon_tool.h"
-#include "tools/xml_editor.h"
 #include "state/fonts.h"
 #include "state/object_ids.h"
+#include "tools/icon_tool.h"
+#include "tools/xml_editor.h"
 
 namespace app {
 
@@ -108,7 +108,8 @@ int RunProgram(const ProgramOptions& options) {
   std::unique_ptr<PreviewSink> sink;
   if (presenter) {
     sink = std::make_unique<PreviewSink>(presenter);
-    if (std::getenv("TAVREL_REPORT_FIRST_FRAME")) sink->ReportFirstFrame(processStart, PrintFirstFrame);
+    if (std::getenv("TAVREL_REPORT_FIRST_FRAME"))
+      sink->ReportFirstFrame(processStart, PrintFirstFrame);
     screens::RenderContext context;
     context.surface = &surface;
     context.sink = sink.get();

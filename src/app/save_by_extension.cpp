@@ -1,8 +1,7 @@
 #include "app/save_by_extension.h"
 
-
-#include "text/text_case.h"
 #include "os/file_io.h"
+#include "text/text_case.h"
 
 namespace app {
 

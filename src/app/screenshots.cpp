@@ -3,8 +3,8 @@
 #include "app/image_file_requester.h"
 #include "app/save_by_extension.h"
 #include "app/screen_capture.h"
-#include "os/file_io.h"
 #include "font/font.h"
+#include "os/file_io.h"
 #include "platform/ui.h"
 #include "skin/skin.h"
 #include "state/app_state.h"
@@ -34,7 +34,8 @@ void Blit(image::Image& dst, const image::Image& src, int srcY, int h, int x, in
 }
 
 void HLine(image::Image& im, int x, int y, int length, std::uint32_t colour) {
-  for (int i = 0; i < length; ++i) im.pixels[static_cast<std::size_t>(y) * im.width + x + i] = colour;
+  for (int i = 0; i < length; ++i)
+    im.pixels[static_cast<std::size_t>(y) * im.width + x + i] = colour;
 }
 
 // Text centred on x 132, in black.
@@ -62,13 +63,12 @@ std::array<image::Image, 7> CaptureAllViews() {
 
 std::string SaveViewFiles(const std::array<image::Image, 7>& captures, const std::string& base,
                           const std::string& ext) {
-  static constexpr const char* kSuffixes[] = {"_menu.", "_rom.",  "_file.",
+  static constexpr const char* kSuffixes[] = {"_menu.",  "_rom.",  "_file.",
                                               "_cheat.", "_misc.", "_actcheat."};
   std::string errors;
   for (int v = 0; v < 6; ++v) {
     std::string error;
-    if (SaveByExtension(captures[v], base + kSuffixes[v] + ext, &error))
-      continue;
+    if (SaveByExtension(captures[v], base + kSuffixes[v] + ext, &error)) continue;
     // The same reason for every file (an unwritable folder) is said once.
     if (errors.find(error) == std::string::npos) errors += (errors.empty() ? "" : "\r\n") + error;
   }
@@ -86,7 +86,8 @@ image::Image ComposeOverview(const std::array<image::Image, 7>& c) {
   // Settings in the middle column, Rom, File and Act. Cheats on the right.
   struct Place {
     int capture, x, y;
-  } places[] = {{6, 270, 5}, {3, 270, 205}, {4, 270, 405}, {1, 531, 5}, {2, 531, 205}, {5, 531, 405}};
+  } places[] = {{6, 270, 5}, {3, 270, 205}, {4, 270, 405},
+                {1, 531, 5}, {2, 531, 205}, {5, 531, 405}};
   for (const Place& p : places) Blit(im, c[p.capture], 200, 192, p.x, p.y);
   for (int y = 5; y <= 596; ++y)
     for (int x : {265, 266}) im.pixels[static_cast<std::size_t>(y) * im.width + x] = kDivider;
@@ -111,7 +112,8 @@ void ScreenshotCurrentView() {
   const std::string file = SkinFilePath(ImageFileRequester(
       "Save Screenshot as", os::ProgramFolder() + "screenshot.png", true, true, true, true));
   std::string error;
-  if (!file.empty() && !SaveByExtension(ScreenCapture(state::App().CurrentView.load()), file, &error))
+  if (!file.empty() &&
+      !SaveByExtension(ScreenCapture(state::App().CurrentView.load()), file, &error))
     ShowSaveErrors(error);
   state::App().RenderMode = 1;
 }

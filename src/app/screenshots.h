@@ -8,8 +8,8 @@
 
 namespace app {
 
-void ScreenshotCurrentView();               // "Current View"
-void ScreenshotAllViews(bool composed);     // "All Views (Many Files)" / "(Composed)"
+void ScreenshotCurrentView();            // "Current View"
+void ScreenshotAllViews(bool composed);  // "All Views (Many Files)" / "(Composed)"
 
 // The eight captures of the all-views commands, in the order they are taken:
 // views 1 to 6 (screenshot drawing when the option is on), then view 1 again

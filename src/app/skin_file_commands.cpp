@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "text/text_case.h"
 #include "os/embedded_assets.h"
 #include "os/file_io.h"
 #include "platform/ui.h"
@@ -13,6 +12,7 @@
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
+#include "text/text_case.h"
 
 namespace app {
 
@@ -82,13 +82,15 @@ void CloseToolWindows() {
 }
 
 void EnableSkinCommands() {
-  for (int item = ids::kMenuXmlEditor; item <= ids::kMenuLoadSkin; ++item) ui::SetMenuEnabled(item, true);
+  for (int item = ids::kMenuXmlEditor; item <= ids::kMenuLoadSkin; ++item)
+    ui::SetMenuEnabled(item, true);
 }
 
 void CreateNewSkin() {
   if (!Ask("Really create new skin?\r\nNot saved Data will be lost!")) return;
   std::string folder = ui::FolderRequester(
-      "Select the directory, where to save the Skin:\r\nExisting Skin-Data there will be overwritten!",
+      "Select the directory, where to save the Skin:\r\nExisting Skin-Data there will be "
+      "overwritten!",
       os::ProgramFolder());
   // An empty answer is a cancelled requester. (Any chosen folder is a real
   // one here; the root of the file system is "/".)
@@ -148,14 +150,19 @@ void SaveSkinAs() {
   // With the built-in skin there is no file on disk to copy.
   if (!xml.empty()) {
     const std::string from = os::FolderOf(xml);
-    sources = {xml, from + s.topBitmap, from + s.bottomBitmap, from + s.menuIconBitmap,
-               from + s.scrollbarBitmap, from + s.cheatIconBitmap};
+    sources = {xml,
+               from + s.topBitmap,
+               from + s.bottomBitmap,
+               from + s.menuIconBitmap,
+               from + s.scrollbarBitmap,
+               from + s.cheatIconBitmap};
   }
   bool anyExists = false;
   for (const std::string& src : sources)
     anyExists = anyExists || skin::FileExists(folder + os::FileNameOf(src));
   if (anyExists &&
-      !Ask("Some of the Files to save exists already.\r\nReally Save Skin there (overwrite files)?"))
+      !Ask(
+          "Some of the Files to save exists already.\r\nReally Save Skin there (overwrite files)?"))
     return;
 
   int failed = xml.empty() ? 6 : 0;

@@ -4,8 +4,8 @@
 
 namespace app {
 
-void CreateNewSkin();        // "New Skin"
-void LoadSkinFromFile();     // "Load Skin"
+void CreateNewSkin();     // "New Skin"
+void LoadSkinFromFile();  // "Load Skin"
 // "Load Skin" after its question and requester: takes `xmlPath` as the
 // skin file, with the one-shot 24-bit offer, or falls back to the built-in
 // skin with "The XML-Skinfile could not be loaded.".

@@ -5,9 +5,9 @@
 
 #include "app/live_reload.h"
 #include "app/main_window.h"
-#include "app/zoom.h"
 #include "app/module_hooks.h"
 #include "app/program_texts.h"
+#include "app/zoom.h"
 #include "platform/ui.h"
 #include "skin/skin_loading.h"
 #include "state/app_state.h"
@@ -36,7 +36,8 @@ void SkinModuleSubmenu(std::vector<MenuItem>& m) {
   const auto& modules = TheModuleHooks().modules;
   if (!modules.empty()) Separator(m);
   for (const ModuleListEntry& e : modules)
-    m.push_back({MenuItemKind::Item, ids::kMenuBuiltInSimulation + e.number, e.name + " " + e.version});
+    m.push_back(
+        {MenuItemKind::Item, ids::kMenuBuiltInSimulation + e.number, e.name + " " + e.version});
   Close(m);
 }
 

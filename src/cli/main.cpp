@@ -13,8 +13,8 @@
 #include "cli/check_command.h"
 #include "cli/gui_options.h"
 #include "cli/render_command.h"
-#include "os/file_io.h"
 #include "cli/skins_command.h"
+#include "os/file_io.h"
 #include "skindb/skindb_url.h"
 
 namespace {

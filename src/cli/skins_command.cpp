@@ -5,8 +5,8 @@
 #include <optional>
 #include <system_error>
 
-#include "os/file_io.h"
 #include "image/image.h"
+#include "os/file_io.h"
 #include "skin/skin_xml.h"
 #include "skindb/browser_state.h"
 #include "skindb/catalogue_loader.h"

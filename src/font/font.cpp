@@ -325,7 +325,8 @@ inline std::uint32_t Blend(std::uint32_t dst, std::uint32_t colour, int coverage
   return rb | (g << 8);
 }
 
-void DrawGlyph(const image::Canvas& canvas, const Glyph& glyph, long left, long top, std::uint32_t rgb) {
+void DrawGlyph(const image::Canvas& canvas, const Glyph& glyph, long left, long top,
+               std::uint32_t rgb) {
   long col0 = std::max(0L, -left);
   long col1 = std::min<long>(glyph.width, canvas.width - left);
   long row0 = std::max(0L, -top);
@@ -436,7 +437,9 @@ TextBox InkBox(const Font& font, std::string_view text) {
     pen += glyph.advance;
   });
   if (x0 >= x1 || y0 >= y1) return {};
-  auto narrow = [](long v) { return static_cast<int>(std::clamp<long>(v, INT_MIN / 4, INT_MAX / 4)); };
+  auto narrow = [](long v) {
+    return static_cast<int>(std::clamp<long>(v, INT_MIN / 4, INT_MAX / 4));
+  };
   return {narrow(x0), narrow(y0), narrow(x1 - x0), narrow(y1 - y0)};
 }
 

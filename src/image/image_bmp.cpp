@@ -90,7 +90,9 @@ struct Header {
 class BmpReader {
  public:
   BmpReader(std::span<const std::uint8_t> data, Image& out, std::int64_t maxPixels)
-      : data_(data), out_(out), maxPixels_(std::clamp<std::int64_t>(maxPixels, 0, kMaxImagePixels)) {}
+      : data_(data),
+        out_(out),
+        maxPixels_(std::clamp<std::int64_t>(maxPixels, 0, kMaxImagePixels)) {}
   bool Read();
   const char* Error() const { return error_; }
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <array>
 
-#include "os/file_io.h"
 #include "image/image.h"
+#include "os/file_io.h"
 
 namespace image {
 

@@ -40,10 +40,14 @@ bool CompressPiece(std::span<const std::uint8_t> data, std::size_t begin, std::s
     z.next_out = out.data() + z.total_out;
     z.avail_out = static_cast<uInt>(out.size() - z.total_out);
     const int r = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-    if (r == Z_STREAM_ERROR) ok = false;
-    else if (last ? r == Z_STREAM_END : z.avail_out > 0) break;
-    else if (z.avail_out == 0) out.resize(out.size() * 2);
-    else ok = false;  // no progress with room left: cannot happen with valid state
+    if (r == Z_STREAM_ERROR)
+      ok = false;
+    else if (last ? r == Z_STREAM_END : z.avail_out > 0)
+      break;
+    else if (z.avail_out == 0)
+      out.resize(out.size() * 2);
+    else
+      ok = false;  // no progress with room left: cannot happen with valid state
   }
   out.resize(z.total_out);
   deflateEnd(&z);
@@ -84,7 +88,8 @@ bool ZlibCompressInPieces(std::span<const std::uint8_t> data, int level,
   out.push_back(static_cast<std::uint8_t>(flg0 + (31 - (cmf * 256 + flg0) % 31) % 31));
   for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
   const uLong adler = adler32(adler32(0, nullptr, 0), data.data(), static_cast<uInt>(data.size()));
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(adler >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>(adler >> shift));
   return true;
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "modules/sdk_interface.h"
 #include "image/image.h"
+#include "modules/sdk_interface.h"
 
 namespace modules {
 

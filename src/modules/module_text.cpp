@@ -18,8 +18,8 @@ std::string FromModuleText(const char16_t* text) {
   for (std::size_t i = 0; i < n; ++i) {
     const char16_t u = text[i];
     if (u >= 0xD800 && u < 0xDC00 && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-      text::AppendUtf8(
-          out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
+      text::AppendUtf8(out,
+                       0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
       ++i;
     } else if (u >= 0xD800 && u < 0xE000) {
       text::AppendUtf8(out, kReplacement);

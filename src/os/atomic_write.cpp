@@ -120,7 +120,8 @@ std::string FolderError(const std::string& folder, int e) {
 bool RewriteInPlace(const std::string& target, std::span<const std::uint8_t> data,
                     std::string* error) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return Fail(error, Quoted(target) + " cannot be written: " + std::strerror(errno) + ".");
+  if (fd < 0)
+    return Fail(error, Quoted(target) + " cannot be written: " + std::strerror(errno) + ".");
   bool ok = true;
   if (!data.empty()) {
     const int r = ::posix_fallocate(fd, 0, static_cast<off_t>(data.size()));
@@ -183,7 +184,8 @@ bool WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> data
   bool ok = WriteAll(fd, data.data(), data.size());
   if (ok && exists) {
     // Owner first: changing it clears set-id bits, which the mode restores.
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+      (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     ok = ::fchmod(fd, old.st_mode & 07777) == 0;
   }
   ok = ok && ::fsync(fd) == 0;

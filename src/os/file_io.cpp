@@ -40,7 +40,8 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std:
   }
   const auto tooLarge = [&] {
     out.clear();
-    return Fail(error, Quoted(path) + " is larger than " + std::to_string(maxBytes >> 20) + " MiB.");
+    return Fail(error,
+                Quoted(path) + " is larger than " + std::to_string(maxBytes >> 20) + " MiB.");
   };
   if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
     ::close(fd);
@@ -70,10 +71,10 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std:
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view text, std::string* error) {
-  return WriteFileAtomic(
-      path,
-      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
-      error);
+  return WriteFileAtomic(path,
+                         std::span<const std::uint8_t>(
+                             reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                         error);
 }
 
 bool FileExists(const std::string& path) {

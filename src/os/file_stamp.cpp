@@ -1,6 +1,6 @@
-#include <sys/stat.h>
-
 #include "os/file_stamp.h"
+
+#include <sys/stat.h>
 
 namespace os {
 

@@ -214,7 +214,10 @@ class Backend {
   virtual void SetMinimumClientSize(int window, int w, int h) { (void)window, (void)w, (void)h; }
   // The client area's current size (x and y 0); all 0 when there is no
   // such window.
-  virtual Rect ClientRect(int window) { (void)window; return {}; }
+  virtual Rect ClientRect(int window) {
+    (void)window;
+    return {};
+  }
   // Brings a window to the front and gives it the focus.
   virtual void RaiseWindow(int window) { (void)window; }
   virtual void MoveGadget(int id, Rect r) { (void)id, (void)r; }
@@ -239,9 +242,18 @@ class Backend {
   virtual void AddListItem(int id, std::string_view text, int data, int image) {
     (void)id, (void)text, (void)data, (void)image;
   }
-  virtual int ListItemCount(int id) { (void)id; return 0; }
-  virtual std::string ListItemText(int id, int index) { (void)id, (void)index; return {}; }
-  virtual int ListItemData(int id, int index) { (void)id, (void)index; return 0; }
+  virtual int ListItemCount(int id) {
+    (void)id;
+    return 0;
+  }
+  virtual std::string ListItemText(int id, int index) {
+    (void)id, (void)index;
+    return {};
+  }
+  virtual int ListItemData(int id, int index) {
+    (void)id, (void)index;
+    return 0;
+  }
   // An icon list's image list: Reset drops it (and the items) and starts an
   // empty one for icons of w x h; AddIconImage copies 0x00RRGGBB pixels of
   // exactly that size and returns the new image's index (-1 when refused).
@@ -279,7 +291,8 @@ Backend* InstalledBackend();  // nullptr while none is installed
 
 // ---- Free functions over the current backend -----------------------------------
 
-inline bool OpenWindow(int id, Rect client, std::string_view title, unsigned flags, int parent = 0) {
+inline bool OpenWindow(int id, Rect client, std::string_view title, unsigned flags,
+                       int parent = 0) {
   return CurrentBackend().OpenWindow(id, client, title, flags, parent);
 }
 inline void CloseWindow(int id) { CurrentBackend().CloseWindow(id); }
@@ -294,7 +307,9 @@ inline void AddButton(int window, int id, Rect r, std::string_view caption, unsi
 inline void AddText(int window, int id, Rect r, std::string_view text, unsigned flags = 0) {
   CurrentBackend().AddText(window, id, r, text, flags);
 }
-inline void SetGadgetText(int id, std::string_view text) { CurrentBackend().SetGadgetText(id, text); }
+inline void SetGadgetText(int id, std::string_view text) {
+  CurrentBackend().SetGadgetText(id, text);
+}
 inline std::string GadgetText(int id) { return CurrentBackend().GadgetText(id); }
 inline void SetGadgetState(int id, int state) { CurrentBackend().SetGadgetState(id, state); }
 inline int GadgetState(int id) { return CurrentBackend().GadgetState(id); }
@@ -302,7 +317,9 @@ inline void DisableGadget(int id, bool disabled) { CurrentBackend().DisableGadge
 inline void AddTextField(int window, int id, Rect r, std::string_view text, unsigned flags = 0) {
   CurrentBackend().AddTextField(window, id, r, text, flags);
 }
-inline void AddImageView(int window, int id, Rect r) { CurrentBackend().AddImageView(window, id, r); }
+inline void AddImageView(int window, int id, Rect r) {
+  CurrentBackend().AddImageView(window, id, r);
+}
 inline void SetGadgetImage(int id, const std::uint32_t* pixels, int width, int height) {
   CurrentBackend().SetGadgetImage(id, pixels, width, height);
 }
@@ -319,9 +336,13 @@ inline void BuildMenu(int menu, const std::vector<MenuItem>& items) {
   CurrentBackend().BuildMenu(menu, items);
 }
 inline void PopupMenu(int menu, int window) { CurrentBackend().PopupMenu(menu, window); }
-inline void SetMenuEnabled(int item, bool enabled) { CurrentBackend().SetMenuEnabled(item, enabled); }
+inline void SetMenuEnabled(int item, bool enabled) {
+  CurrentBackend().SetMenuEnabled(item, enabled);
+}
 inline bool MenuEnabled(int item) { return CurrentBackend().MenuEnabled(item); }
-inline void SetMenuChecked(int item, bool checked) { CurrentBackend().SetMenuChecked(item, checked); }
+inline void SetMenuChecked(int item, bool checked) {
+  CurrentBackend().SetMenuChecked(item, checked);
+}
 inline bool MenuChecked(int item) { return CurrentBackend().MenuChecked(item); }
 inline int MessageBox(std::string_view title, std::string_view text, Icon icon, Buttons buttons) {
   return CurrentBackend().MessageBox(title, text, icon, buttons);
@@ -340,7 +361,9 @@ inline std::string FolderRequester(std::string_view text, std::string_view start
 inline int LastRequesterPattern() { return CurrentBackend().LastRequesterPattern(); }
 inline Event WaitWindowEvent() { return CurrentBackend().WaitWindowEvent(); }
 inline Event PollWindowEvent() { return CurrentBackend().PollWindowEvent(); }
-inline FramePresenter* OpenPreview(int window, Rect r) { return CurrentBackend().OpenPreview(window, r); }
+inline FramePresenter* OpenPreview(int window, Rect r) {
+  return CurrentBackend().OpenPreview(window, r);
+}
 inline void OpenUrl(std::string_view url) { CurrentBackend().OpenUrl(url); }
 inline platform::FileWatcher* FileWatcher() { return CurrentBackend().FileWatcher(); }
 inline void SetWindowZoom(int window, int zoom) { CurrentBackend().SetWindowZoom(window, zoom); }
@@ -364,15 +387,21 @@ inline void AddDropDownList(int window, int id, Rect r) {
   CurrentBackend().AddDropDownList(window, id, r);
 }
 inline void AddIconList(int window, int id, Rect r) { CurrentBackend().AddIconList(window, id, r); }
-inline void AddInsetPanel(int window, int id, Rect r) { CurrentBackend().AddInsetPanel(window, id, r); }
+inline void AddInsetPanel(int window, int id, Rect r) {
+  CurrentBackend().AddInsetPanel(window, id, r);
+}
 inline void ClearListItems(int id) { CurrentBackend().ClearListItems(id); }
 inline void AddListItem(int id, std::string_view text, int data, int image = -1) {
   CurrentBackend().AddListItem(id, text, data, image);
 }
 inline int ListItemCount(int id) { return CurrentBackend().ListItemCount(id); }
-inline std::string ListItemText(int id, int index) { return CurrentBackend().ListItemText(id, index); }
+inline std::string ListItemText(int id, int index) {
+  return CurrentBackend().ListItemText(id, index);
+}
 inline int ListItemData(int id, int index) { return CurrentBackend().ListItemData(id, index); }
-inline void ResetIconImages(int iconList, int w, int h) { CurrentBackend().ResetIconImages(iconList, w, h); }
+inline void ResetIconImages(int iconList, int w, int h) {
+  CurrentBackend().ResetIconImages(iconList, w, h);
+}
 inline int AddIconImage(int iconList, const std::uint32_t* pixels, int w, int h) {
   return CurrentBackend().AddIconImage(iconList, pixels, w, h);
 }
@@ -385,7 +414,9 @@ inline void PostToMainThread(std::function<void()> call) {
 }
 
 // ---- Skin-module windows ----
-inline void SetWindowTitle(int id, std::string_view title) { CurrentBackend().SetWindowTitle(id, title); }
+inline void SetWindowTitle(int id, std::string_view title) {
+  CurrentBackend().SetWindowTitle(id, title);
+}
 inline std::uintptr_t AddContainer(int window) { return CurrentBackend().AddContainer(window); }
 
 }  // namespace ui

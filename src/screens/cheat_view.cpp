@@ -42,8 +42,8 @@ int DrawCheatGroupRow(const ViewFrame& f, std::string_view text, int x, int y, b
   return y + 16;
 }
 
-int DrawCheatRow(const ViewFrame& f, std::string_view text, std::string_view secondLine, int x, int y,
-                 int style, bool marked, bool forced) {
+int DrawCheatRow(const ViewFrame& f, std::string_view text, std::string_view secondLine, int x,
+                 int y, int style, bool marked, bool forced) {
   const int height = secondLine.empty() ? 16 : 32;
   if (forced || RowHovered(f, y, height)) {
     DrawImageBlended(f.target, f.images.SelectionBar16, 0, y, BarOpacity());

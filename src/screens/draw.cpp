@@ -83,8 +83,7 @@ void DrawImageKeyed(const image::Canvas& target, const DisplayImage& image, int 
 
 namespace {
 
-void BlendImage(const image::Canvas& target, const DisplayImage& image, int x, int y,
-                int opacity) {
+void BlendImage(const image::Canvas& target, const DisplayImage& image, int x, int y, int opacity) {
   Clip c = ClipBlock(target, x, y, image.Width(), image.Height());
   if (c.Empty()) return;
   const std::uint16_t* ts = TheTable().byWeight[opacity].data();
@@ -168,8 +167,8 @@ void DrawText(const image::Canvas& target, int x, int y, std::string_view text,
   if (ink.w <= 0 || ink.h <= 0) return;
   // Rasterised text costs a blend per covered pixel; most texts are drawn
   // over the same background every frame.
-  std::string key = "text " + std::to_string(x) + "," + std::to_string(y) + " " +
-                    std::to_string(colour) + " ";
+  std::string key =
+      "text " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(colour) + " ";
   key += text;
   DrawRemembered(target, {x + ink.x, y + ink.y, ink.w, ink.h}, std::move(key), nullptr,
                  [&] { font::RenderText(font, target, x, y, text, SurfacePixel(colour)); });

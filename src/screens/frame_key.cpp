@@ -18,11 +18,16 @@ FrameKey MakeFrameKey(int view, const FrameInput& input, const ScrollState& scro
   k.scroll = scroll;
   k.clock = input.clock;
   k.skinGeneration = app.SkinGeneration.load(std::memory_order_acquire);
-  k.colours = {skin::Get(s.menuIconTransparent), skin::Get(s.scrollbarTransparent),
-               skin::Get(s.cheatIconTransparent), skin::Get(s.windowFill),
-               skin::Get(s.windowBorder),         skin::Get(s.buttonFill),
-               skin::Get(s.textWindow),           skin::Get(s.textList),
-               skin::Get(s.textStatus),           skin::Get(s.selectionColour),
+  k.colours = {skin::Get(s.menuIconTransparent),
+               skin::Get(s.scrollbarTransparent),
+               skin::Get(s.cheatIconTransparent),
+               skin::Get(s.windowFill),
+               skin::Get(s.windowBorder),
+               skin::Get(s.buttonFill),
+               skin::Get(s.textWindow),
+               skin::Get(s.textList),
+               skin::Get(s.textStatus),
+               skin::Get(s.selectionColour),
                s.selectionTransparency.load(std::memory_order_relaxed)};
   return k;
 }

@@ -50,8 +50,8 @@ void DrawListView(const ViewFrame& f, int view, bool noHighlight) {
     for (int k = 0; k < 4; ++k) {
       const bool hovered = PointerIn(f.input, 0, y0 + 16 + 40 * k, 248, y0 + 56 + 40 * k);
       // Screenshot drawing lights the second row alone.
-      const bool lit = k == 1 ? (hovered || f.input.renderMode == 2)
-                              : (hovered && f.input.renderMode != 2);
+      const bool lit =
+          k == 1 ? (hovered || f.input.renderMode == 2) : (hovered && f.input.renderMode != 2);
       if (lit) DrawImageBlended(f.target, im.SelectionBar40, 0, y0 + 16 + 40 * k, opacity);
     }
   }

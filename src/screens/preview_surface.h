@@ -17,7 +17,9 @@ struct PreviewSurface {
       std::vector<std::uint32_t>(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight);
 
   image::Canvas Canvas() { return {pixels.data(), kSurfaceWidth, kSurfaceHeight, kSurfaceWidth}; }
-  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * kSurfaceWidth + x]; }
+  std::uint32_t At(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y) * kSurfaceWidth + x];
+  }
 };
 
 }  // namespace screens

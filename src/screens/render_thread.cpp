@@ -103,7 +103,8 @@ void RenderThread(RenderContext ctx) {
           ctx.sink->Present(*ctx.surface);
         }
         AnswerFrameSync(ctx, captureRequested);
-        if (ctx.report && std::chrono::steady_clock::now() - lastReport >= std::chrono::seconds(1)) {
+        if (ctx.report &&
+            std::chrono::steady_clock::now() - lastReport >= std::chrono::seconds(1)) {
           lastReport = std::chrono::steady_clock::now();
           ctx.report(counts);
         }

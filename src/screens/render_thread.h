@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "image/canvas.h"
-#include "screens/frame_key.h"
 #include "screens/frame_input.h"
+#include "screens/frame_key.h"
 #include "screens/preview_surface.h"
 #include "screens/status_line.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "os/embedded_assets.h"
 #include "image/image.h"
+#include "os/embedded_assets.h"
 #include "state/app_state.h"
 
 namespace screens {

@@ -5,9 +5,9 @@
 namespace screens {
 
 struct ScrollState {
-  int ListThumbPos = 0;     // 0..112, Rom and File views (and the list behind Act. Cheats)
-  int ListDragOffset = 0;   // 0 = no drag, else pointer minus thumb top when the drag began
-  int CheatThumbPos = 0;    // 0..112, Cheat View
+  int ListThumbPos = 0;    // 0..112, Rom and File views (and the list behind Act. Cheats)
+  int ListDragOffset = 0;  // 0 = no drag, else pointer minus thumb top when the drag began
+  int CheatThumbPos = 0;   // 0..112, Cheat View
   int CheatDragOffset = 0;
 
   bool operator==(const ScrollState&) const = default;

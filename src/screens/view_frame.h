@@ -17,6 +17,13 @@ struct ViewFrame {
 };
 
 // View numbers.
-enum ViewId { kMainMenu = 1, kRomView = 2, kFileView = 3, kCheatView = 4, kSettings = 5, kActCheats = 6 };
+enum ViewId {
+  kMainMenu = 1,
+  kRomView = 2,
+  kFileView = 3,
+  kCheatView = 4,
+  kSettings = 5,
+  kActCheats = 6
+};
 
 }  // namespace screens

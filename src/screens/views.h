@@ -19,8 +19,8 @@ void DrawListRow(const ViewFrame& f, int view, const SampleEntry& entry, int y);
 
 // Cheat View rows; each returns the y of the next row.
 int DrawCheatGroupRow(const ViewFrame& f, std::string_view text, int x, int y, bool open);
-int DrawCheatRow(const ViewFrame& f, std::string_view text, std::string_view secondLine, int x, int y,
-                 int style, bool marked, bool forced);
+int DrawCheatRow(const ViewFrame& f, std::string_view text, std::string_view secondLine, int x,
+                 int y, int style, bool marked, bool forced);
 void DrawCheatView(const ViewFrame& f);
 // The cheat question dialog over the Rom View's list.
 void DrawActCheatsView(const ViewFrame& f);

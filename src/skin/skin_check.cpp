@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "os/file_io.h"
 #include "image/image.h"
+#include "os/file_io.h"
 #include "skin/colour_text.h"
 #include "skin/skin_images.h"
 #include "skin/skin_loading.h"
@@ -269,10 +269,10 @@ CheckResult CheckSkin(const std::string& xml) {
     return c.result;
   }
   if (!os::ReadWholeFile(xml, bytes, os::kMaxSkinXmlBytes)) {
-    c.Error(xml, "cannot be read" + std::string(static_cast<std::uint64_t>(info.st_size) >
-                                                        os::kMaxSkinXmlBytes
-                                                    ? " (larger than 16 MiB)"
-                                                    : ""));
+    c.Error(xml, "cannot be read" +
+                     std::string(static_cast<std::uint64_t>(info.st_size) > os::kMaxSkinXmlBytes
+                                     ? " (larger than 16 MiB)"
+                                     : ""));
     return c.result;
   }
   const std::optional<SkinXmlValues> values = ParseSkinXmlValues(bytes);

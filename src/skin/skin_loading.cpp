@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "text/text_case.h"
 #include "os/embedded_assets.h"
 #include "os/file_io.h"
 #include "platform/ui.h"
@@ -13,6 +12,7 @@
 #include "state/app_state.h"
 #include "state/object_ids.h"
 #include "state/render_pause.h"
+#include "text/text_case.h"
 
 namespace skin {
 
@@ -289,8 +289,7 @@ bool WriteBuiltInText(const std::string& path, std::string_view text, std::strin
 
 bool WriteBuiltInBitmap(const std::string& path, BuiltInImage image, std::string* error) {
   image::Image decoded;
-  if (!image::DecodePng(os::EmbeddedAsset(BuiltInImageAsset(image)), decoded, error))
-    return false;
+  if (!image::DecodePng(os::EmbeddedAsset(BuiltInImageAsset(image)), decoded, error)) return false;
   return os::WriteFileAtomic(path, image::EncodeBmp24(decoded), error);
 }
 

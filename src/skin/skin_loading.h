@@ -44,8 +44,7 @@ bool IsImage24Bit(const std::string& path);
 // leaves the file untouched for another ending or a file that does not
 // decode (within `maxPixels`) or cannot be written; in the last case
 // *writeError (when given) says why.
-bool ConvertImageTo24Bit(const std::string& path,
-                         std::int64_t maxPixels = image::kMaxImagePixels,
+bool ConvertImageTo24Bit(const std::string& path, std::int64_t maxPixels = image::kMaxImagePixels,
                          std::string* writeError = nullptr);
 bool FileExists(const std::string& path);
 // Writes a built-in skin.xml text byte for byte; a built-in image as an

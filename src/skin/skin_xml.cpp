@@ -7,10 +7,10 @@
 
 #include "os/file_io.h"
 #include "platform/ui.h"
-#include "text/utf8.h"
 #include "skin/colour_text.h"
 #include "skin/xml_text_repair.h"
 #include "state/object_ids.h"
+#include "text/utf8.h"
 
 namespace skin {
 
@@ -65,7 +65,8 @@ void XMLCALL OnText(void* data, const XML_Char* s, int len) {
 
 std::string FormatSkinXml(const SkinXmlValues& v) {
   std::string t;
-  auto empty = [&t](std::string_view element, std::initializer_list<std::pair<std::string_view, const std::string*>> attrs) {
+  auto empty = [&t](std::string_view element,
+                    std::initializer_list<std::pair<std::string_view, const std::string*>> attrs) {
     t += '<';
     t += element;
     for (const auto& [name, value] : attrs) {
@@ -82,9 +83,12 @@ std::string FormatSkinXml(const SkinXmlValues& v) {
        "</skin-author><skin-version>" + v.version + "</skin-version>\r\n";
   empty("top-bitmap", {{"file", &v.topBitmap}});
   empty("bottom-bitmap", {{"file", &v.bottomBitmap}});
-  empty("menu-icon-bitmap", {{"file", &v.menuIconBitmap}, {"transparent-colour", &v.menuIconTransparent}});
-  empty("scrollbar-bitmap", {{"file", &v.scrollbarBitmap}, {"transparent-colour", &v.scrollbarTransparent}});
-  empty("cheat-icon-bitmap", {{"file", &v.cheatIconBitmap}, {"transparent-colour", &v.cheatIconTransparent}});
+  empty("menu-icon-bitmap",
+        {{"file", &v.menuIconBitmap}, {"transparent-colour", &v.menuIconTransparent}});
+  empty("scrollbar-bitmap",
+        {{"file", &v.scrollbarBitmap}, {"transparent-colour", &v.scrollbarTransparent}});
+  empty("cheat-icon-bitmap",
+        {{"file", &v.cheatIconBitmap}, {"transparent-colour", &v.cheatIconTransparent}});
   t += kCrLf;
   empty("window-fill", {{"colour", &v.windowFill}});
   empty("button-fill", {{"colour", &v.buttonFill}});

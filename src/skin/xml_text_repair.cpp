@@ -1,8 +1,8 @@
 #include "skin/xml_text_repair.h"
 
 #include <algorithm>
-#include <climits>
 #include <array>
+#include <climits>
 #include <memory>
 #include <string_view>
 #include <type_traits>

@@ -158,8 +158,7 @@ bool WriteSkinArchive(const std::string& skinXmlPath, const std::string& zipPath
   }
   zip.source_free(memory);
   if (!ok) return Fail(error, "the archive could not be built");
-  if (!os::WriteFileAtomic(zipPath, bytes))
-    return Fail(error, zipPath + ": cannot be written");
+  if (!os::WriteFileAtomic(zipPath, bytes)) return Fail(error, zipPath + ": cannot be written");
   return true;
 }
 

@@ -18,7 +18,8 @@ void Handshake(int from, int request, int answer) {
   auto& pause = App().PauseState;
   if (pause.load(std::memory_order_acquire) != from) return;
   pause.store(request, std::memory_order_release);
-  while (pause.load(std::memory_order_acquire) != answer) std::this_thread::sleep_for(kPollInterval);
+  while (pause.load(std::memory_order_acquire) != answer)
+    std::this_thread::sleep_for(kPollInterval);
 }
 }  // namespace
 

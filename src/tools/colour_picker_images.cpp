@@ -62,8 +62,8 @@ image::Image BuildBrightnessStrip(skin::Colour colour) {
 const image::Image& GradientField() {
   static const image::Image field = [] {
     image::Image im;
-    if (!image::DecodeImage(os::EmbeddedAsset("gradient_field.png"), im) ||
-        im.width != 142 || im.height != 152) {
+    if (!image::DecodeImage(os::EmbeddedAsset("gradient_field.png"), im) || im.width != 142 ||
+        im.height != 152) {
       // The asset is built in; should it ever be unusable, mid-grey keeps
       // the dialog working.
       im = {};

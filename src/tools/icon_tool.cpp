@@ -5,12 +5,12 @@
 #include <cctype>
 
 #include "app/image_file_requester.h"
-#include "text/text_case.h"
 #include "os/file_io.h"
 #include "platform/ui.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
 #include "state/render_pause.h"
+#include "text/text_case.h"
 
 namespace tools {
 
@@ -75,15 +75,19 @@ image::Image Scaled(const image::Image& src, int w, int h) {
   image::Image out = Black(w, h);
   for (int y = 0; y < h; ++y) {
     const float fy = std::max(0.0f, (y + 0.5f) * src.height / h - 0.5f);
-    const int y0 = std::min(static_cast<int>(fy), src.height - 1), y1 = std::min(y0 + 1, src.height - 1);
+    const int y0 = std::min(static_cast<int>(fy), src.height - 1),
+              y1 = std::min(y0 + 1, src.height - 1);
     const float ty = fy - y0;
     for (int x = 0; x < w; ++x) {
       const float fx = std::max(0.0f, (x + 0.5f) * src.width / w - 0.5f);
-      const int x0 = std::min(static_cast<int>(fx), src.width - 1), x1 = std::min(x0 + 1, src.width - 1);
+      const int x0 = std::min(static_cast<int>(fx), src.width - 1),
+                x1 = std::min(x0 + 1, src.width - 1);
       const float tx = fx - x0;
       std::uint32_t p = 0xFF000000u;
       for (int shift = 0; shift <= 16; shift += 8) {
-        auto c = [&](int xx, int yy) { return static_cast<float>((src.At(xx, yy) >> shift) & 255u); };
+        auto c = [&](int xx, int yy) {
+          return static_cast<float>((src.At(xx, yy) >> shift) & 255u);
+        };
         const float v = (c(x0, y0) * (1 - tx) + c(x1, y0) * tx) * (1 - ty) +
                         (c(x0, y1) * (1 - tx) + c(x1, y1) * tx) * ty;
         p |= static_cast<std::uint32_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)) << shift;
@@ -110,7 +114,7 @@ void DrawIconCentred(int field, int cx, int cy, const std::optional<image::Image
 }
 
 image::Image Composite(bool emptyBadBackground, const int* fields,
-                          const std::array<const std::optional<image::Image>*, 3>& given) {
+                       const std::array<const std::optional<image::Image>*, 3>& given) {
   image::Image im = Black(256, 192);
   const std::string bgText = ui::GadgetText(kBackgroundField);
   if (!bgText.empty()) {

@@ -28,7 +28,6 @@ PipetteGeometry PipetteGeometryAt(int mx, int my, int screenWidth, int screenHei
 
 // The 200 x 130 magnifier picture for the pointer at (mx, my) over
 // `screenshot`; *colour receives the colour under the pointer.
-image::Image DrawMagnifier(const image::Image& screenshot, int mx, int my,
-                              skin::Colour* colour);
+image::Image DrawMagnifier(const image::Image& screenshot, int mx, int my, skin::Colour* colour);
 
 }  // namespace tools

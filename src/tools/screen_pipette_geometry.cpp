@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "image/canvas.h"
 #include "font/font.h"
+#include "image/canvas.h"
 #include "tools/screen_pipette.h"
 
 namespace tools {
@@ -31,8 +31,8 @@ void Outline(image::Image& im, int x, int y, int w, int h, std::uint32_t argb) {
 }
 
 const font::Font* PipetteFont(int pointSize) {
-  static std::shared_ptr<const font::Font> fonts[2] = {
-      font::OpenFont({"Arial", 10, false, 96}), font::OpenFont({"Arial", 8, false, 96})};
+  static std::shared_ptr<const font::Font> fonts[2] = {font::OpenFont({"Arial", 10, false, 96}),
+                                                       font::OpenFont({"Arial", 8, false, 96})};
   return (pointSize == 10 ? fonts[0] : fonts[1]).get();
 }
 
@@ -63,8 +63,7 @@ PipetteGeometry PipetteGeometryAt(int mx, int my, int w, int h) {
   return g;
 }
 
-image::Image DrawMagnifier(const image::Image& screenshot, int mx, int my,
-                              skin::Colour* colour) {
+image::Image DrawMagnifier(const image::Image& screenshot, int mx, int my, skin::Colour* colour) {
   const PipetteGeometry g = PipetteGeometryAt(mx, my, screenshot.width, screenshot.height);
   // The 10 x 10 area enlarged by repeating each pixel as a 10 x 10 block, so
   // the colour read from the block under the pointer is the screen pixel's

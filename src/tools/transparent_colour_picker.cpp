@@ -3,8 +3,8 @@
 // the Skin, the close box brings the stored colour back.
 #include <algorithm>
 
-#include "os/file_io.h"
 #include "image/image.h"
+#include "os/file_io.h"
 #include "platform/ui_tools.h"
 #include "skin/colour_text.h"
 #include "tools/colour_picker.h"

@@ -2,8 +2,8 @@
 // the skin loading's own functions (LoadSkinImage, BuildSelectionBars and
 // the three transparent-colour setters), between PauseRendering and
 // ResumeRendering.
-#include "os/file_io.h"
 #include "image/image.h"
+#include "os/file_io.h"
 #include "platform/ui.h"
 #include "skin/skin_images.h"
 #include "skin/skin_loading.h"

@@ -139,7 +139,9 @@ TEST_F(ShellTest, EventOrderAndWindows) {
 
   // The module sees every event, after the shell.
   std::vector<int> moduleSaw;
-  app::TheModuleHooks().eventHandler = [&](int event, int, int, int) { moduleSaw.push_back(event); };
+  app::TheModuleHooks().eventHandler = [&](int event, int, int, int) {
+    moduleSaw.push_back(event);
+  };
   state::App().ActiveModule = 1;
   app::HandleEvent({ui::kPointerMoved, 0, ids::kMainWindow});
   EXPECT_FALSE(CloseBox(ids::kMainWindow)) << "the main window's close box ends the loop";

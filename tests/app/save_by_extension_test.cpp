@@ -28,10 +28,10 @@ TEST(SaveByExtension, TheLastThreeCharactersChooseTheFormat) {
     const char* name;
     image::ImageFormat format;  // Unknown: nothing is written
   } cases[] = {
-      {"a.bmp", image::ImageFormat::Bmp},   {"b.BMP", image::ImageFormat::Bmp},
-      {"c.jpg", image::ImageFormat::Jpeg},  {"d.Png", image::ImageFormat::Png},
+      {"a.bmp", image::ImageFormat::Bmp},      {"b.BMP", image::ImageFormat::Bmp},
+      {"c.jpg", image::ImageFormat::Jpeg},     {"d.Png", image::ImageFormat::Png},
       {"e.jpeg", image::ImageFormat::Unknown}, {"f.gif", image::ImageFormat::Unknown},
-      {"g", image::ImageFormat::Unknown},   {"shotpng", image::ImageFormat::Png},
+      {"g", image::ImageFormat::Unknown},      {"shotpng", image::ImageFormat::Png},
   };
   for (const auto& c : cases) {
     const std::string path = dir.File(c.name);

@@ -1,13 +1,14 @@
+#include "app/screenshots.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "app/image_file_requester.h"
 #include "app/screen_capture.h"
-#include "app/screenshots.h"
 #include "app/shell_fixture.h"
-#include "os/file_io.h"
 #include "image/image.h"
+#include "os/file_io.h"
 #include "support/test_support.h"
 
 namespace {
@@ -47,7 +48,8 @@ TEST_F(Screenshots, CurrentViewInScreenshotDrawing) {
   const auto req = ui_->Requesters().back();
   EXPECT_EQ(req.title, "Save Screenshot as");
   EXPECT_TRUE(req.start.ends_with("/screenshot.png"));
-  EXPECT_EQ(req.patterns, "Bitmap (*.bmp)|*.bmp|JPEG (*.jpg, *.jpeg)|*.jpg;*.jpeg|PNG (*.png)|*.png");
+  EXPECT_EQ(req.patterns,
+            "Bitmap (*.bmp)|*.bmp|JPEG (*.jpg, *.jpeg)|*.jpg;*.jpeg|PNG (*.png)|*.png");
   EXPECT_EQ(req.pattern, 2);
   EXPECT_TRUE(fs::is_empty(dir.Path()));
 
@@ -70,7 +72,7 @@ TEST_F(Screenshots, AllViewsAsSixFiles) {
   app::ScreenshotAllViews(false);
   EXPECT_EQ(state::App().CurrentView, 1) << "the Main Menu is on show afterwards";
   EXPECT_EQ(state::App().RenderMode, 1);
-  const char* names[] = {"shots_menu.png", "shots_rom.png", "shots_file.png",
+  const char* names[] = {"shots_menu.png",  "shots_rom.png",  "shots_file.png",
                          "shots_cheat.png", "shots_misc.png", "shots_actcheat.png"};
   for (int v = 1; v <= 6; ++v)
     EXPECT_EQ(Load(dir.File(names[v - 1])).pixels, Capture(v, 2).pixels) << names[v - 1];
@@ -275,7 +277,8 @@ TEST(ImageFileRequester, NamesAndExtensions) {
   for (const auto& c : cases) {
     ui->ScriptRequesters({c.chosen});
     ui->ScriptRequesterPattern(c.pattern);
-    EXPECT_EQ(app::ImageFileRequester("T", "x.png", true, true, true, c.save), c.result) << c.chosen;
+    EXPECT_EQ(app::ImageFileRequester("T", "x.png", true, true, true, c.save), c.result)
+        << c.chosen;
   }
   // The default file's extension picks the first pattern shown.
   for (auto [file, pattern] : {std::pair{"x.JPEG", 1}, {"y.png", 2}, {"z.gif", 0}, {"w", 0}}) {

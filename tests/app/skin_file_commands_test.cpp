@@ -1,11 +1,12 @@
+#include "app/skin_file_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "app/shell_fixture.h"
-#include "app/skin_file_commands.h"
-#include "os/embedded_assets.h"
 #include "image/image.h"
+#include "os/embedded_assets.h"
 #include "skin/skin_xml.h"
 #include "support/test_support.h"
 
@@ -48,7 +49,8 @@ TEST_F(SkinFiles, NewSkinWritesTheTemplateAndLoadsIt) {
   const auto req = ui_->Requesters().back();
   EXPECT_EQ(req.kind, ui::ShownRequester::Folder);
   EXPECT_EQ(req.title,
-            "Select the directory, where to save the Skin:\r\nExisting Skin-Data there will be overwritten!");
+            "Select the directory, where to save the Skin:\r\nExisting Skin-Data there will be "
+            "overwritten!");
   EXPECT_EQ(test::ReadText(dir.File("skin.xml")), skin::NewSkinTemplate);
   EXPECT_EQ(test::ReadText(dir.File("notes.txt")), "mine");
   for (const char* f : {"bg_bottom.bmp", "bg_top.bmp"}) ExpectBmp24(dir.File(f), 256, 192);
@@ -123,8 +125,9 @@ TEST_F(SkinFiles, SaveSkinAsCopiesTheSixFiles) {
   ui_->ScriptRequesters({dst.Folder()});
   ui_->ScriptAnswers({ui::AnswerNo});
   app::SaveSkinAs();
-  EXPECT_EQ(ui_->Shown().back().text,
-            "Some of the Files to save exists already.\r\nReally Save Skin there (overwrite files)?");
+  EXPECT_EQ(
+      ui_->Shown().back().text,
+      "Some of the Files to save exists already.\r\nReally Save Skin there (overwrite files)?");
   EXPECT_EQ(test::ReadText(dst.File("top.bmp")), "data of top.bmp");
 
   // A missing source is summed up in one message; the others are copied.

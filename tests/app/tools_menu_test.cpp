@@ -10,15 +10,16 @@ std::string Shape(const std::vector<ui::MenuItem>& items) { return MenuShape(ite
 using ToolsMenu = ShellTest;
 
 TEST_F(ToolsMenu, BuiltInForm) {
-  EXPECT_EQ(Shape(ui_->MenuItems(ids::kToolsMenu)),
-            "Skin Database#2030;-;New Skin#2026;Load Skin#2027;Save Skin As#2028;-;"
-            "[Skinning Tools;XML-Editor#2017;Transparency Mainmenu Icon Tool#2018;"
-            "Create Zip-Archive#2019;];"
-            "[Screenshots;Current View#2020;All Views (Many Files)#2021;All Views (Composed)#2022;];"
-            "[Export Files;Export Skin Helper Graphic#2024;Export Halvek Skin#2025;];-;"
-            "[Options;Simulate 16 bit Colors#2023;Switch Into Screenshot Mode#2029;"
-            "Reload When Files Change#3001;[Zoom;x1#3011;x2#3012;x3#3013;x4#3014;];];"
-            "[Skin Module;Vantiro#100;];");
+  EXPECT_EQ(
+      Shape(ui_->MenuItems(ids::kToolsMenu)),
+      "Skin Database#2030;-;New Skin#2026;Load Skin#2027;Save Skin As#2028;-;"
+      "[Skinning Tools;XML-Editor#2017;Transparency Mainmenu Icon Tool#2018;"
+      "Create Zip-Archive#2019;];"
+      "[Screenshots;Current View#2020;All Views (Many Files)#2021;All Views (Composed)#2022;];"
+      "[Export Files;Export Skin Helper Graphic#2024;Export Halvek Skin#2025;];-;"
+      "[Options;Simulate 16 bit Colors#2023;Switch Into Screenshot Mode#2029;"
+      "Reload When Files Change#3001;[Zoom;x1#3011;x2#3012;x3#3013;x4#3014;];];"
+      "[Skin Module;Vantiro#100;];");
   EXPECT_TRUE(ui_->MenuChecked(ids::kMenuScreenshotMode));
   EXPECT_FALSE(ui_->MenuChecked(ids::kMenuSimulate16Bit));
   // The workbench's own options show their state: watching on, zoom x1.
@@ -168,27 +169,31 @@ TEST_F(InfoDialog, ButtonsAndLicenceWindow) {
 
 TEST(Licences, ArrangedAsPublished) {
   const std::string expat = app::ExpatLicenceText();
-  EXPECT_EQ(expat.rfind(
-                "Copyright (C) 1998-2000 Thai Open Source Software Center Ltd and Clark Cooper\r\n"
-                "Copyright (C) 2001-2017 Expat maintainers\r\n\r\nPermission is hereby granted, free "
-                "of charge, to any person obtaining a copy of this software",
-                0),
-            0u)
+  EXPECT_EQ(
+      expat.rfind(
+          "Copyright (C) 1998-2000 Thai Open Source Software Center Ltd and Clark Cooper\r\n"
+          "Copyright (C) 2001-2017 Expat maintainers\r\n\r\nPermission is hereby granted, free "
+          "of charge, to any person obtaining a copy of this software",
+          0),
+      0u)
       << expat;
   EXPECT_NE(expat.find("conditions:\r\n\r\nThe above copyright notice"), std::string::npos);
-  EXPECT_NE(expat.find("portions of the Software.\r\n\r\nTHE SOFTWARE IS PROVIDED"), std::string::npos);
+  EXPECT_NE(expat.find("portions of the Software.\r\n\r\nTHE SOFTWARE IS PROVIDED"),
+            std::string::npos);
   EXPECT_TRUE(expat.ends_with("DEALINGS IN THE SOFTWARE."));
 
   const std::string zlib = app::ZlibLicenceText();
-  EXPECT_EQ(zlib.rfind("Copyright (C) 1995-2022 Jean-loup Gailly and Mark Adler\r\n\r\nThis software "
-                       "is provided 'as-is'",
-                       0),
-            0u)
+  EXPECT_EQ(
+      zlib.rfind("Copyright (C) 1995-2022 Jean-loup Gailly and Mark Adler\r\n\r\nThis software "
+                 "is provided 'as-is'",
+                 0),
+      0u)
       << zlib;
   EXPECT_NE(zlib.find("restrictions:\r\n\r\n1. The origin"), std::string::npos);
   EXPECT_NE(zlib.find("required.\r\n\r\n2. Altered"), std::string::npos);
   EXPECT_NE(zlib.find("distribution.\r\n\r\nJean-loup"), std::string::npos);
-  EXPECT_TRUE(zlib.ends_with("Jean-loup Gailly jloup@gzip.org\r\nMark Adler madler@alumni.caltech.edu"))
+  EXPECT_TRUE(
+      zlib.ends_with("Jean-loup Gailly jloup@gzip.org\r\nMark Adler madler@alumni.caltech.edu"))
       << zlib;
 
   // libzip, from its Debian copyright file, without the packaging's notice.
@@ -197,7 +202,8 @@ TEST(Licences, ArrangedAsPublished) {
        {"libzip\r\n\r\nUpstream Authors:\r\n\r\nDieter Baron <dillo@giga.or.at>\r\nThomas Klausner",
         "Copyright (C) 1999-2017 Dieter Baron and Thomas Klausner",
         "provided that the following conditions are met:\r\n1. Redistributions of source code must "
-        "retain the above copyright notice, this list of conditions and the following disclaimer.\r\n2.",
+        "retain the above copyright notice, this list of conditions and the following "
+        "disclaimer.\r\n2.",
         "materials provided with the distribution.\r\n3. The names",
         "\r\n\r\nTHIS SOFTWARE IS PROVIDED BY THE AUTHORS"}) {
     EXPECT_NE(libzip.find(part), std::string::npos) << part << "\n---\n" << libzip;

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "cli/render_command.h"
-#include "platform/headless/headless_ui.h"
 #include "image/image.h"
+#include "platform/headless/headless_ui.h"
 #include "screens/preview_surface.h"
 #include "screens/sample_list.h"
 #include "screens/views.h"
@@ -55,8 +55,8 @@ std::vector<std::uint32_t> Expected(int view, int px, int py, int mode, int scro
 TEST(RenderCommand, DrawsTheFrameWithTheGivenInput) {
   test::TempFolder dir;
   const std::string out = dir.File("rom.png");
-  Outcome r = Render({"--view", "2", "--pointer", "100,300", "--scroll", "30", "--clock", "01:02:03",
-                      "--screenshot-mode", "off", "-o", out});
+  Outcome r = Render({"--view", "2", "--pointer", "100,300", "--scroll", "30", "--clock",
+                      "01:02:03", "--screenshot-mode", "off", "-o", out});
   ASSERT_EQ(r.code, 0) << r.err;
   image::Image im = Load(out);
   EXPECT_EQ(im.width, 256);
@@ -64,9 +64,9 @@ TEST(RenderCommand, DrawsTheFrameWithTheGivenInput) {
   EXPECT_EQ(im.pixels, Expected(2, 100, 300, 1, 30, "01:02:03"));
 
   // Screenshot drawing is the default, as in "Current View".
-  for (std::vector<std::string> mode : {std::vector<std::string>{"--screenshot-mode"},
-                                        std::vector<std::string>{"--screenshot-mode", "on"},
-                                        std::vector<std::string>{}}) {
+  for (std::vector<std::string> mode :
+       {std::vector<std::string>{"--screenshot-mode"},
+        std::vector<std::string>{"--screenshot-mode", "on"}, std::vector<std::string>{}}) {
     std::vector<std::string> args = {"--view", "1", "--clock", "12:00:00", "-o", out};
     args.insert(args.end(), mode.begin(), mode.end());
     ASSERT_EQ(Render(args).code, 0);

@@ -1,11 +1,11 @@
+#include "image/parallel_deflate.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstdint>
 #include <random>
 #include <vector>
-
-#include "image/parallel_deflate.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ TEST(ZlibCompressInPieces, EveryInputInflatesToItselfAndGivesTheSameBytesEachTim
     for (bool noisy : {false, true}) {
       std::vector<std::uint8_t> data(size);
       for (std::size_t i = 0; i < size; ++i)
-        data[i] = noisy ? static_cast<std::uint8_t>(random()) : static_cast<std::uint8_t>((i * 7) % 251 ^ (i / 5000));
+        data[i] = noisy ? static_cast<std::uint8_t>(random())
+                        : static_cast<std::uint8_t>((i * 7) % 251 ^ (i / 5000));
       std::vector<std::uint8_t> a, b;
       ASSERT_TRUE(image::ZlibCompressInPieces(data, 9, a));
       ASSERT_TRUE(image::ZlibCompressInPieces(data, 9, b));

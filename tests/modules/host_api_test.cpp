@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "app/info_dialog.h"
+#include "image/image.h"
 #include "modules/host_images.h"
 #include "modules/module_fixture.h"
 #include "modules/module_text.h"
-#include "image/image.h"
 #include "skin/skin.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "cli/render_command.h"
-#include "modules/module_fixture.h"
 #include "image/image.h"
+#include "modules/module_fixture.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "os/embedded_assets.h"
 #include "image/image.h"
+#include "os/embedded_assets.h"
 
 namespace os {
 namespace {
@@ -30,7 +30,9 @@ image::Image Load(std::string_view name) {
 }
 
 std::uint32_t Rgb(const image::Image& image, int x, int y) { return image.At(x, y) & 0xFFFFFF; }
-int Alpha(const image::Image& image, int x, int y) { return static_cast<int>(image.At(x, y) >> 24); }
+int Alpha(const image::Image& image, int x, int y) {
+  return static_cast<int>(image.At(x, y) >> 24);
+}
 
 // Magenta pixels inside a rectangle.
 int CountKey(const image::Image& image, int x0, int y0, int w, int h) {
@@ -47,12 +49,12 @@ TEST(EmbeddedAssets, EveryPictureHasItsSizeAndPixelFormat) {
     bool alpha;
   };
   std::vector<Case> cases = {
-      {"default/top_bg.png", 256, 192, false},      {"default/bottom_bg.png", 256, 192, false},
-      {"default/icons_menu.png", 128, 192, false},  {"default/scrollbar.png", 8, 64, false},
-      {"default/icons_cheat.png", 32, 48, false},   {"template/bg_top.png", 256, 192, false},
-      {"template/bg_bottom.png", 256, 192, false},  {"template/icons_menu.png", 128, 192, false},
-      {"template/scrollbar.png", 8, 64, false},     {"template/icons_cheat.png", 32, 48, false},
-      {"helper_graphic.png", 256, 192, true},       {"gradient_field.png", 142, 152, false},
+      {"default/top_bg.png", 256, 192, false},     {"default/bottom_bg.png", 256, 192, false},
+      {"default/icons_menu.png", 128, 192, false}, {"default/scrollbar.png", 8, 64, false},
+      {"default/icons_cheat.png", 32, 48, false},  {"template/bg_top.png", 256, 192, false},
+      {"template/bg_bottom.png", 256, 192, false}, {"template/icons_menu.png", 128, 192, false},
+      {"template/scrollbar.png", 8, 64, false},    {"template/icons_cheat.png", 32, 48, false},
+      {"helper_graphic.png", 256, 192, true},      {"gradient_field.png", 142, 152, false},
   };
   for (int i = 0; i < 12; ++i) {
     char name[32];
@@ -129,8 +131,9 @@ TEST(EmbeddedAssets, KeyedSheetsShowTheScreenThroughMagenta) {
     std::string name;
     int cell;
   };
-  for (const Sheet& s : {Sheet{"default/icons_menu.png", 64}, Sheet{"template/icons_menu.png", 64},
-                         Sheet{"default/icons_cheat.png", 16}, Sheet{"template/icons_cheat.png", 16}}) {
+  for (const Sheet& s :
+       {Sheet{"default/icons_menu.png", 64}, Sheet{"template/icons_menu.png", 64},
+        Sheet{"default/icons_cheat.png", 16}, Sheet{"template/icons_cheat.png", 16}}) {
     image::Image image = Load(s.name);
     for (int y = 0; y + s.cell <= image.height; y += s.cell)
       for (int x = 0; x + s.cell <= image.width; x += s.cell) {
@@ -143,9 +146,9 @@ TEST(EmbeddedAssets, KeyedSheetsShowTheScreenThroughMagenta) {
   }
 
   image::Image bar = Load("default/scrollbar.png");
-  EXPECT_EQ(Rgb(bar, 0, 0), kMagenta);    // rounded thumb end
-  EXPECT_NE(Rgb(bar, 4, 24), kMagenta);   // thumb body
-  EXPECT_EQ(Rgb(bar, 0, 56), kMagenta);   // beside the groove
+  EXPECT_EQ(Rgb(bar, 0, 0), kMagenta);   // rounded thumb end
+  EXPECT_NE(Rgb(bar, 4, 24), kMagenta);  // thumb body
+  EXPECT_EQ(Rgb(bar, 0, 56), kMagenta);  // beside the groove
   EXPECT_LT(CountKey(bar, 0, 56, 8, 1), 8);
   // The track tile repeats, so all its rows are the same.
   for (int y = 49; y < 64; ++y)
@@ -178,8 +181,8 @@ std::uint32_t Hsl(double hueDegrees, double s) {
   const double q = 0.5 * (1 + s), p = 1 - q;
   auto channel = [&](double t) {
     t -= std::floor(t);
-    double v = t < 1.0 / 6 ? p + (q - p) * 6 * t
-               : t < 0.5   ? q
+    double v = t < 1.0 / 6   ? p + (q - p) * 6 * t
+               : t < 0.5     ? q
                : t < 2.0 / 3 ? p + (q - p) * (2.0 / 3 - t) * 6
                              : p;
     return static_cast<std::uint32_t>(std::lround(v * 255));
@@ -196,7 +199,8 @@ TEST(EmbeddedAssets, GradientFieldFollowsHsl) {
     for (int x : {0, 47, 141}) {
       std::uint32_t want = Hsl(360.0 * (x + 0.5) / 144, 1 - y / 151.0), got = Rgb(image, x, y);
       for (int shift : {0, 8, 16})
-        EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((want >> shift) & 0xFF), 1)
+        EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF),
+                    static_cast<int>((want >> shift) & 0xFF), 1)
             << x << "," << y;
     }
   EXPECT_EQ(Rgb(image, 0, 0), 0xFF0500u);  // hue 1.25 degrees

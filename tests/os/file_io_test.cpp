@@ -101,7 +101,8 @@ mode_t ModeOf(const std::string& path) {
 
 std::vector<std::string> Names(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -122,7 +123,8 @@ TEST_F(AtomicWrite, KeepsTheModeAndGivesNewFilesTheUmask) {
     const char* name;
     mode_t mode;  // 0: the file does not exist before
     mode_t after;
-  } cases[] = {{"private", 0600, 0600}, {"shared", 0664, 0664}, {"script", 0755, 0755}, {"new", 0, 0644}};
+  } cases[] = {
+      {"private", 0600, 0600}, {"shared", 0664, 0664}, {"script", 0755, 0755}, {"new", 0, 0644}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.File(c.name);

@@ -319,7 +319,8 @@ TEST_F(QtGadgets, ImageViewShowsPixelsAndReportsClicks) {
   EXPECT_EQ(view->geometry(), QRect(10 - f, 10 - f, 64 + 2 * f, 48 + 2 * f));
   EXPECT_EQ(view->contentsRect(), QRect(f, f, 64, 48));
   std::vector<std::uint32_t> full(64 * 48, 0x102030u);
-  full.front() = 0xFF0000u, full[63] = 0x00FF00u, full[64 * 47] = 0x0000FFu, full.back() = 0xFFFF00u;
+  full.front() = 0xFF0000u, full[63] = 0x00FF00u, full[64 * 47] = 0x0000FFu,
+  full.back() = 0xFFFF00u;
   backend().SetGadgetImage(90, full.data(), 64, 48);
   const QImage drawn = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(drawn.pixel(f, f) & 0xffffff, 0xFF0000u);

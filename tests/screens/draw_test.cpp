@@ -1,10 +1,11 @@
+#include "screens/draw.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <vector>
 
-#include "screens/draw.h"
 #include "screens/preview_surface.h"
 #include "screens/status_line.h"
 #include "skin/skin.h"
@@ -24,7 +25,8 @@ struct GuardedCanvas {
   int w, h;
   std::vector<std::uint32_t> buffer;
   GuardedCanvas(int width, int height, std::uint32_t fill = 0)
-      : w(width), h(height),
+      : w(width),
+        h(height),
         buffer(static_cast<std::size_t>(width + 2 * kGuard) * (height + 2 * kGuard), kGuardValue) {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) Px(x, y) = fill;
@@ -70,7 +72,8 @@ TEST(DrawImage, CopiesThePieceAndClipsAtEveryEdge) {
         int sx = x - at.x, sy = y - at.y;
         bool inside = sx >= 0 && sy >= 0 && sx < 6 && sy < 5;
         std::uint32_t want = inside ? SurfacePixel(Rgb(4 + sx, 2 + sy, 7)) : 0x000001u;
-        ASSERT_EQ(c.Px(x, y), want) << "drawn at " << at.x << "," << at.y << " pixel " << x << "," << y;
+        ASSERT_EQ(c.Px(x, y), want)
+            << "drawn at " << at.x << "," << at.y << " pixel " << x << "," << y;
       }
   }
 }
@@ -130,9 +133,12 @@ TEST(DrawImageBlended, FollowsTheTableRule) {
     int src, dst, opacity, result;
   } cases[] = {
       {100, 255, 255, 102},  // not an exact alpha blend
-      {255, 0, 255, 255},    {255, 255, 128, 255}, {255, 17, 255, 255},
-      {0, 200, 255, 1},      // T[200][1] = 256*200/32640 = 1
-      {100, 100, 0, BlendOne(100, 100, 1)},      {100, 100, -7, BlendOne(100, 100, 1)},
+      {255, 0, 255, 255},
+      {255, 255, 128, 255},
+      {255, 17, 255, 255},
+      {0, 200, 255, 1},  // T[200][1] = 256*200/32640 = 1
+      {100, 100, 0, BlendOne(100, 100, 1)},
+      {100, 100, -7, BlendOne(100, 100, 1)},
       {100, 100, 300, BlendOne(100, 100, 255)},
   };
   for (const auto& c : cases)
@@ -141,7 +147,8 @@ TEST(DrawImageBlended, FollowsTheTableRule) {
   // The table against its definition, at the corners and a middle entry.
   auto t = [](int v, int w) { return 256 * v / (65280 / (w + 1)); };
   for (int v : {0, 1, 100, 254, 255})
-    for (int w : {0, 1, 69, 186, 255}) EXPECT_EQ(screens::BlendTable(v, w), t(v, w)) << v << "," << w;
+    for (int w : {0, 1, 69, 186, 255})
+      EXPECT_EQ(screens::BlendTable(v, w), t(v, w)) << v << "," << w;
   // min(255, ...) caps the sum: opacity 128 of 255 over 255 is 255, not 256.
   EXPECT_EQ(BlendOne(255, 255, 128), 255);
 }

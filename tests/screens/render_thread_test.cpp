@@ -1,16 +1,17 @@
+#include "screens/render_thread.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <string>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "screens/headless_display.h"
-#include "screens/render_thread.h"
 #include "screens/view_fixture.h"
 #include "state/render_pause.h"
 
@@ -97,7 +98,8 @@ TEST_F(RenderThreadTest, FramePeriodsFollowTheDisplay) {
   struct Case {
     DisplayState state;
     int period;
-  } cases[] = {{{false, true}, 30}, {{false, false}, 100}, {{true, false}, 500}, {{true, true}, 500}};
+  } cases[] = {
+      {{false, true}, 30}, {{false, false}, 100}, {{true, false}, 500}, {{true, true}, 500}};
   Start();
   auto sawPeriod = [&](int period) {
     std::lock_guard lock(mutex);
@@ -115,7 +117,8 @@ TEST_F(RenderThreadTest, FramePeriodsFollowTheDisplay) {
     const long before = display.Frames();
     ASSERT_TRUE(Eventually([&] { return sleepCount() >= 3; }));
     for (int s : TakeSleeps()) EXPECT_EQ(s, c.period);
-    if (c.state.minimised) EXPECT_EQ(display.Frames(), before) << "nothing is drawn while minimised";
+    if (c.state.minimised)
+      EXPECT_EQ(display.Frames(), before) << "nothing is drawn while minimised";
   }
   state::PauseRendering();
   TakeSleeps();
@@ -244,7 +247,8 @@ TEST_F(RenderThreadTest, PassesWithUnchangedInputDrawNothing) {
       {"render mode", [] { state::App().RenderMode = 2; }},
       {"colour mode", [] { state::App().ColourMode = 2; }},
       {"skin colour", [] { skin::TheSkin().textList = viewtest::Rgb(1, 2, 3); }},
-      {"pause and resume", [] {
+      {"pause and resume",
+       [] {
          state::PauseRendering();
          state::ResumeRendering();
        }},

@@ -55,9 +55,11 @@ inline skin::SkinImages MakeImages() {
     screens::SetTransparentColour(im.MenuIconLit[i], kMagenta);
     screens::SetTransparentColour(im.MenuIconPlain[i], kMagenta);
   }
-  im.CheatIconSheet = Sheet(32, 48, 16, 16, [](int col, int row) { return CheatColour(row * 2 + col + 1); });
+  im.CheatIconSheet =
+      Sheet(32, 48, 16, 16, [](int col, int row) { return CheatColour(row * 2 + col + 1); });
   for (int i = 1; i <= 6; ++i) {
-    im.CheatIcon[i] = screens::CutPiece(im.CheatIconSheet, {16 * ((i - 1) % 2), 16 * ((i - 1) / 2), 16, 16});
+    im.CheatIcon[i] =
+        screens::CutPiece(im.CheatIconSheet, {16 * ((i - 1) % 2), 16 * ((i - 1) / 2), 16, 16});
     screens::SetTransparentColour(im.CheatIcon[i], kMagenta);
   }
   im.ScrollbarStrip = Sheet(8, 64, 8, 48, [](int, int row) { return row == 0 ? kThumb : kTrack; });
@@ -76,7 +78,8 @@ inline std::uint32_t BlendedBar() {
   std::uint32_t out = 0;
   const std::uint32_t s = Px(kSelection), d = Px(kBottom);
   for (int shift = 0; shift <= 16; shift += 8) {
-    int v = screens::BlendTable((s >> shift) & 255, 70) + screens::BlendTable((d >> shift) & 255, 256 - 70);
+    int v = screens::BlendTable((s >> shift) & 255, 70) +
+            screens::BlendTable((d >> shift) & 255, 256 - 70);
     out |= static_cast<std::uint32_t>(std::min(v, 255)) << shift;
   }
   return out;

@@ -1,19 +1,19 @@
-#include <gtest/gtest.h>
+#include "skin/skin_loading.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
+#include "image/image.h"
 #include "os/embedded_assets.h"
 #include "os/file_io.h"
 #include "platform/headless/headless_ui.h"
-#include "image/image.h"
 #include "screens/draw.h"
 #include "screens/preview_surface.h"
 #include "skin/builtin_skins.h"
 #include "skin/colour_text.h"
 #include "skin/skin_images.h"
-#include "skin/skin_loading.h"
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
@@ -53,7 +53,8 @@ std::vector<std::uint8_t> BmpShell(int w, int h, int bits, int palette, std::siz
 std::vector<std::uint8_t> Bmp32(int w, int h, std::uint32_t rgb) {
   std::vector<std::uint8_t> b = BmpShell(w, h, 32, 0, static_cast<std::size_t>(w) * h * 4);
   for (std::size_t i = 54; i < b.size(); i += 4)
-    for (int k = 0; k < 4; ++k) b[i + k] = static_cast<std::uint8_t>((0xFF000000u | rgb) >> (8 * k));
+    for (int k = 0; k < 4; ++k)
+      b[i + k] = static_cast<std::uint8_t>((0xFF000000u | rgb) >> (8 * k));
   return b;
 }
 
@@ -71,7 +72,8 @@ struct SkinFolder {
     values.topBitmap = "top.bmp", values.bottomBitmap = "bottom.bmp";
     values.menuIconBitmap = "menu.bmp", values.scrollbarBitmap = "scrollbar.bmp";
     values.cheatIconBitmap = "cheat.bmp";
-    values.menuIconTransparent = values.scrollbarTransparent = values.cheatIconTransparent = "FF00FF";
+    values.menuIconTransparent = values.scrollbarTransparent = values.cheatIconTransparent =
+        "FF00FF";
     values.windowFill = values.buttonFill = values.windowBorder = "808080";
     values.textList = values.textWindow = values.textStatus = "000000";
     values.selectionColour = "102030";
@@ -99,7 +101,8 @@ class SkinLoading : public ::testing::Test {
 };
 
 std::uint32_t PixelOf(const screens::DisplayImage& im, int x, int y) {
-  return im.pixels->data[static_cast<std::size_t>(im.source.y + y) * im.pixels->width + im.source.x + x];
+  return im.pixels
+      ->data[static_cast<std::size_t>(im.source.y + y) * im.pixels->width + im.source.x + x];
 }
 
 TEST_F(SkinLoading, AllFivePresentLoadsThemAndThePieces) {
@@ -348,8 +351,8 @@ TEST_F(SkinLoading, ConvertChoosesTheWriterByTheEnding) {
     const char* name;
     image::ImageFormat written;  // Unknown: the file must stay as it was
   } cases[] = {
-      {"a.bmp", image::ImageFormat::Bmp},  {"b.BMP", image::ImageFormat::Bmp},
-      {"c.png", image::ImageFormat::Png},  {"d.Jpg", image::ImageFormat::Jpeg},
+      {"a.bmp", image::ImageFormat::Bmp},   {"b.BMP", image::ImageFormat::Bmp},
+      {"c.png", image::ImageFormat::Png},   {"d.Jpg", image::ImageFormat::Jpeg},
       {"e.jpeg", image::ImageFormat::Jpeg}, {"f.gif", image::ImageFormat::Unknown},
       {"g", image::ImageFormat::Unknown},
   };
@@ -383,11 +386,16 @@ TEST_F(SkinLoading, BuiltInFilesAreWrittenAsTheyAreStored) {
     skin::BuiltInImage image;
     int w, h;
   } cases[] = {
-      {skin::BuiltInImage::DefaultTop, 256, 192},      {skin::BuiltInImage::DefaultBottom, 256, 192},
-      {skin::BuiltInImage::DefaultMenuIcons, 128, 192}, {skin::BuiltInImage::DefaultScrollbar, 8, 64},
-      {skin::BuiltInImage::DefaultCheatIcons, 32, 48}, {skin::BuiltInImage::TemplateTop, 256, 192},
-      {skin::BuiltInImage::TemplateBottom, 256, 192},  {skin::BuiltInImage::TemplateMenuIcons, 128, 192},
-      {skin::BuiltInImage::TemplateScrollbar, 8, 64},  {skin::BuiltInImage::TemplateCheatIcons, 32, 48},
+      {skin::BuiltInImage::DefaultTop, 256, 192},
+      {skin::BuiltInImage::DefaultBottom, 256, 192},
+      {skin::BuiltInImage::DefaultMenuIcons, 128, 192},
+      {skin::BuiltInImage::DefaultScrollbar, 8, 64},
+      {skin::BuiltInImage::DefaultCheatIcons, 32, 48},
+      {skin::BuiltInImage::TemplateTop, 256, 192},
+      {skin::BuiltInImage::TemplateBottom, 256, 192},
+      {skin::BuiltInImage::TemplateMenuIcons, 128, 192},
+      {skin::BuiltInImage::TemplateScrollbar, 8, 64},
+      {skin::BuiltInImage::TemplateCheatIcons, 32, 48},
   };
   for (const auto& c : cases) {
     const std::string path = dir.File("out.bmp");

@@ -1,3 +1,5 @@
+#include "skin/skin_xml.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 #include "platform/headless/headless_ui.h"
 #include "skin/builtin_skins.h"
 #include "skin/colour_text.h"
-#include "skin/skin_xml.h"
 #include "state/object_ids.h"
 #include "support/test_support.h"
 
@@ -124,23 +125,22 @@ TEST(SkinXml, AmpersandsAndReferences) {
     const char* written;
     const char* read;
   } cases[] = {
-      {"Tom & Jerry", "Tom & Jerry"},
-      {"Tom &amp; Jerry", "Tom & Jerry"},
-      {"a &lt; b", "a &lt; b"},
-      {"&#65;", "&#65;"},
+      {"Tom & Jerry", "Tom & Jerry"}, {"Tom &amp; Jerry", "Tom & Jerry"},
+      {"a &lt; b", "a &lt; b"},       {"&#65;", "&#65;"},
       {"&amp;amp;", "&amp;"},
   };
   for (const auto& c : cases) {
-    auto parsed = skin::ParseSkinXml(Bytes(Doc(std::string("<skin-name>") + c.written + "</skin-name>")));
+    auto parsed =
+        skin::ParseSkinXml(Bytes(Doc(std::string("<skin-name>") + c.written + "</skin-name>")));
     ASSERT_TRUE(parsed) << c.written;
     EXPECT_EQ(parsed->name, c.read) << c.written;
   }
 }
 
 TEST(SkinXml, MissingAndMalformedValuesAreNotErrors) {
-  auto parsed = skin::ParseSkinXml(Bytes(Doc(
-      "<skin-name>N</skin-name><window-fill colour=\"ABC\" />"
-      "<selection colour=\"000000\" transparency=\"  12abc\" /><text-list />")));
+  auto parsed = skin::ParseSkinXml(
+      Bytes(Doc("<skin-name>N</skin-name><window-fill colour=\"ABC\" />"
+                "<selection colour=\"000000\" transparency=\"  12abc\" /><text-list />")));
   ASSERT_TRUE(parsed);
   EXPECT_EQ(parsed->windowBorder, 0);  // element missing
   EXPECT_EQ(parsed->textList, 0);      // attribute missing
@@ -162,10 +162,10 @@ TEST(SkinXml, MissingAndMalformedValuesAreNotErrors) {
 }
 
 TEST(SkinXml, OnlyDirectChildrenOfSkinCountAndTheFirstWins) {
-  auto parsed = skin::ParseSkinXml(Bytes(Doc(
-      "<skin-name>First</skin-name><skin-name>Second</skin-name>"
-      "<group><skin-author>Nested</skin-author></group>"
-      "<skin-version>1<b>.</b>2</skin-version>")));
+  auto parsed =
+      skin::ParseSkinXml(Bytes(Doc("<skin-name>First</skin-name><skin-name>Second</skin-name>"
+                                   "<group><skin-author>Nested</skin-author></group>"
+                                   "<skin-version>1<b>.</b>2</skin-version>")));
   ASSERT_TRUE(parsed);
   EXPECT_EQ(parsed->name, "First");
   EXPECT_EQ(parsed->author, "");
@@ -177,8 +177,9 @@ TEST(SkinXml, OnlyDirectChildrenOfSkinCountAndTheFirstWins) {
 }
 
 TEST(SkinXml, LineEndsAndEncodings) {
-  const std::string crlf = "<?xml version=\"1.0\"?>\r\n<skin>\r\n<skin-name>N</skin-name>\r\n"
-                           "<text-status colour=\"FFFFFF\" />\r\n</skin>";
+  const std::string crlf =
+      "<?xml version=\"1.0\"?>\r\n<skin>\r\n<skin-name>N</skin-name>\r\n"
+      "<text-status colour=\"FFFFFF\" />\r\n</skin>";
   std::string lf = crlf, cr = crlf;
   for (std::size_t p; (p = lf.find("\r\n")) != std::string::npos;) lf.replace(p, 2, "\n");
   for (std::size_t p; (p = cr.find("\r\n")) != std::string::npos;) cr.replace(p, 2, "\r");
@@ -190,8 +191,9 @@ TEST(SkinXml, LineEndsAndEncodings) {
   }
   // A byte that is not UTF-8 is taken as Windows-1252; a declared encoding
   // does not change how the text is read.
-  auto latin = skin::ParseSkinXml(Bytes(
-      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><skin><skin-name>Caf\xE9 \x80</skin-name></skin>"));
+  auto latin = skin::ParseSkinXml(
+      Bytes("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><skin><skin-name>Caf\xE9 "
+            "\x80</skin-name></skin>"));
   ASSERT_TRUE(latin);
   EXPECT_EQ(latin->name, "Caf\xC3\xA9 \xE2\x82\xAC");
   auto bom = skin::ParseSkinXml(Bytes("\xEF\xBB\xBF<skin><skin-name>\xC3\xA9</skin-name></skin>"));
@@ -206,9 +208,9 @@ TEST(SkinXml, BadInputFailsAsAWholeAndKeepsTheSkin) {
   backend->SetStatusText(ids::kStatusBar, 0, "before");
 
   const std::string bad[] = {
-      "",                                                      // empty file
-      "\xEF\xBB\xBF",                                          // nothing but a byte-order mark
-      Doc("<skin-name>a < b</skin-name>"),                     // stray "<"
+      "",                                                       // empty file
+      "\xEF\xBB\xBF",                                           // nothing but a byte-order mark
+      Doc("<skin-name>a < b</skin-name>"),                      // stray "<"
       Doc("<skin-name>x</skin-name><window-fill colour=\"1>"),  // broken tag
       "<skin><skin-name>x</skin-name>",                         // unclosed
   };

@@ -24,7 +24,7 @@ std::string PublishSkins(const test::TempFolder& dir) {
     char folder[16];
     std::snprintf(folder, sizeof folder, "skin%02d", i);
     test::WriteSampleSkin(skins / folder,
-                             i == 0 ? "Rock & Roll" : "Skin " + std::string(folder + 4));
+                          i == 0 ? "Rock & Roll" : "Skin " + std::string(folder + 4));
     forty += std::string(folder) + "\n";
     if (i < 20) twenty += std::string(folder) + "\n";
   }

@@ -15,8 +15,15 @@ TEST(HexToInt, ConvertsWithoutValidating) {
     const char* text;
     std::int32_t value;
   } cases[] = {
-      {"FF", 255}, {"ff", 255}, {"", 0},   {"1a", 26},  {"G", 16},
-      {"00", 0},   {"7F", 127}, {"#", -13}, {"ABCDEF", 0xABCDEF},
+      {"FF", 255},
+      {"ff", 255},
+      {"", 0},
+      {"1a", 26},
+      {"G", 16},
+      {"00", 0},
+      {"7F", 127},
+      {"#", -13},
+      {"ABCDEF", 0xABCDEF},
       // Nine digits wrap modulo 2^32 instead of overflowing.
       {"100000000", 0},
   };

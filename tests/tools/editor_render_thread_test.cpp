@@ -60,7 +60,8 @@ TEST_F(EditorRenderThread, TypedColourAndChosenBitmapShowInTheNextFrames) {
   WriteBmp(dir.File("green.bmp"), Solid(256, 192, 0xFF00FF00u));
   ui_->ScriptRequesters({dir.File("green.bmp")});
   Gadget(kTopButton);
-  EXPECT_TRUE(FrameSoon([](const auto& f) { return f.size() > 256 && f[256 * 5 + 5] == 0x00FF00u; }));
+  EXPECT_TRUE(
+      FrameSoon([](const auto& f) { return f.size() > 256 && f[256 * 5 + 5] == 0x00FF00u; }));
   EXPECT_EQ(state::App().PauseState.load(), -1);  // drawing runs again
 
   CloseBox(kWindow);  // back to the stored skin

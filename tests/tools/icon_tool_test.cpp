@@ -52,7 +52,9 @@ class IconTool : public ::testing::Test {
     tools::ResetIconToolState();
     state::SetAppStateDefaults();
   }
-  void Click(int gadget) { tools::HandleIconToolEvent(ui::kGadget, gadget, gadget, ids::kIconToolWindow); }
+  void Click(int gadget) {
+    tools::HandleIconToolEvent(ui::kGadget, gadget, gadget, ids::kIconToolWindow);
+  }
   // "..." of a row, answering its requester with `file` (in the skin folder).
   void Choose(int field, const std::string& file) {
     ui_->ScriptRequesters({dir.File(file)});
@@ -139,9 +141,9 @@ TEST_F(IconTool, IconsLandInTheirSquaresOverTheBackground) {
   EXPECT_EQ(inactive.At(16, 64), 0xFF204060u) << "no inactive game icon";
 
   const Image& combined = tools::CombinedIconImage();
-  EXPECT_EQ(combined.At(0, 0), 0xFFFF0000u);       // active game
+  EXPECT_EQ(combined.At(0, 0), 0xFFFF0000u);              // active game
   EXPECT_EQ(combined.At(64 + 32, 64 + 32), 0xFF00FF00u);  // inactive media
-  EXPECT_EQ(combined.At(64, 0), 0xFF204060u);      // inactive game: background
+  EXPECT_EQ(combined.At(64, 0), 0xFF204060u);             // inactive game: background
   // The preview toggles between the composites on a click.
   EXPECT_EQ(ui_->Gadget(2093)->image[96 * 256 + 128], 0xFF00FF00u);
   Click(2093);

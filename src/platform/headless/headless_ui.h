@@ -49,8 +49,15 @@ struct HeadlessListItem {
 
 struct HeadlessGadget {
   enum Kind {
-    Frame, Button, Text, TextField, ImageView,
-    ListBox, DropDownList, IconList, InsetPanel,
+    Frame,
+    Button,
+    Text,
+    TextField,
+    ImageView,
+    ListBox,
+    DropDownList,
+    IconList,
+    InsetPanel,
   } kind = Frame;
   int window = 0;
   Rect rect;

@@ -69,8 +69,8 @@ std::string RunFileDialog(FileDialog dialog, QWidget* parent, std::string_view t
                           int* closedWith, QFileDialog::Options options = {}) {
   const QStringList filters = Filters(patterns);
   QString selected = pattern >= 0 && pattern < filters.size() ? filters[pattern] : QString();
-  const QString chosen = dialog(parent, Q(title), Q(start), filters.join(QStringLiteral(";;")),
-                                &selected, options);
+  const QString chosen =
+      dialog(parent, Q(title), Q(start), filters.join(QStringLiteral(";;")), &selected, options);
   *closedWith = chosen.isEmpty() ? -1 : static_cast<int>(filters.indexOf(selected));
   return chosen.toStdString();
 }

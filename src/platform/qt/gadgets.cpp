@@ -7,13 +7,13 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QTextOption>
 #include <QWheelEvent>
-#include <QPixmap>
-#include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <algorithm>
 #include <cmath>
 
@@ -61,7 +61,8 @@ class ImageView : public QLabel {
 // scroll bar, so a long licence can be read to its end.
 class WrappingLabel : public QLabel {
  public:
-  explicit WrappingLabel(QWidget* parent) : QLabel(parent), bar_(new QScrollBar(Qt::Vertical, this)) {
+  explicit WrappingLabel(QWidget* parent)
+      : QLabel(parent), bar_(new QScrollBar(Qt::Vertical, this)) {
     bar_->hide();
     QObject::connect(bar_, &QScrollBar::valueChanged, this, [this] { update(); });
   }

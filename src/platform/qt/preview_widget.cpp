@@ -91,8 +91,8 @@ void PreviewPresenter::Paint(QPainter& painter, QSize area, bool whole) {
   if (area.width() > shownWidth)
     painter.fillRect(shownWidth, 0, area.width() - shownWidth, area.height(), Qt::black);
   if (area.height() > shownHeight)
-    painter.fillRect(0, shownHeight, std::min(area.width(), shownWidth), area.height() - shownHeight,
-                     Qt::black);
+    painter.fillRect(0, shownHeight, std::min(area.width(), shownWidth),
+                     area.height() - shownHeight, Qt::black);
 }
 
 void PreviewPresenter::Present(const std::uint32_t* pixels, int width, int height, int stride) {

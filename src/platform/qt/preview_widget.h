@@ -41,8 +41,8 @@ class PreviewWidget : public QWidget {
 class PreviewPresenter : public QObject, public ui::FramePresenter {
  public:
   // `isForeground` tells whether a focus window is one of those that keep
-  // the preview in front (the main window, the skin editor). `recorder` is null on X11, where the pointer is asked from the
-  // X server instead.
+  // the preview in front (the main window, the skin editor). `recorder` is null on X11, where the
+  // pointer is asked from the X server instead.
   PreviewPresenter(std::function<bool(QWindow*)> isForeground, const QtPointerRecorder* recorder);
   ~PreviewPresenter() override;
 

@@ -1,9 +1,9 @@
 #include "platform/qt/qt_backend.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QFont>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
@@ -11,13 +11,13 @@
 #include <QWindow>
 
 #include "platform/qt/dialogs.h"
+#include "platform/qt/display_probe.h"
 #include "platform/qt/drop_receiver.h"
 #include "platform/qt/fontconfig_ahead.h"
-#include "platform/qt/window_zoom.h"
-#include "platform/qt/display_probe.h"
 #include "platform/qt/gadgets.h"
 #include "platform/qt/qt_backend_impl.h"
 #include "platform/qt/thread_handoff.h"
+#include "platform/qt/window_zoom.h"
 #include "platform/qt/windows.h"
 #include "state/object_ids.h"
 
@@ -36,7 +36,6 @@ QWidget* StatusBarOf(QWidget* window) {
 // ---- Threads ------------------------------------------------------------------------
 
 bool QtBackend::OnGuiThread() const { return QThread::currentThread() == hub_->thread(); }
-
 
 // ---- Life ----------------------------------------------------------------------------
 
@@ -398,7 +397,8 @@ std::vector<std::string> QtBackend::DroppedFiles() {
 
 void QtBackend::SetWindowTitle(int id, std::string_view title) {
   Post([this, id, title = std::string(title)] {
-    if (QWidget* window = registry_.WindowWidget(id)) window->setWindowTitle(QString::fromStdString(title));
+    if (QWidget* window = registry_.WindowWidget(id))
+      window->setWindowTitle(QString::fromStdString(title));
   });
 }
 

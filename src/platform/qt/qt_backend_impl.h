@@ -146,8 +146,8 @@ class QtBackend final : public ui::Backend, public ui::ToolsBackend {
   std::unique_ptr<MenuSet> menus_;
   std::map<int, std::unique_ptr<PreviewPresenter>> presenters_;
   std::unique_ptr<QtFileWatcher> watcher_;
-  std::vector<std::string> dropped_;  // of the last drop
-  int lastPattern_ = -1;  // of the last file requester
+  std::vector<std::string> dropped_;      // of the last drop
+  int lastPattern_ = -1;                  // of the last file requester
   std::map<int, IconImages> iconImages_;  // by icon list
 
   // Tool calls.

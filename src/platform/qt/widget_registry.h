@@ -11,8 +11,17 @@
 namespace qtui {
 
 enum class WidgetKind {
-  Window, Frame, Button, Text, TextField, ImageView, StatusBar,
-  ListBox, DropDownList, IconList, InsetPanel,
+  Window,
+  Frame,
+  Button,
+  Text,
+  TextField,
+  ImageView,
+  StatusBar,
+  ListBox,
+  DropDownList,
+  IconList,
+  InsetPanel,
 };
 
 // List boxes, drop-down lists and icon lists: their state is the selection.

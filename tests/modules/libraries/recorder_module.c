@@ -41,7 +41,8 @@ static void Number(char* out, int32_t v) {
   char digits[12];
   int d = 0, n = 0;
   if (v < 0) out[n++] = '-', v = -v;
-  do digits[d++] = (char)('0' + v % 10), v /= 10; while (v > 0);
+  do digits[d++] = (char)('0' + v % 10), v /= 10;
+  while (v > 0);
   while (d > 0) out[n++] = digits[--d];
   out[n] = 0;
 }
@@ -62,7 +63,8 @@ TAVREL_MODULE_EXPORT int32_t TAVREL_CALL SkinModuleInfo(TavrelHostApi* api) {
 TAVREL_MODULE_EXPORT int32_t TAVREL_CALL InitSkinModule(TavrelHostApi* api) {
   int i;
   host = api;
-  for (i = 0; i < 7 && api->hostVersion && api->hostVersion[i]; ++i) version[i] = api->hostVersion[i];
+  for (i = 0; i < 7 && api->hostVersion && api->hostVersion[i]; ++i)
+    version[i] = api->hostVersion[i];
   version[i] = 0;
   SkinModuleInfo(api);
   api->moduleVersion = version;
@@ -76,9 +78,18 @@ TAVREL_MODULE_EXPORT int32_t TAVREL_CALL BuildToolsMenu(TavrelMenuList* list) {
   return 0;
 }
 
-TAVREL_MODULE_EXPORT int32_t TAVREL_CALL NewSkin(void) { Record("NewSkin", 0); return 0; }
-TAVREL_MODULE_EXPORT int32_t TAVREL_CALL LoadSkin(void) { Record("LoadSkin", 0); return 0; }
-TAVREL_MODULE_EXPORT int32_t TAVREL_CALL Reload(void) { Record("Reload", 0); return 0; }
+TAVREL_MODULE_EXPORT int32_t TAVREL_CALL NewSkin(void) {
+  Record("NewSkin", 0);
+  return 0;
+}
+TAVREL_MODULE_EXPORT int32_t TAVREL_CALL LoadSkin(void) {
+  Record("LoadSkin", 0);
+  return 0;
+}
+TAVREL_MODULE_EXPORT int32_t TAVREL_CALL Reload(void) {
+  Record("Reload", 0);
+  return 0;
+}
 
 TAVREL_MODULE_EXPORT int32_t TAVREL_CALL MenuHandler(int32_t item) {
   char text[24] = "Handler ";
@@ -93,8 +104,8 @@ TAVREL_MODULE_EXPORT int32_t TAVREL_CALL SwitchIntoView(int32_t view) {
   return 0;
 }
 
-TAVREL_MODULE_EXPORT int32_t TAVREL_CALL EventHandler(int32_t event, int32_t gadget, int32_t menuItem,
-                                                     int32_t window) {
+TAVREL_MODULE_EXPORT int32_t TAVREL_CALL EventHandler(int32_t event, int32_t gadget,
+                                                      int32_t menuItem, int32_t window) {
   char text[64] = "Event ";
   int n = 6;
   Number(text + n, event);
