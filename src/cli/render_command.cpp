@@ -242,7 +242,7 @@ int RenderModule(const Options& o) {
     screens::PreviewSurface surface;
     screens::ModuleFrameImages images;
     screens::DrawModuleFrame(surface.Canvas(), *module, state::App().CurrentView.load(), images);
-    if (!app::SaveByExtension(app::ImageOfSurface(surface), o.output)) {
+    if (!app::SaveByExtension(screens::ImageOfSurface(surface), o.output)) {
       std::fprintf(stderr, "tavrel render: %s: the file could not be written\n", o.output.c_str());
       code = 1;
     }
@@ -294,7 +294,7 @@ int RunRender(const std::vector<std::string>& args) {
   screens::DrawBuiltInFrame(frame, o.view);
 
   std::string error;
-  if (!app::SaveByExtension(app::ImageOfSurface(surface), o.output, &error)) {
+  if (!app::SaveByExtension(screens::ImageOfSurface(surface), o.output, &error)) {
     std::fprintf(stderr, "tavrel render: %s: the file could not be written (%s)\n",
                  o.output.c_str(), error.c_str());
     return 1;
