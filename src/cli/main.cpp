@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/gui_options.h"
 #include "app/program_texts.h"
 #include "cli/check_command.h"
-#include "cli/gui_options.h"
 #include "cli/render_command.h"
 #include "cli/skins_command.h"
 #include "os/file_io.h"
@@ -81,10 +81,10 @@ int main(int argc, char** argv) {
   if (args[0] == "render") return cli::RunRender({args.begin() + 1, args.end()});
   if (args[0] == "check") return cli::RunCheck({args.begin() + 1, args.end()});
   if (args[0] == "skins") return cli::RunSkins({args.begin() + 1, args.end()});
-  if (cli::IsGuiOption(args[0])) {
+  if (app::IsGuiOption(args[0])) {
     app::ProgramOptions options;
     std::string error;
-    if (!cli::ParseGuiOptions(args, options, &error)) {
+    if (!app::ParseGuiOptions(args, options, &error)) {
       std::fprintf(stderr, "tavrel: %s (see tavrel --help)\n", error.c_str());
       return 2;
     }

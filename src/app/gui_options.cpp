@@ -1,11 +1,11 @@
-#include "cli/gui_options.h"
+#include "app/gui_options.h"
 
 #include <charconv>
 #include <filesystem>
 
 #include "app/zoom.h"
 
-namespace cli {
+namespace app {
 
 bool IsGuiOption(const std::string& arg) {
   if (arg == "--zoom" || arg.starts_with("--zoom=") || arg == "--no-watch") return true;
@@ -56,4 +56,4 @@ bool ParseGuiOptions(const std::vector<std::string>& args, app::ProgramOptions& 
   return true;
 }
 
-}  // namespace cli
+}  // namespace app
