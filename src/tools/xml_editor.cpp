@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/image_file_requester.h"
 #include "app/live_reload.h"
 #include "os/file_io.h"
 #include "platform/ui_tools.h"
@@ -15,6 +14,7 @@
 #include "state/app_state.h"
 #include "state/object_ids.h"
 #include "tools/colour_picker.h"
+#include "tools/image_file_requester.h"
 
 namespace tools {
 
@@ -80,7 +80,7 @@ void ChooseBitmap(const BitmapRow& row) {
   // The requester opens in the skin folder on the bitmap's current file.
   const std::string current = skin::TheSkin().*row.name;
   const std::string chosen =
-      app::ImageFileRequester(row.requesterTitle, EditorPath(current), true, true, true, false);
+      ImageFileRequester(row.requesterTitle, EditorPath(current), true, true, true, false);
   if (chosen.empty()) return;
   ui::SetGadgetText(row.field, chosen);
   ApplyEditorChange(row.kind, 0);
