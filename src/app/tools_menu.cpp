@@ -5,9 +5,9 @@
 
 #include "app/live_reload.h"
 #include "app/main_window.h"
-#include "app/module_hooks.h"
 #include "app/program_texts.h"
 #include "app/zoom.h"
+#include "modules/module_hooks.h"
 #include "platform/ui.h"
 #include "skin/skin_loading.h"
 #include "state/app_state.h"
@@ -33,9 +33,9 @@ void Close(std::vector<MenuItem>& m) { m.push_back({MenuItemKind::CloseSubmenu, 
 void SkinModuleSubmenu(std::vector<MenuItem>& m) {
   Open(m, "Skin Module");
   Item(m, ids::kMenuBuiltInSimulation, "Vantiro");
-  const auto& modules = TheModuleHooks().modules;
-  if (!modules.empty()) Separator(m);
-  for (const ModuleListEntry& e : modules)
+  const auto& found = modules::TheModuleHooks().modules;
+  if (!found.empty()) Separator(m);
+  for (const modules::ModuleListEntry& e : found)
     m.push_back(
         {MenuItemKind::Item, ids::kMenuBuiltInSimulation + e.number, e.name + " " + e.version});
   Close(m);
@@ -98,7 +98,7 @@ void RebuildToolsMenu(int mode) {
     return;
   }
 
-  const ModuleHooks& hooks = TheModuleHooks();
+  const modules::ModuleHooks& hooks = modules::TheModuleHooks();
   if (hooks.offersNewSkin) Item(m, ids::kMenuNewSkin, "New Skin");
   if (hooks.offersLoadSkin) Item(m, ids::kMenuLoadSkin, "Load Skin");
   if (hooks.offersNewSkin || hooks.offersLoadSkin) Separator(m);
@@ -131,7 +131,7 @@ void ReturnToBuiltInSimulation() {
   state::PauseRendering();
   auto& app = state::App();
   const bool wasActive = app.ActiveModule.exchange(0) != 0;
-  ModuleHooks& hooks = TheModuleHooks();
+  modules::ModuleHooks& hooks = modules::TheModuleHooks();
   if (wasActive && hooks.unload) hooks.unload();
   RebuildToolsMenu(0);
   skin::LoadStartupSkin();
@@ -142,7 +142,7 @@ void ReturnToBuiltInSimulation() {
 
 void DispatchMenuCommand(int item) {
   ToolCommands& c = TheToolCommands();
-  ModuleHooks& hooks = TheModuleHooks();
+  modules::ModuleHooks& hooks = modules::TheModuleHooks();
   auto& app = state::App();
   switch (item) {
     case ids::kMenuXmlEditor: Run(c.openXmlEditor); return;
@@ -178,7 +178,7 @@ void DispatchMenuCommand(int item) {
     SetZoom(item - ids::kMenuZoomFirst + 1);
     return;
   }
-  for (const ModuleListEntry& e : hooks.modules) {
+  for (const modules::ModuleListEntry& e : hooks.modules) {
     if (ids::kMenuBuiltInSimulation + e.number == item) {
       if (hooks.activate) hooks.activate(e.number);
       break;

@@ -7,11 +7,12 @@
 #include <optional>
 
 #include "app/main_window.h"
-#include "app/module_hooks.h"
+#include "app/program.h"
 #include "app/save_by_extension.h"
 #include "app/screen_capture.h"
 #include "app/screenshots.h"
 #include "modules/host_api.h"
+#include "modules/module_hooks.h"
 #include "modules/module_library.h"
 #include "modules/skin_module.h"
 #include "os/file_io.h"
@@ -217,6 +218,7 @@ int RenderAllViews(const Options& o) {
 int RenderModule(const Options& o) {
   std::error_code ec;
   const std::string path = std::filesystem::absolute(o.module, ec).string();
+  app::ConnectShellServices();
   ui::FramePresenter* presenter = app::BuildMainWindow();
   if (auto* headless = dynamic_cast<ui::HeadlessPresenter*>(presenter)) {
     ui::PointerState pointer;
@@ -237,7 +239,7 @@ int RenderModule(const Options& o) {
   } else {
     // As if the user had clicked the view's button.
     app::SelectView(o.view);
-    if (app::TheModuleHooks().switchIntoView) app::TheModuleHooks().switchIntoView(o.view);
+    if (modules::TheModuleHooks().switchIntoView) modules::TheModuleHooks().switchIntoView(o.view);
     state::App().RenderMode = o.screenshotMode.value_or(false) ? 2 : 1;
     screens::PreviewSurface surface;
     screens::ModuleFrameImages images;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/live_reload.h"
 #include "os/file_io.h"
 #include "platform/ui_tools.h"
 #include "skin/colour_text.h"
@@ -15,6 +14,7 @@
 #include "state/object_ids.h"
 #include "tools/colour_picker.h"
 #include "tools/image_file_requester.h"
+#include "tools/shell_services.h"
 
 namespace tools {
 
@@ -146,7 +146,7 @@ void SaveXml() {
   skin::ReadSkinXml(path);
   skin::LoadSkinBitmaps(os::FolderOf(path));
   // The watcher will report this write; it is ours and already shown.
-  app::NoteOwnSkinWrite();
+  TheShell().NoteOwnSkinWrite();
 }
 
 }  // namespace
