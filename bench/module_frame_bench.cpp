@@ -12,6 +12,7 @@
 #include "screens/preview_surface.h"
 #include "skin/skin_loading.h"
 #include "state/app_state.h"
+#include "state/object_ids.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ void BM_ModuleFrame(benchmark::State& st, const char* library) {
   state::SetAppStateDefaults();
   skin::LoadBuiltInSkin();
   app::ConnectShellServices();
-  auto* presenter = dynamic_cast<ui::HeadlessPresenter*>(app::BuildMainWindow());
+  app::BuildMainWindow();
+  ui::HeadlessPresenter* presenter = ui->Presenter(ids::kMainWindow);
   presenter->SetPointer({150, 318, false, false});
   modules::SetHostPointerSource(presenter);
   modules::UseModuleFile(std::string(TAVREL_EXAMPLE_MODULES) + "/" + library);
