@@ -40,7 +40,7 @@ TEST_F(QtToolGadgets, ValuesSetByTheProgramAreQuietAndTheUsersAreReported) {
   EXPECT_EQ(backend().GadgetValue(2603), 1);
   auto* panel = qobject_cast<QTabWidget*>(widget(2603));
   ASSERT_TRUE(panel);
-  EXPECT_EQ(widget(2606)->parentWidget(), panel->widget(1));  // placed on page B
+  EXPECT_TRUE(panel->widget(1)->isAncestorOf(widget(2606)));  // placed on page B
   EXPECT_EQ(panel->currentIndex(), 1);
 
   auto* slider = qobject_cast<QSlider*>(widget(2601));

@@ -57,7 +57,10 @@ void QtBackend::AddPicture(int window, int id, ui::Rect r) {
   QWidget* view = MakeImageView(parent, r, [this, id, window] {
     hub_->Push({ui::kGadget, id, window, ui::GadgetEvent::Click});
   });
+  // Without a frame the image's first pixel is the widget's own: it lies
+  // exactly at (r.x, r.y), not where the bordered view's frame would begin.
   static_cast<QFrame*>(view)->setFrameStyle(QFrame::NoFrame);
+  view->setGeometry(r.x, r.y, r.w, r.h);
   AddGadget(window, id, WidgetKind::ImageView, view, {}, 0);
 }
 
