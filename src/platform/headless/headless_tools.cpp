@@ -198,4 +198,9 @@ void HeadlessBackend::OnEventTaken(std::function<void(const Event&)> hook) {
   onEventTaken_ = std::move(hook);
 }
 
+void HeadlessBackend::OnMessageShown(std::function<void(const ShownMessage&)> hook) {
+  std::lock_guard lock(mutex_);
+  onMessageShown_ = std::move(hook);
+}
+
 }  // namespace ui

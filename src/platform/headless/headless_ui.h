@@ -261,6 +261,9 @@ class HeadlessBackend : public Backend, public ToolsBackend {
   // Runs once before each WaitWindowEvent/PollWindowEvent returns an event
   // (a test moves the pointer as its scripted events are taken).
   void OnEventTaken(std::function<void(const Event&)> hook);
+  // Runs as each message box is shown (a test looks at the program's state
+  // while the box would wait for an answer).
+  void OnMessageShown(std::function<void(const ShownMessage&)> hook);
 
   // ---- Skin-module windows ----
   void SetWindowTitle(int id, std::string_view title) override;
@@ -310,6 +313,7 @@ class HeadlessBackend : public Backend, public ToolsBackend {
   Rect screen_;
   std::vector<std::uint32_t> screenPixels_;
   std::function<void(const Event&)> onEventTaken_;
+  std::function<void(const ShownMessage&)> onMessageShown_;
 };
 
 // Installs a fresh headless backend for the scope of a test or command and
