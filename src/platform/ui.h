@@ -80,7 +80,8 @@ struct MenuItem {
 };
 
 enum class Icon { None, Error, Question, Warning, Information };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+// SaveDiscardCancel answers AnswerYes for "Save", AnswerNo for "Discard".
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, SaveDiscardCancel };
 enum Answer { AnswerOk = 1, AnswerCancel = 2, AnswerYes = 6, AnswerNo = 7 };
 
 // What the render thread needs to know about the window showing the preview.
