@@ -64,6 +64,9 @@ class ToolsBackend {
   virtual void ActivateWindow(int id) = 0;
   // Moves the client area's top-left corner to (x, y) on the desktop.
   virtual void MoveWindow(int id, int x, int y) = 0;
+  // Moves window `id` beside window `other`, frames included, by BesideFrame
+  // on the work area of other's screen.
+  virtual void PlaceBeside(int id, int other) = 0;
   // From now on pointer moves over the window (and its gadgets) arrive as
   // kPointerMoved, button presses and releases as kPointerButton.
   virtual void WatchPointer(int window) = 0;
@@ -76,6 +79,13 @@ class ToolsBackend {
   virtual Rect PointerScreen() = 0;
   virtual bool GrabScreen(Rect r, std::vector<std::uint32_t>& pixels) = 0;
 };
+
+// Where a window frame of w x h goes beside the frame `other` on `screen`
+// (desktop coordinates): to the right of `other` when it fits there, else to
+// its left, else against the screen edge on the side with more room; its top
+// level with other's top, moved down or up as far as needed to stay on the
+// screen. Returns the frame's top-left corner (w and h as given).
+Rect BesideFrame(Rect other, int w, int h, Rect screen);
 
 // The installed backend's tool calls, or null.
 ToolsBackend* Tools();
@@ -121,6 +131,9 @@ inline void ActivateWindow(int id) {
 }
 inline void MoveWindow(int id, int x, int y) {
   if (ToolsBackend* t = Tools()) t->MoveWindow(id, x, y);
+}
+inline void PlaceBeside(int id, int other) {
+  if (ToolsBackend* t = Tools()) t->PlaceBeside(id, other);
 }
 inline void WatchPointer(int window) {
   if (ToolsBackend* t = Tools()) t->WatchPointer(window);

@@ -138,6 +138,18 @@ void HeadlessBackend::MoveWindow(int id, int x, int y) {
   it->second.client.y = y;
 }
 
+void HeadlessBackend::PlaceBeside(int id, int other) {
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(id), by = windows_.find(other);
+  if (it == windows_.end() || by == windows_.end()) return;
+  const Rect screen =
+      screen_.w > 0 && screen_.h > 0 ? screen_ : Rect{-(1 << 20), -(1 << 20), 1 << 21, 1 << 21};
+  const Rect placed =
+      BesideFrame(by->second.client, it->second.client.w, it->second.client.h, screen);
+  it->second.client.x = placed.x;
+  it->second.client.y = placed.y;
+}
+
 void HeadlessBackend::WatchPointer(int) {}
 
 WindowPointer HeadlessBackend::PointerIn(int object) {

@@ -235,6 +235,8 @@ class HeadlessBackend : public Backend, public ToolsBackend {
   void ShowWindow(int id, bool shown) override;
   void ActivateWindow(int id) override;
   void MoveWindow(int id, int x, int y) override;
+  // Frames are the client areas; the screen is SetScreen's (none: no bound).
+  void PlaceBeside(int id, int other) override;
   void WatchPointer(int window) override;
   WindowPointer PointerIn(int window) override;
   Rect PointerScreen() override;
