@@ -64,8 +64,8 @@ class ToolsBackend {
   virtual void ActivateWindow(int id) = 0;
   // Moves the client area's top-left corner to (x, y) on the desktop.
   virtual void MoveWindow(int id, int x, int y) = 0;
-  // Moves window `id` beside window `other`, frames included, by BesideFrame
-  // on the work area of other's screen.
+  // Moves window `id` beside window `other` (and `other` when needed),
+  // frames included, by BesideFrame on the work area of other's screen.
   virtual void PlaceBeside(int id, int other) = 0;
   // From now on pointer moves over the window (and its gadgets) arrive as
   // kPointerMoved, button presses and releases as kPointerButton.
@@ -81,11 +81,17 @@ class ToolsBackend {
 };
 
 // Where a window frame of w x h goes beside the frame `other` on `screen`
-// (desktop coordinates): to the right of `other` when it fits there, else to
-// its left, else against the screen edge on the side with more room; its top
-// level with other's top, moved down or up as far as needed to stay on the
-// screen. Returns the frame's top-left corner (w and h as given).
-Rect BesideFrame(Rect other, int w, int h, Rect screen);
+// (desktop coordinates), so that neither covers the other: to the right of
+// `other` when it fits there, else to its left; when it fits on neither side
+// but both fit side by side, `other` moves away from the side with more room
+// just far enough; else the window goes against the screen edge on that
+// side. Its top is level with other's top, moved as far as needed to stay on
+// the screen. Returns the window's frame (w and h as given) and where
+// `other`'s frame is then.
+struct Beside {
+  Rect window, other;
+};
+Beside BesideFrame(Rect other, int w, int h, Rect screen);
 
 // The installed backend's tool calls, or null.
 ToolsBackend* Tools();

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
@@ -174,6 +175,10 @@ TEST_F(QtToolGadgets, EditorFormOnRealWidgetsTakesTypedColours) {
   QWidget* editor = widget(tools::editor_ids::kWindow);
   ASSERT_TRUE(editor);
   EXPECT_EQ(editor->size(), QSize(600, 320));
+  // Beside the main window as far as the screen allows, and wholly on it.
+  ASSERT_TRUE(editor->screen());
+  EXPECT_TRUE(editor->screen()->availableGeometry().contains(editor->frameGeometry()));
+  EXPECT_GE(editor->frameGeometry().left(), widget(ids::kMainWindow)->frameGeometry().left());
   ExpectCaptionsFit(editor);
   auto* field = qobject_cast<QLineEdit*>(widget(2058));
   ASSERT_TRUE(field);

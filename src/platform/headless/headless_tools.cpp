@@ -144,10 +144,11 @@ void HeadlessBackend::PlaceBeside(int id, int other) {
   if (it == windows_.end() || by == windows_.end()) return;
   const Rect screen =
       screen_.w > 0 && screen_.h > 0 ? screen_ : Rect{-(1 << 20), -(1 << 20), 1 << 21, 1 << 21};
-  const Rect placed =
+  const Beside placed =
       BesideFrame(by->second.client, it->second.client.w, it->second.client.h, screen);
-  it->second.client.x = placed.x;
-  it->second.client.y = placed.y;
+  it->second.client.x = placed.window.x;
+  it->second.client.y = placed.window.y;
+  by->second.client = placed.other;
 }
 
 void HeadlessBackend::WatchPointer(int) {}

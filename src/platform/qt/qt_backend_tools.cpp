@@ -171,10 +171,11 @@ void QtBackend::PlaceBeside(int id, int other) {
   if (m.isNull()) m = margins(by);
   const QRect frame = by->frameGeometry(), area = screen->availableGeometry();
   const QSize size = w->size().grownBy(m);
-  const ui::Rect at =
+  const ui::Beside at =
       ui::BesideFrame({frame.x(), frame.y(), frame.width(), frame.height()}, size.width(),
                       size.height(), {area.x(), area.y(), area.width(), area.height()});
-  w->setGeometry(at.x + m.left(), at.y + m.top(), w->width(), w->height());
+  if (at.other.x != frame.x()) by->move(by->pos() + QPoint(at.other.x - frame.x(), 0));
+  w->setGeometry(at.window.x + m.left(), at.window.y + m.top(), w->width(), w->height());
 }
 
 void QtBackend::WatchPointer(int window) {
