@@ -4,8 +4,6 @@
 
 namespace ui {
 
-ToolsBackend* Tools() { return dynamic_cast<ToolsBackend*>(&CurrentBackend()); }
-
 Beside BesideFrame(Rect other, int w, int h, Rect screen) {
   const int screenRight = screen.x + screen.w, screenBottom = screen.y + screen.h;
   const int roomRight = screenRight - (other.x + other.w), roomLeft = other.x - screen.x;
