@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/headless/headless_ui.h"
+#include "platform/ui_tools.h"
 
 namespace ui {
 

@@ -19,6 +19,7 @@
 #include "platform/qt/gadgets.h"
 #include "platform/qt/qt_backend_impl.h"
 #include "platform/qt/tool_gadgets.h"
+#include "platform/ui_tools.h"
 
 namespace qtui {
 
