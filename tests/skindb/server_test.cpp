@@ -239,6 +239,31 @@ TEST(SkinDbServer, UsageErrors) {
   EXPECT_EQ(RunSkinDb({"frobnicate"}, &log), 2);
 }
 
+// A port another server listens on is refused, not shared; the options
+// take GNU's forms.
+TEST(SkinDbServer, APortInUseIsRefused) {
+  test::TempFolder dir;
+  test::WriteText(dir.File("getskindbdate.php"), "1\nskins.xml\n");
+  ServeProcess first(dir.Path().string());
+  ASSERT_GT(first.Port(), 0);
+  const std::string port = std::to_string(first.Port());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"serve", dir.Path().string(), "--port", port},
+        {"serve", "--port=" + port, "--host=127.0.0.1", "--", dir.Path().string()}}) {
+    std::string log;
+    EXPECT_EQ(RunSkinDb(args, &log), 1) << log;
+    EXPECT_NE(log.find("cannot listen on 127.0.0.1:" + port + ": address in use"),
+              std::string::npos)
+        << log;
+  }
+  EXPECT_EQ(first.Stop(), 0);
+  std::string log;
+  EXPECT_EQ(RunSkinDb({"serve", dir.Path().string(), "--port"}, &log), 2);
+  EXPECT_NE(log.find("--port needs a number"), std::string::npos) << log;
+  EXPECT_EQ(RunSkinDb({"serve", dir.Path().string(), "--bogus"}, &log), 2);
+  EXPECT_NE(log.find("unknown option \"--bogus\""), std::string::npos) << log;
+}
+
 TEST(Download, BoundedAndNeverLeavesAPartialFile) {
   const std::string endless = "HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\n\r\n" +
                               std::string((64 << 20) + 4096, 'z');
