@@ -26,15 +26,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the program and returns its exit code; stdout+stderr into *output.
-int RunSkinDb(const std::vector<std::string>& args, std::string* output) {
-  std::string command = TAVREL_SKINDB_PROGRAM;
+// Runs `program` and returns its exit code; stdout+stderr into *output.
+int RunProgramOutput(const std::string& program, const std::vector<std::string>& args,
+                     std::string* output) {
+  std::string command = program;
   for (const auto& a : args) command += " '" + a + "'";
   FILE* p = popen((command + " 2>&1").c_str(), "r");
   char buffer[4096];
   std::size_t n;
   while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) output->append(buffer, n);
   return WEXITSTATUS(pclose(p));
+}
+
+int RunSkinDb(const std::vector<std::string>& args, std::string* output) {
+  return RunProgramOutput(TAVREL_SKINDB_PROGRAM, args, output);
 }
 
 // `tavrel-skindb serve` as a child process on a free port.
@@ -250,8 +255,11 @@ TEST(SkinDbServer, APortInUseIsRefused) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"serve", dir.Path().string(), "--port", port},
         {"serve", "--port=" + port, "--host=127.0.0.1", "--", dir.Path().string()}}) {
+    // Bounded: a second server that does listen would serve until stopped.
+    std::vector<std::string> bounded = {"--kill-after=1", "10", TAVREL_SKINDB_PROGRAM};
+    bounded.insert(bounded.end(), args.begin(), args.end());
     std::string log;
-    EXPECT_EQ(RunSkinDb(args, &log), 1) << log;
+    EXPECT_EQ(RunProgramOutput("timeout", bounded, &log), 1) << log;
     EXPECT_NE(log.find("cannot listen on 127.0.0.1:" + port + ": address in use"),
               std::string::npos)
         << log;
