@@ -20,6 +20,7 @@
 #include "skin_screenshot.h"
 #include "skin_sources.h"
 #include "skindb/zip_archive.h"
+#include "text/fnv1a.h"
 
 namespace skindbserver {
 
@@ -45,14 +46,10 @@ struct State {
   std::map<std::string, PublishedSkin> skins;       // by folder
 };
 
-std::uint64_t Fnv(std::uint64_t h, const void* data, std::size_t size) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
-  return h;
-}
-std::uint64_t Fnv(std::uint64_t h, const std::string& s) {
-  h = Fnv(h, s.data(), s.size());
-  return Fnv(h, "\0", 1);
+// A name folded into a running hash, ended by a NUL so that names cannot
+// run into what follows.
+std::uint64_t HashName(std::uint64_t h, const std::string& s) {
+  return text::Fnv1a(std::string_view("\0", 1), text::Fnv1a(s, h));
 }
 
 std::string Hex(std::uint64_t v, int digits) {
@@ -124,16 +121,16 @@ std::string ContentHash(const fs::path& folder, skin::ParsedSkin* parsed, std::s
   auto p = skin::ParseSkinXml(bytes);
   if (!p) return {};
   *parsed = *p;
-  std::uint64_t h = Fnv(0xcbf29ce484222325ull, bytes.data(), bytes.size());
+  std::uint64_t h = text::Fnv1a(bytes);
   for (const std::string* name : {&p->topBitmap, &p->bottomBitmap, &p->menuIconBitmap,
                                   &p->scrollbarBitmap, &p->cheatIconBitmap}) {
-    h = Fnv(h, *name);
+    h = HashName(h, *name);
     std::vector<std::uint8_t> data;
     if (!ReadSmallFile(folder / *name, data)) {
       *why = *name + ": not a readable file";
       return {};
     }
-    h = Fnv(h, data.data(), data.size());
+    h = text::Fnv1a(data, h);
   }
   return Hex(h, 12);
 }
@@ -300,7 +297,7 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
 
   // The catalogue without its date decides whether anything changed.
   const std::string body = Catalogue(0, categories, entries);
-  next.signature = Hex(Fnv(0xcbf29ce484222325ull, body), 16);
+  next.signature = Hex(HashName(text::kFnv1aOffset, body), 16);
   const bool haveCatalogue = fs::is_regular_file(out / kCatalogueName, ec) &&
                              fs::is_regular_file(out / "getskindbdate.php", ec);
   summary->catalogueChanged = !haveCatalogue || next.signature != old.signature;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "os/file_io.h"
+#include "text/fnv1a.h"
 
 #ifndef TAVREL_FONTCONFIG_CONFDIR
 #define TAVREL_FONTCONFIG_CONFDIR "/etc/fonts"
@@ -68,12 +69,6 @@ void StampPath(const std::string& path, std::string& stamp) {
 std::string AbsoluteVariable(const char* name, const std::string& fallback) {
   const char* value = std::getenv(name);
   return value && value[0] == '/' ? std::string(value) : fallback;
-}
-
-std::uint64_t Fnv1a(std::string_view text) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  for (unsigned char c : text) hash = (hash ^ c) * 0x100000001b3ull;
-  return hash;
 }
 
 bool ParseInt(std::string_view text, int& out) {
@@ -196,7 +191,7 @@ std::string FontconfigStamp() {
     StampPath(home + "/.fonts", stamp);
   }
   char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(Fnv1a(stamp)));
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(text::Fnv1a(stamp)));
   return hex;
 }
 
