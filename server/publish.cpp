@@ -30,7 +30,6 @@ namespace {
 
 constexpr const char* kStateFile = ".tavrel-skindb-state";
 constexpr const char* kCatalogueName = "skins.xml";
-constexpr std::uint64_t kMaxSkinFileBytes = 64ull << 20;
 
 struct PublishedSkin {
   std::int32_t id = 0;
@@ -60,7 +59,8 @@ std::string Hex(std::uint64_t v, int digits) {
 
 bool ReadSmallFile(const fs::path& path, std::vector<std::uint8_t>& out) {
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxSkinFileBytes) return false;
+  if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > os::kMaxImageFileBytes)
+    return false;
   return os::ReadWholeFile(path.string(), out);
 }
 

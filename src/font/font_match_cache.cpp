@@ -27,7 +27,6 @@ namespace font {
 namespace {
 
 constexpr std::string_view kHeader = "tavrel font matches 1\n";
-constexpr std::size_t kMaxFileBytes = 64 * 1024;
 constexpr std::size_t kMaxEntries = 64;  // the program asks for a handful
 
 // What identifies a file's content without reading it: modification time to
@@ -99,7 +98,7 @@ FontMatchCache::FontMatchCache(std::string file, std::string stamp)
     : file_(std::move(file)), stamp_(std::move(stamp)) {
   if (file_.empty() || stamp_.empty()) return;
   std::vector<std::uint8_t> bytes;
-  if (!os::ReadWholeFile(file_, bytes, kMaxFileBytes)) return;
+  if (!os::ReadWholeFile(file_, bytes, os::kMaxFontMatchCacheBytes)) return;
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const std::string stampLine = "stamp " + stamp_ + "\n";
   if (!text.starts_with(kHeader) || text.substr(kHeader.size(), stampLine.size()) != stampLine)
