@@ -31,10 +31,7 @@ constexpr const char* kHelp =
     "\n"
     "tavrel --skindb http://HOST:PORT/PATH/ makes the program use such a server.\n";
 
-int Usage(const std::string& why) {
-  std::fprintf(stderr, "tavrel-skindb: %s (see tavrel-skindb --help)\n", why.c_str());
-  return 2;
-}
+int Usage(const std::string& why) { return os::UsageError("tavrel-skindb", why); }
 
 int RunBuild(const std::vector<std::string>& args) {
   os::ParsedArguments parsed;

@@ -26,10 +26,7 @@ constexpr const char* kCheckHelp =
     "              {\"severity\", \"file\", \"message\"} objects\n"
     "  --help      show this text\n";
 
-int Usage(const std::string& message) {
-  std::fprintf(stderr, "tavrel check: %s\n(see tavrel check --help)\n", message.c_str());
-  return 2;
-}
+int Usage(const std::string& message) { return os::UsageError("tavrel check", message); }
 
 std::string JsonString(const std::string& text) {
   std::string out = "\"";

@@ -15,6 +15,7 @@
 #include "cli/gui_options.h"
 #include "cli/render_command.h"
 #include "cli/skins_command.h"
+#include "os/command_line.h"
 #include "os/file_io.h"
 #include "skindb/skindb_url.h"
 #include "text/text_case.h"
@@ -67,10 +68,8 @@ int RunWindowProgram(char** argv) {
 // disk: a path says so; a bare word was more likely a mistyped command.
 int NoSuchSkin(const std::string& skin) {
   if (skin.find(os::kPathSeparator) != std::string::npos || text::EndsWithLower(skin, ".xml"))
-    std::fprintf(stderr, "tavrel: the skin folder \"%s\" does not exist\n", skin.c_str());
-  else
-    std::fprintf(stderr, "tavrel: unknown command \"%s\" (see tavrel --help)\n", skin.c_str());
-  return 2;
+    return os::UsageError("tavrel", "the skin folder \"" + skin + "\" does not exist");
+  return os::UsageError("tavrel", "unknown command \"" + skin + "\"");
 }
 
 }  // namespace
@@ -106,10 +105,7 @@ int main(int argc, char** argv) {
   // tavrel-gui parses the same arguments again.
   app::ProgramOptions options;
   std::string error;
-  if (!cli::ParseGuiOptions(args, options, &error)) {
-    std::fprintf(stderr, "tavrel: %s (see tavrel --help)\n", error.c_str());
-    return 2;
-  }
+  if (!cli::ParseGuiOptions(args, options, &error)) return os::UsageError("tavrel", error);
   std::error_code ec;
   if (!options.skinPath.empty() && !std::filesystem::exists(options.skinPath, ec))
     return NoSuchSkin(options.skinPath);

@@ -63,10 +63,7 @@ constexpr const char* kRenderHelp =
     "  -o, --output FILE    the image file to write\n"
     "  --help               show this text\n";
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "tavrel render: %s\n", message.c_str());
-  return 2;
-}
+int Fail(const std::string& message) { return os::UsageError("tavrel render", message); }
 
 std::optional<int> ParseInt(std::string_view text) {
   int value = 0;
@@ -152,10 +149,8 @@ std::optional<std::string> Apply(std::string_view name, const std::string& v, Op
 std::optional<int> Parse(const std::vector<std::string>& args, Options& o) {
   os::ParsedArguments parsed;
   std::string error;
-  if (!os::ParseArguments(args, kRenderOptions, &parsed, &error))
-    return Fail(error + " (see tavrel render --help)");
-  if (!parsed.operands.empty())
-    return Fail("unexpected \"" + parsed.operands[0] + "\" (see tavrel render --help)");
+  if (!os::ParseArguments(args, kRenderOptions, &parsed, &error)) return Fail(error);
+  if (!parsed.operands.empty()) return Fail("unexpected \"" + parsed.operands[0] + "\"");
   for (const os::ParsedOption& option : parsed.options) {
     if (option.name == "--help") {
       std::fputs(kRenderHelp, stdout);

@@ -44,10 +44,7 @@ constexpr const char* kSkinsHelp =
     "\n"
     "Exit codes: 0 done, 1 the server or the skin failed, 2 wrong usage.\n";
 
-int Usage(const std::string& message) {
-  std::fprintf(stderr, "tavrel skins: %s (see tavrel skins --help)\n", message.c_str());
-  return 2;
-}
+int Usage(const std::string& message) { return os::UsageError("tavrel skins", message); }
 
 int Error(const std::string& message) {
   std::fprintf(stderr, "Error: %s\n", message.c_str());

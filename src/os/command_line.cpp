@@ -1,6 +1,7 @@
 #include "os/command_line.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace os {
 
@@ -112,6 +113,12 @@ bool ParseArguments(std::span<const std::string> args, std::span<const OptionSpe
     if (s.spec->stops) return true;
   }
   return true;
+}
+
+int UsageError(std::string_view who, std::string_view message) {
+  const std::string w(who), m(message);
+  std::fprintf(stderr, "%s: error: %s (see %s --help)\n", w.c_str(), m.c_str(), w.c_str());
+  return 2;
 }
 
 }  // namespace os

@@ -51,4 +51,9 @@ struct ParsedArguments {
 bool ParseArguments(std::span<const std::string> args, std::span<const OptionSpec> specs,
                     ParsedArguments* out, std::string* error);
 
+// Says a usage mistake on stderr the one way every command says it,
+// "WHO: error: MESSAGE (see WHO --help)", and returns exit code 2. `who` is
+// the program and command, "tavrel render".
+int UsageError(std::string_view who, std::string_view message);
+
 }  // namespace os
