@@ -76,10 +76,11 @@ void ToggleWatchFiles() { SetLiveReloadEnabled(!LiveReloadEnabled()); }
 
 enum class Row { Item, Separator, Open, Close };
 
-// An item runs either a command that other parts provide (a slot of
-// ToolCommands, filled with `provider` by InstallToolCommands; an active
-// module's `moduleCommand` takes it over where one is named) or one of this
-// file's own.
+// An item runs either its function directly (`own`), or the command in a
+// slot of ToolCommands, which InstallToolCommands fills with `provider` and
+// tests may fill with their own (an active module's `moduleCommand` takes
+// it over where one is named). A new command is its number, its function
+// and one row here.
 struct ToolsRow {
   Row row;
   int id = 0;
