@@ -71,6 +71,7 @@ int RunProgram(const ProgramOptions& options) {
   TheToolWindowHandlers().skinDatabase = skindb::HandleBrowserEvent;
   TheToolWindowHandlers().closeSkinDatabase = skindb::CloseBrowser;
   TheToolWindowHandlers().skinEditor = tools::HandleSkinEditorEvent;
+  TheToolWindowHandlers().mayCloseSkinEditor = tools::MayCloseSkinEditor;
 
   modules::DiscoverModules(os::ProgramFolder());
   ui::FramePresenter* presenter = BuildMainWindow();
