@@ -13,7 +13,7 @@ void RebuildToolsMenu(int mode);
 void DispatchMenuCommand(int item);
 
 // Commands that other parts of the program provide. An empty hook leaves its
-// menu item without effect until that part is built.
+// menu item without effect.
 struct ToolCommands {
   std::function<void()> openXmlEditor, openIconTool, openSkinDatabase, createZipArchive;
   std::function<void()> exportHelperGraphic, exportBuiltInSkin;

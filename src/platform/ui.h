@@ -206,8 +206,8 @@ class Backend {
   virtual std::vector<std::string> DroppedFiles() { return {}; }
 
   // ---- Lists, the large-icon list, panels, sizable windows ---------------------
-  // (the skin-database browser). The defaults do nothing, so backends that
-  // predate them still build.
+  // (the skin-database browser). The defaults do nothing, so a backend
+  // need not offer them.
   //
   // A window opened with kWindowSizable has a sizing border and a maximise
   // box; its size changes arrive as kResized events.
