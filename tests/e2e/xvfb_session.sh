@@ -30,16 +30,22 @@ e2e_work() {
   work=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-e2e-$1.XXXXXX")
 }
 
-# The display number is chosen here, not by `Xvfb -displayfd`: that option
-# finds a free number by creating listeners on one number after another, and
-# with servers starting and stopping at the same time on a busy machine a
-# client then finds no socket for a server that runs. Numbers come from a
-# range far above the ones such searches (and xvfb-run) use; each is held
-# with flock(1) on a lock file of ours for as long as the test runs (Xvfb
-# inherits the descriptor), so two tests never try the same number. Xvfb
-# takes its own lock file before it listens and exits at once when the
-# number is any other server's (or its socket name is in use in another
-# mount namespace); then the next number is tried.
+# The server runs with -noreset. Without it an X server resets itself each
+# time its last client disconnects, and a client connecting during the reset
+# is turned away: the program, started right after the check below had
+# connected and gone, failed with "could not connect to display" while the
+# server ran on. Under load the reset takes long enough to hit often.
+#
+# The display number is chosen here rather than by `Xvfb -displayfd`, which
+# finds a number by trying to listen on one after another, so two servers
+# starting at once can both seem to have the same one for a moment. Numbers
+# come from a range far above the ones such searches (and xvfb-run) use; each
+# is held with flock(1) on a lock file of ours for as long as the test runs
+# (Xvfb inherits the descriptor, so the number stays held until the server
+# has gone), and two tests never try the same number. Xvfb takes its own
+# lock file before it listens and exits at once when the number is any other
+# server's (or its socket name is in use in another mount namespace); then
+# the next number is tried.
 # The screen gets a height of its own (768 and a little more; XVFB_WIDTH x
 # XVFB_HEIGHT when set): the display counts as ours only once a client sees
 # that size.
@@ -53,12 +59,13 @@ start_xvfb() {
       exec {fd}>&-
       continue
     fi
-    Xvfb ":$n" -screen 0 "${width}x${height}x24" -nolisten tcp >>"${work:-/tmp}/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "${width}x${height}x24" -nolisten tcp -noreset >>"${work:-/tmp}/xvfb.log" 2>&1 &
     pid=$!
     while kill -0 "$pid" 2>/dev/null; do
       geometry=$(DISPLAY=":$n" xdotool getdisplaygeometry 2>/dev/null || true)
       if [[ "$geometry" == "$width $height" ]]; then
         e2e_pids+=("$pid")
+        xvfb_pid=$pid xvfb_geometry="$width $height"
         export DISPLAY=":$n"
         export QT_QPA_PLATFORM=xcb
         return 0
@@ -71,6 +78,16 @@ start_xvfb() {
   echo "Xvfb did not start on any of 50 display numbers" >&2
   cat "${work:-/tmp}/xvfb.log" >&2 || true
   return 1
+}
+
+# What the display looks like now, for a failure's message.
+display_report() {
+  local n=${DISPLAY#:}
+  echo "display $DISPLAY: $(xdotool getdisplaygeometry 2>&1 || true) (ours: ${xvfb_geometry:-?})"
+  echo "Xvfb $xvfb_pid: $(kill -0 "$xvfb_pid" 2>/dev/null && echo running || echo gone)"
+  ls -la /tmp/.X11-unix/ "/tmp/.X$n-lock" 2>&1 | sed 's/^/  /'
+  ss -xlp 2>/dev/null | grep "X11-unix/X$n\b" | sed 's/^/  /'
+  sed 's/^/  xvfb: /' "$work/xvfb.log"
 }
 
 # poll SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds, for at
@@ -105,7 +122,11 @@ start_program() {
   "$@" >"$work/program.log" 2>&1 &
   tavrel_pid=$!
   e2e_pids+=("$tavrel_pid")
-  wid=$(wait_for_window "^$title\$") ||
-    { echo "the main window \"$title\" did not appear" >&2; cat "$work/program.log" >&2; return 1; }
+  if ! wid=$(wait_for_window "^$title\$"); then
+    echo "the main window \"$title\" did not appear" >&2
+    cat "$work/program.log" >&2
+    display_report >&2
+    return 1
+  fi
   main_window_position
 }
