@@ -34,7 +34,8 @@ same_picture() { [[ "$(differing_pixels "$1" "$2")" == "0" ]]; }
 # screen are kept as $work/WHAT-preview.png and $work/WHAT-screen.png beside
 # FILE, and the difference is said.
 wait_for_preview() {
-  local expected=$1 seconds=$2 what=$3 start=$(date +%s%N) deadline=$((SECONDS + $2))
+  local expected=$1 seconds=$2 what=$3 start deadline=$((SECONDS + $2))
+  start=$(date +%s%N)
   while true; do
     grab_preview "$work/now.png"
     if same_picture "$work/now.png" "$expected"; then

@@ -4,14 +4,12 @@
 #                      the run, when it fails
 #   start_xvfb         a private Xvfb; exports DISPLAY
 #   start_program ...  the program, and its main window (wid, main_x, main_y)
-# Everything started is stopped on exit, and e2e_on_exit commands run first.
+# Everything started (the pids in e2e_pids) is stopped on exit.
 e2e_pids=()
-e2e_on_exit=()
 work=""
 e2e_exit() {
   local status=$?
-  local command pid
-  for command in "${e2e_on_exit[@]}"; do eval "$command" || true; done
+  local pid
   for pid in "${e2e_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   # Xvfb removes its socket and lock file as it ends; the display number's
   # lock is released only after that (the script's descriptor closes last).
