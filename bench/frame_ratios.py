@@ -44,8 +44,11 @@ def main():
                         "--benchmark_enable_random_interleaving=true",
                         f"--benchmark_min_time={args.min_time}",
                         f"--benchmark_out={out.name}", "--benchmark_out_format=json"],
-                       check=True, stdout=subprocess.DEVNULL)
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         data = json.load(open(out.name))
+    context = data["context"]
+    print(f"{context.get('host_name', '')}: {context['num_cpus']} CPUs at {context['mhz_per_cpu']} MHz, "
+          f"load {' '.join(f'{x:.1f}' for x in context.get('load_avg', []))}")
     times = {}
     for b in data["benchmarks"]:
         if b.get("run_type") == "iteration":
