@@ -8,7 +8,8 @@
 # server that sends skin archives at a rate that makes the archive take
 # DOWNLOAD_SECONDS (default 5); "Rom View" shown, "Skin Database" opened
 # and moved beside the main window. The pointer then moves over the preview
-# at 100 moves a second (crossing the list's rows, so the frames change) while
+# at 100 moves a second (over the bottom screen's list, crossing its rows, so
+# the frames change) while
 # `x_probe changes` reads the preview off the X server every 2 ms and notes
 # every change: the frames the window really painted. First for 6 s without
 # a download ("idle"), then for DOWNLOAD_SECONDS + 3 s from the double click
@@ -97,9 +98,10 @@ summarise() {
 import statistics, sys
 times = [float(l) for l in open(sys.argv[1]) if l.strip()]
 seconds = float(sys.argv[2])
-gaps = [b - a for a, b in zip(times, times[1:])]
-if not gaps:
-    print("nan nan 0"); sys.exit()
+# The phase's start and end count as edges: a window that paints nothing
+# for its first seconds has a gap that long.
+edges = [0.0] + times + [seconds * 1000]
+gaps = [b - a for a, b in zip(edges, edges[1:])]
 print(f"{statistics.median(gaps):.1f} {max(gaps):.1f} {len(times) / seconds:.1f}")
 PY
 }
@@ -131,21 +133,26 @@ session() {  # build label run
     local bx=$X by=$Y
     local px=$((mx + 10)) py=$((my + 10))
     # Idle: the pointer crossing the list's rows, no download.
-    "$probe" move $((px + 20)) $((py + 30)) 200 150 6 100 &
+    "$probe" move $((px + 20)) $((py + 215)) 200 160 6 100 &
+    local mover=$!
     "$probe" changes "$px" "$py" 256 392 6 >"$dir/idle.txt"
-    wait %1 2>/dev/null || true
+    wait "$mover" || true
     # Download: double-click the first skin, the same pointer moves.
     local span=$((download_seconds + 3))
     xdotool mousemove --sync $((bx + 130 + 90)) $((by + 10 + 120)) click --repeat 2 --delay 80 1
-    "$probe" move $((px + 20)) $((py + 30)) 200 150 "$span" 100 &
+    "$probe" move $((px + 20)) $((py + 215)) 200 160 "$span" 100 &
+    mover=$!
     "$probe" changes "$px" "$py" 256 392 "$span" >"$dir/download.txt"
-    wait %1 2>/dev/null || true
+    wait "$mover" || true
     installed=no
     ls "$dir/Tavrel SkinDB Temp/"*/skin.xml >/dev/null 2>&1 && installed=yes
     echo "$label $run idle $(summarise "$dir/idle.txt" 6) download $(summarise "$dir/download.txt" "$span") installed $installed" >>"$work/results"
     kill "$tavrel_pid" 2>/dev/null || true
   )
-  xvfb_cleanup
+  for pid in "${xvfb_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   xvfb_pids=()
 }
 
