@@ -109,10 +109,12 @@ PY
 session() {  # build label run
   local build=$1 label=$2 run=$3 dir="$work/$2-$3"
   mkdir -p "$dir"
-  XVFB_WIDTH=2048 start_xvfb
+  local rc=0
+  XVFB_WIDTH=2048 start_xvfb || return 1
   (
+    set -e
     cd "$dir"
-    work=$dir start_program "$build/src/tavrel" --skindb "$url"
+    work=$dir start_program "$build/src/tavrel" --skindb "$url" || exit 1
     main=$wid
     xdotool windowmove --sync "$main" 1100 40 || xdotool windowmove "$main" 1100 40
     sleep 0.3
@@ -122,7 +124,7 @@ session() {  # build label run
     xdotool mousemove --sync $((mx + 325)) $((my + 280)) click 1 # Tools
     sleep 0.4
     xdotool key Down Return
-    browser=$(wait_for_window '^Skin Database$')
+    browser=$(wait_for_window '^Skin Database$') || exit 1
     xdotool windowmove "$browser" 0 0
     for _ in $(seq 1 100); do
       [[ $(ls "$dir/Tavrel SkinDB Temp/" 2>/dev/null | grep -c '\.png$') -ge 3 ]] && break
@@ -148,21 +150,33 @@ session() {  # build label run
     ls "$dir/Tavrel SkinDB Temp/"*/skin.xml >/dev/null 2>&1 && installed=yes
     echo "$label $run idle $(summarise "$dir/idle.txt" 6) download $(summarise "$dir/download.txt" "$span") installed $installed" >>"$work/results"
     kill "$tavrel_pid" 2>/dev/null || true
-  )
+  ) || rc=$?
   for pid in "${xvfb_pids[@]}"; do
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
   xvfb_pids=()
+  return "$rc"
+}
+
+# Another X server starting at the same moment can take our display away
+# (tests of other builds on a shared machine): such a session is run again.
+measured() {
+  for _ in 1 2 3; do
+    rm -rf "$work/$2-$3"
+    session "$@" && return 0
+    echo "session $2 $3 failed; once more" >&2
+  done
+  return 1
 }
 
 for run in $(seq 1 "$runs"); do
   if ((run % 2)); then
-    session "$build_a" A "$run"
-    session "$build_b" B "$run"
+    measured "$build_a" A "$run"
+    measured "$build_b" B "$run"
   else
-    session "$build_b" B "$run"
-    session "$build_a" A "$run"
+    measured "$build_b" B "$run"
+    measured "$build_a" A "$run"
   fi
 done
 
