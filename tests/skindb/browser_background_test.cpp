@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "browser_fixture.h"
-#include "catalogue_text.h"
+#include "served_catalogue.h"
 #include "skin/skin.h"
 #include "skindb/cache_folder.h"
 #include "skindb/install_skin.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "browser_fixture.h"
-#include "catalogue_text.h"
+#include "served_catalogue.h"
 #include "skindb/cache_folder.h"
 #include "skindb/skin_icon.h"
 #include "skindb_server.h"
