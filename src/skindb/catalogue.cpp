@@ -175,6 +175,17 @@ void XMLCALL OnText(void* data, const XML_Char* s, int len) {
     st->name.OnText(st->depth, s, len);
 }
 
+// A control character (C0, DEL or C1) in a name could start a line of its
+// own, or steer the terminal, wherever the name is printed.
+bool HasControlCharacter(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
+    if (c < 0x20 || c == 0x7F || (c == 0xC2 && next >= 0x80 && next < 0xA0)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string NormaliseCatalogue(std::span<const std::uint8_t> bytes) {
@@ -191,11 +202,14 @@ std::optional<Catalogue> ParseCatalogue(std::string_view normalised) {
   if (!st.rootIsSkinDb) return std::nullopt;
 
   Catalogue& c = st.catalogue;
+  std::erase_if(c.categories, [](const CatalogueCategory& category) {
+    return HasControlCharacter(category.name);
+  });
   std::vector<CatalogueSkin> kept;
   kept.reserve(c.skins.size());
   for (CatalogueSkin& skin : c.skins) {
     if (IsBareFileName(skin.screenshotFile) && IsBareFileName(skin.archiveFile) &&
-        !ArchiveFolderName(skin.archiveFile).empty())
+        !ArchiveFolderName(skin.archiveFile).empty() && !HasControlCharacter(skin.name))
       kept.push_back(std::move(skin));
     else
       ++c.skinsLeftOut;
