@@ -200,24 +200,24 @@ std::string ContentHash(const fs::path& folder, skin::ParsedSkin* parsed, std::s
   return Hex(h, 12);
 }
 
-// Why the skin in `folder` cannot be published, one line each: a link out of
-// SKINS_DIR (`root`, canonical) on the way to its folder, its skin.xml or a
-// bitmap (nothing behind such a link is read), else the errors the skin
-// checker finds. The checker's warnings go to *warnings.
+// Why the skin in `folder` cannot be published, one line each: its folder,
+// its skin.xml or a bitmap resolves outside SKINS_DIR (`root`, canonical)
+// through a link or "..", and nothing there is read; else the errors the
+// skin checker finds. The checker's warnings go to *warnings.
 std::vector<std::string> Refusals(const fs::path& root, const fs::path& folder,
                                   std::vector<std::string>* warnings) {
   const std::string base = folder.string() + "/";
   if (const std::string to = LinkOutOf(root, folder); !to.empty())
-    return {"the folder is a link out of the skins folder (to " + to + ")"};
+    return {"the folder leads out of the skins folder (to " + to + ")"};
   if (const std::string to = LinkOutOf(root, base + "skin.xml"); !to.empty())
-    return {"skin.xml: a link out of the skins folder (to " + to + ")"};
+    return {"skin.xml: leads out of the skins folder (to " + to + ")"};
   std::vector<std::string> refusals;
   std::vector<std::uint8_t> bytes;
   if (ReadSmallFile(base + "skin.xml", bytes))
     if (const auto parsed = skin::ParseSkinXml(bytes))
       for (const std::string& name : BitmapNames(*parsed)) {
         const std::string to = name.empty() ? std::string() : LinkOutOf(root, base + name);
-        const std::string line = name + ": a link out of the skins folder (to " + to + ")";
+        const std::string line = name + ": leads out of the skins folder (to " + to + ")";
         if (!to.empty() && std::find(refusals.begin(), refusals.end(), line) == refusals.end())
           refusals.push_back(line);
       }
