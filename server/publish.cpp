@@ -441,9 +441,13 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
     if (error) *error = skinsDir + ": " + ec.message();
     return false;
   }
-  Build build{skinsDir, out,  canonicalRoot,
-              old,      next, static_cast<std::int64_t>(std::time(nullptr)),
-              summary};
+  Build build{.root = skinsDir,
+              .out = out,
+              .canonicalRoot = canonicalRoot,
+              .old = old,
+              .next = next,
+              .now = static_cast<std::int64_t>(std::time(nullptr)),
+              .summary = summary};
   const CategoryList categories = AssignCategoryIds(sources, old, next);
 
   std::vector<CatalogueSkinEntry> entries;
