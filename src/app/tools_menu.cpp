@@ -9,7 +9,6 @@
 #include "app/program_texts.h"
 #include "app/zoom.h"
 #include "platform/ui.h"
-#include "skin/skin_loading.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
 #include "state/render_pause.h"
@@ -35,9 +34,13 @@ void SkinModuleSubmenu(std::vector<MenuItem>& m) {
   Item(m, ids::kMenuBuiltInSimulation, "Vantiro");
   const auto& modules = TheModuleHooks().modules;
   if (!modules.empty()) Separator(m);
+  // A library that reported no name (or could not be loaded) shows its file
+  // name rather than a blank row.
   for (const ModuleListEntry& e : modules)
-    m.push_back(
-        {MenuItemKind::Item, ids::kMenuBuiltInSimulation + e.number, e.name + " " + e.version});
+    m.push_back({MenuItemKind::Item, ids::kMenuBuiltInSimulation + e.number,
+                 !e.name.empty()     ? e.name + " " + e.version
+                 : e.version.empty() ? e.fileName
+                                     : e.fileName + " " + e.version});
   Close(m);
 }
 
@@ -89,6 +92,7 @@ void RebuildToolsMenu(int mode) {
     Close(m);
     SkinModuleSubmenu(m);
     ui::BuildMenu(ids::kToolsMenu, m);
+    ui::SetMenuChecked(ids::kMenuBuiltInSimulation, true);  // the active simulation
     // The screenshot option shows its check mark on every rebuild, whatever
     // its value; the colour option never does.
     ui::SetMenuChecked(ids::kMenuScreenshotMode, true);
@@ -128,13 +132,19 @@ void RebuildToolsMenu(int mode) {
 }
 
 void ReturnToBuiltInSimulation() {
-  state::PauseRendering();
   auto& app = state::App();
-  const bool wasActive = app.ActiveModule.exchange(0) != 0;
+  // Already the built-in simulation: nothing to switch back from, and the
+  // loaded skin stays as it is.
+  if (app.ActiveModule.load() == 0) return;
+  state::PauseRendering();
+  app.ActiveModule = 0;
   ModuleHooks& hooks = TheModuleHooks();
-  if (wasActive && hooks.unload) hooks.unload();
+  if (hooks.unload) hooks.unload();
   RebuildToolsMenu(0);
-  skin::LoadStartupSkin();
+  // The skin loaded before the module came back (read again, as "Reload"
+  // does), not the start-up skin: SkinXmlPath still names it, and "Save Skin
+  // As" copies what it names. Reading it writes both status fields.
+  ReloadCurrentSkin();
   RestoreViewButtons();
   state::ResumeRendering();
   ui::SetWindowTitle(ids::kMainWindow, kMainWindowTitle);

@@ -22,8 +22,9 @@ struct ToolCommands {
 };
 ToolCommands& TheToolCommands();
 
-// Switches back to the built-in simulation: unloads an active module,
-// rebuilds the menu and loads the start-up skin.
+// Switches back to the built-in simulation: unloads the active module,
+// rebuilds the menu and reloads the skin that was loaded before it. Does
+// nothing while no module is active.
 void ReturnToBuiltInSimulation();
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "app/screen_capture.h"
 #include "modules/host_images.h"
+#include "modules/module_library.h"
 #include "modules/module_text.h"
 #include "skin/colour_text.h"
 #include "skin/skin.h"
@@ -189,6 +190,7 @@ int32_t TAVREL_CALL GetHostInfo(int32_t kind, TavrelTextBuffer* text) {
     case TAVREL_INFO_CURRENT_VIEW:
       info = ToModuleText(std::to_string(state::App().CurrentView.load()));
       break;
+    case TAVREL_INFO_INTERFACE: info = ToModuleText(InterfaceVersionText()); break;
     default: break;
   }
   if (text && text->chars && text->capacity >= 1) {

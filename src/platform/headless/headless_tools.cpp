@@ -138,7 +138,10 @@ void HeadlessBackend::MoveWindow(int id, int x, int y) {
   it->second.client.y = y;
 }
 
-void HeadlessBackend::WatchPointer(int) {}
+void HeadlessBackend::WatchPointer(int window) {
+  std::lock_guard lock(mutex_);
+  if (auto it = windows_.find(window); it != windows_.end()) it->second.pointerWatched = true;
+}
 
 WindowPointer HeadlessBackend::PointerIn(int object) {
   std::lock_guard lock(mutex_);
