@@ -194,8 +194,7 @@ TEST_F(AtomicWrite, WritesThroughLinksAndKeepsHardLinks) {
 }
 
 TEST_F(AtomicWrite, PreparedWritesChangeNothingUntilCommitted) {
-  const std::string kept = dir.File("kept"), linked = dir.File("linked"),
-                    other = dir.File("other");
+  const std::string kept = dir.File("kept"), linked = dir.File("linked"), other = dir.File("other");
   test::WriteText(kept, "old");
   ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
   test::WriteText(linked, "old linked");
