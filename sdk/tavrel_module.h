@@ -35,7 +35,7 @@
  *
  *   A module that can also make do with an older host returns that older
  *   minor and asks the host's minor at run time with TavrelHostMinor(api)
- *   before it calls a newer function. Hosts of minor 0 did not check
+ *   before it calls a newer function. Hosts of minor 0 do not check
  *   TavrelModuleApiMinor; TavrelHostMinor answers 0 for them.
  *
  *   Minors: 0 the 29 host functions below; 1 TavrelModuleApiMinor and
