@@ -31,6 +31,12 @@ bool Fail(std::string* error, std::string text) {
   return false;
 }
 
+// Fail for the functions that hand out a prepared write.
+std::nullptr_t Refused(std::string* error, std::string text) {
+  Fail(error, std::move(text));
+  return nullptr;
+}
+
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
@@ -149,16 +155,15 @@ std::unique_ptr<PreparedWrite> PreparedWrite::Prepare(const std::string& path,
   struct stat old;
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists) {
-    if (!S_ISREG(old.st_mode))
-      return Fail(error, Quoted(path) + " is not a regular file."), nullptr;
+    if (!S_ISREG(old.st_mode)) return Refused(error, Quoted(path) + " is not a regular file.");
     // Root passes access() for any file, so the mode's write bits are
     // checked as well: a file the user made read-only stays as it is.
     if ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
-      return Fail(error, Quoted(path) + " is read-only."), nullptr;
+      return Refused(error, Quoted(path) + " is read-only.");
   } else if (errno == ENOTDIR) {
-    return Fail(error, FolderError(folder, ENOTDIR)), nullptr;
+    return Refused(error, FolderError(folder, ENOTDIR));
   } else if (errno != ENOENT) {
-    return Fail(error, Quoted(path) + " cannot be written: " + std::strerror(errno) + "."), nullptr;
+    return Refused(error, Quoted(path) + " cannot be written: " + std::strerror(errno) + ".");
   }
 
   auto write = std::unique_ptr<PreparedWrite>(new PreparedWrite);
@@ -188,9 +193,9 @@ std::unique_ptr<PreparedWrite> PreparedWrite::Prepare(const std::string& path,
     // file gets the usual 0666 less the umask.
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
                 exists ? 0600 : 0666);
-    if (fd < 0 && errno != EEXIST) return Fail(error, FolderError(folder, errno)), nullptr;
+    if (fd < 0 && errno != EEXIST) return Refused(error, FolderError(folder, errno));
   }
-  if (fd < 0) return Fail(error, FolderError(folder, EEXIST)), nullptr;
+  if (fd < 0) return Refused(error, FolderError(folder, EEXIST));
 
   bool ok = WriteAll(fd, data.data(), data.size());
   if (ok && exists) {
@@ -204,7 +209,7 @@ std::unique_ptr<PreparedWrite> PreparedWrite::Prepare(const std::string& path,
   ok = (::close(fd) == 0) && ok;
   if (!ok) {
     ::unlink(temp.c_str());
-    return Fail(error, Quoted(path) + " could not be written: " + std::strerror(e) + "."), nullptr;
+    return Refused(error, Quoted(path) + " could not be written: " + std::strerror(e) + ".");
   }
   write->temp_ = temp;
   return write;
