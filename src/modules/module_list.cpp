@@ -25,7 +25,7 @@ ModuleEntry DescribeModule(int number, const std::string& absolutePath) {
   e.number = number;
   e.fileName = std::filesystem::path(absolutePath).filename().string();
   e.path = absolutePath;
-  if (auto library = ModuleLibrary::Open(e.path, &e.refusal)) {
+  if (auto library = ModuleLibrary::Open(e.path)) {
     TavrelHostApi table{};
     FillHostPart(table);
     if (library->Entry().SkinModuleInfo) library->Entry().SkinModuleInfo(&table);

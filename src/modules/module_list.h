@@ -12,7 +12,6 @@ struct ModuleEntry {
   std::string fileName;               // bare file name
   std::string path;                   // absolute path the library is loaded from
   std::string name, version, author;  // from SkinModuleInfo; empty when it could not be loaded
-  std::string refusal;                // why it could not be loaded ("" when it could)
 };
 
 // "pi_" or "pia_" (case-sensitive), then anything, then the platform's
