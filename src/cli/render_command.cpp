@@ -26,6 +26,7 @@
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
 #include "state/fonts.h"
+#include "state/object_ids.h"
 
 namespace cli {
 
@@ -214,15 +215,16 @@ int RenderAllViews(const Options& o) {
 // The library is loaded from the path its author names (made absolute), on
 // the headless window layer, so a module's build can render it without a
 // display.
-int RenderModule(const Options& o) {
+int RenderModule(const Options& o, ui::HeadlessBackend& headless) {
   std::error_code ec;
   const std::string path = std::filesystem::absolute(o.module, ec).string();
   ui::FramePresenter* presenter = app::BuildMainWindow();
-  if (auto* headless = dynamic_cast<ui::HeadlessPresenter*>(presenter)) {
+  // The pointer the module is told of: the preview of the headless main window.
+  if (ui::HeadlessPresenter* preview = headless.Presenter(ids::kMainWindow)) {
     ui::PointerState pointer;
     if (o.px != screens::kOutsideX || o.py != screens::kOutsideY)
       pointer.x = o.px, pointer.y = o.py;
-    headless->SetPointer(pointer);
+    preview->SetPointer(pointer);
   }
   modules::SetHostPointerSource(presenter);
   modules::UseModuleFile(path);
@@ -277,7 +279,7 @@ int RunRender(const std::vector<std::string>& args) {
     if (shown.title == "Error") return 1;  // missing bitmaps: the message was printed
   prepared.wait();
 
-  if (!o.module.empty()) return RenderModule(o);
+  if (!o.module.empty()) return RenderModule(o, *backend);
   if (o.view <= 0) return RenderAllViews(o);
 
   screens::FrameInput input;

@@ -158,7 +158,8 @@ void OpenSkinEditor() {
   }
   const skin::Skin& s = skin::TheSkin();
   if (!ui::OpenWindow(kWindow, {0, 0, 600, 320}, "Vantiro XML Skin Editor",
-                      ui::kWindowTitleBar | ui::kWindowSystemMenu | ui::kWindowCentred))
+                      ui::kWindowTitleBar | ui::kWindowSystemMenu | ui::kWindowCentred |
+                          ui::kWindowKeepsPreviewForeground))
     return;
   ui::AddFrame(kWindow, 0, {10, 10, 280, 80}, "Skin Info");
   ui::AddText(kWindow, 0, {20, 30, 80, 20}, "Name/Version");

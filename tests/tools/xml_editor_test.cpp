@@ -26,6 +26,11 @@ class SkinEditor : public SkinFolderTest {
 TEST_F(SkinEditor, FormShowsTheSkinAndTheTransparencyList) {
   EXPECT_EQ(ui_->Window(kWindow)->title, "Vantiro XML Skin Editor");
   EXPECT_EQ(ui_->Window(kWindow)->client.w, 600);
+  // The preview it edits stays in the foreground while the editor is active;
+  // it is no main window and takes no drops.
+  EXPECT_EQ(ui_->Window(kWindow)->flags &
+                (ui::kWindowMain | ui::kWindowAcceptsDrops | ui::kWindowKeepsPreviewForeground),
+            ui::kWindowKeepsPreviewForeground);
   EXPECT_EQ(ui_->GadgetText(kName), "New Skin");
   EXPECT_EQ(ui_->GadgetText(kVersion), "1.0");
   EXPECT_EQ(ui_->GadgetText(kAuthor), "Author");

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "state/object_ids.h"
-
 namespace ui {
 
 // ---- HeadlessPresenter ---------------------------------------------------------
@@ -139,6 +137,7 @@ bool HeadlessBackend::OpenWindow(int id, Rect client, std::string_view title, un
                                  int parent) {
   std::lock_guard lock(mutex_);
   windows_[id] = {client, std::string(title), flags, parent};
+  if (flags & kWindowMain) mainWindow_ = id;
   return true;
 }
 
@@ -382,11 +381,11 @@ std::string HeadlessBackend::FolderRequester(std::string_view text, std::string_
 
 Event HeadlessBackend::WaitWindowEvent() {
   RunPostedCalls();
-  Event e{kClose, 0, ids::kMainWindow, GadgetEvent::Click};
+  Event e;
   std::function<void(const Event&)> hook;
   {
     std::lock_guard lock(mutex_);
-    if (events_.empty()) return e;
+    if (events_.empty()) return {kClose, 0, mainWindow_, GadgetEvent::Click};
     e = events_.front();
     events_.pop_front();
     hook = onEventTaken_;
