@@ -8,6 +8,9 @@ namespace app {
 // every event while their window exists. Empty until those tools are built.
 struct ToolWindowHandlers {
   void (*skinEditor)(int, int, int, int) = nullptr;
+  // Asked before the editor closes (its close box, the main window's):
+  // false keeps it, and the program, running.
+  bool (*mayCloseSkinEditor)() = nullptr;
   void (*iconTool)(int, int, int, int) = nullptr;
   // The skin database tells a click from a double click: it gets the event.
   void (*skinDatabase)(const ui::Event&) = nullptr;

@@ -85,6 +85,7 @@ int RunProgram(const ProgramOptions& options) {
   TheToolWindowHandlers().closeSkinDatabase = skindb::CloseBrowser;
   commands.openXmlEditor = tools::OpenSkinEditor;
   TheToolWindowHandlers().skinEditor = tools::HandleSkinEditorEvent;
+  TheToolWindowHandlers().mayCloseSkinEditor = tools::MayCloseSkinEditor;
 
   modules::DiscoverModules(os::ProgramFolder());
   ui::FramePresenter* presenter = BuildMainWindow();

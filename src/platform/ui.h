@@ -117,7 +117,8 @@ struct MenuItem {
 };
 
 enum class Icon { None, Error, Question, Warning, Information };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+// SaveDiscardCancel answers AnswerYes for "Save", AnswerNo for "Discard".
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, SaveDiscardCancel };
 enum Answer { AnswerOk = 1, AnswerCancel = 2, AnswerYes = 6, AnswerNo = 7 };
 
 // The pointer relative to a window's client area (or to the first pixel of
@@ -250,6 +251,7 @@ class Backend {
   virtual void ShowWindow(int id, bool shown) = 0;
   virtual void ActivateWindow(int id) = 0;
   virtual void MoveWindow(int id, int x, int y) = 0;
+  virtual void PlaceBeside(int id, int other) = 0;
   virtual void WatchPointer(int window) = 0;
   virtual WindowPointer PointerIn(int object) = 0;
   virtual Rect PointerScreen() = 0;

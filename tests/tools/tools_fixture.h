@@ -29,6 +29,7 @@ class SkinFolderTest : public ::testing::Test {
     app::TheToolWindowHandlers() = {};
     app::TheToolCommands().openXmlEditor = tools::OpenSkinEditor;
     app::TheToolWindowHandlers().skinEditor = tools::HandleSkinEditorEvent;
+    app::TheToolWindowHandlers().mayCloseSkinEditor = tools::MayCloseSkinEditor;
     app::BuildMainWindow();
     using skin::BuiltInImage;
     skin::WriteBuiltInText(dir.File("skin.xml"), skin::NewSkinTemplate);

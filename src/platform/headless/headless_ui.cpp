@@ -329,15 +329,26 @@ bool HeadlessBackend::MenuChecked(int item) {
 
 int HeadlessBackend::MessageBox(std::string_view title, std::string_view text, Icon icon,
                                 Buttons buttons) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   int answer;
   if (!script_.empty()) {
     answer = script_.front();
     script_.pop_front();
   } else {
-    answer = (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel) ? AnswerNo : AnswerOk;
+    // "Discard" for SaveDiscardCancel: it writes nothing and ends the question.
+    answer = (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ||
+              buttons == Buttons::SaveDiscardCancel)
+                 ? AnswerNo
+                 : AnswerOk;
   }
   shown_.push_back({std::string(title), std::string(text), icon, buttons, answer});
+  if (onMessageShown_) {
+    const auto hook = onMessageShown_;
+    const ShownMessage shown = shown_.back();
+    lock.unlock();
+    hook(shown);
+    lock.lock();
+  }
   if (echo_) {
     // CR LF line breaks become plain newlines on a terminal.
     std::string plain;

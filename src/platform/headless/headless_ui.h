@@ -236,6 +236,8 @@ class HeadlessBackend final : public Backend {
   void ShowWindow(int id, bool shown) override;
   void ActivateWindow(int id) override;
   void MoveWindow(int id, int x, int y) override;
+  // Frames are the client areas; the screen is SetScreen's (none: no bound).
+  void PlaceBeside(int id, int other) override;
   void WatchPointer(int window) override;
   WindowPointer PointerIn(int window) override;
   Rect PointerScreen() override;
@@ -262,6 +264,9 @@ class HeadlessBackend final : public Backend {
   // Runs once before each WaitWindowEvent/PollWindowEvent returns an event
   // (a test moves the pointer as its scripted events are taken).
   void OnEventTaken(std::function<void(const Event&)> hook);
+  // Runs as each message box is shown (a test looks at the program's state
+  // while the box would wait for an answer).
+  void OnMessageShown(std::function<void(const ShownMessage&)> hook);
 
   // ---- Skin-module windows ----
   void SetWindowTitle(int id, std::string_view title) override;
@@ -312,6 +317,7 @@ class HeadlessBackend final : public Backend {
   Rect screen_;
   std::vector<std::uint32_t> screenPixels_;
   std::function<void(const Event&)> onEventTaken_;
+  std::function<void(const ShownMessage&)> onMessageShown_;
 };
 
 // Installs a fresh headless backend for the scope of a test or command and
