@@ -27,7 +27,10 @@ std::u32string DecodeUtf8(std::string_view utf8) {
   std::size_t i = 0;
   while (i < utf8.size()) {
     const auto b = static_cast<unsigned char>(utf8[i++]);
-    const int extra = b >= 0xC2 && b < 0xE0 ? 1 : b >= 0xE0 && b < 0xF0 ? 2 : b >= 0xF0 && b < 0xF5 ? 3 : 0;
+    const int extra = b >= 0xC2 && b < 0xE0   ? 1
+                      : b >= 0xE0 && b < 0xF0 ? 2
+                      : b >= 0xF0 && b < 0xF5 ? 3
+                                              : 0;
     if (b < 0x80) {
       out += b;
       continue;
@@ -39,7 +42,8 @@ std::u32string DecodeUtf8(std::string_view utf8) {
     const char32_t least = extra == 3 ? 0x10000 : extra == 2 ? 0x800 : 0x80;
     char32_t c = b & (0x3F >> extra);
     int k = 0;
-    for (; k < extra && i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80; ++k)
+    for (; k < extra && i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80;
+         ++k)
       c = (c << 6) | (static_cast<unsigned char>(utf8[i++]) & 0x3F);
     out += k < extra || c < least || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000) ? kReplacement : c;
   }

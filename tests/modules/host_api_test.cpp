@@ -88,11 +88,8 @@ TEST_F(HostApi, ColourTexts) {
   // Characters, as the module wrote them: "°°" is one piece, and a
   // character outside the BMP (a surrogate pair) counts once by its code.
   EXPECT_EQ(api.ColourFromHex(u"\u00B0\u00B00000"), 9 + 8 * 256);
-  EXPECT_EQ(api.ColourFromHex(u"\u00A0"
-                              u"FF00FF"),
-            (105 * 16 + 15) + 0xF0 * 256 + 0x0F * 65536);
-  EXPECT_EQ(api.ColourFromHex(u"FF\U0001F600"
-                              u"0FF"),
+  EXPECT_EQ(api.ColourFromHex(u"\u00A0FF00FF"), (105 * 16 + 15) + 0xF0 * 256 + 0x0F * 65536);
+  EXPECT_EQ(api.ColourFromHex(u"FF\U0001F6000FF"),
             255 + ((0x1F600 - 55) * 16) * 256 + 0xFF * 65536);
 }
 

@@ -73,12 +73,12 @@ TEST(ColourText, FromHexWithoutValidation) {
       {"\u00B0\u00B00000", 9 + 8 * 256},
       // A leading no-break space is no space (only character 32 is trimmed):
       // it is the first digit of red, 105 * 16 + 15, and the pieces shift.
-      {"\u00A0" "FF00FF", (105 * 16 + 15) + 0xF0 * 256 + 0x0F * 65536},
-      {"  \u00A0" "FF00FF  ", (105 * 16 + 15) + 0xF0 * 256 + 0x0F * 65536},
+      {"\u00A0FF00FF", (105 * 16 + 15) + 0xF0 * 256 + 0x0F * 65536},
+      {"  \u00A0FF00FF  ", (105 * 16 + 15) + 0xF0 * 256 + 0x0F * 65536},
       // A three-byte character is one character: the blue piece is "FF".
-      {"\u6F22" "0" "00FF", (0x6F22 - 55) * 16 + 0xFF * 65536},
+      {"\u6F22000FF", (0x6F22 - 55) * 16 + 0xFF * 65536},
       // A four-byte character likewise; the seventh character is ignored.
-      {"00" "\U0001F600" "0" "FF" "\U0001F600", ((0x1F600 - 55) * 16) * 256 + 0xFF * 65536},
+      {"00\U0001F6000FF\U0001F600", ((0x1F600 - 55) * 16) * 256 + 0xFF * 65536},
   };
   for (const auto& c : cases) EXPECT_EQ(ColourFromHex(c.text), c.colour) << '"' << c.text << '"';
 }

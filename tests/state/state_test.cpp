@@ -30,7 +30,7 @@ TEST(HexToInt, ConvertsWithoutValidating) {
       // U+6F22 (three bytes) and U+1F600 (four bytes) one digit each.
       {"\u00B0", 121},
       {"\u00B0\u00B0", 121 * 16 + 121},
-      {"\u00A0" "1", 105 * 16 + 1},
+      {"\u00A01", 105 * 16 + 1},
       {"\u6F22", 0x6F22 - 55},
       {"\U0001F600", 0x1F600 - 55},
       // A byte that starts no character counts as U+FFFD.
