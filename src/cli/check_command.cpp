@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "os/command_line.h"
 #include "skin/skin_check.h"
 #include "skin/skin_loading.h"
 
@@ -25,10 +26,7 @@ constexpr const char* kCheckHelp =
     "              {\"severity\", \"file\", \"message\"} objects\n"
     "  --help      show this text\n";
 
-int Usage(const std::string& message) {
-  std::fprintf(stderr, "tavrel check: %s\n(see tavrel check --help)\n", message.c_str());
-  return 2;
-}
+int Usage(const std::string& message) { return os::UsageError("tavrel check", message); }
 
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
@@ -75,25 +73,23 @@ void Print(const skin::CheckResult& result, bool json) {
 }  // namespace
 
 int RunCheck(const std::vector<std::string>& args) {
-  std::string path;
-  bool convert = false, json = false;
-  for (const std::string& a : args) {
-    if (a == "--help" || a == "-h") {
-      std::fputs(kCheckHelp, stdout);
-      return 0;
-    }
-    if (a == "--convert") {
-      convert = true;
-    } else if (a == "--json") {
-      json = true;
-    } else if (!a.empty() && a[0] == '-') {
-      return Usage("unknown option \"" + a + "\"");
-    } else if (path.empty()) {
-      path = a;
-    } else {
-      return Usage("one PATH only (got \"" + path + "\" and \"" + a + "\")");
-    }
+  static constexpr os::OptionSpec kOptions[] = {
+      {"--help", "-h", os::OptionValue::None, {}, {}, true},
+      {"--convert"},
+      {"--json"},
+  };
+  os::ParsedArguments parsed;
+  std::string error;
+  if (!os::ParseArguments(args, kOptions, &parsed, &error)) return Usage(error);
+  if (parsed.Has("--help")) {
+    std::fputs(kCheckHelp, stdout);
+    return 0;
   }
+  const bool convert = parsed.Has("--convert"), json = parsed.Has("--json");
+  if (parsed.operands.size() > 1)
+    return Usage("one PATH only (got \"" + parsed.operands[0] + "\" and \"" + parsed.operands[1] +
+                 "\")");
+  const std::string path = parsed.operands.empty() ? std::string() : parsed.operands[0];
   if (path.empty()) return Usage("PATH is missing: a skin folder or its skin.xml");
 
   const std::string xml = skin::SkinXmlPathFor(path);

@@ -21,7 +21,7 @@ std::string ColourToHex(Colour colour) {
 
 Colour ColourFromHex(std::string_view text) {
   // Counted in characters, not bytes: "°°0000" reads "°°" as its red piece.
-  const std::u32string characters = text::DecodeUtf8(text);
+  const std::u32string characters = text::CodePointsOf(text);
   std::u32string_view t = characters;
   while (!t.empty() && t.front() == U' ') t.remove_prefix(1);
   while (!t.empty() && t.back() == U' ') t.remove_suffix(1);

@@ -21,9 +21,6 @@ namespace skindb {
 
 namespace {
 
-constexpr std::int64_t kMaxSkinXmlBytes = 16 << 20;
-constexpr std::int64_t kMaxBitmapBytes = 64 << 20;
-
 bool Fail(std::string* error, const std::string& why) {
   if (error) *error = why;
   return false;
@@ -97,7 +94,7 @@ bool WriteSkinArchive(const std::string& skinXmlPath, const std::string& zipPath
   if (skinXmlPath.empty()) return Fail(error, "no skin file is loaded");
   std::vector<std::uint8_t> xml;
   time_t xmlTime = 0;
-  if (!ReadRegularFile(skinXmlPath, kMaxSkinXmlBytes, xml, &xmlTime))
+  if (!ReadRegularFile(skinXmlPath, os::kMaxSkinXmlBytes, xml, &xmlTime))
     return Fail(error, skinXmlPath + ": cannot be read");
   const auto parsed = skin::ParseSkinXml(xml);
   if (!parsed) return Fail(error, skinXmlPath + ": not a well-formed skin file");
@@ -136,7 +133,7 @@ bool WriteSkinArchive(const std::string& skinXmlPath, const std::string& zipPath
     }
     std::vector<std::uint8_t> bytes;
     time_t mtime = 0;
-    if (!ReadRegularFile(folder + *name, kMaxBitmapBytes, bytes, &mtime)) {
+    if (!ReadRegularFile(folder + *name, os::kMaxImageFileBytes, bytes, &mtime)) {
       ok = Fail(error, folder + *name + ": cannot be read");
       break;
     }

@@ -15,6 +15,6 @@ std::int32_t HexToInt(std::u32string_view characters) {
   return static_cast<std::int32_t>(value);
 }
 
-std::int32_t HexToInt(std::string_view utf8) { return HexToInt(text::DecodeUtf8(utf8)); }
+std::int32_t HexToInt(std::string_view utf8) { return HexToInt(text::CodePointsOf(utf8)); }
 
 }  // namespace state

@@ -89,7 +89,7 @@ int DecimalChannel(const std::string& text) {
 // A hexadecimal channel: HexToInt of the first two characters, at most 255
 // (characters outside 0-9 and A-F can give more).
 int HexChannel(const std::string& text) {
-  const std::u32string characters = text::DecodeUtf8(text);
+  const std::u32string characters = text::CodePointsOf(text);
   const std::u32string_view firstTwo = std::u32string_view(characters).substr(0, 2);
   return std::clamp(static_cast<int>(state::HexToInt(firstTwo)), 0, 255);
 }
