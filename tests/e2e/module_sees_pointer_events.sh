@@ -7,33 +7,28 @@
 # title of a window it opens when it is unloaded (Tools > Skin Module >
 # Vantiro).
 set -euo pipefail
-tavrel=$1
-module=$2
-work=$(mktemp -d)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/xvfb_session.sh"
-trap 'xvfb_cleanup; rm -rf "$work"' EXIT
+e2e_work module-events
 
-cp "$tavrel" "$(dirname "$tavrel")/tavrel-gui" "$work/"
-cp "$module" "$work/pia_recorder.so"
+# The program looks for modules in its own folder only; it is two
+# executables that live side by side.
+cp "$1" "$(dirname "$1")/tavrel-gui" "$work/"
+cp "$2" "$work/pia_recorder.so"
 
 start_xvfb
-"$work/tavrel" >"$work/program.log" 2>&1 &
-xvfb_pids+=($!)
-wid=$(wait_for_window '^Tavrel - Recorder$') ||
-  { echo "the module's window title did not appear" >&2; cat "$work/program.log" >&2; exit 1; }
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+TAVREL_E2E_TITLE="Tavrel - Recorder" start_program "$work/tavrel"
 
 # Over the top screen: a move, then a click.
-xdotool mousemove --sync $((X + 100)) $((Y + 100))
-xdotool mousemove --sync $((X + 120)) $((Y + 110)) click 1
+xdotool mousemove --sync $((main_x + 100)) $((main_y + 100))
+xdotool mousemove --sync $((main_x + 120)) $((main_y + 110)) click 1
 # Tools (client 290..359, 260..299) > Skin Module (last) > Vantiro (first).
-xdotool mousemove --sync $((X + 325)) $((Y + 280)) click 1
+xdotool mousemove --sync $((main_x + 325)) $((main_y + 280)) click 1
 sleep 0.4
 xdotool key Up Right
 sleep 0.3
 xdotool key Return
-log=$(wait_for_window 'Unload' 50) ||
+log=$(wait_for_window 'Unload' 10) ||
   { echo "the module was not unloaded" >&2; cat "$work/program.log" >&2; exit 1; }
 trace=$(xdotool getwindowname "$log")
 for expected in "Event 512 0 0 2000;" "Event 513 0 0 2000;Event 514 0 0 2000;"; do
