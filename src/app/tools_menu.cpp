@@ -5,11 +5,11 @@
 
 #include "app/live_reload.h"
 #include "app/main_window.h"
-#include "app/module_hooks.h"
 #include "app/program_texts.h"
 #include "app/screenshots.h"
 #include "app/skin_file_commands.h"
 #include "app/zoom.h"
+#include "modules/module_hooks.h"
 #include "platform/ui.h"
 #include "skindb/browser_window.h"
 #include "skindb/zip_archive.h"
@@ -38,11 +38,11 @@ void Close(std::vector<MenuItem>& m) { m.push_back({MenuItemKind::CloseSubmenu, 
 void SkinModuleSubmenu(std::vector<MenuItem>& m) {
   Open(m, "Skin Module");
   Item(m, ids::kMenuBuiltInSimulation, "Vantiro");
-  const auto& modules = TheModuleHooks().modules;
-  if (!modules.empty()) Separator(m);
+  const auto& found = modules::TheModuleHooks().modules;
+  if (!found.empty()) Separator(m);
   // A library that reported no name (or could not be loaded) shows its file
   // name rather than a blank row.
-  for (const ModuleListEntry& e : modules)
+  for (const modules::ModuleListEntry& e : found)
     m.push_back({MenuItemKind::Item, ids::kMenuBuiltInSimulation + e.number,
                  !e.name.empty()     ? e.name + " " + e.version
                  : e.version.empty() ? e.fileName
@@ -91,7 +91,7 @@ struct ToolsRow {
   std::function<void()> ToolCommands::*command = nullptr;
   void (*provider)() = nullptr;
   void (*own)() = nullptr;
-  std::function<void()> ModuleHooks::*moduleCommand = nullptr;
+  std::function<void()> modules::ModuleHooks::*moduleCommand = nullptr;
 };
 
 constexpr ToolsRow Separator() { return {Row::Separator}; }
@@ -104,7 +104,7 @@ constexpr ToolsRow Provided(int id, const char* caption,
 // "New Skin" and "Load Skin": an active module may take them over.
 constexpr ToolsRow ModuleMayTake(int id, const char* caption,
                                  std::function<void()> ToolCommands::*command, void (*provider)(),
-                                 std::function<void()> ModuleHooks::*moduleCommand) {
+                                 std::function<void()> modules::ModuleHooks::*moduleCommand) {
   return {Row::Item, id, caption, command, provider, nullptr, moduleCommand};
 }
 constexpr ToolsRow Own(int id, const char* caption, void (*own)()) {
@@ -116,9 +116,9 @@ const ToolsRow kBuiltInToolsMenu[] = {
              skindb::OpenBrowser),
     Separator(),
     ModuleMayTake(ids::kMenuNewSkin, "New Skin", &ToolCommands::newSkin, CreateNewSkin,
-                  &ModuleHooks::newSkin),
+                  &modules::ModuleHooks::newSkin),
     ModuleMayTake(ids::kMenuLoadSkin, "Load Skin", &ToolCommands::loadSkin, LoadSkinFromFile,
-                  &ModuleHooks::loadSkin),
+                  &modules::ModuleHooks::loadSkin),
     Provided(ids::kMenuSaveSkinAs, "Save Skin As", &ToolCommands::saveSkinAs, SaveSkinAs),
     Separator(),
     Open("Skinning Tools"),
@@ -177,7 +177,7 @@ void BuildBuiltInMenu(std::vector<MenuItem>& m) {
 
 // The module's form: its own New/Load Skin offers and entries, balanced.
 void BuildModuleMenu(std::vector<MenuItem>& m) {
-  const ModuleHooks& hooks = TheModuleHooks();
+  const modules::ModuleHooks& hooks = modules::TheModuleHooks();
   if (hooks.offersNewSkin) Item(m, ids::kMenuNewSkin, "New Skin");
   if (hooks.offersLoadSkin) Item(m, ids::kMenuLoadSkin, "Load Skin");
   if (hooks.offersNewSkin || hooks.offersLoadSkin) Separator(m);
@@ -242,7 +242,7 @@ void ReturnToBuiltInSimulation() {
   if (app.ActiveModule.load() == 0) return;
   state::PauseRendering();
   app.ActiveModule = 0;
-  ModuleHooks& hooks = TheModuleHooks();
+  modules::ModuleHooks& hooks = modules::TheModuleHooks();
   if (hooks.unload) hooks.unload();
   RebuildToolsMenu(0);
   // The skin loaded before the module came back (read again, as "Reload"
@@ -259,7 +259,7 @@ void DispatchMenuCommand(int item) {
     if (row->own)
       row->own();
     else if (row->moduleCommand && ModuleActive())
-      Run(TheModuleHooks().*row->moduleCommand);
+      Run(modules::TheModuleHooks().*row->moduleCommand);
     else
       Run(TheToolCommands().*row->command);
     return;
@@ -268,8 +268,8 @@ void DispatchMenuCommand(int item) {
     ReturnToBuiltInSimulation();
     return;
   }
-  ModuleHooks& hooks = TheModuleHooks();
-  for (const ModuleListEntry& e : hooks.modules) {
+  modules::ModuleHooks& hooks = modules::TheModuleHooks();
+  for (const modules::ModuleListEntry& e : hooks.modules) {
     if (ids::kMenuBuiltInSimulation + e.number == item) {
       if (hooks.activate) hooks.activate(e.number);
       break;
