@@ -221,10 +221,9 @@ std::optional<Catalogue> ParseCatalogue(std::string_view normalised) {
 bool IsBareFileName(std::string_view name) {
   if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
   if (name == "skins.xml" || name == "temp_skins.xml") return false;
-  for (char ch : name) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
-  }
+  if (HasControlCharacter(name)) return false;
+  for (char c : name)
+    if (c == '/' || c == '\\' || c == ':') return false;
   return true;
 }
 

@@ -52,7 +52,8 @@ std::string NormaliseCatalogue(std::span<const std::uint8_t> bytes);
 std::optional<Catalogue> ParseCatalogue(std::string_view normalised);
 
 // The file names a catalogue may give for the cache folder: not empty, no
-// separator of any platform, not "." or "..", no control character, at most
+// separator of any platform, not "." or "..", no control character (C0,
+// DEL or C1), at most
 // 255 bytes, and not one of the cache's own catalogue files.
 bool IsBareFileName(std::string_view name);
 

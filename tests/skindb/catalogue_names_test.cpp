@@ -36,6 +36,8 @@ std::string HostileCatalogue() {
         test::SkinElement(id, "1,", name, std::to_string(id) + ".png", std::to_string(id) + ".zip");
     ++id;
   }
+  // The archive's name becomes a folder name that `tavrel skins install` prints.
+  skins += test::SkinElement(id, "1,", "C1 archive", "c1.png", "c1\x9D.zip");
   return test::Catalogue(categories, skins);
 }
 
@@ -48,7 +50,7 @@ TEST(CatalogueNames, SkinsAndCategoriesWithControlCharactersAreLeftOut) {
   EXPECT_EQ(c->categories[0].name, "Good");
   ASSERT_EQ(c->skins.size(), 1u);
   EXPECT_EQ(c->skins[0].name, "Fine");
-  EXPECT_EQ(c->skinsLeftOut, static_cast<int>(std::size(kHostileNames)));
+  EXPECT_EQ(c->skinsLeftOut, static_cast<int>(std::size(kHostileNames)) + 1);
 
   // Printable characters beyond ASCII stay: "ä", "€" (Windows-1252 0xE4, 0x80).
   const std::string plain = test::Catalogue("<category id=\"1\">Gr\xE4n</category>",
