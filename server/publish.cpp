@@ -435,15 +435,9 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
   State next;
   next.nextCategory = old.nextCategory;
   next.nextSkin = old.nextSkin;
-  std::error_code ec;
-  const fs::path canonicalRoot = fs::canonical(skinsDir, ec);
-  if (ec) {
-    if (error) *error = skinsDir + ": " + ec.message();
-    return false;
-  }
   Build build{.root = skinsDir,
               .out = out,
-              .canonicalRoot = canonicalRoot,
+              .canonicalRoot = sources.canonicalRoot,
               .old = old,
               .next = next,
               .now = static_cast<std::int64_t>(std::time(nullptr)),

@@ -33,13 +33,14 @@ struct BuildSummary {
   int broken = 0;     // skins left out
   bool catalogueChanged = false;
   std::int64_t dateStamp = 0;
-  std::vector<SkinReport> leftOut;  // why each skin left out was
+  std::vector<SkinReport> leftOut;  // each skin left out, and why
   std::vector<SkinReport> warned;   // the checker's warnings about published skins
 };
 
 // Runs the build; problems of categories.txt and the progress go to stderr.
 // Returns false (with *error) only when nothing could be published at all
-// (SKINS_DIR unreadable, OUT_DIR not writable).
+// (SKINS_DIR unreadable, its categories.txt a link out of it, OUT_DIR not
+// writable).
 bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
                        BuildSummary* summary, std::string* error);
 

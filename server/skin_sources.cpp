@@ -71,7 +71,12 @@ bool FindSkinSources(const std::string& skinsDir, SkinSources* out, std::string*
   }
   std::map<std::string, SourceSkin> skins;
   const fs::path list = root / "categories.txt";
-  if (const std::string target = LinkOutOf(fs::canonical(root, ec), list); !target.empty()) {
+  out->canonicalRoot = fs::canonical(root, ec);
+  if (ec) {
+    if (error) *error = skinsDir + ": " + ec.message();
+    return false;
+  }
+  if (const std::string target = LinkOutOf(out->canonicalRoot, list); !target.empty()) {
     if (error) *error = list.string() + ": a link out of " + skinsDir + " (to " + target + ")";
     return false;
   }

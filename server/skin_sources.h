@@ -21,6 +21,7 @@ struct SourceSkin {
 };
 
 struct SkinSources {
+  std::filesystem::path canonicalRoot;  // SKINS_DIR with its links resolved
   std::vector<std::string> categories;  // names in order
   std::vector<SourceSkin> skins;        // sorted by folder
   std::vector<std::string> problems;    // lines of categories.txt that were left out
