@@ -228,8 +228,9 @@ TEST(SkinFilePath, JoinsTheAnswerToTheSkinFolder) {
     state::App().SkinXmlPath = c.skinXml;
     EXPECT_EQ(app::SkinFilePath(c.answer), c.path) << c.skinXml << " + " << c.answer;
     // The inverse of what the requester does with an absolute choice.
-    if (c.skinXml[0] == '/' && c.path[0] == '/')
+    if (c.skinXml[0] == '/' && c.path[0] == '/') {
       EXPECT_EQ(app::SkinFilePath(app::RelativePath(os::FolderOf(c.skinXml), c.path)), c.path);
+    }
   }
   state::SetAppStateDefaults();
 }

@@ -209,9 +209,9 @@ TEST_P(CheckTable, ReportsTheFaultWithItsExitCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, CheckTable, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) {
+                         [](const testing::TestParamInfo<Case>& test) {
                            std::string name;
-                           for (const char* p = info.param.name; *p; ++p)
+                           for (const char* p = test.param.name; *p; ++p)
                              name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                            return name;
                          });
