@@ -269,6 +269,7 @@ class Backend {
   // Runs `call` on the main thread, after the calls posted before it, while
   // the main thread waits for or polls events. Any thread may post. A call
   // that has not run when the backend goes away is dropped.
+  // NOLINTNEXTLINE(performance-unnecessary-value-param): a sink, backends move it into a queue
   virtual void PostToMainThread(std::function<void()> call) { call(); }
 
   // ---- Skin-module windows ----
