@@ -37,6 +37,14 @@ target_compile_options(tavrel_warnings INTERFACE
   $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wduplicated-cond>
   $<$<COMPILE_LANG_AND_ID:C,GNU>:-Wduplicated-cond>
   $<$<BOOL:${TAVREL_WERROR}>:-Werror>)
+# Under the sanitizers gcc's flow analysis reports false positives in inlined
+# library code (std::regex, std::string::assign), as gcc's manual warns; the
+# release build checks the same code without them. scripts/test therefore
+# builds the gcc sanitizer trees without TAVREL_WERROR, the clang fuzz tree
+# with it.
+if(TAVREL_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(tavrel_warnings INTERFACE -Wno-maybe-uninitialized -Wno-restrict)
+endif()
 
 # tavrel_link_warnings([folder]): links tavrel_warnings into every library,
 # module and executable defined in the folder and its sub-folders.
