@@ -13,10 +13,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 tavrel=${1:-$root/build/release/src/tavrel}
 seconds=${MEASURE_SECONDS:-5}
 runs=${RUNS:-3}
-work=$(mktemp -d)
 source "$root/tests/e2e/xvfb_session.sh"
 source "$root/tests/e2e/skin_fixture.sh"
-trap 'xvfb_cleanup; rm -rf "$work"' EXIT
+e2e_work workbench
 
 # A screen big enough for the x3 window.
 XVFB_WIDTH=1400 XVFB_HEIGHT=1400 start_xvfb
@@ -24,7 +23,7 @@ XVFB_WIDTH=1400 XVFB_HEIGHT=1400 start_xvfb
 # A skin beside a copy of the program: the start-up skin, watched.
 bin="$work/bin"
 mkdir -p "$bin"
-cp "$tavrel" "$bin/tavrel"
+cp "$tavrel" "$(dirname "$tavrel")/tavrel-gui" "$bin/"
 write_skin "$bin"
 
 ticks_per_second=$(getconf CLK_TCK)

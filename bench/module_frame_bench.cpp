@@ -11,6 +11,7 @@
 #include "screens/preview_surface.h"
 #include "skin/skin_loading.h"
 #include "state/app_state.h"
+#include "state/object_ids.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ void BM_ModuleFrame(benchmark::State& st, const char* library) {
   ui::ScopedHeadlessBackend ui;
   state::SetAppStateDefaults();
   skin::LoadBuiltInSkin();
-  auto* presenter = dynamic_cast<ui::HeadlessPresenter*>(app::BuildMainWindow());
+  app::BuildMainWindow();
+  ui::HeadlessPresenter* presenter = ui->Presenter(ids::kMainWindow);
   presenter->SetPointer({150, 318, false, false});
   modules::SetHostPointerSource(presenter);
   modules::UseModuleFile(std::string(TAVREL_EXAMPLE_MODULES) + "/" + library);

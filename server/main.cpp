@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "os/command_line.h"
 #include "publish.h"
 #include "serve.h"
 
@@ -30,16 +31,15 @@ constexpr const char* kHelp =
     "\n"
     "tavrel --skindb http://HOST:PORT/PATH/ makes the program use such a server.\n";
 
-int Usage(const std::string& why) {
-  std::fprintf(stderr, "tavrel-skindb: %s (see tavrel-skindb --help)\n", why.c_str());
-  return 2;
-}
+int Usage(const std::string& why) { return os::UsageError("tavrel-skindb", why); }
 
 int RunBuild(const std::vector<std::string>& args) {
-  if (args.size() != 2) return Usage("build needs SKINS_DIR and OUT_DIR");
-  skindbserver::BuildSummary summary;
+  os::ParsedArguments parsed;
   std::string error;
-  if (!skindbserver::BuildSkinDatabase(args[0], args[1], &summary, &error)) {
+  if (!os::ParseArguments(args, {}, &parsed, &error)) return Usage(error);
+  if (parsed.operands.size() != 2) return Usage("build needs SKINS_DIR and OUT_DIR");
+  skindbserver::BuildSummary summary;
+  if (!skindbserver::BuildSkinDatabase(parsed.operands[0], parsed.operands[1], &summary, &error)) {
     std::fprintf(stderr, "tavrel-skindb: %s\n", error.c_str());
     return 1;
   }
@@ -52,35 +52,31 @@ int RunBuild(const std::vector<std::string>& args) {
 }
 
 int RunServe(const std::vector<std::string>& args) {
+  static constexpr os::OptionSpec kServeOptions[] = {
+      {"--port", {}, os::OptionValue::Required, "a number"},
+      {"--host", {}, os::OptionValue::Required, "an address"},
+      {"--path", {}, os::OptionValue::Required, "a path"},
+  };
+  os::ParsedArguments parsed;
+  std::string error;
+  if (!os::ParseArguments(args, kServeOptions, &parsed, &error)) return Usage(error);
   skindbserver::ServeOptions o;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (a == "--port") {
-      if (!hasValue) return Usage("--port needs a number");
-      const std::string& v = args[++i];
-      int port = -1;
-      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), port);
-      if (ec != std::errc() || end != v.data() + v.size() || port < 0 || port > 65535)
-        return Usage("--port needs a number from 0 to 65535");
-      o.port = port;
-    } else if (a == "--host") {
-      if (!hasValue) return Usage("--host needs an address");
-      o.host = args[++i];
-    } else if (a == "--path") {
-      if (!hasValue) return Usage("--path needs a path");
-      o.path = args[++i];
-      if (o.path.empty() || o.path.front() != '/') o.path = "/" + o.path;
-      if (o.path.back() != '/') o.path += '/';
-    } else if (!a.empty() && a[0] == '-') {
-      return Usage("unknown option \"" + a + "\"");
-    } else if (o.outDir.empty()) {
-      o.outDir = a;
-    } else {
-      return Usage("serve takes one OUT_DIR");
-    }
+  if (auto v = parsed.Last("--port")) {
+    int port = -1;
+    auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), port);
+    if (ec != std::errc() || end != v->data() + v->size() || port < 0 || port > 65535)
+      return Usage("--port needs a number from 0 to 65535");
+    o.port = port;
   }
-  if (o.outDir.empty()) return Usage("serve needs OUT_DIR");
+  if (auto v = parsed.Last("--host")) o.host = *v;
+  if (auto v = parsed.Last("--path")) {
+    o.path = *v;
+    if (o.path.empty() || o.path.front() != '/') o.path = "/" + o.path;
+    if (o.path.back() != '/') o.path += '/';
+  }
+  if (parsed.operands.size() > 1) return Usage("serve takes one OUT_DIR");
+  if (parsed.operands.empty()) return Usage("serve needs OUT_DIR");
+  o.outDir = parsed.operands[0];
   return skindbserver::Serve(o);
 }
 
@@ -89,7 +85,9 @@ int RunServe(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return Usage("no command given");
+  // --help anywhere before a "--" shows the help, whatever else is given.
   for (const auto& a : args) {
+    if (a == "--") break;
     if (a == "--help" || a == "-h") {
       std::fputs(kHelp, stdout);
       return 0;

@@ -20,6 +20,7 @@
 #include "skin_screenshot.h"
 #include "skin_sources.h"
 #include "skindb/zip_archive.h"
+#include "text/fnv1a.h"
 
 namespace skindbserver {
 
@@ -29,7 +30,6 @@ namespace {
 
 constexpr const char* kStateFile = ".tavrel-skindb-state";
 constexpr const char* kCatalogueName = "skins.xml";
-constexpr std::uint64_t kMaxSkinFileBytes = 64ull << 20;
 
 struct PublishedSkin {
   std::int32_t id = 0;
@@ -45,14 +45,10 @@ struct State {
   std::map<std::string, PublishedSkin> skins;       // by folder
 };
 
-std::uint64_t Fnv(std::uint64_t h, const void* data, std::size_t size) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
-  return h;
-}
-std::uint64_t Fnv(std::uint64_t h, const std::string& s) {
-  h = Fnv(h, s.data(), s.size());
-  return Fnv(h, "\0", 1);
+// A name folded into a running hash, ended by a NUL so that names cannot
+// run into what follows.
+std::uint64_t HashName(std::uint64_t h, const std::string& s) {
+  return text::Fnv1a(std::string_view("\0", 1), text::Fnv1a(s, h));
 }
 
 std::string Hex(std::uint64_t v, int digits) {
@@ -63,7 +59,8 @@ std::string Hex(std::uint64_t v, int digits) {
 
 bool ReadSmallFile(const fs::path& path, std::vector<std::uint8_t>& out) {
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxSkinFileBytes) return false;
+  if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > os::kMaxImageFileBytes)
+    return false;
   return os::ReadWholeFile(path.string(), out);
 }
 
@@ -124,16 +121,16 @@ std::string ContentHash(const fs::path& folder, skin::ParsedSkin* parsed, std::s
   auto p = skin::ParseSkinXml(bytes);
   if (!p) return {};
   *parsed = *p;
-  std::uint64_t h = Fnv(0xcbf29ce484222325ull, bytes.data(), bytes.size());
+  std::uint64_t h = text::Fnv1a(bytes);
   for (const std::string* name : {&p->topBitmap, &p->bottomBitmap, &p->menuIconBitmap,
                                   &p->scrollbarBitmap, &p->cheatIconBitmap}) {
-    h = Fnv(h, *name);
+    h = HashName(h, *name);
     std::vector<std::uint8_t> data;
     if (!ReadSmallFile(folder / *name, data)) {
       *why = *name + ": not a readable file";
       return {};
     }
-    h = Fnv(h, data.data(), data.size());
+    h = text::Fnv1a(data, h);
   }
   return Hex(h, 12);
 }
@@ -185,6 +182,133 @@ void RemoveStale(const fs::path& folder, const std::set<std::string>& keep) {
   }
 }
 
+// Makes OUT_DIR's folders and takes its lock: one build at a time per
+// OUT_DIR, since a second one would interleave its files. The lock is held
+// while the object lives.
+class OutputLock {
+ public:
+  bool Take(const fs::path& out, const std::string& outDir, std::string* error) {
+    std::error_code ec;
+    fs::create_directories(out / "scsmall", ec);
+    fs::create_directories(out / "skinzip", ec);
+    if (!fs::is_directory(out / "scsmall", ec) || !fs::is_directory(out / "skinzip", ec)) {
+      if (error) *error = outDir + ": cannot be created";
+      return false;
+    }
+    fd_ = ::open((out / ".tavrel-skindb-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if (error) *error = outDir + ": another build is running there";
+      return false;
+    }
+    return true;
+  }
+  ~OutputLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+using CategoryList = std::vector<std::pair<std::int32_t, std::string>>;
+
+// Category ids stay what they were in the last build; new names get new ones.
+CategoryList AssignCategoryIds(const SkinSources& sources, const State& old, State& next) {
+  CategoryList categories;
+  for (const auto& name : sources.categories) {
+    auto it = old.categoryIds.find(name);
+    const std::int32_t id = it != old.categoryIds.end() ? it->second : next.nextCategory++;
+    next.categoryIds[name] = id;
+    categories.emplace_back(id, name);
+  }
+  return categories;
+}
+
+// What publishing one skin needs of the build.
+struct Build {
+  fs::path root, out;
+  const State& old;
+  State& next;
+  std::int64_t now;
+  BuildSummary* summary;
+};
+
+// Publishes the skin of `source` into `e`: its id (kept from the last build),
+// and its screenshot and archive, redone only when its content changed.
+// False with *why when the skin is left out.
+bool PublishSkin(Build& b, const SourceSkin& source, CatalogueSkinEntry& e, std::string* why) {
+  const fs::path folder = b.root / source.folder;
+  const std::string hash = ContentHash(folder, &e.parsed, why);
+  if (hash.empty()) return false;
+  std::error_code ec;
+  auto previous = b.old.skins.find(source.folder);
+  PublishedSkin& p = e.published;
+  p.id = previous != b.old.skins.end() ? previous->second.id : b.next.nextSkin++;
+  p.folder = source.folder;
+  p.hash = hash;
+  const bool same = previous != b.old.skins.end() && previous->second.hash == hash &&
+                    fs::is_regular_file(b.out / "scsmall" / previous->second.screenshot, ec) &&
+                    fs::is_regular_file(b.out / "skinzip" / previous->second.archive, ec);
+  if (same) {
+    p.screenshot = previous->second.screenshot;
+    p.archive = previous->second.archive;
+    p.date = previous->second.date;
+    return true;
+  }
+  const std::string stem = std::to_string(p.id) + "-" + hash;
+  p.screenshot = stem + ".png";
+  p.archive = stem + ".zip";
+  p.date = b.now;
+  image::Image shot;
+  if (!RenderSkinScreenshot((folder / "skin.xml").string(), &shot, why)) return false;
+  std::vector<std::uint8_t> png;
+  if (!image::EncodePng24(shot, png, why) ||
+      !os::WriteFileAtomic((b.out / "scsmall" / p.screenshot).string(), png)) {
+    *why = "the screenshot cannot be written";
+    return false;
+  }
+  if (!skindb::WriteSkinArchive((folder / "skin.xml").string(),
+                                (b.out / "skinzip" / p.archive).string(), why)) {
+    fs::remove(b.out / "scsmall" / p.screenshot, ec);
+    return false;
+  }
+  ++b.summary->rebuilt;
+  return true;
+}
+
+// Writes the catalogue and its date stamp when the catalogue changed, and
+// the build state; false with *error when a write fails.
+bool WriteCatalogue(Build& b, const CategoryList& categories,
+                    const std::vector<CatalogueSkinEntry>& entries, const std::string& outDir,
+                    std::string* error) {
+  std::error_code ec;
+  // The catalogue without its date decides whether anything changed.
+  const std::string body = Catalogue(0, categories, entries);
+  b.next.signature = Hex(HashName(text::kFnv1aOffset, body), 16);
+  const bool haveCatalogue = fs::is_regular_file(b.out / kCatalogueName, ec) &&
+                             fs::is_regular_file(b.out / "getskindbdate.php", ec);
+  BuildSummary* summary = b.summary;
+  summary->catalogueChanged = !haveCatalogue || b.next.signature != b.old.signature;
+  b.next.dateStamp =
+      summary->catalogueChanged ? std::max(b.now, b.old.dateStamp + 1) : b.old.dateStamp;
+  summary->dateStamp = b.next.dateStamp;
+  summary->published = static_cast<int>(entries.size());
+  if (summary->catalogueChanged) {
+    const std::string dateText = std::to_string(b.next.dateStamp) + "\n" + kCatalogueName;
+    if (!os::WriteFileAtomic((b.out / kCatalogueName).string(),
+                             Catalogue(b.next.dateStamp, categories, entries)) ||
+        !os::WriteFileAtomic((b.out / "getskindbdate.php").string(), dateText)) {
+      if (error) *error = outDir + ": the catalogue cannot be written";
+      return false;
+    }
+  }
+  if (!os::WriteFileAtomic((b.out / kStateFile).string(), FormatState(b.next))) {
+    if (error) *error = outDir + ": the build state cannot be written";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
@@ -192,42 +316,15 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
   SkinSources sources;
   if (!FindSkinSources(skinsDir, &sources, error)) return false;
   for (const auto& p : sources.problems) std::fprintf(stderr, "tavrel-skindb: %s\n", p.c_str());
-
-  const fs::path out(outDir), root(skinsDir);
-  std::error_code ec;
-  fs::create_directories(out / "scsmall", ec);
-  fs::create_directories(out / "skinzip", ec);
-  if (!fs::is_directory(out / "scsmall", ec) || !fs::is_directory(out / "skinzip", ec)) {
-    if (error) *error = outDir + ": cannot be created";
-    return false;
-  }
-  // One build at a time per OUT_DIR: a second one would interleave its files.
-  const int lock =
-      ::open((out / ".tavrel-skindb-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
-    if (lock >= 0) ::close(lock);
-    if (error) *error = outDir + ": another build is running there";
-    return false;
-  }
-  struct Unlock {
-    int fd;
-    ~Unlock() { ::close(fd); }
-  } unlock{lock};
-  State old = LoadState(out / kStateFile);
+  const fs::path out(outDir);
+  OutputLock lock;
+  if (!lock.Take(out, outDir, error)) return false;
+  const State old = LoadState(out / kStateFile);
   State next;
   next.nextCategory = old.nextCategory;
   next.nextSkin = old.nextSkin;
-  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
-
-  std::vector<std::pair<std::int32_t, std::string>> categories;
-  std::map<std::string, std::int32_t> categoryIdOf;
-  for (const auto& name : sources.categories) {
-    auto it = old.categoryIds.find(name);
-    const std::int32_t id = it != old.categoryIds.end() ? it->second : next.nextCategory++;
-    next.categoryIds[name] = id;
-    categoryIdOf[name] = id;
-    categories.emplace_back(id, name);
-  }
+  Build build{skinsDir, out, old, next, static_cast<std::int64_t>(std::time(nullptr)), summary};
+  const CategoryList categories = AssignCategoryIds(sources, old, next);
 
   std::vector<CatalogueSkinEntry> entries;
   std::set<std::string> screenshots, archives;
@@ -238,89 +335,27 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
     if (progress)
       std::fprintf(stderr, "\r\033[K[%zu/%zu] %s", ++done, sources.skins.size(),
                    source.folder.c_str());
-    const fs::path folder = root / source.folder;
     CatalogueSkinEntry e;
-    std::string hashProblem;
-    const std::string hash = ContentHash(folder, &e.parsed, &hashProblem);
-    auto report = [&](const std::string& why) {
+    std::string why;
+    if (!PublishSkin(build, source, e, &why)) {
       if (progress) std::fputs("\r\033[K", stderr);
-      std::fprintf(stderr, "tavrel-skindb: %s: %s; left out\n", folder.string().c_str(),
-                   why.c_str());
+      std::fprintf(stderr, "tavrel-skindb: %s: %s; left out\n",
+                   (build.root / source.folder).string().c_str(), why.c_str());
       ++summary->broken;
-    };
-    if (hash.empty()) {
-      report(hashProblem);
       continue;
     }
-    auto previous = old.skins.find(source.folder);
-    PublishedSkin& p = e.published;
-    p.id = previous != old.skins.end() ? previous->second.id : next.nextSkin++;
-    p.folder = source.folder;
-    p.hash = hash;
-    const bool same = previous != old.skins.end() && previous->second.hash == hash &&
-                      fs::is_regular_file(out / "scsmall" / previous->second.screenshot, ec) &&
-                      fs::is_regular_file(out / "skinzip" / previous->second.archive, ec);
-    if (same) {
-      p.screenshot = previous->second.screenshot;
-      p.archive = previous->second.archive;
-      p.date = previous->second.date;
-    } else {
-      const std::string stem = std::to_string(p.id) + "-" + hash;
-      p.screenshot = stem + ".png";
-      p.archive = stem + ".zip";
-      p.date = now;
-      image::Image shot;
-      std::string why;
-      if (!RenderSkinScreenshot((folder / "skin.xml").string(), &shot, &why)) {
-        report(why);
-        continue;
-      }
-      std::vector<std::uint8_t> png;
-      if (!image::EncodePng24(shot, png, &why) ||
-          !os::WriteFileAtomic((out / "scsmall" / p.screenshot).string(), png)) {
-        report("the screenshot cannot be written");
-        continue;
-      }
-      if (!skindb::WriteSkinArchive((folder / "skin.xml").string(),
-                                    (out / "skinzip" / p.archive).string(), &why)) {
-        fs::remove(out / "scsmall" / p.screenshot, ec);
-        report(why);
-        continue;
-      }
-      ++summary->rebuilt;
+    for (const auto& c : source.categories) {
+      const auto id = next.categoryIds.find(c);
+      e.categories.push_back(id != next.categoryIds.end() ? id->second : 0);
     }
-    for (const auto& c : source.categories) e.categories.push_back(categoryIdOf[c]);
-    screenshots.insert(p.screenshot);
-    archives.insert(p.archive);
-    next.skins[source.folder] = p;
+    screenshots.insert(e.published.screenshot);
+    archives.insert(e.published.archive);
+    next.skins[source.folder] = e.published;
     entries.push_back(std::move(e));
   }
-
   if (progress) std::fputs("\r\033[K", stderr);
 
-  // The catalogue without its date decides whether anything changed.
-  const std::string body = Catalogue(0, categories, entries);
-  next.signature = Hex(Fnv(0xcbf29ce484222325ull, body), 16);
-  const bool haveCatalogue = fs::is_regular_file(out / kCatalogueName, ec) &&
-                             fs::is_regular_file(out / "getskindbdate.php", ec);
-  summary->catalogueChanged = !haveCatalogue || next.signature != old.signature;
-  next.dateStamp = summary->catalogueChanged ? std::max(now, old.dateStamp + 1) : old.dateStamp;
-  summary->dateStamp = next.dateStamp;
-  summary->published = static_cast<int>(entries.size());
-
-  if (summary->catalogueChanged) {
-    const std::string dateText = std::to_string(next.dateStamp) + "\n" + kCatalogueName;
-    if (!os::WriteFileAtomic((out / kCatalogueName).string(),
-                             Catalogue(next.dateStamp, categories, entries)) ||
-        !os::WriteFileAtomic((out / "getskindbdate.php").string(), dateText)) {
-      if (error) *error = outDir + ": the catalogue cannot be written";
-      return false;
-    }
-  }
-  if (!os::WriteFileAtomic((out / kStateFile).string(), FormatState(next))) {
-    if (error) *error = outDir + ": the build state cannot be written";
-    return false;
-  }
+  if (!WriteCatalogue(build, categories, entries, outDir, error)) return false;
   RemoveStale(out / "scsmall", screenshots);
   RemoveStale(out / "skinzip", archives);
   return true;

@@ -3,9 +3,12 @@
 #include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <thread>
@@ -44,6 +47,32 @@ void ServeFile(const fs::path& file, const char* type, httplib::Response& res) {
     return;
   }
   res.set_content(std::string(bytes.begin(), bytes.end()), type);
+}
+
+// Listening sockets take SO_REUSEADDR alone, so a restart binds at once
+// over connections still in TIME_WAIT, while a port another server listens
+// on stays refused. (The library's default adds SO_REUSEPORT, which lets
+// any number of servers listen on one port and share its connections.)
+void ListenSocketOptions(socket_t sock) {
+  int yes = 1;
+  setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
+// Binds `server` to the options' address; the port it listens on, or -1
+// after saying why not.
+int Bind(httplib::Server& server, const ServeOptions& o) {
+  server.set_socket_options(ListenSocketOptions);
+  errno = 0;
+  const int port = o.port == 0                           ? server.bind_to_any_port(o.host)
+                   : server.bind_to_port(o.host, o.port) ? o.port
+                                                         : -1;
+  if (port > 0) return port;
+  const int why = errno;
+  std::fprintf(stderr, "tavrel-skindb serve: cannot listen on %s:%d%s\n", o.host.c_str(), o.port,
+               why == EADDRINUSE ? ": address in use (another server listens on that port)"
+               : why != 0        ? (": " + std::string(std::strerror(why))).c_str()
+                                 : "");
+  return -1;
 }
 
 }  // namespace
@@ -99,16 +128,8 @@ int Serve(const ServeOptions& o) {
     std::fflush(stdout);
   });
 
-  int port = o.port;
-  if (port == 0) {
-    port = server.bind_to_any_port(o.host);
-  } else if (!server.bind_to_port(o.host, port)) {
-    port = -1;
-  }
-  if (port <= 0) {
-    std::fprintf(stderr, "tavrel-skindb serve: cannot listen on %s:%d\n", o.host.c_str(), o.port);
-    return 1;
-  }
+  const int port = Bind(server, o);
+  if (port <= 0) return 1;
   std::printf("tavrel-skindb: serving %s on http://%s:%d%s\n", o.outDir.c_str(), o.host.c_str(),
               port, o.path.c_str());
   std::fflush(stdout);

@@ -46,9 +46,17 @@ void HandleGadget(int item) {
   }
 }
 
+// Whether the XML editor, if open, may close: unsaved changes are asked about.
+bool MayCloseSkinEditor() {
+  const ToolWindowHandlers& tools = TheToolWindowHandlers();
+  return !tools.mayCloseSkinEditor || !ui::IsWindow(ids::kSkinEditorWindow) ||
+         tools.mayCloseSkinEditor();
+}
+
 void HandleClose(int window) {
   switch (window) {
     case ids::kSkinEditorWindow: {
+      if (!MayCloseSkinEditor()) break;
       ui::CloseWindow(window);
       const std::string path = state::App().SkinXmlPath;
       skin::ReadSkinXml(path);
@@ -76,6 +84,9 @@ ToolWindowHandlers& TheToolWindowHandlers() {
 bool HandleEvent(const ui::Event& e) {
   // The program's own events go nowhere else.
   if (HandleWatchEvent(e)) return true;
+  // The program ends with its main window; the editor's work is asked about
+  // first.
+  if (e.type == ui::kClose && e.window == ids::kMainWindow && !MayCloseSkinEditor()) return true;
   if (e.type == ui::kFilesDropped) {
     LoadDroppedFiles(ui::DroppedFiles());
     UpdateWatchedFiles();

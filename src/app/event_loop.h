@@ -5,9 +5,12 @@
 namespace app {
 
 // Handlers of the tool windows, called with (event, item, item, window) for
-// every event while their window exists. Empty until those tools are built.
+// every event while their window exists. A handler left empty is not called.
 struct ToolWindowHandlers {
   void (*skinEditor)(int, int, int, int) = nullptr;
+  // Asked before the editor closes (its close box, the main window's):
+  // false keeps it, and the program, running.
+  bool (*mayCloseSkinEditor)() = nullptr;
   void (*iconTool)(int, int, int, int) = nullptr;
   // The skin database tells a click from a double click: it gets the event.
   void (*skinDatabase)(const ui::Event&) = nullptr;

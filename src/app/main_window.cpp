@@ -18,7 +18,8 @@ constexpr const char* kViewCaptions[] = {"Main Menu",  "Rom View", "File View",
 ui::FramePresenter* BuildMainWindow() {
   if (!ui::OpenWindow(ids::kMainWindow, {0, 0, 383, 442}, kMainWindowTitle,
                       ui::kWindowTitleBar | ui::kWindowSystemMenu | ui::kWindowMinimiseBox |
-                          ui::kWindowCentred))
+                          ui::kWindowCentred | ui::kWindowMain | ui::kWindowAcceptsDrops |
+                          ui::kWindowKeepsPreviewForeground))
     return nullptr;
   const int w = ids::kMainWindow;
   ui::AddFrame(w, 0, {280, 6, 92, 398}, "");

@@ -10,7 +10,6 @@
 #include "app/main_window.h"
 #include "app/preview_sink.h"
 #include "app/screen_capture.h"
-#include "app/screenshots.h"
 #include "app/skin_file_commands.h"
 #include "app/tools_menu.h"
 #include "app/zoom.h"
@@ -25,7 +24,6 @@
 #include "skindb/browser_window.h"
 #include "skindb/loader_threads.h"
 #include "skindb/skindb_url.h"
-#include "skindb/zip_archive.h"
 #include "state/app_state.h"
 #include "state/fonts.h"
 #include "state/object_ids.h"
@@ -67,24 +65,13 @@ int RunProgram(const ProgramOptions& options) {
   std::string fontError;
   if (!state::CreateFonts(&fontError)) std::fprintf(stderr, "tavrel: %s\n", fontError.c_str());
 
-  ToolCommands& commands = TheToolCommands();
-  commands.newSkin = CreateNewSkin;
-  commands.loadSkin = LoadSkinFromFile;
-  commands.saveSkinAs = SaveSkinAs;
-  commands.exportBuiltInSkin = ExportBuiltInSkin;
-  commands.exportHelperGraphic = ExportHelperGraphic;
-  commands.screenshotCurrentView = ScreenshotCurrentView;
-  commands.screenshotAllViews = [] { ScreenshotAllViews(false); };
-  commands.screenshotComposed = [] { ScreenshotAllViews(true); };
-  commands.openIconTool = tools::OpenMainMenuIconTool;
-  commands.createZipArchive = skindb::CreateSkinArchive;
+  InstallToolCommands();
   TheToolWindowHandlers().iconTool = tools::HandleIconToolEvent;
   skindb::SetBrowserDefaults();
-  commands.openSkinDatabase = skindb::OpenBrowser;
   TheToolWindowHandlers().skinDatabase = skindb::HandleBrowserEvent;
   TheToolWindowHandlers().closeSkinDatabase = skindb::CloseBrowser;
-  commands.openXmlEditor = tools::OpenSkinEditor;
   TheToolWindowHandlers().skinEditor = tools::HandleSkinEditorEvent;
+  TheToolWindowHandlers().mayCloseSkinEditor = tools::MayCloseSkinEditor;
 
   modules::DiscoverModules(os::ProgramFolder());
   ui::FramePresenter* presenter = BuildMainWindow();

@@ -1,10 +1,11 @@
 #pragma once
 // Texts of the shell that name the program.
 
-// The program's version, defined once: the status bar, the Info dialog's
-// title and `tavrel --version` all show it. (A macro so that the texts below
-// stay compile-time literals.)
-#define TAVREL_PROGRAM_VERSION "1.7"
+// The program's version comes from the project's version in CMakeLists.txt,
+// through a generated header: the status bar, the Info dialog's title and
+// `tavrel --version` all show it. (A macro so that the texts below stay
+// compile-time literals.)
+#include "app/program_version.h"
 
 namespace app {
 

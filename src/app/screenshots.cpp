@@ -9,6 +9,7 @@
 #include "skin/skin.h"
 #include "state/app_state.h"
 #include "state/fonts.h"
+#include "state/status_report.h"
 
 namespace app {
 
@@ -112,9 +113,12 @@ void ScreenshotCurrentView() {
   const std::string file = SkinFilePath(ImageFileRequester(
       "Save Screenshot as", os::ProgramFolder() + "screenshot.png", true, true, true, true));
   std::string error;
-  if (!file.empty() &&
-      !SaveByExtension(ScreenCapture(state::App().CurrentView.load()), file, &error))
-    ShowSaveErrors(error);
+  if (!file.empty()) {
+    if (SaveByExtension(ScreenCapture(state::App().CurrentView.load()), file, &error))
+      state::ReportSaved("Screenshot saved:", file);
+    else
+      ShowSaveErrors(error);
+  }
   state::App().RenderMode = 1;
 }
 
@@ -132,7 +136,12 @@ void ScreenshotAllViews(bool composed) {
         SaveByExtension(ComposeOverview(captures), base + "." + ext, &errors);
       else
         errors = SaveViewFiles(captures, base, ext);
-      if (!errors.empty()) ShowSaveErrors(errors);
+      if (!errors.empty())
+        ShowSaveErrors(errors);
+      else if (composed)
+        state::ReportSaved("Screenshot saved:", base + "." + ext);
+      else  // the six files, _menu to _actcheat
+        state::ReportSaved("6 screenshots saved:", base + "_*." + ext);
     }
   }
   // The Main Menu is on show afterwards, also after a cancelled requester.

@@ -12,6 +12,7 @@
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
+#include "state/status_report.h"
 #include "text/text_case.h"
 
 namespace app {
@@ -178,7 +179,10 @@ void SaveSkinAs() {
       AddReason(reasons, error);
     }
   }
-  if (failed > 0) ShowError(NotSavedMessage(reasons));
+  if (failed > 0)
+    ShowError(NotSavedMessage(reasons));
+  else
+    state::ReportSaved("Skin saved:", folder + os::FileNameOf(xml));
 }
 
 void ExportBuiltInSkin() {
@@ -194,7 +198,10 @@ void ExportBuiltInSkin() {
                                         {"scrollbar.bmp", BuiltInImage::DefaultScrollbar},
                                         {"icons_menu.bmp", BuiltInImage::DefaultMenuIcons},
                                         {"icons_cheat.bmp", BuiltInImage::DefaultCheatIcons}});
-  if (!reasons.empty()) ShowError(NotSavedMessage(reasons));
+  if (!reasons.empty())
+    ShowError(NotSavedMessage(reasons));
+  else
+    state::ReportSaved("Halvek Skin exported:", folder + "skin.xml");
 }
 
 void ExportHelperGraphic() {
@@ -205,6 +212,8 @@ void ExportHelperGraphic() {
   std::string error;
   if (!os::WriteFileAtomic(name, os::EmbeddedAsset(skin::kHelperGraphicAsset), &error))
     ShowError(NotSavedMessage(error));
+  else
+    state::ReportSaved("Skin Helper Graphic saved:", name);
 }
 
 }  // namespace app

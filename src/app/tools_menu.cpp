@@ -7,12 +7,18 @@
 #include "app/main_window.h"
 #include "app/module_hooks.h"
 #include "app/program_texts.h"
+#include "app/screenshots.h"
+#include "app/skin_file_commands.h"
 #include "app/zoom.h"
 #include "platform/ui.h"
 #include "skin/skin_loading.h"
+#include "skindb/browser_window.h"
+#include "skindb/zip_archive.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
 #include "state/render_pause.h"
+#include "tools/icon_tool.h"
+#include "tools/xml_editor.h"
 
 namespace app {
 
@@ -47,57 +53,127 @@ void Run(const std::function<void()>& command) {
 
 bool ModuleActive() { return state::App().ActiveModule.load() != 0; }
 
-}  // namespace
+// ---- The options' own commands ------------------------------------------------
 
-ToolCommands& TheToolCommands() {
-  static ToolCommands commands;
-  return commands;
+void ToggleColourDepth() {
+  auto& app = state::App();
+  const bool on = app.ColourMode.load() != 2;
+  app.ColourMode = on ? 2 : 1;
+  ui::SetMenuChecked(ids::kMenuSimulate16Bit, on);
+  ReloadCurrentSkin();
 }
 
-void RebuildToolsMenu(int mode) {
-  std::vector<MenuItem> m;
-  if (mode == 0) {
-    Item(m, ids::kMenuSkinDatabase, "Skin Database");
-    Separator(m);
-    Item(m, ids::kMenuNewSkin, "New Skin");
-    Item(m, ids::kMenuLoadSkin, "Load Skin");
-    Item(m, ids::kMenuSaveSkinAs, "Save Skin As");
-    Separator(m);
-    Open(m, "Skinning Tools");
-    Item(m, ids::kMenuXmlEditor, "XML-Editor");
-    Item(m, ids::kMenuIconTool, "Transparency Mainmenu Icon Tool");
-    Item(m, ids::kMenuCreateZip, "Create Zip-Archive");
-    Close(m);
-    Open(m, "Screenshots");
-    Item(m, ids::kMenuScreenshotCurrent, "Current View");
-    Item(m, ids::kMenuScreenshotAll, "All Views (Many Files)");
-    Item(m, ids::kMenuScreenshotComposed, "All Views (Composed)");
-    Close(m);
-    Open(m, "Export Files");
-    Item(m, ids::kMenuExportHelperGraphic, "Export Skin Helper Graphic");
-    Item(m, ids::kMenuExportBuiltInSkin, "Export Halvek Skin");
-    Close(m);
-    Separator(m);
-    Open(m, "Options");
-    Item(m, ids::kMenuSimulate16Bit, "Simulate 16 bit Colors");
-    Item(m, ids::kMenuScreenshotMode, "Switch Into Screenshot Mode");
-    Item(m, ids::kMenuWatchFiles, "Reload When Files Change");
-    Open(m, "Zoom");
-    for (int z = 1; z <= 4; ++z)
-      m.push_back({MenuItemKind::Item, ids::kMenuZoomFirst + z - 1, "x" + std::to_string(z)});
-    Close(m);
-    Close(m);
-    SkinModuleSubmenu(m);
-    ui::BuildMenu(ids::kToolsMenu, m);
-    // The screenshot option shows its check mark on every rebuild, whatever
-    // its value; the colour option never does.
-    ui::SetMenuChecked(ids::kMenuScreenshotMode, true);
-    // The workbench's own options show their real state.
-    ui::SetMenuChecked(ids::kMenuWatchFiles, LiveReloadEnabled());
-    ui::SetMenuChecked(ids::kMenuZoomFirst + CurrentZoom() - 1, true);
-    return;
-  }
+void ToggleScreenshotMode() {
+  auto& app = state::App();
+  const bool on = app.ScreenshotModeOption.load() != 1;
+  app.ScreenshotModeOption = on ? 1 : 0;
+  ui::SetMenuChecked(ids::kMenuScreenshotMode, on);
+}
 
+void ToggleWatchFiles() { SetLiveReloadEnabled(!LiveReloadEnabled()); }
+
+// ---- The built-in menu: one row an item ----------------------------------------
+
+enum class Row { Item, Separator, Open, Close };
+
+// An item runs either its function directly (`own`), or the command in a
+// slot of ToolCommands, which InstallToolCommands fills with `provider` and
+// tests may fill with their own (an active module's `moduleCommand` takes
+// it over where one is named). A new command is its number, its function
+// and one row here.
+struct ToolsRow {
+  Row row;
+  int id = 0;
+  const char* caption = nullptr;
+  std::function<void()> ToolCommands::*command = nullptr;
+  void (*provider)() = nullptr;
+  void (*own)() = nullptr;
+  std::function<void()> ModuleHooks::*moduleCommand = nullptr;
+};
+
+constexpr ToolsRow Separator() { return {Row::Separator}; }
+constexpr ToolsRow Open(const char* caption) { return {Row::Open, 0, caption}; }
+constexpr ToolsRow Close() { return {Row::Close}; }
+constexpr ToolsRow Provided(int id, const char* caption,
+                            std::function<void()> ToolCommands::*command, void (*provider)()) {
+  return {Row::Item, id, caption, command, provider};
+}
+// "New Skin" and "Load Skin": an active module may take them over.
+constexpr ToolsRow ModuleMayTake(int id, const char* caption,
+                                 std::function<void()> ToolCommands::*command, void (*provider)(),
+                                 std::function<void()> ModuleHooks::*moduleCommand) {
+  return {Row::Item, id, caption, command, provider, nullptr, moduleCommand};
+}
+constexpr ToolsRow Own(int id, const char* caption, void (*own)()) {
+  return {Row::Item, id, caption, nullptr, nullptr, own};
+}
+
+const ToolsRow kBuiltInToolsMenu[] = {
+    Provided(ids::kMenuSkinDatabase, "Skin Database", &ToolCommands::openSkinDatabase,
+             skindb::OpenBrowser),
+    Separator(),
+    ModuleMayTake(ids::kMenuNewSkin, "New Skin", &ToolCommands::newSkin, CreateNewSkin,
+                  &ModuleHooks::newSkin),
+    ModuleMayTake(ids::kMenuLoadSkin, "Load Skin", &ToolCommands::loadSkin, LoadSkinFromFile,
+                  &ModuleHooks::loadSkin),
+    Provided(ids::kMenuSaveSkinAs, "Save Skin As", &ToolCommands::saveSkinAs, SaveSkinAs),
+    Separator(),
+    Open("Skinning Tools"),
+    Provided(ids::kMenuXmlEditor, "XML-Editor", &ToolCommands::openXmlEditor,
+             tools::OpenSkinEditor),
+    Provided(ids::kMenuIconTool, "Transparency Mainmenu Icon Tool", &ToolCommands::openIconTool,
+             tools::OpenMainMenuIconTool),
+    Provided(ids::kMenuCreateZip, "Create Zip-Archive", &ToolCommands::createZipArchive,
+             skindb::CreateSkinArchive),
+    Close(),
+    Open("Screenshots"),
+    Provided(ids::kMenuScreenshotCurrent, "Current View", &ToolCommands::screenshotCurrentView,
+             ScreenshotCurrentView),
+    Provided(ids::kMenuScreenshotAll, "All Views (Many Files)", &ToolCommands::screenshotAllViews,
+             [] { ScreenshotAllViews(false); }),
+    Provided(ids::kMenuScreenshotComposed, "All Views (Composed)",
+             &ToolCommands::screenshotComposed, [] { ScreenshotAllViews(true); }),
+    Close(),
+    Open("Export Files"),
+    Provided(ids::kMenuExportHelperGraphic, "Export Skin Helper Graphic",
+             &ToolCommands::exportHelperGraphic, ExportHelperGraphic),
+    Provided(ids::kMenuExportBuiltInSkin, "Export Halvek Skin", &ToolCommands::exportBuiltInSkin,
+             ExportBuiltInSkin),
+    Close(),
+    Separator(),
+    Open("Options"),
+    Own(ids::kMenuSimulate16Bit, "Simulate 16 bit Colors", ToggleColourDepth),
+    Own(ids::kMenuScreenshotMode, "Switch Into Screenshot Mode", ToggleScreenshotMode),
+    Own(ids::kMenuWatchFiles, "Reload When Files Change", ToggleWatchFiles),
+    Open("Zoom"),
+    Own(ids::kMenuZoomFirst + 0, "x1", [] { SetZoom(1); }),
+    Own(ids::kMenuZoomFirst + 1, "x2", [] { SetZoom(2); }),
+    Own(ids::kMenuZoomFirst + 2, "x3", [] { SetZoom(3); }),
+    Own(ids::kMenuZoomFirst + 3, "x4", [] { SetZoom(4); }),
+    Close(),
+    Close(),
+};
+static_assert(ids::kMenuZoomLast - ids::kMenuZoomFirst == 3, "four zoom rows");
+
+const ToolsRow* FindRow(int id) {
+  for (const ToolsRow& r : kBuiltInToolsMenu)
+    if (r.row == Row::Item && r.id == id) return &r;
+  return nullptr;
+}
+
+void BuildBuiltInMenu(std::vector<MenuItem>& m) {
+  for (const ToolsRow& r : kBuiltInToolsMenu) {
+    switch (r.row) {
+      case Row::Item: Item(m, r.id, r.caption); break;
+      case Row::Separator: Separator(m); break;
+      case Row::Open: Open(m, r.caption); break;
+      case Row::Close: Close(m); break;
+    }
+  }
+}
+
+// The module's form: its own New/Load Skin offers and entries, balanced.
+void BuildModuleMenu(std::vector<MenuItem>& m) {
   const ModuleHooks& hooks = TheModuleHooks();
   if (hooks.offersNewSkin) Item(m, ids::kMenuNewSkin, "New Skin");
   if (hooks.offersLoadSkin) Item(m, ids::kMenuLoadSkin, "Load Skin");
@@ -123,8 +199,36 @@ void RebuildToolsMenu(int mode) {
     }
   }
   for (; open > 0; --open) Close(m);
+}
+
+}  // namespace
+
+ToolCommands& TheToolCommands() {
+  static ToolCommands commands;
+  return commands;
+}
+
+void InstallToolCommands() {
+  ToolCommands& commands = TheToolCommands();
+  for (const ToolsRow& r : kBuiltInToolsMenu)
+    if (r.command) commands.*r.command = r.provider;
+}
+
+void RebuildToolsMenu(int mode) {
+  std::vector<MenuItem> m;
+  if (mode == 0)
+    BuildBuiltInMenu(m);
+  else
+    BuildModuleMenu(m);
   SkinModuleSubmenu(m);
   ui::BuildMenu(ids::kToolsMenu, m);
+  if (mode != 0) return;
+  // The screenshot option shows its check mark on every rebuild, whatever
+  // its value; the colour option never does.
+  ui::SetMenuChecked(ids::kMenuScreenshotMode, true);
+  // The workbench's own options show their real state.
+  ui::SetMenuChecked(ids::kMenuWatchFiles, LiveReloadEnabled());
+  ui::SetMenuChecked(ids::kMenuZoomFirst + CurrentZoom() - 1, true);
 }
 
 void ReturnToBuiltInSimulation() {
@@ -141,43 +245,20 @@ void ReturnToBuiltInSimulation() {
 }
 
 void DispatchMenuCommand(int item) {
-  ToolCommands& c = TheToolCommands();
-  ModuleHooks& hooks = TheModuleHooks();
-  auto& app = state::App();
-  switch (item) {
-    case ids::kMenuXmlEditor: Run(c.openXmlEditor); return;
-    case ids::kMenuIconTool: Run(c.openIconTool); return;
-    case ids::kMenuSkinDatabase: Run(c.openSkinDatabase); return;
-    case ids::kMenuCreateZip: Run(c.createZipArchive); return;
-    case ids::kMenuExportHelperGraphic: Run(c.exportHelperGraphic); return;
-    case ids::kMenuExportBuiltInSkin: Run(c.exportBuiltInSkin); return;
-    case ids::kMenuScreenshotCurrent: Run(c.screenshotCurrentView); return;
-    case ids::kMenuScreenshotAll: Run(c.screenshotAllViews); return;
-    case ids::kMenuScreenshotComposed: Run(c.screenshotComposed); return;
-    case ids::kMenuSimulate16Bit: {
-      const bool on = app.ColourMode.load() != 2;
-      app.ColourMode = on ? 2 : 1;
-      ui::SetMenuChecked(ids::kMenuSimulate16Bit, on);
-      ReloadCurrentSkin();
-      return;
-    }
-    case ids::kMenuScreenshotMode: {
-      const bool on = app.ScreenshotModeOption.load() != 1;
-      app.ScreenshotModeOption = on ? 1 : 0;
-      ui::SetMenuChecked(ids::kMenuScreenshotMode, on);
-      return;
-    }
-    case ids::kMenuWatchFiles: SetLiveReloadEnabled(!LiveReloadEnabled()); return;
-    case ids::kMenuNewSkin: Run(ModuleActive() ? hooks.newSkin : c.newSkin); return;
-    case ids::kMenuLoadSkin: Run(ModuleActive() ? hooks.loadSkin : c.loadSkin); return;
-    case ids::kMenuSaveSkinAs: Run(c.saveSkinAs); return;
-    case ids::kMenuBuiltInSimulation: ReturnToBuiltInSimulation(); return;
-    default: break;
-  }
-  if (item >= ids::kMenuZoomFirst && item <= ids::kMenuZoomLast) {
-    SetZoom(item - ids::kMenuZoomFirst + 1);
+  if (const ToolsRow* row = FindRow(item)) {
+    if (row->own)
+      row->own();
+    else if (row->moduleCommand && ModuleActive())
+      Run(TheModuleHooks().*row->moduleCommand);
+    else
+      Run(TheToolCommands().*row->command);
     return;
   }
+  if (item == ids::kMenuBuiltInSimulation) {
+    ReturnToBuiltInSimulation();
+    return;
+  }
+  ModuleHooks& hooks = TheModuleHooks();
   for (const ModuleListEntry& e : hooks.modules) {
     if (ids::kMenuBuiltInSimulation + e.number == item) {
       if (hooks.activate) hooks.activate(e.number);
@@ -185,7 +266,7 @@ void DispatchMenuCommand(int item) {
     }
   }
   if (item >= ids::kFirstModuleMenuItem && item <= ids::kLastModuleMenuItem &&
-      app.ActiveModule.load() >= 1 && hooks.menuHandler)
+      state::App().ActiveModule.load() >= 1 && hooks.menuHandler)
     hooks.menuHandler(item);
 }
 

@@ -12,8 +12,9 @@ void RebuildToolsMenu(int mode);
 // Carries out the command of a menu event.
 void DispatchMenuCommand(int item);
 
-// Commands that other parts of the program provide. An empty hook leaves its
-// menu item without effect until that part is built.
+// Commands of the menu that other parts of the program provide. The menu's
+// table (tools_menu.cpp) names each with its item and provider; an empty
+// slot leaves its item without effect (tests fill only the ones they use).
 struct ToolCommands {
   std::function<void()> openXmlEditor, openIconTool, openSkinDatabase, createZipArchive;
   std::function<void()> exportHelperGraphic, exportBuiltInSkin;
@@ -21,6 +22,8 @@ struct ToolCommands {
   std::function<void()> newSkin, loadSkin, saveSkinAs;
 };
 ToolCommands& TheToolCommands();
+// Fills every slot with its provider from the menu's table.
+void InstallToolCommands();
 
 // Switches back to the built-in simulation: unloads an active module,
 // rebuilds the menu and loads the start-up skin.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "os/command_line.h"
 #include "skin/skin_check.h"
 #include "skin/skin_loading.h"
 
@@ -22,17 +23,65 @@ constexpr const char* kCheckHelp =
     "              images (as the program's conversion offer does), then check\n"
     "              again; what was rewritten is said on standard error\n"
     "  --json      print the findings as a JSON array of\n"
-    "              {\"severity\", \"file\", \"message\"} objects\n"
+    "              {\"severity\", \"file\", \"message\"} objects; a byte that is\n"
+    "              not UTF-8 shows as U+FFFD, and a file name with such bytes\n"
+    "              has them all in \"file_bytes\" (an array of numbers)\n"
     "  --help      show this text\n";
 
-int Usage(const std::string& message) {
-  std::fprintf(stderr, "tavrel check: %s\n(see tavrel check --help)\n", message.c_str());
-  return 2;
+int Usage(const std::string& message) { return os::UsageError("tavrel check", message); }
+
+// Length of the well-formed UTF-8 sequence at text[at], or 0 when the bytes
+// there are not one (a stray continuation byte, an overlong form, a
+// surrogate, a code point past U+10FFFF or a sequence cut short).
+std::size_t Utf8SequenceAt(const std::string& text, std::size_t at) {
+  const auto byte = [&](std::size_t i) {
+    return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u;
+  };
+  const unsigned lead = byte(0);
+  std::size_t length;
+  unsigned low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // overlong
+    if (lead == 0xED) high = 0x9F;  // surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;   // overlong
+    if (lead == 0xF4) high = 0x8F;  // past U+10FFFF
+  } else {
+    return 0;
+  }
+  if (byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i)
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  return length;
 }
 
+bool IsUtf8(const std::string& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = Utf8SequenceAt(text, at);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+// A JSON string literal of `text`. File names and texts read from skin.xml
+// need not be UTF-8, and JSON text must be: each byte that does not start a
+// well-formed sequence becomes U+FFFD.
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
-  for (unsigned char c : text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    const std::size_t length = Utf8SequenceAt(text, at);
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";
+      ++at;
+      continue;
+    }
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -45,11 +94,20 @@ std::string JsonString(const std::string& text) {
           std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
           out += buffer;
         } else {
-          out += static_cast<char>(c);  // UTF-8 passes through
+          out.append(text, at, length);
         }
     }
+    at += length;
   }
   return out + "\"";
+}
+
+// The bytes of `text` as a JSON array of numbers.
+std::string JsonBytes(const std::string& text) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < text.size(); ++i)
+    out += (i ? ", " : "") + std::to_string(static_cast<unsigned char>(text[i]));
+  return out + "]";
 }
 
 const char* SeverityText(skin::CheckFinding::Severity s) {
@@ -63,6 +121,7 @@ void Print(const skin::CheckResult& result, bool json) {
       const skin::CheckFinding& f = result.findings[i];
       out += (i ? ",\n " : "") + std::string("{\"severity\": ") +
              JsonString(SeverityText(f.severity)) + ", \"file\": " + JsonString(f.file) +
+             (IsUtf8(f.file) ? "" : ", \"file_bytes\": " + JsonBytes(f.file)) +
              ", \"message\": " + JsonString(f.message) + "}";
     }
     std::printf("%s]\n", out.c_str());
@@ -75,25 +134,23 @@ void Print(const skin::CheckResult& result, bool json) {
 }  // namespace
 
 int RunCheck(const std::vector<std::string>& args) {
-  std::string path;
-  bool convert = false, json = false;
-  for (const std::string& a : args) {
-    if (a == "--help" || a == "-h") {
-      std::fputs(kCheckHelp, stdout);
-      return 0;
-    }
-    if (a == "--convert") {
-      convert = true;
-    } else if (a == "--json") {
-      json = true;
-    } else if (!a.empty() && a[0] == '-') {
-      return Usage("unknown option \"" + a + "\"");
-    } else if (path.empty()) {
-      path = a;
-    } else {
-      return Usage("one PATH only (got \"" + path + "\" and \"" + a + "\")");
-    }
+  static constexpr os::OptionSpec kOptions[] = {
+      {"--help", "-h", os::OptionValue::None, {}, {}, true},
+      {"--convert"},
+      {"--json"},
+  };
+  os::ParsedArguments parsed;
+  std::string error;
+  if (!os::ParseArguments(args, kOptions, &parsed, &error)) return Usage(error);
+  if (parsed.Has("--help")) {
+    std::fputs(kCheckHelp, stdout);
+    return 0;
   }
+  const bool convert = parsed.Has("--convert"), json = parsed.Has("--json");
+  if (parsed.operands.size() > 1)
+    return Usage("one PATH only (got \"" + parsed.operands[0] + "\" and \"" + parsed.operands[1] +
+                 "\")");
+  const std::string path = parsed.operands.empty() ? std::string() : parsed.operands[0];
   if (path.empty()) return Usage("PATH is missing: a skin folder or its skin.xml");
 
   const std::string xml = skin::SkinXmlPathFor(path);

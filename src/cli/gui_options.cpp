@@ -4,8 +4,18 @@
 #include <filesystem>
 
 #include "app/zoom.h"
+#include "os/command_line.h"
 
 namespace cli {
+
+namespace {
+
+constexpr os::OptionSpec kGuiOptions[] = {
+    {"--zoom", {}, os::OptionValue::Required, "a factor from 1 to 4"},
+    {"--no-watch"},
+};
+
+}  // namespace
 
 bool IsGuiOption(const std::string& arg) {
   if (arg == "--zoom" || arg.starts_with("--zoom=") || arg == "--no-watch") return true;
@@ -17,42 +27,29 @@ bool IsGuiOption(const std::string& arg) {
 
 bool ParseGuiOptions(const std::vector<std::string>& args, app::ProgramOptions& options,
                      std::string* error) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--no-watch") {
+  os::ParsedArguments parsed;
+  if (!os::ParseArguments(args, kGuiOptions, &parsed, error)) return false;
+  for (const os::ParsedOption& option : parsed.options) {
+    if (option.name == "--no-watch") {
       options.watchFiles = false;
       continue;
     }
-    if (a == "--zoom" || a.starts_with("--zoom=")) {
-      std::string value;
-      if (a == "--zoom") {
-        if (i + 1 >= args.size()) {
-          *error = "--zoom needs a factor from 1 to 4";
-          return false;
-        }
-        value = args[++i];
-      } else {
-        value = a.substr(7);
-      }
-      int zoom = 0;
-      auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), zoom);
-      if (ec != std::errc() || end != value.data() + value.size() || zoom < app::kMinZoom ||
-          zoom > app::kMaxZoom) {
-        *error = "--zoom takes a whole factor from 1 to 4, not \"" + value + "\"";
-        return false;
-      }
-      options.zoom = zoom;
-      continue;
+    const std::string& value = *option.value;
+    int zoom = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), zoom);
+    if (ec != std::errc() || end != value.data() + value.size() || zoom < app::kMinZoom ||
+        zoom > app::kMaxZoom) {
+      *error = "--zoom takes a whole factor from 1 to 4, not \"" + value + "\"";
+      return false;
     }
-    if (!a.empty() && a[0] != '-' && options.skinPath.empty()) {
-      options.skinPath = a;
-      continue;
-    }
-    *error = options.skinPath.empty()
-                 ? "unknown option \"" + a + "\""
-                 : "one skin at a time (got \"" + options.skinPath + "\" and \"" + a + "\")";
+    options.zoom = zoom;
+  }
+  if (parsed.operands.size() > 1) {
+    *error = "one skin at a time (got \"" + parsed.operands[0] + "\" and \"" + parsed.operands[1] +
+             "\")";
     return false;
   }
+  if (!parsed.operands.empty()) options.skinPath = parsed.operands[0];
   return true;
 }
 

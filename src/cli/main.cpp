@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,10 @@
 #include "cli/gui_options.h"
 #include "cli/render_command.h"
 #include "cli/skins_command.h"
+#include "os/command_line.h"
 #include "os/file_io.h"
 #include "skindb/skindb_url.h"
+#include "text/text_case.h"
 
 namespace {
 
@@ -61,37 +64,51 @@ int RunWindowProgram(char** argv) {
   return 1;
 }
 
+// The word the window program took as its skin, when it names nothing on
+// disk: a path says so; a bare word was more likely a mistyped command.
+int NoSuchSkin(const std::string& skin) {
+  if (skin.find(os::kPathSeparator) != std::string::npos || text::EndsWithLower(skin, ".xml"))
+    return os::UsageError("tavrel", "the skin folder \"" + skin + "\" does not exist");
+  return os::UsageError("tavrel", "unknown command \"" + skin + "\"");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  // The skin-database server for this run: --skindb URL or TAVREL_SKINDB,
-  // checked once here so that a malformed address stops before any window
-  // (the window program reads the same arguments again).
-  if (!skindb::ApplySkinDbOption(args)) return 2;
-  if (args.empty()) return RunWindowProgram(argv);
-  if (args[0] == "--help" || args[0] == "-h") {
-    PrintHelp();
-    return 0;
-  }
-  if (args[0] == "--version") {
-    std::printf("tavrel %s\n", app::kProgramVersion);
-    return 0;
-  }
-  if (args[0] == "render") return cli::RunRender({args.begin() + 1, args.end()});
-  if (args[0] == "check") return cli::RunCheck({args.begin() + 1, args.end()});
-  if (args[0] == "skins") return cli::RunSkins({args.begin() + 1, args.end()});
-  if (cli::IsGuiOption(args[0])) {
-    app::ProgramOptions options;
-    std::string error;
-    if (!cli::ParseGuiOptions(args, options, &error)) {
-      std::fprintf(stderr, "tavrel: %s (see tavrel --help)\n", error.c_str());
-      return 2;
+  // The skin-database server for this run. A --skindb URL is checked for
+  // every command, so a malformed address stops before any window (the
+  // window program reads the same arguments again); TAVREL_SKINDB only for
+  // the commands that use the database.
+  const std::size_t given = args.size();
+  if (!skindb::ApplySkinDbOption(args, skindb::SkinDbEnvironment::Ignore)) return 2;
+  const bool skinDbGiven = args.size() != given;
+  auto useSkinDb = [&] { return skinDbGiven || skindb::ApplySkinDbOption(args); };
+
+  if (!args.empty()) {
+    const std::string& command = args[0];
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "--help" || command == "-h") {
+      PrintHelp();
+      return 0;
     }
-    // Checked here so a mistake is reported without starting the window
-    // program; tavrel-gui parses the same arguments again.
-    return RunWindowProgram(argv);
+    if (command == "--version") {
+      std::printf("tavrel %s\n", app::kProgramVersion);
+      return 0;
+    }
+    if (command == "render") return cli::RunRender(rest);
+    if (command == "check") return cli::RunCheck(rest);
+    if (command == "skins") return useSkinDb() ? cli::RunSkins(rest) : 2;
   }
-  std::fprintf(stderr, "tavrel: unknown command \"%s\" (see tavrel --help)\n", args[0].c_str());
-  return 2;
+  // Anything else is the window program's: its options and a skin. Checked
+  // here so a mistake is reported without starting the window program;
+  // tavrel-gui parses the same arguments again.
+  app::ProgramOptions options;
+  std::string error;
+  if (!cli::ParseGuiOptions(args, options, &error)) return os::UsageError("tavrel", error);
+  std::error_code ec;
+  if (!options.skinPath.empty() && !std::filesystem::exists(options.skinPath, ec))
+    return NoSuchSkin(options.skinPath);
+  if (!useSkinDb()) return 2;
+  return RunWindowProgram(argv);
 }

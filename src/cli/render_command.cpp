@@ -14,6 +14,7 @@
 #include "modules/host_api.h"
 #include "modules/module_library.h"
 #include "modules/skin_module.h"
+#include "os/command_line.h"
 #include "os/file_io.h"
 #include "platform/headless/headless_ui.h"
 #include "screens/module_frame.h"
@@ -26,6 +27,7 @@
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
 #include "state/fonts.h"
+#include "state/object_ids.h"
 
 namespace cli {
 
@@ -61,10 +63,7 @@ constexpr const char* kRenderHelp =
     "  -o, --output FILE    the image file to write\n"
     "  --help               show this text\n";
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "tavrel render: %s\n", message.c_str());
-  return 2;
-}
+int Fail(const std::string& message) { return os::UsageError("tavrel render", message); }
 
 std::optional<int> ParseInt(std::string_view text) {
   int value = 0;
@@ -91,67 +90,78 @@ struct Options {
   int scroll = 0;
 };
 
+constexpr std::string_view kOnOff[] = {"on", "off"};
+constexpr os::OptionSpec kRenderOptions[] = {
+    {"--help", "-h", os::OptionValue::None, {}, {}, true},
+    {"--skin", {}, os::OptionValue::Required, "a skin folder or skin.xml"},
+    {"--module", {}, os::OptionValue::Required, "a module library file"},
+    {"--output", "-o", os::OptionValue::Required, "a file name"},
+    {"--view", {}, os::OptionValue::Required, "a number from 1 to 6, all or composed"},
+    {"--screenshot-mode", {}, os::OptionValue::Optional, {}, kOnOff},
+    {"--16bit"},
+    {"--pointer", {}, os::OptionValue::Required, "X,Y with X in 0..255 and Y in 0..391"},
+    {"--scroll", {}, os::OptionValue::Required, "a number from 0 to 112"},
+    {"--clock", {}, os::OptionValue::Required, "a time as HH:MM:SS"},
+};
+
+// Applies one option's value to `o`; an error message when it is not one.
+std::optional<std::string> Apply(std::string_view name, const std::string& v, Options& o) {
+  if (name == "--skin") {
+    o.skin = v;
+  } else if (name == "--module") {
+    if (v.empty()) return "--module needs a module library file";
+    o.module = v;
+  } else if (name == "--output") {
+    o.output = v;
+  } else if (name == "--view") {
+    // 0 and -1 stand for all and composed inside; typed, they are refused.
+    auto n = ParseInt(v);
+    if (v == "all" || v == "composed")
+      o.view = v == "all" ? 0 : -1;
+    else if (!n || *n < 1 || *n > 6)
+      return "--view needs a number from 1 to 6, all or composed";
+    else
+      o.view = *n;
+  } else if (name == "--screenshot-mode") {
+    if (v != "on" && v != "off") return "--screenshot-mode is on or off";
+    o.screenshotMode = v == "on";
+  } else if (name == "--pointer") {
+    auto comma = v.find(',');
+    auto x =
+        comma != std::string::npos ? ParseInt(std::string_view(v).substr(0, comma)) : std::nullopt;
+    auto y =
+        comma != std::string::npos ? ParseInt(std::string_view(v).substr(comma + 1)) : std::nullopt;
+    if (!x || !y || *x < 0 || *x > 255 || *y < 0 || *y > 391)
+      return "--pointer needs X,Y with X in 0..255 and Y in 0..391";
+    o.px = *x, o.py = *y;
+  } else if (name == "--scroll") {
+    auto n = ParseInt(v);
+    if (!n || *n < 0 || *n > 112) return "--scroll needs a number from 0 to 112";
+    o.scroll = *n;
+  } else if (name == "--clock") {
+    if (!IsClock(v)) return "--clock needs a time as HH:MM:SS";
+    o.clock = v;
+  }
+  return std::nullopt;
+}
+
 // Returns an exit code when the arguments end the command (help, errors).
 std::optional<int> Parse(const std::vector<std::string>& args, Options& o) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    // The option's value: the next argument, if there is one.
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= args.size()) return std::nullopt;
-      return args[++i];
-    };
-    if (a == "--help" || a == "-h") {
+  os::ParsedArguments parsed;
+  std::string error;
+  if (!os::ParseArguments(args, kRenderOptions, &parsed, &error)) return Fail(error);
+  if (!parsed.operands.empty()) return Fail("unexpected \"" + parsed.operands[0] + "\"");
+  for (const os::ParsedOption& option : parsed.options) {
+    if (option.name == "--help") {
       std::fputs(kRenderHelp, stdout);
       return 0;
-    } else if (a == "--skin") {
-      auto v = value();
-      if (!v) return Fail("--skin needs a skin folder or skin.xml");
-      o.skin = *v;
-    } else if (a == "--module") {
-      auto v = value();
-      if (!v || v->empty()) return Fail("--module needs a module library file");
-      o.module = *v;
-    } else if (a == "-o" || a == "--output") {
-      auto v = value();
-      if (!v) return Fail("-o needs a file name");
-      o.output = *v;
-    } else if (a == "--view") {
-      auto v = value();
-      auto n = v ? ParseInt(*v) : std::nullopt;
-      if (v && (*v == "all" || *v == "composed")) {
-        o.view = *v == "all" ? 0 : -1;
-        continue;
-      }
-      // 0 and -1 stand for all and composed inside; typed, they are refused.
-      if (!n || *n < 1 || *n > 6) return Fail("--view needs a number from 1 to 6, all or composed");
-      o.view = *n;
-    } else if (a == "--screenshot-mode") {
-      o.screenshotMode = true;
-      if (i + 1 < args.size() && (args[i + 1] == "on" || args[i + 1] == "off"))
-        o.screenshotMode = args[++i] == "on";
-    } else if (a == "--16bit") {
+    }
+    if (option.name == "--16bit") {
       o.reduced = true;
-    } else if (a == "--pointer") {
-      auto v = value();
-      auto comma = v ? v->find(',') : std::string::npos;
-      auto x = comma != std::string::npos ? ParseInt(std::string_view(*v).substr(0, comma))
-                                          : std::nullopt;
-      auto y = comma != std::string::npos ? ParseInt(std::string_view(*v).substr(comma + 1))
-                                          : std::nullopt;
-      if (!x || !y || *x < 0 || *x > 255 || *y < 0 || *y > 391)
-        return Fail("--pointer needs X,Y with X in 0..255 and Y in 0..391");
-      o.px = *x, o.py = *y;
-    } else if (a == "--scroll") {
-      auto v = value();
-      auto n = v ? ParseInt(*v) : std::nullopt;
-      if (!n || *n < 0 || *n > 112) return Fail("--scroll needs a number from 0 to 112");
-      o.scroll = *n;
-    } else if (a == "--clock") {
-      auto v = value();
-      if (!v || !IsClock(*v)) return Fail("--clock needs a time as HH:MM:SS");
-      o.clock = *v;
-    } else {
-      return Fail("unknown option \"" + a + "\" (see tavrel render --help)");
+    } else if (option.name == "--screenshot-mode" && !option.value) {
+      o.screenshotMode = true;
+    } else if (auto why = Apply(option.name, *option.value, o)) {
+      return Fail(*why);
     }
   }
   if (o.output.empty()) return Fail("no output file given (-o FILE)");
@@ -214,15 +224,16 @@ int RenderAllViews(const Options& o) {
 // The library is loaded from the path its author names (made absolute), on
 // the headless window layer, so a module's build can render it without a
 // display.
-int RenderModule(const Options& o) {
+int RenderModule(const Options& o, ui::HeadlessBackend& headless) {
   std::error_code ec;
   const std::string path = std::filesystem::absolute(o.module, ec).string();
   ui::FramePresenter* presenter = app::BuildMainWindow();
-  if (auto* headless = dynamic_cast<ui::HeadlessPresenter*>(presenter)) {
+  // The pointer the module is told of: the preview of the headless main window.
+  if (ui::HeadlessPresenter* preview = headless.Presenter(ids::kMainWindow)) {
     ui::PointerState pointer;
     if (o.px != screens::kOutsideX || o.py != screens::kOutsideY)
       pointer.x = o.px, pointer.y = o.py;
-    headless->SetPointer(pointer);
+    preview->SetPointer(pointer);
   }
   modules::SetHostPointerSource(presenter);
   modules::UseModuleFile(path);
@@ -277,7 +288,7 @@ int RunRender(const std::vector<std::string>& args) {
     if (shown.title == "Error") return 1;  // missing bitmaps: the message was printed
   prepared.wait();
 
-  if (!o.module.empty()) return RenderModule(o);
+  if (!o.module.empty()) return RenderModule(o, *backend);
   if (o.view <= 0) return RenderAllViews(o);
 
   screens::FrameInput input;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "image/image.h"
+#include "os/command_line.h"
 #include "os/file_io.h"
 #include "skin/skin_xml.h"
 #include "skindb/browser_state.h"
@@ -43,10 +44,7 @@ constexpr const char* kSkinsHelp =
     "\n"
     "Exit codes: 0 done, 1 the server or the skin failed, 2 wrong usage.\n";
 
-int Usage(const std::string& message) {
-  std::fprintf(stderr, "tavrel skins: %s (see tavrel skins --help)\n", message.c_str());
-  return 2;
-}
+int Usage(const std::string& message) { return os::UsageError("tavrel skins", message); }
 
 int Error(const std::string& message) {
   std::fprintf(stderr, "Error: %s\n", message.c_str());
@@ -92,91 +90,86 @@ struct Options {
   std::optional<std::string> category, to, cache;
 };
 
-}  // namespace
+constexpr os::OptionSpec kSkinsOptions[] = {
+    {"--help", "-h", os::OptionValue::None, {}, {}, true},
+    {"--skindb", {}, os::OptionValue::Required},
+    {"--category", {}, os::OptionValue::Required},
+    {"--to", {}, os::OptionValue::Required},
+    {"--cache", {}, os::OptionValue::Required},
+};
 
-int RunSkins(const std::vector<std::string>& args) {
-  Options o;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= args.size()) return std::nullopt;
-      return args[++i];
-    };
-    if (a == "--help" || a == "-h") {
-      std::fputs(kSkinsHelp, stdout);
-      return 0;
-    }
-    if (a == "--skindb" || a == "--category" || a == "--to" || a == "--cache") {
-      std::optional<std::string> v = value();
-      if (!v) return Usage(a + " needs a value");
-      if (a == "--skindb") {
-        std::string why;
-        if (!skindb::ApplySkinDbUrl(*v, &why)) return Usage("--skindb: " + why);
-      } else if (a == "--category") {
-        o.category = *v;
-      } else if (a == "--to") {
-        o.to = *v;
-      } else {
-        o.cache = *v;
-      }
-    } else if (o.command.empty()) {
-      o.command = a;
-    } else if (o.argument.empty()) {
-      o.argument = a;
-    } else {
-      return Usage("unexpected \"" + a + "\"");
+// Reads the arguments into `o`; an exit code when they end the command
+// (help, usage mistakes).
+std::optional<int> Parse(const std::vector<std::string>& args, Options& o) {
+  os::ParsedArguments parsed;
+  std::string error;
+  if (!os::ParseArguments(args, kSkinsOptions, &parsed, &error)) return Usage(error);
+  if (parsed.Has("--help")) {
+    std::fputs(kSkinsHelp, stdout);
+    return 0;
+  }
+  for (const os::ParsedOption& option : parsed.options) {
+    if (option.name == "--skindb") {
+      std::string why;
+      if (!skindb::ApplySkinDbUrl(*option.value, &why)) return Usage("--skindb: " + why);
     }
   }
+  o.category = parsed.Last("--category");
+  o.to = parsed.Last("--to");
+  o.cache = parsed.Last("--cache");
+  if (parsed.operands.size() > 2) return Usage("unexpected \"" + parsed.operands[2] + "\"");
+  if (!parsed.operands.empty()) o.command = parsed.operands[0];
+  if (parsed.operands.size() > 1) o.argument = parsed.operands[1];
   if (o.command != "list" && o.command != "install") return Usage("list or install expected");
   if (o.command == "list" && !o.argument.empty()) return Usage("unexpected \"" + o.argument + "\"");
   if (o.command == "install" && !AllDigits(o.argument)) return Usage("install needs a skin id");
   if (o.command == "install" && o.category) return Usage("--category belongs to list");
   if (o.command == "list" && o.to) return Usage("--to belongs to install");
+  return std::nullopt;
+}
 
+// Points the browser's cache at --cache DIR; false when it is no folder.
+bool UseCacheFolder(const std::string& dir) {
   skindb::BrowserState& b = skindb::TheBrowser();
-  if (o.cache) {
-    std::error_code ec;
-    b.cacheFolder = std::filesystem::absolute(*o.cache, ec).string();
-    if (b.cacheFolder.empty()) return Usage("--cache: not a usable folder");
-    if (b.cacheFolder.back() != '/') b.cacheFolder += '/';
-  }
+  std::error_code ec;
+  b.cacheFolder = std::filesystem::absolute(dir, ec).string();
+  if (b.cacheFolder.empty()) return false;
+  if (b.cacheFolder.back() != '/') b.cacheFolder += '/';
+  return true;
+}
 
-  switch (skindb::RefreshCatalogue()) {
-    case skindb::CatalogueResult::DownloadFailed:
-      return Error("Skin Info could not be downloaded.");
-    case skindb::CatalogueResult::Unreadable: return Error("The Skin Info could not be read.");
-    case skindb::CatalogueResult::Ready: break;
-  }
-
-  if (o.command == "list") {
-    if (!o.category) {
-      for (const skindb::CatalogueCategory& c : b.categories)
-        std::printf("%d\t%s\n", c.id, c.name.c_str());
-      return 0;
-    }
-    const skindb::CatalogueCategory* found = nullptr;
+// Prints the categories, or the skins of one category (by id or name).
+int List(const std::optional<std::string>& category) {
+  const skindb::BrowserState& b = skindb::TheBrowser();
+  if (!category) {
     for (const skindb::CatalogueCategory& c : b.categories)
-      if ((AllDigits(*o.category) && c.id == skindb::DecimalValue(*o.category)) ||
-          c.name == *o.category) {
-        found = &c;
-        break;
-      }
-    if (!found) return Error("no category \"" + *o.category + "\" in the catalogue");
-    for (const skindb::CatalogueSkin& s : b.skins)
-      if (skindb::InCategory(s.categories, found->id))
-        std::printf("%d\t%s\n", s.id, skindb::ShownName(s.name).c_str());
+      std::printf("%d\t%s\n", c.id, c.name.c_str());
     return 0;
   }
+  const skindb::CatalogueCategory* found = nullptr;
+  for (const skindb::CatalogueCategory& c : b.categories)
+    if ((AllDigits(*category) && c.id == skindb::DecimalValue(*category)) || c.name == *category) {
+      found = &c;
+      break;
+    }
+  if (!found) return Error("no category \"" + *category + "\" in the catalogue");
+  for (const skindb::CatalogueSkin& s : b.skins)
+    if (skindb::InCategory(s.categories, found->id))
+      std::printf("%d\t%s\n", s.id, skindb::ShownName(s.name).c_str());
+  return 0;
+}
 
-  const skindb::CatalogueSkin* skin = skindb::FindCatalogueSkin(skindb::DecimalValue(o.argument));
+// Fetches and unpacks skin `id` (into DIR/NAME with --to DIR), checks that
+// it loads and prints its skin.xml.
+int Install(const std::string& id, const std::optional<std::string>& to) {
+  const skindb::CatalogueSkin* skin = skindb::FindCatalogueSkin(skindb::DecimalValue(id));
   if (!skin) return Error("Skin not found!");
   std::string parent;
-  if (o.to) {
+  if (to) {
     std::error_code ec;
-    std::filesystem::create_directories(*o.to, ec);
-    if (!std::filesystem::is_directory(*o.to, ec))
-      return Error("\"" + *o.to + "\" is not a folder");
-    parent = std::filesystem::absolute(*o.to, ec).string();
+    std::filesystem::create_directories(*to, ec);
+    if (!std::filesystem::is_directory(*to, ec)) return Error("\"" + *to + "\" is not a folder");
+    parent = std::filesystem::absolute(*to, ec).string();
     if (parent.back() != '/') parent += '/';
   }
   std::string xml, why;
@@ -188,6 +181,21 @@ int RunSkins(const std::vector<std::string>& args) {
   if (!SkinLoads(xml, &why)) return Error("the skin was unpacked to " + xml + " but " + why);
   std::printf("%s\n", xml.c_str());
   return 0;
+}
+
+}  // namespace
+
+int RunSkins(const std::vector<std::string>& args) {
+  Options o;
+  if (std::optional<int> code = Parse(args, o)) return *code;
+  if (o.cache && !UseCacheFolder(*o.cache)) return Usage("--cache: not a usable folder");
+  switch (skindb::RefreshCatalogue()) {
+    case skindb::CatalogueResult::DownloadFailed:
+      return Error("Skin Info could not be downloaded.");
+    case skindb::CatalogueResult::Unreadable: return Error("The Skin Info could not be read.");
+    case skindb::CatalogueResult::Ready: break;
+  }
+  return o.command == "list" ? List(o.category) : Install(o.argument, o.to);
 }
 
 }  // namespace cli

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "font/font_match_cache.h"
+#include "text/utf8.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TAVREL_FONT_ASAN 1
@@ -48,19 +49,16 @@ constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT;
 // memory and time for every glyph drawn.
 constexpr int kMaxEmPixels = 512;
 
-// Windows-1252 bytes 0x80..0x9F. The five bytes the code page leaves
-// undefined map to the C1 control of the same value, as Windows does.
-constexpr std::array<char32_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 // The characters of Windows-1252 that lie outside U+0000..U+00FF, sorted.
-constexpr std::array<char32_t, 27> kCp1252Extras = {
-    0x0152, 0x0153, 0x0160, 0x0161, 0x0178, 0x017D, 0x017E, 0x0192, 0x02C6,
-    0x02DC, 0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E,
-    0x2020, 0x2021, 0x2022, 0x2026, 0x2030, 0x2039, 0x203A, 0x20AC, 0x2122};
-static_assert(std::is_sorted(kCp1252Extras.begin(), kCp1252Extras.end()));
+constexpr std::array<char32_t, 27> kCp1252Extras = [] {
+  std::array<char32_t, 27> extras{};
+  std::size_t n = 0;
+  for (char32_t cp : text::kWindows1252High)
+    if (cp > 0xFF) extras[n++] = cp;
+  std::sort(extras.begin(), extras.end());
+  return extras;
+}();
+static_assert(kCp1252Extras.front() == 0x0152 && kCp1252Extras.back() == 0x2122);
 
 // The characters with a fixed slot, rasterised on first use and read without
 // a lock afterwards: U+0020..U+00FF, then the extras.
@@ -262,42 +260,16 @@ const Glyph& Lookup(const Font& font, char32_t codePoint) {
 // ---- Decoding -----------------------------------------------------------------
 
 // Reads one character at text[pos] and returns how many bytes it took. A
-// byte that does not start a well-formed UTF-8 sequence (stray continuation,
-// overlong form, surrogate, beyond U+10FFFF, cut short) stands for itself as
+// byte that does not start a well-formed UTF-8 sequence stands for itself as
 // a Windows-1252 character, the code page older skin files are written in.
 std::size_t Decode(std::string_view text, std::size_t pos, char32_t* out) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char b0 = byte(pos);
-  if (b0 < 0x80) {
-    *out = b0;
+  const text::Utf8Char read = text::DecodeUtf8(text, pos);
+  if (!read.valid) {
+    *out = text::FromWindows1252(static_cast<std::uint8_t>(text[pos]));
     return 1;
   }
-  int length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3;
-    if (b0 == 0xE0) low = 0xA0;
-    if (b0 == 0xED) high = 0x9F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4;
-    if (b0 == 0xF0) low = 0x90;
-    if (b0 == 0xF4) high = 0x8F;
-  }
-  bool valid = length > 0 && pos + length <= text.size();
-  for (int i = 1; valid && i < length; ++i) {
-    unsigned char b = byte(pos + i);
-    valid = i == 1 ? (b >= low && b <= high) : (b >= 0x80 && b <= 0xBF);
-  }
-  if (!valid) {
-    *out = b0 <= 0x9F ? kCp1252High[b0 - 0x80] : b0;
-    return 1;
-  }
-  char32_t cp = b0 & (0x7F >> length);
-  for (int i = 1; i < length; ++i) cp = (cp << 6) | (byte(pos + i) & 0x3F);
-  *out = cp;
-  return static_cast<std::size_t>(length);
+  *out = read.codePoint;
+  return read.length;
 }
 
 template <typename Visit>

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "os/file_io.h"
+#include "text/fnv1a.h"
 
 #ifndef TAVREL_FONTCONFIG_CONFDIR
 #define TAVREL_FONTCONFIG_CONFDIR "/etc/fonts"
@@ -26,7 +27,6 @@ namespace font {
 namespace {
 
 constexpr std::string_view kHeader = "tavrel font matches 1\n";
-constexpr std::size_t kMaxFileBytes = 64 * 1024;
 constexpr std::size_t kMaxEntries = 64;  // the program asks for a handful
 
 // What identifies a file's content without reading it: modification time to
@@ -70,12 +70,6 @@ std::string AbsoluteVariable(const char* name, const std::string& fallback) {
   return value && value[0] == '/' ? std::string(value) : fallback;
 }
 
-std::uint64_t Fnv1a(std::string_view text) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  for (unsigned char c : text) hash = (hash ^ c) * 0x100000001b3ull;
-  return hash;
-}
-
 bool ParseInt(std::string_view text, int& out) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && end == text.data() + text.size();
@@ -104,7 +98,7 @@ FontMatchCache::FontMatchCache(std::string file, std::string stamp)
     : file_(std::move(file)), stamp_(std::move(stamp)) {
   if (file_.empty() || stamp_.empty()) return;
   std::vector<std::uint8_t> bytes;
-  if (!os::ReadWholeFile(file_, bytes, kMaxFileBytes)) return;
+  if (!os::ReadWholeFile(file_, bytes, os::kMaxFontMatchCacheBytes)) return;
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const std::string stampLine = "stamp " + stamp_ + "\n";
   if (!text.starts_with(kHeader) || text.substr(kHeader.size(), stampLine.size()) != stampLine)
@@ -196,7 +190,7 @@ std::string FontconfigStamp() {
     StampPath(home + "/.fonts", stamp);
   }
   char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(Fnv1a(stamp)));
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(text::Fnv1a(stamp)));
   return hex;
 }
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "os/input_limits.h"
+
 namespace image {
 
 struct Image {
@@ -28,7 +30,7 @@ struct Image {
 };
 
 // No decoder makes an image with more pixels than this (8192 x 8192).
-constexpr std::int64_t kMaxImagePixels = 8192LL * 8192LL;
+using os::kMaxImagePixels;
 
 enum class ImageFormat { Unknown, Bmp, Png, Jpeg };
 

@@ -77,8 +77,11 @@ void WriteToMemory(png_structp png, png_bytep data, std::size_t length) {
 
 void FlushMemory(png_structp) {}
 
-bool RunPngRead(PngReadState& s) {
-  if (setjmp(png_jmpbuf(s.png))) return false;
+// The steps of RunPngRead. They run below its setjmp, where libpng's errors
+// land, so they hold no objects with destructors of their own.
+
+// Points libpng at the data, bounds the sides and reads the header chunks.
+void StartPngRead(PngReadState& s) {
   png_set_read_fn(s.png, &s, ReadFromMemory);
   png_set_user_limits(s.png, kMaxPngSide, kMaxPngSide);
   // Text, profile and palette-suggestion chunks are never used; skipping
@@ -88,30 +91,28 @@ bool RunPngRead(PngReadState& s) {
                                       't', 0,   'z', 'T', 'X', 't', 0};
   png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, kIgnored, 5);
   png_read_info(s.png, s.info);
+}
 
-  png_uint_32 width = 0;
-  png_uint_32 height = 0;
-  int depth = 0;
-  int colorType = 0;
-  int interlace = 0;
-  png_get_IHDR(s.png, s.info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
+// Refuses pictures past the pixel bound and those whose remaining data
+// could not inflate to their size.
+bool PngSizeFits(PngReadState& s, png_uint_32 width, png_uint_32 height, int depth) {
   const std::uint64_t pixels = static_cast<std::uint64_t>(width) * height;
   if (width == 0 || height == 0 || pixels > s.maxPixels) {
     s.message = "picture too large";
     return false;
   }
-  // Refuse pictures whose remaining data could not inflate to their size.
   const std::uint64_t rawBits = pixels * png_get_channels(s.png, s.info) * depth;
   const std::uint64_t remaining = s.data.size() - s.pos;
   if (rawBits / 8 + height > remaining * kMaxDeflateRatio + 1024) {
     s.message = "picture data too short for its size";
     return false;
   }
+  return true;
+}
 
-  const bool hasTrns = png_get_valid(s.png, s.info, PNG_INFO_tRNS) != 0;
-  const bool hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || hasTrns;
-  // Every picture becomes 8-bit four-channel rows laid out so that each
-  // pixel reads as a native 0xAARRGGBB word.
+// Every picture becomes 8-bit four-channel rows laid out so that each pixel
+// reads as a native 0xAARRGGBB word. Returns the number of interlace passes.
+int SetPngRowLayout(PngReadState& s, int colorType, int depth, bool hasTrns, bool hasAlpha) {
   if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(s.png);
   if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(s.png);
   if (hasTrns) png_set_tRNS_to_alpha(s.png);
@@ -129,15 +130,12 @@ bool RunPngRead(PngReadState& s) {
   }
   const int passes = png_set_interlace_handling(s.png);
   png_read_update_info(s.png, s.info);
-  if (png_get_rowbytes(s.png, s.info) != static_cast<std::size_t>(width) * 4) {
-    s.message = "unexpected row layout";
-    return false;
-  }
+  return passes;
+}
 
-  s.image.width = static_cast<int>(width);
-  s.image.height = static_cast<int>(height);
-  s.image.bitsPerPixel = hasAlpha ? 32 : 24;
-  s.image.hasAlpha = hasAlpha;
+// Decodes the rows into s.image.pixels.
+void ReadPngRows(PngReadState& s, png_uint_32 width, png_uint_32 height, int passes) {
+  const std::size_t pixels = static_cast<std::size_t>(width) * height;
   if (passes == 1) {
     // Rows are added as they decode, so data that stops early only costs
     // the rows it held.
@@ -155,6 +153,30 @@ bool RunPngRead(PngReadState& s) {
     }
     png_read_image(s.png, s.rows.data());
   }
+}
+
+bool RunPngRead(PngReadState& s) {
+  if (setjmp(png_jmpbuf(s.png))) return false;
+  StartPngRead(s);
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  int depth = 0;
+  int colorType = 0;
+  int interlace = 0;
+  png_get_IHDR(s.png, s.info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
+  if (!PngSizeFits(s, width, height, depth)) return false;
+  const bool hasTrns = png_get_valid(s.png, s.info, PNG_INFO_tRNS) != 0;
+  const bool hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || hasTrns;
+  const int passes = SetPngRowLayout(s, colorType, depth, hasTrns, hasAlpha);
+  if (png_get_rowbytes(s.png, s.info) != static_cast<std::size_t>(width) * 4) {
+    s.message = "unexpected row layout";
+    return false;
+  }
+  s.image.width = static_cast<int>(width);
+  s.image.height = static_cast<int>(height);
+  s.image.bitsPerPixel = hasAlpha ? 32 : 24;
+  s.image.hasAlpha = hasAlpha;
+  ReadPngRows(s, width, height, passes);
   png_read_end(s.png, nullptr);
   return true;
 }

@@ -12,11 +12,9 @@
 #include <string_view>
 #include <vector>
 
-namespace os {
+#include "os/input_limits.h"
 
-// Read caps: no skin.xml is anywhere near 16 MiB, no skin bitmap near 64 MiB.
-constexpr std::size_t kMaxSkinXmlBytes = std::size_t{16} << 20;
-constexpr std::size_t kMaxImageFileBytes = std::size_t{64} << 20;
+namespace os {
 
 // Reads a regular file of at most `maxBytes` bytes. Returns false, with
 // `out` empty and *error (when given) saying why, for a missing or unreadable

@@ -1,21 +1,16 @@
 #include "platform/ui.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "platform/headless/headless_ui.h"
 
 namespace ui {
 
 namespace {
 std::atomic<Backend*> installed{nullptr};
-
-HeadlessBackend& FallbackBackend() {
-  static HeadlessBackend fallback;
-  return fallback;
-}
 }  // namespace
 
 void InstallBackend(Backend* backend) { installed.store(backend, std::memory_order_release); }
@@ -24,12 +19,13 @@ Backend* InstalledBackend() { return installed.load(std::memory_order_acquire); 
 
 Backend& CurrentBackend() {
   Backend* backend = InstalledBackend();
-  return backend ? *backend : FallbackBackend();
+  if (!backend) {
+    std::fputs("tavrel: a window-layer call was made before a window backend was installed\n",
+               stderr);
+    std::abort();
+  }
+  return *backend;
 }
-
-}  // namespace ui
-
-namespace ui {
 
 std::vector<std::pair<std::string, std::string>> ParseRequesterPatterns(std::string_view patterns) {
   std::vector<std::string> parts;

@@ -15,45 +15,11 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
-// Windows-1252 code points of the bytes 0x80..0x9F (0 where the code page
-// leaves a byte undefined; those keep their Latin-1 value).
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-char32_t Windows1252(std::uint8_t c) {
-  return (c >= 0x80 && c < 0xA0 && kCp1252High[c - 0x80]) ? kCp1252High[c - 0x80] : c;
-}
-
-// Length of a valid UTF-8 sequence at s[i], or 0.
-std::size_t Utf8SequenceLength(std::span<const std::uint8_t> s, std::size_t i) {
-  std::uint8_t c = s[i];
-  std::size_t n;
-  char32_t min;
-  if (c < 0x80) return 1;
-  if ((c & 0xE0) == 0xC0)
-    n = 2, min = 0x80;
-  else if ((c & 0xF0) == 0xE0)
-    n = 3, min = 0x800;
-  else if ((c & 0xF8) == 0xF0)
-    n = 4, min = 0x10000;
-  else
-    return 0;
-  if (i + n > s.size()) return 0;
-  char32_t cp = c & (0x7F >> n);
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((s[i + k] & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (s[i + k] & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
-}
-
 }  // namespace
 
 std::string NormaliseLines(std::span<const std::uint8_t> bytes, ByteEncoding encoding) {
   const bool utf8 = encoding == ByteEncoding::Utf8OrWindows1252;
+  const std::string_view chars(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   std::string text;
   text.reserve(bytes.size() + bytes.size() / 16 + 2);
   std::size_t i = 0;
@@ -68,12 +34,12 @@ std::string NormaliseLines(std::span<const std::uint8_t> bytes, ByteEncoding enc
       continue;
     }
     lineOpen = true;
-    std::size_t n = utf8 ? Utf8SequenceLength(bytes, i) : (c < 0x80 ? 1 : 0);
-    if (n > 0) {
-      text.append(reinterpret_cast<const char*>(&bytes[i]), n);
-      i += n;
+    const text::Utf8Char read = utf8 ? text::DecodeUtf8(chars, i) : text::Utf8Char{c, 1, c < 0x80};
+    if (read.valid) {
+      text.append(chars.substr(i, read.length));
+      i += read.length;
     } else {
-      text::AppendUtf8(text, Windows1252(c));
+      text::AppendUtf8(text, text::FromWindows1252(c));
       ++i;
     }
   }

@@ -6,13 +6,12 @@
 #include <cstring>
 #include <utility>
 
+#include "os/input_limits.h"
 #include "skin/xml_text_repair.h"
 
 namespace skindb {
 
 namespace {
-
-constexpr std::size_t kMaxCategoriesText = 4096;
 
 // Appends at most `limit` bytes in all; the cut is mended to a character
 // edge by CutToCharacter once the text is complete.
@@ -122,7 +121,8 @@ void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attribut
     } else {
       CatalogueSkin skin;
       skin.id = id ? DecimalValue(id) : 0;
-      skin.categories = BoundedAttribute(attributes, "categories", kMaxCategoriesText);
+      skin.categories =
+          BoundedAttribute(attributes, "categories", os::kMaxCatalogueCategoriesBytes);
       st->catalogue.skins.push_back(std::move(skin));
       st->skinChild = 0;
     }

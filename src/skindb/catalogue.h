@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "os/input_limits.h"
 #include "skin/xml_text_repair.h"
 
 namespace skindb {
@@ -38,10 +39,9 @@ struct Catalogue {
   int skinsLeftOut = 0;  // skins refused for their file names
 };
 
-// Largest catalogue file that is read at all.
-constexpr std::size_t kMaxCatalogueBytes = 16u << 20;
-// Longest name kept from the catalogue, in bytes (cut at a character edge).
-constexpr std::size_t kMaxNameBytes = 512;
+// Largest catalogue file that is read at all; longest name kept from it.
+using os::kMaxCatalogueBytes;
+inline constexpr std::size_t kMaxNameBytes = os::kMaxCatalogueNameBytes;
 
 // The catalogue's normalised text: lines read as Windows-1252, joined with
 // CR LF, ampersands repaired; UTF-8.

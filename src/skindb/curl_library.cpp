@@ -1,53 +1,27 @@
 #include "skindb/curl_library.h"
 
-#include <cstdio>
-#include <memory>
-#include <mutex>
-#include <string>
-
-#include "os/dynamic_library.h"
+#include "skindb/lazy_library.h"
 
 namespace skindb {
 
 namespace {
 
 // The versioned name of the libcurl the program was built against, read
-// from that library's SONAME at configure time; the library stays loaded
-// until the process ends.
-constexpr const char* kCurlLibrary = TAVREL_LIBCURL_SONAME;
+// from that library's SONAME at configure time.
+constexpr LazyLibrary kCurlLibrary = {TAVREL_LIBCURL_SONAME, "downloads"};
 
-const CurlFunctions* Load() {
-  static CurlFunctions functions;
-  std::string error;
-  auto library = os::DynamicLibrary::OpenSystem(kCurlLibrary, &error);
-  if (!library) {
-    std::fprintf(stderr, "tavrel: downloads need %s: %s\n", kCurlLibrary, error.c_str());
-    return nullptr;
-  }
-  const bool complete = library->Resolve("curl_global_init", functions.global_init) &&
-                        library->Resolve("curl_easy_init", functions.easy_init) &&
-                        library->Resolve("curl_easy_setopt", functions.easy_setopt) &&
-                        library->Resolve("curl_easy_perform", functions.easy_perform) &&
-                        library->Resolve("curl_easy_cleanup", functions.easy_cleanup);
-  if (!complete) {
-    std::fprintf(stderr, "tavrel: %s lacks the functions downloads use\n", kCurlLibrary);
-    return nullptr;
-  }
-  if (functions.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-    std::fprintf(stderr, "tavrel: %s could not be initialised\n", kCurlLibrary);
-    return nullptr;
-  }
-  library->Leak();  // curl keeps global state: it is never unloaded
-  return &functions;
+bool Bind(const os::DynamicLibrary& library, CurlFunctions& f) {
+  return library.Resolve("curl_global_init", f.global_init) &&
+         library.Resolve("curl_easy_init", f.easy_init) &&
+         library.Resolve("curl_easy_setopt", f.easy_setopt) &&
+         library.Resolve("curl_easy_perform", f.easy_perform) &&
+         library.Resolve("curl_easy_cleanup", f.easy_cleanup);
 }
+
+bool Start(const CurlFunctions& f) { return f.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }
 
 }  // namespace
 
-const CurlFunctions* Curl() {
-  static const CurlFunctions* loaded = nullptr;
-  static std::once_flag once;
-  std::call_once(once, [] { loaded = Load(); });
-  return loaded;
-}
+const CurlFunctions* Curl() { return LoadLazyLibrary(kCurlLibrary, Bind, Start); }
 
 }  // namespace skindb

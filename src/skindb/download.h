@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "os/input_limits.h"
+
 namespace skindb {
 
 // A download larger than this fails.
-inline constexpr std::int64_t kMaxDownloadBytes = 64ll << 20;
+using os::kMaxDownloadBytes;
 
 // Deletes any file at `path`, then downloads `url` (http:// or https://
 // only) into it. 1 on success, 0 on any failure (the old file is gone then,

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "os/input_limits.h"
+
 namespace skindb {
 
 // Result of a request whose connection could not be opened.
@@ -15,7 +17,7 @@ inline constexpr const char* kErrorResult = "[error]";
 // Default HeaderValue uses for a header the response does not carry.
 inline constexpr const char* kNotFound = "[notfound]";
 // A response is cut off at this many bytes: nothing grows without bound.
-inline constexpr std::size_t kMaxResponseBytes = 1 << 20;
+using os::kMaxResponseBytes;
 // Silence that ends a response once data has arrived.
 inline constexpr int kIdleLimitMs = 500;
 

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "os/input_limits.h"
+
 namespace skindb {
 
 constexpr int kIconWidth = 150;
 constexpr int kIconHeight = 230;
 // A screenshot file larger than this is not decoded.
-constexpr std::uintmax_t kMaxScreenshotBytes = 16u << 20;
+using os::kMaxScreenshotBytes;
 
 // 0x00RRGGBB pixels, kIconWidth * kIconHeight. `loaded` tells whether the
 // screenshot was used (false: the placeholder).

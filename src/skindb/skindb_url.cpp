@@ -111,10 +111,10 @@ bool ApplySkinDbUrl(const std::string& url, std::string* error) {
   return true;
 }
 
-bool ApplySkinDbOption(std::vector<std::string>& args) {
+bool ApplySkinDbOption(std::vector<std::string>& args, SkinDbEnvironment environment) {
   std::string url;
   bool given = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
+  for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
     if (args[i] == "--skindb") {
       if (i + 1 >= args.size()) {
         std::fprintf(stderr, "tavrel: --skindb needs an address: http://HOST[:PORT]/PATH/\n");
@@ -126,7 +126,7 @@ bool ApplySkinDbOption(std::vector<std::string>& args) {
       given = true;
       break;
     }
-    if (args[i].rfind("--skindb=", 0) == 0) {
+    if (args[i].starts_with("--skindb=")) {
       url = args[i].substr(9);
       args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
       given = true;
@@ -135,6 +135,7 @@ bool ApplySkinDbOption(std::vector<std::string>& args) {
   }
   const char* source = "--skindb";
   if (!given) {
+    if (environment == SkinDbEnvironment::Ignore) return true;
     const char* env = std::getenv(kSkinDbEnvironment);
     if (!env || !*env) return true;
     url = env;

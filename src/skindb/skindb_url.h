@@ -14,11 +14,18 @@ inline constexpr const char* kSkinDbEnvironment = "TAVREL_SKINDB";
 // nothing and returns false with a readable reason in *error.
 bool ApplySkinDbUrl(const std::string& url, std::string* error);
 
-// Start-up helper: takes "--skindb URL" / "--skindb=URL" out of `args` (or
-// else reads TAVREL_SKINDB) and applies it. Returns false after printing the
-// reason on stderr when the URL is malformed or missing; the caller then ends
-// with exit code 2.
-bool ApplySkinDbOption(std::vector<std::string>& args);
+// Whether ApplySkinDbOption falls back on TAVREL_SKINDB. Only commands that
+// talk to the skin database read it, so a malformed variable cannot break
+// the others.
+enum class SkinDbEnvironment { Read, Ignore };
+
+// Start-up helper: takes "--skindb URL" / "--skindb=URL" out of `args` (the
+// first one before a "--") or else, with SkinDbEnvironment::Read, reads
+// TAVREL_SKINDB, and applies it. Returns false after printing the reason on
+// stderr when the URL is malformed or missing; the caller then ends with
+// exit code 2.
+bool ApplySkinDbOption(std::vector<std::string>& args,
+                       SkinDbEnvironment environment = SkinDbEnvironment::Read);
 
 // Applies the server ApplySkinDbOption accepted again (start-up calls it
 // after giving the state its defaults); nothing when none was given.

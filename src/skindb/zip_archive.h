@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "os/input_limits.h"
+
 namespace skindb {
 
 // Bounds of what one archive may unpack to.
-inline constexpr std::uint64_t kMaxUnpackedBytes = 256ull << 20;
-inline constexpr std::int64_t kMaxArchiveEntries = 10000;
+using os::kMaxArchiveEntries;
+using os::kMaxUnpackedBytes;
 
 // Tools-menu command "Create Zip-Archive": asks for the target, appends
 // ".zip" when the name does not end in it (any case) and writes the current

@@ -1,10 +1,6 @@
 #include "skindb/zip_library.h"
 
-#include <cstdio>
-#include <mutex>
-#include <string>
-
-#include "os/dynamic_library.h"
+#include "skindb/lazy_library.h"
 
 namespace skindb {
 
@@ -12,19 +8,12 @@ namespace {
 
 // The versioned name of the libzip the program was built against, read from
 // that library's SONAME at configure time.
-constexpr const char* kZipLibrary = TAVREL_LIBZIP_SONAME;
+constexpr LazyLibrary kZipLibrary = {TAVREL_LIBZIP_SONAME, "ZIP archives"};
 
-const ZipFunctions* Load() {
-  static ZipFunctions f;
-  std::string error;
-  auto library = os::DynamicLibrary::OpenSystem(kZipLibrary, &error);
-  if (!library) {
-    std::fprintf(stderr, "tavrel: ZIP archives need %s: %s\n", kZipLibrary, error.c_str());
-    return nullptr;
-  }
+bool Bind(const os::DynamicLibrary& library, ZipFunctions& f) {
   bool complete = true;
   auto need = [&](const char* name, auto& function) {
-    complete = library->Resolve(name, function) && complete;
+    complete = library.Resolve(name, function) && complete;
   };
   need("zip_open", f.open);
   need("zip_open_from_source", f.open_from_source);
@@ -52,21 +41,11 @@ const ZipFunctions* Load() {
   need("zip_source_read", f.source_read);
   need("zip_source_stat", f.source_stat);
   need("zip_source_close", f.source_close);
-  if (!complete) {
-    std::fprintf(stderr, "tavrel: %s lacks the functions archives use\n", kZipLibrary);
-    return nullptr;
-  }
-  library->Leak();  // archives may be open on any thread until the process ends
-  return &f;
+  return complete;
 }
 
 }  // namespace
 
-const ZipFunctions* Zip() {
-  static const ZipFunctions* loaded = nullptr;
-  static std::once_flag once;
-  std::call_once(once, [] { loaded = Load(); });
-  return loaded;
-}
+const ZipFunctions* Zip() { return LoadLazyLibrary(kZipLibrary, Bind); }
 
 }  // namespace skindb

@@ -29,6 +29,7 @@ struct Member {
   zip_uint64_t index;
   std::vector<std::string> parts;  // the path inside the destination
   bool folder;
+  std::uint64_t size;  // declared; 0 for a folder
 };
 
 // Splits an entry name into path components; empty when the name must not be
@@ -137,13 +138,9 @@ Written ExtractFile(const ZipFunctions& zip, zip_t* archive, const Member& m, st
   return ok ? Written::Done : Written::Failed;
 }
 
-}  // namespace
-
-bool UnpackArchive(const std::string& archivePath, const std::string& destinationFolder,
-                   std::string* error) {
-  const ZipFunctions* library = Zip();
-  if (!library) return Fail(error, kNoZipLibrary);
-  const ZipFunctions& zip = *library;
+// Opens the archive for reading, checking its consistency; null with
+// *error set when it cannot be opened.
+zip_t* OpenArchive(const ZipFunctions& zip, const std::string& archivePath, std::string* error) {
   int code = 0;
   zip_t* archive = zip.open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
   if (!archive) {
@@ -151,21 +148,19 @@ bool UnpackArchive(const std::string& archivePath, const std::string& destinatio
     zip.error_init_with_code(&e, code);
     const std::string why = zip.error_strerror(&e);
     zip.error_fini(&e);
-    return Fail(error, archivePath + ": " + why);
+    Fail(error, archivePath + ": " + why);
   }
-  struct Closer {
-    const ZipFunctions& zip;
-    zip_t* a;
-    ~Closer() { zip.discard(a); }
-  } closer{zip, archive};
+  return archive;
+}
 
+// Pass 1: chooses the entries to extract (safe names, no links or devices,
+// the first of equal names) and checks their declared sizes against the
+// bounds. False with *error for an archive that is refused as a whole.
+bool ChooseMembers(const ZipFunctions& zip, zip_t* archive, std::vector<Member>& members,
+                   std::string* error) {
   const zip_int64_t count = zip.get_num_entries(archive, 0);
   if (count < 0 || count > kMaxArchiveEntries)
     return Fail(error, "the archive holds too many entries");
-
-  // Pass 1: choose the entries and check their declared sizes.
-  std::vector<Member> members;
-  std::vector<std::uint64_t> sizes;
   std::set<std::string> names;
   std::uint64_t total = 0;
   for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
@@ -183,30 +178,28 @@ bool UnpackArchive(const std::string& archivePath, const std::string& destinatio
     for (const auto& p : parts) key += p + "/";
     if (!names.insert(key).second) continue;  // the first of equal names wins
     if (folder) {
-      members.push_back({i, std::move(parts), true});
-      sizes.push_back(0);
+      members.push_back({i, std::move(parts), true, 0});
       continue;
     }
     total += st.size;
     if (st.size > kMaxUnpackedBytes || total > kMaxUnpackedBytes)
       return Fail(error, "the archive unpacks to more than 256 MiB");
-    members.push_back({i, std::move(parts), false});
-    sizes.push_back(st.size);
+    members.push_back({i, std::move(parts), false, st.size});
   }
-  // Pass 2: read every chosen file completely; a bad CRC, a short or long
-  // entry or broken compressed data rejects the whole archive.
-  for (std::size_t k = 0; k < members.size(); ++k)
-    if (!members[k].folder && !ReadMember(zip, archive, members[k].index, sizes[k], -1))
-      return Fail(error, "the archive is damaged");
+  return true;
+}
 
-  // Pass 3: write.
+// Pass 3: writes the members below `destinationFolder`, never through a
+// link. False with *error when the folder cannot be made or a file cannot
+// be written; entries whose place is taken by a file or link are skipped.
+bool WriteMembers(const ZipFunctions& zip, zip_t* archive, const std::vector<Member>& members,
+                  const std::string& destinationFolder, std::string* error) {
   if (::mkdir(destinationFolder.c_str(), 0755) != 0 && errno != EEXIST)
     return Fail(error, destinationFolder + ": cannot be created");
   const int root = ::open(destinationFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (root < 0) return Fail(error, destinationFolder + ": is not a folder");
   bool allWritten = true;
-  for (std::size_t k = 0; k < members.size(); ++k) {
-    const Member& m = members[k];
+  for (const Member& m : members) {
     int dir = ::dup(root);
     const std::size_t folders = m.folder ? m.parts.size() : m.parts.size() - 1;
     for (std::size_t p = 0; p < folders && dir >= 0; ++p) {
@@ -215,13 +208,38 @@ bool UnpackArchive(const std::string& archivePath, const std::string& destinatio
       dir = next;
     }
     if (dir < 0) continue;  // a file or link stands where a folder should be: skipped
-    if (!m.folder && ExtractFile(zip, archive, m, sizes[k], dir) == Written::Failed)
+    if (!m.folder && ExtractFile(zip, archive, m, m.size, dir) == Written::Failed)
       allWritten = false;
     ::close(dir);
   }
   ::close(root);
   if (!allWritten) return Fail(error, "some files could not be written");
   return true;
+}
+
+}  // namespace
+
+bool UnpackArchive(const std::string& archivePath, const std::string& destinationFolder,
+                   std::string* error) {
+  const ZipFunctions* library = Zip();
+  if (!library) return Fail(error, kNoZipLibrary);
+  const ZipFunctions& zip = *library;
+  zip_t* archive = OpenArchive(zip, archivePath, error);
+  if (!archive) return false;
+  struct Closer {
+    const ZipFunctions& zip;
+    zip_t* a;
+    ~Closer() { zip.discard(a); }
+  } closer{zip, archive};
+
+  std::vector<Member> members;
+  if (!ChooseMembers(zip, archive, members, error)) return false;
+  // Pass 2: read every chosen file completely; a bad CRC, a short or long
+  // entry or broken compressed data rejects the whole archive.
+  for (const Member& m : members)
+    if (!m.folder && !ReadMember(zip, archive, m.index, m.size, -1))
+      return Fail(error, "the archive is damaged");
+  return WriteMembers(zip, archive, members, destinationFolder, error);
 }
 
 }  // namespace skindb

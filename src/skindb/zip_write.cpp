@@ -15,13 +15,11 @@
 #include "skindb/zip_archive.h"
 #include "skindb/zip_library.h"
 #include "state/app_state.h"
+#include "state/status_report.h"
 
 namespace skindb {
 
 namespace {
-
-constexpr std::int64_t kMaxSkinXmlBytes = 16 << 20;
-constexpr std::int64_t kMaxBitmapBytes = 64 << 20;
 
 bool Fail(std::string* error, const std::string& why) {
   if (error) *error = why;
@@ -96,7 +94,7 @@ bool WriteSkinArchive(const std::string& skinXmlPath, const std::string& zipPath
   if (skinXmlPath.empty()) return Fail(error, "no skin file is loaded");
   std::vector<std::uint8_t> xml;
   time_t xmlTime = 0;
-  if (!ReadRegularFile(skinXmlPath, kMaxSkinXmlBytes, xml, &xmlTime))
+  if (!ReadRegularFile(skinXmlPath, os::kMaxSkinXmlBytes, xml, &xmlTime))
     return Fail(error, skinXmlPath + ": cannot be read");
   const auto parsed = skin::ParseSkinXml(xml);
   if (!parsed) return Fail(error, skinXmlPath + ": not a well-formed skin file");
@@ -122,13 +120,20 @@ bool WriteSkinArchive(const std::string& skinXmlPath, const std::string& zipPath
     bool seen = false;
     for (const auto& a : added) seen = seen || a == *name;
     if (seen) continue;  // two parts of the skin may share one bitmap
+    if (name->empty()) {
+      ok = Fail(error, skinXmlPath + " names no file for one of the five bitmaps.");
+      break;
+    }
     if (!IsSafeMemberName(*name)) {
-      ok = Fail(error, "\"" + *name + "\" is not a file inside the skin folder");
+      ok = Fail(error, "\"" + *name +
+                           "\" lies outside the skin folder, and an archive holds only files "
+                           "inside it. Choose the bitmap again in the XML editor to copy it "
+                           "into the folder.");
       break;
     }
     std::vector<std::uint8_t> bytes;
     time_t mtime = 0;
-    if (!ReadRegularFile(folder + *name, kMaxBitmapBytes, bytes, &mtime)) {
+    if (!ReadRegularFile(folder + *name, os::kMaxImageFileBytes, bytes, &mtime)) {
       ok = Fail(error, folder + *name + ": cannot be read");
       break;
     }
@@ -158,8 +163,7 @@ bool WriteSkinArchive(const std::string& skinXmlPath, const std::string& zipPath
   }
   zip.source_free(memory);
   if (!ok) return Fail(error, "the archive could not be built");
-  if (!os::WriteFileAtomic(zipPath, bytes)) return Fail(error, zipPath + ": cannot be written");
-  return true;
+  return os::WriteFileAtomic(zipPath, bytes, error);
 }
 
 void CreateSkinArchive() {
@@ -169,9 +173,14 @@ void CreateSkinArchive() {
   std::string ending = target.size() >= 4 ? target.substr(target.size() - 4) : target;
   for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (ending != ".zip") target += ".zip";
-  // Like the command always was, it reports nothing: a skin whose files are
-  // missing simply gives no archive.
-  WriteSkinArchive(state::App().SkinXmlPath, target, nullptr);
+  // A skin whose archive cannot be written says why; a written one says where.
+  std::string why;
+  if (!WriteSkinArchive(state::App().SkinXmlPath, target, &why)) {
+    ui::MessageBox("Error", "The Zip-Archive could not be created.\r\n\r\n" + why, ui::Icon::Error,
+                   ui::Buttons::Ok);
+    return;
+  }
+  state::ReportSaved("Zip-Archive saved:", target);
 }
 
 }  // namespace skindb

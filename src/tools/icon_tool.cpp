@@ -10,6 +10,7 @@
 #include "state/app_state.h"
 #include "state/object_ids.h"
 #include "state/render_pause.h"
+#include "state/status_report.h"
 #include "text/text_case.h"
 
 namespace tools {
@@ -282,9 +283,13 @@ void HandleIconToolEvent(int event, int gadget, int, int) {
       const std::string name =
           ui::SaveFileRequester("Save Mainmenu Icons to", "", "Bitmap (*.bmp)|*.bmp", 0);
       std::string error;
-      if (!name.empty() && SaveCombinedIcons(name, &error).empty())
+      if (name.empty()) break;
+      const std::string written = SaveCombinedIcons(name, &error);
+      if (written.empty())
         ui::MessageBox("Error", "The icons could not be saved.\r\n\r\n" + error, ui::Icon::Error,
                        ui::Buttons::Ok);
+      else
+        state::ReportSaved("Mainmenu icons saved:", written);
       break;
     }
     case kLoadCombined: {

@@ -48,9 +48,12 @@ skin::Colour PickScreenColour(int window) {
   ui::AddPicture(kScreenshotWindow, kScreenshotPicture, {0, 0, screen.w, screen.h});
   if (!shot.Empty())
     ui::SetGadgetImage(kScreenshotPicture, shot.pixels.data(), shot.width, shot.height);
-  // Activated before the magnifier opens, which then lies above it.
+  // The magnifier is owned by the frozen picture: a window manager that
+  // lifts a focused window covering the whole screen above every topmost
+  // one (openbox does) lifts the windows it owns with it, above itself.
   ui::ActivateWindow(kScreenshotWindow);
-  ui::OpenWindow(kMagnifierWindow, {screen.x, screen.y, 200, 130}, "Screen pipette", popup);
+  ui::OpenWindow(kMagnifierWindow, {screen.x, screen.y, 200, 130}, "Screen pipette", popup,
+                 kScreenshotWindow);
   ui::AddPicture(kMagnifierWindow, kMagnifierPicture, {0, 0, 200, 130});
   const std::vector<std::uint32_t> black(200 * 130, 0);
   ui::SetGadgetImage(kMagnifierPicture, black.data(), 200, 130);

@@ -2,18 +2,22 @@
 #include "tools/xml_editor.h"
 
 #include <atomic>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/image_file_requester.h"
 #include "app/live_reload.h"
 #include "os/file_io.h"
+#include "os/file_stamp.h"
 #include "platform/ui_tools.h"
 #include "skin/colour_text.h"
 #include "skin/skin_loading.h"
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
+#include "state/status_report.h"
 #include "tools/colour_picker.h"
 
 namespace tools {
@@ -71,16 +75,76 @@ void SetSkinColour(std::atomic<skin::Colour> skin::Skin::*field, skin::Colour co
   (skin::TheSkin().*field).store(colour, std::memory_order_relaxed);
 }
 
+bool Ask(const std::string& text) {
+  return ui::MessageBox("Question", text, ui::Icon::Question, ui::Buttons::YesNo) == ui::AnswerYes;
+}
+
 void ShowIdentity() {
   const skin::Skin& s = skin::TheSkin();
   ui::SetStatusText(ids::kStatusBar, 0, s.name + " " + s.version);
 }
 
+// Whether a bitmap name, as the requester gives it, leaves the skin folder:
+// an absolute path, or one through "..".
+bool LeavesSkinFolder(const std::string& name) {
+  if (name.empty() || name[0] == os::kPathSeparator) return !name.empty();
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t end = name.find(os::kPathSeparator, begin);
+    if (name.compare(begin, end == std::string::npos ? std::string::npos : end - begin, "..") == 0)
+      return true;
+    if (end == std::string::npos) return false;
+    begin = end + 1;
+  }
+}
+
+// Offers to copy an image chosen outside the skin folder into it, so the
+// skin keeps all its files (an archive of it holds only files inside it).
+// Returns the name to use: the copy's, the chosen one (the user keeps it
+// where it is), or "" when nothing is to change.
+std::string TakeIntoSkinFolder(const std::string& chosen) {
+  const std::string source = std::filesystem::path(EditorPath(chosen)).lexically_normal().string();
+  std::string name = os::FileNameOf(source);
+  const std::string target = SkinFolder() + name;
+  const int answer = ui::MessageBox(
+      "Question",
+      "The chosen image lies outside the skin folder:\r\n" + source +
+          "\r\n\r\nCopy it into the skin folder, so that the skin keeps all its files?\r\n(No "
+          "uses it where it is.)",
+      ui::Icon::Question, ui::Buttons::YesNoCancel);
+  if (answer == ui::AnswerNo) return chosen;
+  if (answer != ui::AnswerYes) return {};
+  std::vector<std::uint8_t> bytes, there;
+  std::string why;
+  if (!os::ReadWholeFile(source, bytes, os::kMaxImageFileBytes, &why)) {
+    ui::MessageBox("Error", "The image could not be copied into the skin folder.\r\n\r\n" + why,
+                   ui::Icon::Error, ui::Buttons::Ok);
+    return {};
+  }
+  // A file of that name in the skin folder is replaced only when the user
+  // says so; one with the same bytes is the copy already.
+  const bool same = os::ReadWholeFile(target, there, os::kMaxImageFileBytes) && there == bytes;
+  if (!same) {
+    std::error_code ec;
+    if (std::filesystem::symlink_status(target, ec).type() !=
+            std::filesystem::file_type::not_found &&
+        !Ask(name + " exists already in the skin folder.\r\nReplace it with the chosen image?"))
+      return {};
+    if (!os::WriteFileAtomic(target, bytes, &why)) {
+      ui::MessageBox("Error", "The image could not be copied into the skin folder.\r\n\r\n" + why,
+                     ui::Icon::Error, ui::Buttons::Ok);
+      return {};
+    }
+  }
+  return name;
+}
+
 void ChooseBitmap(const BitmapRow& row) {
   // The requester opens in the skin folder on the bitmap's current file.
   const std::string current = skin::TheSkin().*row.name;
-  const std::string chosen =
+  std::string chosen =
       app::ImageFileRequester(row.requesterTitle, EditorPath(current), true, true, true, false);
+  if (!chosen.empty() && LeavesSkinFolder(chosen)) chosen = TakeIntoSkinFolder(chosen);
   if (chosen.empty()) return;
   ui::SetGadgetText(row.field, chosen);
   ApplyEditorChange(row.kind, 0);
@@ -112,7 +176,9 @@ void TypedColour(const ColourRow& row) {
     SetSkinColour(row.colour, colour);
 }
 
-void SaveXml() {
+// What "Save XML" writes now: the form, and the transparent colours of the
+// Skin.
+skin::SkinXmlValues FormValues() {
   skin::SkinXmlValues v;
   v.name = ui::GadgetText(kName);
   v.version = ui::GadgetText(kVersion);
@@ -134,19 +200,53 @@ void SaveXml() {
   v.menuIconTransparent = skin::ColourToHex(skin::Get(s.menuIconTransparent));
   v.cheatIconTransparent = skin::ColourToHex(skin::Get(s.cheatIconTransparent));
   v.scrollbarTransparent = skin::ColourToHex(skin::Get(s.scrollbarTransparent));
+  return v;
+}
+
+// What the editor last read or wrote: the form as it stood then, and the
+// skin.xml on disk as it was then.
+struct Session {
+  std::string saved;  // FormValues() as skin.xml text
+  os::FileStamp stamp;
+};
+Session& TheSession() {
+  static Session session;
+  return session;
+}
+
+void StartSession() {
+  TheSession().saved = skin::FormatSkinXml(FormValues());
+  TheSession().stamp = os::StampOf(state::App().SkinXmlPath);
+}
+
+// Writes the form to skin.xml and reads the skin back from it; false when
+// nothing was written.
+bool SaveXml() {
+  const skin::SkinXmlValues v = FormValues();
+  const std::string path = state::App().SkinXmlPath;
+  // Someone else's version of the file is replaced only when the user says
+  // so. (A file deleted meanwhile holds nothing to lose.)
+  const os::FileStamp now = os::StampOf(path);
+  if (!path.empty() && now.exists && now != TheSession().stamp &&
+      !Ask("The skin.xml was changed on disk since the editor read it.\r\nOverwrite it with the "
+           "editor's values?\r\n\r\n" +
+           path))
+    return false;
   // The file is replaced in one step (a temporary file renamed over it), so
   // a failed save leaves the old skin.xml whole.
-  const std::string path = state::App().SkinXmlPath;
   std::string why;
   if (path.empty() || !skin::WriteSkinXml(path, v, &why)) {
     ui::MessageBox("Error", "The skin.xml cannot be saved." + (why.empty() ? "" : "\r\n\r\n" + why),
                    ui::Icon::Error, ui::Buttons::Ok);
-    return;
+    return false;
   }
   skin::ReadSkinXml(path);
   skin::LoadSkinBitmaps(os::FolderOf(path));
   // The watcher will report this write; it is ours and already shown.
   app::NoteOwnSkinWrite();
+  StartSession();
+  state::ReportSaved("skin.xml saved:", path);
+  return true;
 }
 
 }  // namespace
@@ -158,7 +258,8 @@ void OpenSkinEditor() {
   }
   const skin::Skin& s = skin::TheSkin();
   if (!ui::OpenWindow(kWindow, {0, 0, 600, 320}, "Vantiro XML Skin Editor",
-                      ui::kWindowTitleBar | ui::kWindowSystemMenu | ui::kWindowCentred))
+                      ui::kWindowTitleBar | ui::kWindowSystemMenu | ui::kWindowCentred |
+                          ui::kWindowKeepsPreviewForeground))
     return;
   ui::AddFrame(kWindow, 0, {10, 10, 280, 80}, "Skin Info");
   ui::AddText(kWindow, 0, {20, 30, 80, 20}, "Name/Version");
@@ -194,6 +295,26 @@ void OpenSkinEditor() {
                     i);
   ui::SetGadgetState(kTransparency, skin::Get(s.selectionTransparency) - 1);
   ui::AddButton(kWindow, kSave, {310, 280, 280, 30}, "Save XML");
+  // Beside the main window, so the preview it changes stays in sight.
+  ui::PlaceBeside(kWindow, ids::kMainWindow);
+  StartSession();
+}
+
+bool SkinEditorHasUnsavedChanges() {
+  return ui::IsWindow(kWindow) && skin::FormatSkinXml(FormValues()) != TheSession().saved;
+}
+
+bool MayCloseSkinEditor() {
+  if (!SkinEditorHasUnsavedChanges()) return true;
+  switch (ui::MessageBox("Question",
+                         "The skin has changes that are not saved.\r\nSave them to skin.xml?\r\n"
+                         "\r\n" +
+                             state::App().SkinXmlPath,
+                         ui::Icon::Question, ui::Buttons::SaveDiscardCancel)) {
+    case ui::AnswerYes: return SaveXml();
+    case ui::AnswerNo: return true;
+    default: return false;
+  }
 }
 
 void HandleSkinEditorEvent(int event, int gadget, int, int window) {

@@ -24,6 +24,13 @@ enum PreviewChange {
 
 // Opens window 2001 filled from the Skin. Nothing happens when it is open.
 void OpenSkinEditor();
+// Whether the form holds what skin.xml would not: anything "Save XML" would
+// write differently from the last read or save.
+bool SkinEditorHasUnsavedChanges();
+// Asked before window 2001 closes (its close box, the program's end): with
+// unsaved changes the user saves, discards or cancels. False keeps the
+// editor open (cancelled, or the save did not happen).
+bool MayCloseSkinEditor();
 // Called by the main event loop for every event while window 2001 exists.
 void HandleSkinEditorEvent(int event, int gadget, int menuItem, int window);
 // Applies one change to the preview, drawing paused around it. Bitmap kinds

@@ -86,9 +86,8 @@ void ApplyEditorChange(int kind, skin::Colour colour) {
   } else if (kind == kChangeScrollbarTransparent) {
     skin::SetScrollbarTransparent(colour);
   }
-  state::ResumeRendering();
-  // The questions come after drawing resumed, so the preview keeps running
-  // (and shows the new bitmap) while they wait for an answer.
+  // The answers come before drawing resumes: a conversion rewrites the file
+  // the preview was just loaded from while nothing draws from it.
   if (unreadable)
     ui::MessageBox("Error", "The selected image cannot be read.", ui::Icon::Error, ui::Buttons::Ok);
   std::string why;
@@ -101,6 +100,7 @@ void ApplyEditorChange(int kind, skin::Colour colour) {
     ui::MessageBox("Error",
                    "The Bitmap could not be converted." + (why.empty() ? "" : "\r\n\r\n" + why),
                    ui::Icon::Error, ui::Buttons::Ok);
+  state::ResumeRendering();
 }
 
 }  // namespace tools

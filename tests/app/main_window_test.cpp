@@ -18,6 +18,11 @@ TEST_F(ShellTest, MainWindowLayout) {
   EXPECT_EQ(window->client.h, 442);
   EXPECT_TRUE(window->flags & ui::kWindowMinimiseBox);
   EXPECT_TRUE(window->flags & ui::kWindowCentred);
+  // What it is to the program: dialogs fall back to it, skins dropped on it
+  // load, and the preview counts as in front while it is active.
+  const unsigned roles =
+      ui::kWindowMain | ui::kWindowAcceptsDrops | ui::kWindowKeepsPreviewForeground;
+  EXPECT_EQ(window->flags & roles, roles);
   struct Expect {
     int id;
     const char* caption;

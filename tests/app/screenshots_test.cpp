@@ -142,10 +142,16 @@ TEST_F(Screenshots, LandWhereTheUserChose) {
     const char* name;
     void (*run)();
     std::vector<std::string> suffixes;  // the files written for "shot.bmp"
+    const char* said;                   // the status bar's report
+    const char* reported;               // and the path it names
   } commands[] = {
-      {"current view", [] { app::ScreenshotCurrentView(); }, {".bmp"}},
-      {"composed", [] { app::ScreenshotAllViews(true); }, {".bmp"}},
-      {"many files", [] { app::ScreenshotAllViews(false); }, {"_menu.bmp", "_actcheat.bmp"}},
+      {"current view", [] { app::ScreenshotCurrentView(); }, {".bmp"}, "Screenshot saved:", ".bmp"},
+      {"composed", [] { app::ScreenshotAllViews(true); }, {".bmp"}, "Screenshot saved:", ".bmp"},
+      {"many files",
+       [] { app::ScreenshotAllViews(false); },
+       {"_menu.bmp", "_actcheat.bmp"},
+       "6 screenshots saved:",
+       "_*.bmp"},
   };
   ui_->ScriptRequesterPattern(0);  // BMP: quick to write
   const struct {
@@ -170,6 +176,8 @@ TEST_F(Screenshots, LandWhereTheUserChose) {
         }
         EXPECT_TRUE(fs::is_empty(cwd.Path())) << "nothing lands in the working folder";
         EXPECT_TRUE(ui_->Shown().empty());
+        EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), c.said);
+        EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), p.folder + "shot" + c.reported);
       }
   fs::current_path(oldCwd);
   state::App().SkinXmlPath.clear();
@@ -196,8 +204,10 @@ TEST_F(Screenshots, FailedSavesSaySo) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ui_->ClearShown();
+    ui_->SetStatusText(ids::kStatusBar, 0, "before");
     ui_->ScriptRequesters({c.chosen});
     c.run();
+    EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "before");  // no report of a save
     ASSERT_EQ(ui_->Shown().size(), 1u);
     EXPECT_EQ(ui_->Shown()[0].title, "Error");
     EXPECT_TRUE(ui_->Shown()[0].text.starts_with("The screenshot could not be saved.\r\n\r\n"));

@@ -116,6 +116,8 @@ TEST_F(SkinFiles, SaveSkinAsCopiesTheSixFiles) {
   EXPECT_EQ(test::ReadText(dst.File("bottom.bmp")), "data of gfx/bottom.bmp");
   EXPECT_EQ(test::ReadText(dst.File("cheat.bmp")), "data of cheat.bmp");
   EXPECT_EQ(state::App().SkinXmlPath, src.File("myskin.xml"));
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Skin saved:");
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), dst.File("myskin.xml"));
 
   // Existing targets: asked first; No copies nothing.
   test::WriteText(src.File("top.bmp"), "changed");
@@ -134,6 +136,7 @@ TEST_F(SkinFiles, SaveSkinAsCopiesTheSixFiles) {
   ui_->ScriptAnswers({ui::AnswerYes});
   app::SaveSkinAs();
   ASSERT_EQ(ui_->Shown().size(), 2u);
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Skin saved:");  // the earlier report, not new
   EXPECT_EQ(ui_->Shown()[1].title, "Error");
   EXPECT_EQ(ui_->Shown()[1].text, "Some of your files could not be saved.\r\n\r\n\"" +
                                       src.File("menu.bmp") +
@@ -174,6 +177,8 @@ TEST_F(SkinFiles, ExportsWriteTheBuiltInFiles) {
   }
   EXPECT_EQ(ui_->Requesters().back().title, "Save Halvek Skin to");
   EXPECT_TRUE(ui_->Shown().empty());
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Halvek Skin exported:");
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), dir.File("skin/skin.xml"));
 
   const auto graphic = os::EmbeddedAsset(skin::kHelperGraphicAsset);
   struct Case {
@@ -186,6 +191,8 @@ TEST_F(SkinFiles, ExportsWriteTheBuiltInFiles) {
     EXPECT_EQ(test::ReadBytes(dir.File(n.written)),
               std::vector<std::uint8_t>(graphic.begin(), graphic.end()))
         << n.chosen;
+    EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Skin Helper Graphic saved:");
+    EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), dir.File(n.written));
   }
   const auto req = ui_->Requesters().back();
   EXPECT_EQ(req.title, "Save Skin Helper Graphic");
@@ -214,8 +221,10 @@ TEST_F(SkinFiles, ExportsWriteTheBuiltInFiles) {
   for (const auto& f : failures) {
     SCOPED_TRACE(f.name);
     ui_->ClearShown();
+    ui_->SetStatusText(ids::kStatusBar, 0, "before");
     ui_->ScriptRequesters({f.chosen});
     f.run();
+    EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "before");
     ASSERT_EQ(ui_->Shown().size(), 1u);
     const std::string text = ui_->Shown()[0].text;
     EXPECT_TRUE(text.starts_with("Some of your files could not be saved.\r\n\r\n")) << text;

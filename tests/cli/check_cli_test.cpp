@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -22,8 +23,8 @@ using test::Bmp32;
 struct Skin {
   test::TempFolder root;
   skin::SkinXmlValues v = test::SampleSkinValues("Test");
-  std::string dir = root.File("skin");
-  Skin() {
+  std::string dir;
+  explicit Skin(const std::string& folder = "skin") : dir(root.File(folder)) {
     fs::create_directory(dir);
     test::WriteSampleSkin(dir + "/", v, 0xC86432);
   }
@@ -246,6 +247,71 @@ TEST(CheckCommand, JsonListsTheSameFindingsEscaped) {
   // A clean skin is an empty array.
   Skin clean;
   EXPECT_EQ(Check({clean.dir, "--json"}).out, "[]\n");
+}
+
+// Runs python3's json module over `json` and prints, one line per finding,
+// its file as ASCII-escaped JSON and the hexadecimal bytes of its
+// "file_bytes" ("-" when it has none). Empty when python3 is missing;
+// "invalid: ..." when the text does not parse.
+std::string ReadBackWithPython(const test::TempFolder& work, const std::string& json) {
+  const std::string in = work.File("findings.json"), script = work.File("read.py");
+  test::WriteText(in, json);
+  test::WriteText(script,
+                  "import json, sys\n"
+                  "try:\n"
+                  "    findings = json.loads(open(sys.argv[1], 'rb').read())\n"
+                  "except ValueError as e:\n"
+                  "    print('invalid:', e); sys.exit(0)\n"
+                  "for f in findings:\n"
+                  "    raw = bytes(f['file_bytes']).hex() if 'file_bytes' in f else '-'\n"
+                  "    print(json.dumps(f['file']), raw)\n");
+  const std::string command = "python3 '" + script + "' '" + in + "' 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return "";
+  std::string out;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  return ::pclose(pipe) == 0 ? out : "";
+}
+
+std::string Hex(const std::string& bytes) {
+  std::string out;
+  char two[3];
+  for (unsigned char c : bytes) {
+    std::snprintf(two, sizeof two, "%02x", c);
+    out += two;
+  }
+  return out;
+}
+
+// File names are bytes: each byte that does not start a well-formed UTF-8
+// sequence shows as U+FFFD, and the name's own bytes come in "file_bytes".
+TEST(CheckCommand, JsonIsValidForEveryFolderName) {
+  struct NameCase {
+    const char* folder;  // the skin folder's name, as bytes
+    const char* shown;   // how "file" names it, ASCII-escaped
+    bool bytesField;
+  } cases[] = {
+      {"sk\xFFin", "sk\\ufffdin", true},
+      {"caf\xC3\xA9 \xE2\x82\xAC", "caf\\u00e9 \\u20ac", false},   // well-formed
+      {"\xC0\xAF", "\\ufffd\\ufffd", true},                        // overlong "/"
+      {"\xED\xA0\x80", "\\ufffd\\ufffd\\ufffd", true},             // a surrogate
+      {"\xF4\x90\x80\x80", "\\ufffd\\ufffd\\ufffd\\ufffd", true},  // past U+10FFFF
+      {"cut\xE2\x82", "cut\\ufffd\\ufffd", true},                  // cut short
+      {"\xF0\x9F\x98\x80\x80", "\\ud83d\\ude00\\ufffd", true},     // a stray continuation
+  };
+  for (const NameCase& c : cases) {
+    Skin s(c.folder);
+    fs::remove(s.File("top.bmp"));
+    Outcome r = Check({s.dir, "--json"});
+    ASSERT_EQ(r.code, 1) << r.out << r.err;
+    const std::string read = ReadBackWithPython(s.root, r.out);
+    if (read.empty()) GTEST_SKIP() << "python3 with its json module is not installed";
+    const std::string base = s.root.Path().string() + "/";
+    const std::string top = s.File("top.bmp");
+    EXPECT_EQ(read, "\"" + base + c.shown + "/top.bmp\" " + (c.bytesField ? Hex(top) : "-") + "\n")
+        << "folder " << Hex(c.folder) << ", output " << r.out;
+  }
 }
 
 struct stat Stat(const std::string& path, bool follow = true) {

@@ -9,19 +9,17 @@ set -euo pipefail
 tavrel=$1
 skindb=$2
 count=${3:-30}
-work=$(mktemp -d)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 assets="$here/../../assets/default"
 source "$here/xvfb_session.sh"
-server_pid=""
-cleanup() {
-  [[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null || true
-  xvfb_cleanup
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/preview_pictures.sh"
+e2e_work skindb
 shots=${TAVREL_E2E_SHOTS:-}
-shot() { [[ -n "$shots" ]] && mkdir -p "$shots" && cp "$1" "$shots/$2" || true; }
+shot() {
+  [[ -n "$shots" ]] || return 0
+  mkdir -p "$shots"
+  import -window root "$shots/$1"
+}
 
 # Skins whose top screens differ in tint, in two categories.
 mkdir -p "$work/skins"
@@ -29,8 +27,8 @@ printf '[Blue and green]\n' >"$work/skins/categories.txt"
 for i in $(seq -w 1 "$count"); do
   d="$work/skins/skin$i"
   mkdir -p "$d"
-  hue=$(( (10#$i * 37) % 360 ))
-  convert "$assets/top_bg.png" -alpha off -modulate 100,100,$(( hue * 200 / 360 )) -type TrueColor BMP3:"$d/top_bg.bmp"
+  hue=$(((10#$i * 37) % 360))
+  convert "$assets/top_bg.png" -alpha off -modulate 100,100,$((hue * 200 / 360)) -type TrueColor BMP3:"$d/top_bg.bmp"
   for f in bottom_bg icons_menu scrollbar icons_cheat; do
     convert "$assets/$f.png" -alpha off -type TrueColor BMP3:"$d/$f.bmp"
   done
@@ -48,14 +46,10 @@ printf '[Few]\nskin01\nskin02\n' >>"$work/skins/categories.txt"
 "$skindb" build "$work/skins" "$work/out" >/dev/null
 
 "$skindb" serve "$work/out" --port 0 --host 127.0.0.1 >"$work/serve.log" 2>&1 &
-server_pid=$!
-url=""
-for _ in $(seq 1 100); do
-  url=$(grep -o 'http://127.0.0.1:[0-9]*/vantiro/' "$work/serve.log" || true)
-  [[ -n "$url" ]] && break
-  sleep 0.05
-done
-[[ -n "$url" ]] || { echo "tavrel-skindb serve did not start" >&2; cat "$work/serve.log" >&2; exit 1; }
+e2e_pids+=($!)
+server_url() { grep -o 'http://127.0.0.1:[0-9]*/vantiro/' "$work/serve.log"; }
+poll 10 server_url >/dev/null || { echo "tavrel-skindb serve did not start" >&2; cat "$work/serve.log" >&2; exit 1; }
+url=$(server_url)
 
 start_xvfb
 # The cache folder is made in the working directory.
@@ -63,52 +57,35 @@ cd "$work"
 start_program "$tavrel" --skindb "$url"
 main=$wid
 # Tools button (client 290,260 70 x 40), then the first menu item.
-xdotool mousemove --sync $((X + 325)) $((Y + 280)) click 1
+xdotool mousemove --sync $((main_x + 325)) $((main_y + 280)) click 1
 sleep 0.4
 xdotool key Down Return
 browser=$(wait_for_window '^Skin Database$') ||
   { echo "the browser window did not appear" >&2; cat "$work/program.log" >&2; exit 1; }
-# The catalogue (half a second of the server's silence) and the first page.
-for _ in $(seq 1 100); do
-  [[ $(ls "$work/Tavrel SkinDB Temp/" 2>/dev/null | grep -c '\.png$') -ge 20 ]] && break
-  sleep 0.1
-done
-sleep 1
-import -window root "$work/browser.png"
-shot "$work/browser.png" browser.png
+# The catalogue (half a second of the server's silence) and the first page's
+# 20 screenshots.
+first_page_cached() { (($(ls "$work/Tavrel SkinDB Temp/" 2>/dev/null | grep -c '\.png$') >= 20)); }
+poll 20 first_page_cached || { echo "the first page's screenshots did not arrive" >&2; exit 1; }
+shot browser.png
 
 # Double-click the first icon: the list starts at client (130, 10); its first
 # grid cell is 180 x 280.
 eval "$(xdotool getwindowgeometry --shell "$browser")"
 xdotool mousemove --sync $((X + 130 + 90)) $((Y + 10 + 120)) click --repeat 2 --delay 80 1
 first="$work/skins/skin$(printf '%0*d' ${#count} 1)"
-for _ in $(seq 1 100); do
-  ls "$work/Tavrel SkinDB Temp/"*/skin.xml >/dev/null 2>&1 && break
-  sleep 0.1
-done
-sleep 1.0
-eval "$(xdotool getwindowgeometry --shell "$main")"
-import -window root "$work/screen.png"
-shot "$work/screen.png" installed.png
-convert "$work/screen.png" -crop "256x392+$((X + 10))+$((Y + 10))" +repage "$work/preview.png"
-"$tavrel" render --skin "$first" --view 1 --screenshot-mode off --clock 00:00:00 -o "$work/expected.png"
-mask=(-fill black -draw "rectangle 150,377 255,391")
-convert "$work/preview.png" "${mask[@]}" "$work/a.png"
-convert "$work/expected.png" "${mask[@]}" "$work/b.png"
-diff=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)
-if [[ "$diff" != "0" ]]; then
-  echo "after the install the preview differs from the skin's own rendering in $diff pixels" >&2
-  cp "$work/preview.png" /tmp/tavrel-e2e-skindb-preview.png
-  cp "$work/expected.png" /tmp/tavrel-e2e-skindb-expected.png
-  cp "$work/screen.png" /tmp/tavrel-e2e-skindb-screen.png
-  echo "(kept as /tmp/tavrel-e2e-skindb-*.png)" >&2
-  cat "$work/program.log" >&2
-  exit 1
-fi
+installed() { ls "$work/Tavrel SkinDB Temp/"*/skin.xml >/dev/null 2>&1; }
+poll 20 installed || { echo "double-clicking the first skin installed nothing" >&2; exit 1; }
+render_expected "$work/expected.png" --skin "$first" --view 1 --screenshot-mode off --clock 00:00:00
+wid=$main
+main_window_position
+wait_for_preview "$work/expected.png" 20 installed >/dev/null ||
+  { echo "after the install the preview does not show the skin's own rendering" >&2; cat "$work/program.log" >&2; exit 1; }
+shot installed.png
 
 # The smallest size still shows the lists and the paging panel.
-xdotool windowraise "$browser" windowsize --sync "$browser" 560 400 || true
-sleep 0.5
-import -window root "$work/small.png"
-shot "$work/small.png" smallest.png
+if [[ -n "$shots" ]]; then
+  xdotool windowraise "$browser" windowsize --sync "$browser" 560 400 || true
+  sleep 0.5
+  shot smallest.png
+fi
 echo "the installed skin shows in the preview"

@@ -5,18 +5,18 @@
 # With TAVREL_E2E_SHOTS=DIR the screenshots taken on the way are kept there,
 # and the colour picker and the screen pipette are opened and shot as well.
 set -euo pipefail
-tavrel=$1
 assets=$2
-work=$(mktemp -d)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/xvfb_session.sh"
-trap 'xvfb_cleanup; rm -rf "$work"' EXIT
+source "$here/preview_pictures.sh"
+e2e_work editor
 shots=${TAVREL_E2E_SHOTS:-}
 
 # The skin: the built-in default skin's pictures as 24-bit BMPs.
 mkdir -p "$work/prog"
 # The program is two executables that live side by side.
-cp "$tavrel" "$(dirname "$tavrel")/tavrel-gui" "$work/prog/"
+cp "$1" "$(dirname "$1")/tavrel-gui" "$work/prog/"
+tavrel="$work/prog/tavrel"
 for pair in top_bg:top bottom_bg:bottom icons_menu:menu scrollbar:scroll icons_cheat:cheat; do
   convert "$assets/default/${pair%%:*}.png" -type TrueColor "BMP3:$work/prog/${pair##*:}.bmp"
 done
@@ -27,26 +27,25 @@ printf '%s\r\n' '<?xml version="1.0"?>' '' \
   '</skin>' >"$work/prog/skin.xml"
 
 start_xvfb
-start_program "$work/prog/tavrel"
-# The editor opens centred on the screen, over the preview: the main window
-# moves to the top-left corner and the editor below and right of it.
+start_program "$tavrel"
+# Wherever the editor opens, the main window moves to the top-left corner and
+# the editor below and right of it, off the preview.
 xdotool windowmove --sync "$wid" 0 0
-sleep 0.3
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-main_x=$X main_y=$Y
-shot() { import -window root "$work/$1.png"; [[ -z "$shots" ]] || cp "$work/$1.png" "$shots/"; }
-preview() { convert "$work/$1.png" -crop "256x392+$((main_x + 10))+$((main_y + 10))" +repage "$work/$1-preview.png"; }
-# Pixels of the list text's new colour in a preview.
+at_corner() { main_window_position && ((main_x < 20 && main_y < 40)); }
+poll 5 at_corner || { echo "the main window did not move to the corner" >&2; exit 1; }
+shot() { [[ -z "$shots" ]] || import -window root "$shots/$1.png"; }
+# Pixels of the list text's new colour in a preview picture.
 red_pixels() {
-  convert "$work/$1-preview.png" -fill black +opaque '#FF0000' -fill white -opaque '#FF0000' \
+  convert "$1" -fill black +opaque '#FF0000' -fill white -opaque '#FF0000' \
     -format '%[fx:round(mean*w*h)]' info:
 }
 
 # Rom View: its list text is drawn in the list text colour.
 xdotool mousemove --sync $((main_x + 325)) $((main_y + 75)) click 1
-sleep 0.4
+render_expected "$work/rom-view.png" --skin "$work/prog" --view 2 --screenshot-mode off --clock 00:00:00
+wait_for_preview "$work/rom-view.png" 15 rom-view >/dev/null
+cp "$work/now.png" "$work/before.png"
 shot before
-preview before
 
 # Tools > Skinning Tools > XML-Editor, by keyboard once the menu is up
 # (again after Escape, should a loaded machine have opened it late).
@@ -62,28 +61,30 @@ for attempt in 1 2 3; do
 done
 [[ -n "$editor" ]] || { echo "the editor did not open" >&2; cat "$work/program.log" >&2; exit 1; }
 xdotool windowmove --sync "$editor" 410 420
-sleep 0.3
-eval "$(xdotool getwindowgeometry --shell "$editor")"
-ed_x=$X ed_y=$Y
+editor_placed() {
+  eval "$(xdotool getwindowgeometry --shell "$editor")"
+  ed_x=$X ed_y=$Y
+  ((ed_x >= 410 && ed_y >= 420))
+}
+poll 5 editor_placed || { echo "the editor did not move" >&2; exit 1; }
 shot editor
 
 # "List Textcolor" (field 2066 at 460, 180): the whole text replaced by FF0000.
 xdotool mousemove --sync $((ed_x + 500)) $((ed_y + 190)) click --repeat 3 1
 xdotool key ctrl+a
 xdotool type --delay 40 'FF0000'
-before_red=$(red_pixels before)
+before_red=$(red_pixels "$work/before.png")
+((before_red == 0)) || { echo "the preview shows $before_red red pixels before the change" >&2; exit 1; }
 # The next frames show it; a loaded machine gets a few seconds.
-for _ in $(seq 1 25); do
-  sleep 0.2
-  shot typed
-  preview typed
-  typed_red=$(red_pixels typed)
-  (( typed_red < 50 )) || break
-done
-if (( typed_red < 50 || before_red > 0 )); then
-  echo "the preview did not take the typed list colour (red pixels before $before_red, after $typed_red)" >&2
-  exit 1
-fi
+typed_red=0
+shows_red() {
+  grab_preview "$work/typed.png"
+  typed_red=$(red_pixels "$work/typed.png")
+  ((typed_red >= 50))
+}
+poll 15 shows_red ||
+  { echo "the preview did not take the typed list colour (red pixels after: $typed_red)" >&2; exit 1; }
+shot typed
 
 if [[ -n "$shots" ]]; then
   # The colour picker from "Button Color", then its pipette.
@@ -131,10 +132,8 @@ fi
 
 # "Save XML" (310, 280, 280 x 30) writes the form and reloads it.
 xdotool mousemove --sync $((ed_x + 450)) $((ed_y + 295)) click 1
-for _ in $(seq 1 25); do
-  grep -q '<text-list colour="FF0000" />' "$work/prog/skin.xml" && break
-  sleep 0.2
-done
+saved() { grep -q '<text-list colour="FF0000" />' "$work/prog/skin.xml"; }
+poll 10 saved || true
 shot saved
 grep -q '<text-list colour="FF0000" />' "$work/prog/skin.xml" ||
   { echo "skin.xml does not hold the typed colour:" >&2; cat "$work/prog/skin.xml" >&2; exit 1; }

@@ -9,27 +9,9 @@
 #include "modules/module_fixture.h"
 #include "modules/module_text.h"
 #include "skin/skin.h"
+#include "support/bmp_file.h"
 
 namespace {
-
-// A BMP of the given depth (24 or 32) from 0x00RRGGBB pixels.
-std::vector<std::uint8_t> Bmp(int w, int h, int bits, const std::vector<std::uint32_t>& pixels) {
-  std::vector<std::uint8_t> b;
-  auto put = [&b](std::uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-  };
-  const int rowBytes = (w * bits / 8 + 3) & ~3;
-  b.push_back('B'), b.push_back('M');
-  put(54 + rowBytes * h, 4), put(0, 4), put(54, 4);
-  put(40, 4), put(w, 4), put(h, 4), put(1, 2), put(bits, 2), put(0, 4), put(rowBytes * h, 4);
-  put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
-  for (int y = h - 1; y >= 0; --y) {
-    const std::size_t start = b.size();
-    for (int x = 0; x < w; ++x) put(pixels[y * w + x] | (bits == 32 ? 0xFF000000u : 0), bits / 8);
-    while (b.size() - start < static_cast<std::size_t>(rowBytes)) b.push_back(0);
-  }
-  return b;
-}
 
 class HostApi : public ModuleShellTest {
  protected:
@@ -171,8 +153,10 @@ TEST_F(HostApi, HostInfo) {
 
 TEST_F(HostApi, ImagesAtFourDepths) {
   const std::vector<std::uint32_t> pixels = {0x123456, 0xFFFFFF, 0x000000, 0x8090A0};
-  test::WriteBytes(folder.File("p24.bmp"), Bmp(2, 2, 24, pixels));
-  test::WriteBytes(folder.File("p32.bmp"), Bmp(2, 2, 32, pixels));
+  test::WriteBytes(folder.File("p24.bmp"), test::BmpFile(2, 2, 24, pixels));
+  std::vector<std::uint32_t> opaque = pixels;
+  for (std::uint32_t& p : opaque) p |= 0xFF000000u;
+  test::WriteBytes(folder.File("p32.bmp"), test::BmpFile(2, 2, 32, opaque));
   const std::u16string p24 = modules::ToModuleText(folder.File("p24.bmp"));
   const std::u16string p32 = modules::ToModuleText(folder.File("p32.bmp"));
 

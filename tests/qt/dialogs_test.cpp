@@ -78,7 +78,7 @@ TEST_F(QtMessageBox, AnswersFollowTheButtonChosen) {
 }
 
 TEST_F(QtMessageBox, ShowsTitleIconAndTextLines) {
-  OpenTestWindow(ids::kMainWindow);
+  OpenTestWindow(ids::kMainWindow, 320, 240, 0, ui::kWindowTitleBar | ui::kWindowMain);
   const std::pair<ui::Icon, QMessageBox::Icon> icons[] = {
       {ui::Icon::Error, QMessageBox::Critical},  {ui::Icon::Question, QMessageBox::Question},
       {ui::Icon::Warning, QMessageBox::Warning}, {ui::Icon::Information, QMessageBox::Information},

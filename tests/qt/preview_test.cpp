@@ -55,9 +55,9 @@ class QtPreviewShown : public QtPreview {
  protected:
   void SetUp() override {
     QtPreview::SetUp();
-    window_ = OpenTestWindow(
-        ids::kMainWindow, 300, 440, 0,
-        ui::kWindowTitleBar | ui::kWindowSystemMenu | ui::kWindowMinimiseBox | ui::kWindowCentred);
+    window_ = OpenTestWindow(ids::kMainWindow, 300, 440, 0,
+                             ui::kWindowTitleBar | ui::kWindowSystemMenu | ui::kWindowMinimiseBox |
+                                 ui::kWindowCentred | ui::kWindowKeepsPreviewForeground);
     ASSERT_TRUE(window_);
     presenter_ = backend().PresenterOf(ids::kMainWindow);
     ASSERT_FALSE(presenter_);
@@ -185,11 +185,17 @@ TEST_F(QtPreviewShown, StateFollowsMinimisingAndTheActiveWindow) {
   tool->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(tool));
   EXPECT_TRUE(WaitUntil([&] { return !state().foreground; }));
-  // The skin editor counts as the main window's company.
-  QWidget* editor = OpenTestWindow(ids::kSkinEditorWindow, 120, 80);
+  // A window opened as the preview's company keeps it in the foreground.
+  QWidget* editor = OpenTestWindow(ids::kSkinEditorWindow, 120, 80, 0,
+                                   ui::kWindowTitleBar | ui::kWindowKeepsPreviewForeground);
   editor->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
   EXPECT_TRUE(WaitUntil([&] { return state().foreground; }));
+  // The role goes with the window: opened again without it, it is no company.
+  editor = OpenTestWindow(ids::kSkinEditorWindow, 120, 80);
+  editor->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+  EXPECT_TRUE(WaitUntil([&] { return !state().foreground; }));
 
   window_->showMinimized();
   EXPECT_TRUE(WaitUntil([&] { return state().minimised; }));

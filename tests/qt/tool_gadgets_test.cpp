@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
@@ -40,7 +41,7 @@ TEST_F(QtToolGadgets, ValuesSetByTheProgramAreQuietAndTheUsersAreReported) {
   EXPECT_EQ(backend().GadgetValue(2603), 1);
   auto* panel = qobject_cast<QTabWidget*>(widget(2603));
   ASSERT_TRUE(panel);
-  EXPECT_EQ(widget(2606)->parentWidget(), panel->widget(1));  // placed on page B
+  EXPECT_TRUE(panel->widget(1)->isAncestorOf(widget(2606)));  // placed on page B
   EXPECT_EQ(panel->currentIndex(), 1);
 
   auto* slider = qobject_cast<QSlider*>(widget(2601));
@@ -174,6 +175,10 @@ TEST_F(QtToolGadgets, EditorFormOnRealWidgetsTakesTypedColours) {
   QWidget* editor = widget(tools::editor_ids::kWindow);
   ASSERT_TRUE(editor);
   EXPECT_EQ(editor->size(), QSize(600, 320));
+  // Beside the main window as far as the screen allows, and wholly on it.
+  ASSERT_TRUE(editor->screen());
+  EXPECT_TRUE(editor->screen()->availableGeometry().contains(editor->frameGeometry()));
+  EXPECT_GE(editor->frameGeometry().left(), widget(ids::kMainWindow)->frameGeometry().left());
   ExpectCaptionsFit(editor);
   auto* field = qobject_cast<QLineEdit*>(widget(2058));
   ASSERT_TRUE(field);

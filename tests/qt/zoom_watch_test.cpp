@@ -105,20 +105,25 @@ TEST_F(QtWorkbench, WatcherReportsChangesOnDiskAndWakesOnce) {
   EXPECT_FALSE(NextEvent(ui::kFilesChanged, std::chrono::milliseconds(200)));
 }
 
+// As the window system delivers a drag: it enters, then drops. Whether each
+// was accepted.
+std::pair<bool, bool> DragAndDrop(QWidget* window, QMimeData& data) {
+  QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &enter);
+  QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &drop);
+  return {enter.isAccepted(), drop.isAccepted()};
+}
+
 TEST_F(QtWorkbench, LocalFilesDroppedOnTheMainWindowArriveAsOneEvent) {
-  QWidget* window = OpenTestWindow(ids::kMainWindow, 383, 442);
+  QWidget* window =
+      OpenTestWindow(ids::kMainWindow, 383, 442, 0, ui::kWindowTitleBar | ui::kWindowAcceptsDrops);
   ASSERT_TRUE(window);
   test::TempFolder dir;
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir.Folder())),
                 QUrl(QStringLiteral("https://example.org/skin.zip"))});
-  // As the window system delivers a drag: it enters, then drops.
-  QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(window, &enter);
-  EXPECT_TRUE(enter.isAccepted());
-  QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(window, &drop);
-  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(DragAndDrop(window, data), std::make_pair(true, true));
   std::optional<ui::Event> e = NextEvent(ui::kFilesDropped);
   ASSERT_TRUE(e);
   EXPECT_EQ(e->window, ids::kMainWindow);
@@ -130,9 +135,14 @@ TEST_F(QtWorkbench, LocalFilesDroppedOnTheMainWindowArriveAsOneEvent) {
   // A drag with no local file is not taken: the desktop shows "no".
   QMimeData web;
   web.setUrls({QUrl(QStringLiteral("https://example.org/skin.zip"))});
-  QDragEnterEvent webEnter(QPoint(50, 50), Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(window, &webEnter);
-  EXPECT_FALSE(webEnter.isAccepted());
+  EXPECT_FALSE(DragAndDrop(window, web).first);
+
+  // A window opened without kWindowAcceptsDrops takes no files, whatever its
+  // number.
+  QWidget* other = OpenTestWindow(ids::kIconToolWindow, 120, 80);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(DragAndDrop(other, data), std::make_pair(false, false));
+  EXPECT_FALSE(NextEvent(ui::kFilesDropped, std::chrono::milliseconds(100)));
 }
 
 }  // namespace

@@ -23,17 +23,18 @@
 #include "skin/skin_images.h"
 #include "skin/skin_loading.h"
 #include "state/app_state.h"
+#include "text/fnv1a.h"
 
 namespace {
 
 constexpr const char* kGoldenFile = TAVREL_TEST_SOURCE "/screens/golden/frames.txt";
 
+// FNV-1a steps over the pixel words, a word a step. The recorded hashes
+// start from this seed, not from FNV's offset basis (one digit shorter).
+constexpr std::uint64_t kGoldenSeed = 1469598103934665603ull;
 std::uint64_t Fnv1a(const std::vector<std::uint32_t>& pixels) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (std::uint32_t p : pixels) {
-    h ^= p;
-    h *= 1099511628211ull;
-  }
+  std::uint64_t h = kGoldenSeed;
+  for (std::uint32_t p : pixels) h = text::Fnv1aStep(h, p);
   return h;
 }
 

@@ -17,6 +17,7 @@
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
+#include "support/bmp_file.h"
 #include "support/test_support.h"
 
 namespace {
@@ -31,32 +32,8 @@ Image Solid(int w, int h, std::uint32_t rgb) {
   return im;
 }
 
-// An uncompressed bitmap's headers over `bytes` zeroed bytes: width, height,
-// bit count, the offset of the pixels (after `palette` four-byte entries).
-std::vector<std::uint8_t> BmpShell(int w, int h, int bits, int palette, std::size_t pixelBytes) {
-  const std::size_t offset = 54 + 4 * static_cast<std::size_t>(palette);
-  std::vector<std::uint8_t> b(offset + pixelBytes);
-  auto put32 = [&](std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-  };
-  b[0] = 'B', b[1] = 'M';
-  put32(2, static_cast<std::uint32_t>(b.size()));
-  put32(10, static_cast<std::uint32_t>(offset));
-  put32(14, 40);
-  put32(18, static_cast<std::uint32_t>(w));
-  put32(22, static_cast<std::uint32_t>(h));
-  b[26] = 1, b[28] = static_cast<std::uint8_t>(bits);
-  return b;
-}
-
-// A 32-bit BI_RGB bitmap, as paint programs save them with alpha.
-std::vector<std::uint8_t> Bmp32(int w, int h, std::uint32_t rgb) {
-  std::vector<std::uint8_t> b = BmpShell(w, h, 32, 0, static_cast<std::size_t>(w) * h * 4);
-  for (std::size_t i = 54; i < b.size(); i += 4)
-    for (int k = 0; k < 4; ++k)
-      b[i + k] = static_cast<std::uint8_t>((0xFF000000u | rgb) >> (8 * k));
-  return b;
-}
+using test::Bmp32;
+using test::BmpShell;
 
 void WriteBmp24(const std::string& path, const Image& image) {
   test::WriteBytes(path, image::EncodeBmp24(image));

@@ -26,15 +26,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the program and returns its exit code; stdout+stderr into *output.
-int RunSkinDb(const std::vector<std::string>& args, std::string* output) {
-  std::string command = TAVREL_SKINDB_PROGRAM;
+// Runs `program` and returns its exit code; stdout+stderr into *output.
+int RunProgramOutput(const std::string& program, const std::vector<std::string>& args,
+                     std::string* output) {
+  std::string command = program;
   for (const auto& a : args) command += " '" + a + "'";
   FILE* p = popen((command + " 2>&1").c_str(), "r");
   char buffer[4096];
   std::size_t n;
   while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) output->append(buffer, n);
   return WEXITSTATUS(pclose(p));
+}
+
+int RunSkinDb(const std::vector<std::string>& args, std::string* output) {
+  return RunProgramOutput(TAVREL_SKINDB_PROGRAM, args, output);
 }
 
 // `tavrel-skindb serve` as a child process on a free port.
@@ -237,6 +242,34 @@ TEST(SkinDbServer, UsageErrors) {
   EXPECT_EQ(RunSkinDb({"serve", "/nonexistent-tavrel"}, &log), 1);
   EXPECT_EQ(RunSkinDb({"serve", "x", "--port", "70000"}, &log), 2);
   EXPECT_EQ(RunSkinDb({"frobnicate"}, &log), 2);
+}
+
+// A port another server listens on is refused, not shared; the options
+// take GNU's forms.
+TEST(SkinDbServer, APortInUseIsRefused) {
+  test::TempFolder dir;
+  test::WriteText(dir.File("getskindbdate.php"), "1\nskins.xml\n");
+  ServeProcess first(dir.Path().string());
+  ASSERT_GT(first.Port(), 0);
+  const std::string port = std::to_string(first.Port());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"serve", dir.Path().string(), "--port", port},
+        {"serve", "--port=" + port, "--host=127.0.0.1", "--", dir.Path().string()}}) {
+    // Bounded: a second server that does listen would serve until stopped.
+    std::vector<std::string> bounded = {"--kill-after=1", "10", TAVREL_SKINDB_PROGRAM};
+    bounded.insert(bounded.end(), args.begin(), args.end());
+    std::string log;
+    EXPECT_EQ(RunProgramOutput("timeout", bounded, &log), 1) << log;
+    EXPECT_NE(log.find("cannot listen on 127.0.0.1:" + port + ": address in use"),
+              std::string::npos)
+        << log;
+  }
+  EXPECT_EQ(first.Stop(), 0);
+  std::string log;
+  EXPECT_EQ(RunSkinDb({"serve", dir.Path().string(), "--port"}, &log), 2);
+  EXPECT_NE(log.find("--port needs a number"), std::string::npos) << log;
+  EXPECT_EQ(RunSkinDb({"serve", dir.Path().string(), "--bogus"}, &log), 2);
+  EXPECT_NE(log.find("unknown option \"--bogus\""), std::string::npos) << log;
 }
 
 TEST(Download, BoundedAndNeverLeavesAPartialFile) {

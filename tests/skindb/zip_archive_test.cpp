@@ -13,6 +13,7 @@
 #include "platform/headless/headless_ui.h"
 #include "skin_fixture.h"
 #include "state/app_state.h"
+#include "state/object_ids.h"
 #include "support/test_support.h"
 
 namespace {
@@ -289,6 +290,64 @@ TEST(SkinArchive, CreateSkinArchiveNamesTheTargetAndLeavesNothingBehind) {
   EXPECT_TRUE(fs::is_empty(work));  // nothing in the working folder
   EXPECT_TRUE(skindb::UnpackArchive(temp.File("old.zip"), temp.File("check")));
   EXPECT_TRUE(fs::is_regular_file(temp.File("check/skin.xml")));
+}
+
+TEST(SkinArchive, CreateSkinArchiveSaysWhyNothingWasWrittenAndWhereItWrote) {
+  test::TempFolder temp;
+  const fs::path folder = temp.Path() / "skin";
+  const std::string xmlPath = (folder / "skin.xml").string();
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    const char* reason;  // found in the message's second part
+  } cases[] = {
+      {"a bitmap outside the folder",
+       [&] {
+         fs::rename(folder / "top_bg.bmp", temp.Path() / "top.png");
+         std::string xml = test::ReadText(xmlPath);
+         xml.replace(xml.find("top_bg.bmp"), 10, "../top.png");
+         test::WriteText(xmlPath, xml);
+       },
+       "\"../top.png\" lies outside the skin folder"},
+      {"a missing bitmap", [&] { fs::remove(folder / "scrollbar.bmp"); }, "scrollbar.bmp"},
+      {"a bitmap that is a folder",
+       [&] {
+         fs::remove(folder / "icons_menu.bmp");
+         fs::create_directory(folder / "icons_menu.bmp");
+       },
+       "icons_menu.bmp"},
+      {"a target folder that does not exist", [] {}, "missing"},
+  };
+  ui::ScopedHeadlessBackend backend;
+  state::SetAppStateDefaults();
+  state::App().SkinXmlPath = xmlPath;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder);
+    test::WriteSampleSkin(folder, "Menu Skin");
+    c.spoil();
+    const std::string target =
+        std::string(c.reason) == "missing" ? temp.File("missing/out.zip") : temp.File("out.zip");
+    backend->ClearShown();
+    backend->ScriptRequesters({target});
+    skindb::CreateSkinArchive();
+    EXPECT_FALSE(fs::exists(target));
+    const auto shown = backend->Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Error");
+    EXPECT_EQ(shown[0].text.rfind("The Zip-Archive could not be created.\r\n\r\n", 0), 0u);
+    EXPECT_NE(shown[0].text.find(c.reason), std::string::npos) << shown[0].text;
+  }
+  // A written archive says where it is.
+  fs::remove_all(folder);
+  test::WriteSampleSkin(folder, "Menu Skin");
+  backend->ClearShown();
+  backend->ScriptRequesters({temp.File("good")});
+  skindb::CreateSkinArchive();
+  EXPECT_TRUE(backend->Shown().empty());
+  EXPECT_TRUE(fs::is_regular_file(temp.File("good.zip")));
+  EXPECT_EQ(backend->StatusText(ids::kStatusBar, 0), "Zip-Archive saved:");
+  EXPECT_EQ(backend->StatusText(ids::kStatusBar, 1), temp.File("good.zip"));
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <chrono>
 #include <thread>
 
+#include "skin/colour_text.h"
 #include "state/app_state.h"
 #include "state/hex.h"
 #include "state/render_pause.h"
+#include "state/selection_alpha.h"
 
 namespace {
 
@@ -28,6 +30,26 @@ TEST(HexToInt, ConvertsWithoutValidating) {
       {"100000000", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(state::HexToInt(c.text), c.value) << '"' << c.text << '"';
+}
+
+// Every level of the selection transparency, and the levels past both ends
+// that hand-written files can hold (clamped to 0 and 16).
+TEST(SelectionAlphaTable, EveryLevelHasItsOpacity) {
+  struct Row {
+    std::int32_t level, opacity;
+  } rows[] = {{0, 40},   {1, 50},   {2, 60},   {3, 70},   {4, 80},   {5, 95},
+              {6, 110},  {7, 135},  {8, 150},  {9, 165},  {10, 180}, {11, 195},
+              {12, 210}, {13, 225}, {14, 240}, {15, 255}, {16, 0}};
+  ASSERT_EQ(state::SelectionAlphaTable.size(), std::size(rows));
+  for (const Row& r : rows) {
+    EXPECT_EQ(state::SelectionAlphaTable[static_cast<std::size_t>(r.level)], r.opacity)
+        << "level " << r.level;
+    EXPECT_EQ(skin::SelectionOpacity(r.level), r.opacity) << "level " << r.level;
+  }
+  EXPECT_EQ(skin::SelectionOpacity(-1), 40);
+  EXPECT_EQ(skin::SelectionOpacity(17), 0);
+  EXPECT_EQ(skin::SelectionOpacity(INT32_MIN), 40);
+  EXPECT_EQ(skin::SelectionOpacity(INT32_MAX), 0);
 }
 
 TEST(AppState, DefaultsAreRestored) {

@@ -13,22 +13,6 @@ image::Image SolidImage(int w, int h, std::uint32_t rgb) {
   return im;
 }
 
-std::vector<std::uint8_t> Bmp32(int w, int h, std::uint32_t rgb) {
-  std::vector<std::uint8_t> b(54 + static_cast<std::size_t>(w) * h * 4);
-  auto put32 = [&](std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-  };
-  b[0] = 'B', b[1] = 'M';
-  put32(2, static_cast<std::uint32_t>(b.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<std::uint32_t>(w));
-  put32(22, static_cast<std::uint32_t>(h));
-  b[26] = 1, b[28] = 32;
-  for (std::size_t i = 54; i < b.size(); i += 4) put32(i, 0xFF000000u | rgb);
-  return b;
-}
-
 void WriteSolidBmp(const std::string& path, int w, int h, std::uint32_t rgb) {
   WriteBytes(path, image::EncodeBmp24(SolidImage(w, h, rgb)));
 }

@@ -7,12 +7,11 @@
 
 #include "image/image.h"
 #include "skin/skin_xml.h"
+#include "support/bmp_file.h"
 
 namespace test {
 
 image::Image SolidImage(int w, int h, std::uint32_t rgb);
-// A 32-bit BI_RGB bitmap, as paint programs save them with alpha.
-std::vector<std::uint8_t> Bmp32(int w, int h, std::uint32_t rgb);
 void WriteSolidBmp(const std::string& path, int w, int h, std::uint32_t rgb);
 
 // Names top.bmp, bottom.bmp, menu.bmp, scrollbar.bmp and cheat.bmp, the

@@ -56,7 +56,9 @@ TEST(BasicColours, TableAsPrinted) {
 // loop; `during` looks at the dialog after every event.
 class Picker : public ::testing::Test {
  protected:
-  void SetUp() override { ui_->OpenWindow(ids::kMainWindow, {0, 0, 383, 442}, "main", 0, 0); }
+  void SetUp() override {
+    ui_->OpenWindow(ids::kMainWindow, {0, 0, 383, 442}, "main", ui::kWindowMain, 0);
+  }
   skin::Colour Run(skin::Colour start, std::function<void(const ui::Event&)> during = {}) {
     if (during) ui_->OnEventTaken(during);
     return tools::PickColour(ids::kMainWindow, start, &live);

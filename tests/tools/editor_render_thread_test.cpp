@@ -70,4 +70,24 @@ TEST_F(EditorRenderThread, TypedColourAndChosenBitmapShowInTheNextFrames) {
   }));
 }
 
+TEST_F(EditorRenderThread, TheTwentyFourBitQuestionIsAskedWhileDrawingIsPaused) {
+  ASSERT_TRUE(FrameSoon([](const auto& f) { return !f.empty(); }));
+  WriteBmp32(dir.File("deep.bmp"), Solid(256, 192, 0xFF0000FFu));
+  std::vector<std::pair<std::string, int>> asked;  // title, PauseState then
+  ui_->OnMessageShown([&](const ui::ShownMessage& m) {
+    asked.emplace_back(m.title, state::App().PauseState.load());
+  });
+  ui_->ScriptAnswers({ui::AnswerYes});
+  ui_->ScriptRequesters({dir.File("deep.bmp")});
+  Gadget(kTopButton);
+  ui_->OnMessageShown({});
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].first, "Warning");
+  EXPECT_EQ(asked[0].second, 2);  // the render thread holds
+  EXPECT_TRUE(skin::IsImage24Bit(dir.File("deep.bmp")));
+  EXPECT_EQ(state::App().PauseState.load(), -1);  // and draws again afterwards
+  EXPECT_TRUE(
+      FrameSoon([](const auto& f) { return f.size() > 256 && f[256 * 5 + 5] == 0x0000FFu; }));
+}
+
 }  // namespace

@@ -105,12 +105,16 @@ TEST_F(IconTool, WindowStartsBlack) {
   EXPECT_EQ(saved.bitsPerPixel, 24);
   EXPECT_EQ(saved.At(64, 100), 0xFF000000u);
   EXPECT_EQ(ui_->Requesters().back().title, "Save Mainmenu Icons to");
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Mainmenu icons saved:");
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), dir.File("out.BMP"));
   EXPECT_EQ(tools::SaveCombinedIcons(dir.File("plain")), dir.File("plain.bmp"));
   EXPECT_TRUE(ui_->Shown().empty());
 
-  // A save that fails says so.
+  // A save that fails says so, and not that it saved.
+  ui_->SetStatusText(ids::kStatusBar, 1, "before");
   ui_->ScriptRequesters({dir.File("gone/out.bmp")});
   Click(2091);
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), "before");
   ASSERT_EQ(ui_->Shown().size(), 1u);
   EXPECT_EQ(ui_->Shown()[0].title, "Error");
   EXPECT_NE(ui_->Shown()[0].text.find("The icons could not be saved.\r\n\r\nThe folder"),

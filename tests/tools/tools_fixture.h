@@ -18,6 +18,7 @@
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
+#include "support/bmp_file.h"
 #include "support/test_support.h"
 #include "tools/xml_editor.h"
 
@@ -29,6 +30,7 @@ class SkinFolderTest : public ::testing::Test {
     app::TheToolWindowHandlers() = {};
     app::TheToolCommands().openXmlEditor = tools::OpenSkinEditor;
     app::TheToolWindowHandlers().skinEditor = tools::HandleSkinEditorEvent;
+    app::TheToolWindowHandlers().mayCloseSkinEditor = tools::MayCloseSkinEditor;
     app::BuildMainWindow();
     using skin::BuiltInImage;
     skin::WriteBuiltInText(dir.File("skin.xml"), skin::NewSkinTemplate);
@@ -72,19 +74,7 @@ class SkinFolderTest : public ::testing::Test {
   }
   // A 32-bit BMP (BI_RGB, top-down): a picture the handheld does not take.
   static void WriteBmp32(const std::string& path, const image::Image& im) {
-    std::vector<std::uint8_t> b(54 + im.pixels.size() * 4);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-      for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    b[0] = 'B', b[1] = 'M';
-    put32(2, static_cast<std::uint32_t>(b.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<std::uint32_t>(im.width));
-    put32(22, static_cast<std::uint32_t>(-im.height));
-    b[26] = 1, b[28] = 32;
-    for (std::size_t i = 0; i < im.pixels.size(); ++i) put32(54 + 4 * i, im.pixels[i]);
-    test::WriteBytes(path, b);
+    test::WriteBytes(path, test::BmpFile(im.width, im.height, 32, im.pixels, /*topDown=*/true));
   }
 
   ui::ScopedHeadlessBackend ui_;

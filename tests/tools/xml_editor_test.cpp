@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/image_file_requester.h"
 #include "skin/colour_text.h"
+#include "skindb/zip_archive.h"
 #include "tools/colour_picker.h"
 #include "tools/tools_fixture.h"
 
@@ -26,6 +28,11 @@ class SkinEditor : public SkinFolderTest {
 TEST_F(SkinEditor, FormShowsTheSkinAndTheTransparencyList) {
   EXPECT_EQ(ui_->Window(kWindow)->title, "Vantiro XML Skin Editor");
   EXPECT_EQ(ui_->Window(kWindow)->client.w, 600);
+  // The preview it edits stays in the foreground while the editor is active;
+  // it is no main window and takes no drops.
+  EXPECT_EQ(ui_->Window(kWindow)->flags &
+                (ui::kWindowMain | ui::kWindowAcceptsDrops | ui::kWindowKeepsPreviewForeground),
+            ui::kWindowKeepsPreviewForeground);
   EXPECT_EQ(ui_->GadgetText(kName), "New Skin");
   EXPECT_EQ(ui_->GadgetText(kVersion), "1.0");
   EXPECT_EQ(ui_->GadgetText(kAuthor), "Author");
@@ -127,31 +134,161 @@ TEST_F(SkinEditor, SaveThatCannotWriteSaysSoAndKeepsTheFile) {
   EXPECT_EQ(test::ReadText(dir.File("skin.xml")), before);
 }
 
-TEST_F(SkinEditor, SkinXmlChangedOnDiskMeanwhile) {
-  // Another program rewrote the file: closing takes its version, and a save
-  // replaces it whole with the form.
+TEST_F(SkinEditor, SaveOverAFileChangedOnDiskAsksFirst) {
+  // Another program rewrote the file after the editor read it.
   std::string external = test::ReadText(dir.File("skin.xml"));
   external.replace(external.find("New Skin"), 8, "Outside");
   test::WriteText(dir.File("skin.xml"), external);
   Type(kAuthor, "Form");
-  Gadget(kSave);
+  Gadget(kSave);  // "No": their version stays, the form too
+  ASSERT_EQ(ui_->Shown().size(), 1u);
+  EXPECT_EQ(ui_->Shown()[0].title, "Question");
+  EXPECT_EQ(ui_->Shown()[0].text,
+            "The skin.xml was changed on disk since the editor read it.\r\n"
+            "Overwrite it with the editor's values?\r\n\r\n" +
+                dir.File("skin.xml"));
+  EXPECT_EQ(test::ReadText(dir.File("skin.xml")), external);
+  EXPECT_EQ(ui_->GadgetText(kAuthor), "Form");
+  ui_->ClearShown();
+  ui_->ScriptAnswers({ui::AnswerYes});
+  Gadget(kSave);  // "Yes": the form replaces it whole
   const std::string saved = test::ReadText(dir.File("skin.xml"));
   EXPECT_EQ(saved.find("Outside"), std::string::npos);
   EXPECT_NE(saved.find("<skin-author>Form</skin-author>"), std::string::npos);
   EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 6);
-
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "skin.xml saved:");
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), dir.File("skin.xml"));
+  // Our own save is no change on disk: the next save asks nothing.
+  ui_->ClearShown();
+  Type(kAuthor, "Again");
+  Gadget(kSave);
+  EXPECT_TRUE(ui_->Shown().empty());
+  EXPECT_NE(test::ReadText(dir.File("skin.xml")).find("Again"), std::string::npos);
+  // Closing takes the file's version, whoever wrote it.
   test::WriteText(dir.File("skin.xml"), external);
   CloseBox(kWindow);
   EXPECT_EQ(skin::TheSkin().name, "Outside");
+}
 
-  // Replaced by a folder: refused with the message, the folder untouched.
+TEST_F(SkinEditor, SkinXmlDeletedReadOnlyOrAFolderMeanwhile) {
+  const std::string xml = dir.File("skin.xml");
+  struct Case {
+    const char* what;
+    void (*spoil)(const std::string& xml);
+    const char* reason;  // "" when the save goes through
+    bool asks;           // whether the save asks to overwrite first
+  } cases[] = {
+      {"deleted", [](const std::string& x) { std::filesystem::remove(x); }, "", false},
+      {"read-only",
+       [](const std::string& x) {
+         std::filesystem::permissions(x, std::filesystem::perms::owner_read);
+       },
+       "is read-only", false},
+      {"a folder",
+       [](const std::string& x) {
+         std::filesystem::remove(x);
+         std::filesystem::create_directory(x);
+       },
+       "is not a regular file", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(xml);
+    skin::WriteBuiltInText(xml, skin::NewSkinTemplate);
+    ASSERT_TRUE(skin::ReadSkinXml(xml));
+    OpenEditor();
+    Type(kName, "Mine");
+    c.spoil(xml);
+    ui_->ClearShown();
+    if (c.asks) ui_->ScriptAnswers({ui::AnswerYes});
+    Gadget(kSave);
+    EXPECT_EQ(!ui_->Shown().empty() && ui_->Shown()[0].title == "Question", c.asks);
+    if (*c.reason == 0) {
+      EXPECT_TRUE(ui_->Shown().empty());  // nothing on disk to lose
+      EXPECT_NE(test::ReadText(xml).find("<skin-name>Mine</skin-name>"), std::string::npos);
+    } else {
+      ASSERT_FALSE(ui_->Shown().empty());
+      const ui::ShownMessage error = ui_->Shown().back();
+      EXPECT_EQ(error.title, "Error");
+      EXPECT_EQ(error.text.rfind("The skin.xml cannot be saved.\r\n\r\n", 0), 0u);
+      EXPECT_NE(error.text.find(c.reason), std::string::npos) << error.text;
+      EXPECT_EQ(ui_->GadgetText(kName), "Mine");  // the form keeps the work
+      EXPECT_TRUE(ui_->IsWindow(kWindow));
+    }
+    // Work that could not be saved is asked about; "Discard" closes.
+    ui_->ClearShown();
+    if (*c.reason) ui_->ScriptAnswers({ui::AnswerNo});
+    CloseBox(kWindow);
+    EXPECT_EQ(ui_->Shown().size(), *c.reason ? 1u : 0u);
+    EXPECT_FALSE(ui_->IsWindow(kWindow));
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
+    if (std::filesystem::exists(xml) && !std::filesystem::is_directory(xml))
+      std::filesystem::permissions(
+          xml, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  }
+}
+
+TEST_F(SkinEditor, ClosingWithUnsavedChangesAsksSaveDiscardOrCancel) {
+  // No change, or a change typed back: closes without a question.
+  Type(kName, "Draft");
+  Type(kName, "New Skin");
+  CloseBox(kWindow);
+  EXPECT_FALSE(ui_->IsWindow(kWindow));
+  EXPECT_TRUE(ui_->Shown().empty());
+
+  struct Case {
+    int answer;
+    bool closed;
+    const char* nameAfter;  // the Skin's name after the close box
+    bool written;
+  } cases[] = {
+      {ui::AnswerCancel, false, "Draft", false},
+      {ui::AnswerNo, true, "New Skin", false},  // Discard
+      {ui::AnswerYes, true, "Draft", true},     // Save
+  };
+  const std::string before = test::ReadText(dir.File("skin.xml"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    test::WriteText(dir.File("skin.xml"), before);
+    skin::ReadSkinXml(dir.File("skin.xml"));
+    OpenEditor();
+    Type(kName, "Draft");
+    ui_->ClearShown();
+    ui_->ScriptAnswers({c.answer});
+    CloseBox(kWindow);
+    ASSERT_EQ(ui_->Shown().size(), 1u);
+    EXPECT_EQ(ui_->Shown()[0].buttons, ui::Buttons::SaveDiscardCancel);
+    EXPECT_EQ(ui_->Shown()[0].text,
+              "The skin has changes that are not saved.\r\nSave them to skin.xml?\r\n\r\n" +
+                  dir.File("skin.xml"));
+    EXPECT_EQ(ui_->IsWindow(kWindow), !c.closed);
+    EXPECT_EQ(skin::TheSkin().name, c.nameAfter);
+    EXPECT_EQ(test::ReadText(dir.File("skin.xml")).find("Draft") != std::string::npos, c.written);
+    if (ui_->IsWindow(kWindow)) ui_->CloseWindow(kWindow);
+  }
+
+  // The main window's close box asks too; "Cancel" keeps the program running.
   OpenEditor();
-  std::filesystem::remove(dir.File("skin.xml"));
-  std::filesystem::create_directory(dir.File("skin.xml"));
-  Gadget(kSave);
-  ASSERT_EQ(ui_->Shown().size(), 1u);
-  EXPECT_EQ(ui_->Shown()[0].text.rfind("The skin.xml cannot be saved.", 0), 0u);
-  EXPECT_TRUE(std::filesystem::is_directory(dir.File("skin.xml")));
+  Type(2058, "010203");
+  ui_->ScriptAnswers({ui::AnswerCancel});
+  EXPECT_TRUE(app::HandleEvent({ui::kClose, 0, ids::kMainWindow}));
+  EXPECT_TRUE(ui_->IsWindow(kWindow));
+  ui_->ScriptAnswers({ui::AnswerNo});
+  EXPECT_FALSE(app::HandleEvent({ui::kClose, 0, ids::kMainWindow}));
+  // A transparent colour stored by the picker is unsaved work as well.
+  ui_->CloseWindow(kWindow);
+  OpenEditor();
+  EXPECT_FALSE(tools::SkinEditorHasUnsavedChanges());
+  skin::TheSkin().cheatIconTransparent = skin::ColourFromHex("123456");
+  EXPECT_TRUE(tools::SkinEditorHasUnsavedChanges());
+}
+
+TEST_F(SkinEditor, OpensBesideTheMainWindow) {
+  const auto main = ui_->Window(ids::kMainWindow);
+  const auto editor = ui_->Window(kWindow);
+  ASSERT_TRUE(main && editor);
+  EXPECT_EQ(editor->client.x, main->client.x + main->client.w);
+  EXPECT_EQ(editor->client.y, main->client.y);
 }
 
 TEST_F(SkinEditor, ClosingWithoutSavingBringsBackTheStoredSkin) {
@@ -161,6 +298,7 @@ TEST_F(SkinEditor, ClosingWithoutSavingBringsBackTheStoredSkin) {
   WriteBmp(dir.File("red.bmp"), Solid(256, 192, 0xFFFF0000u));
   Gadget(kTopButton);
   ASSERT_EQ(TopPixel(), 0xFF0000u);
+  ui_->ScriptAnswers({ui::AnswerNo});  // "Discard"
   CloseBox(kWindow);
   EXPECT_FALSE(ui_->IsWindow(kWindow));
   EXPECT_EQ(skin::TheSkin().windowFill.load(), skin::ColourFromHex("ADADAD"));
@@ -186,6 +324,85 @@ TEST_F(SkinEditor, ChosenBitmapShowsAtOnceWithSkinRelativeName) {
   ui_->ScriptRequesters({dir.File("menu2.bmp")});
   Gadget(kMenuIconButton);
   EXPECT_EQ(skin::TheSkinImages().MenuIconLit[1].transparent, 0x123456u);
+}
+
+TEST_F(SkinEditor, ImageChosenOutsideTheSkinFolderIsCopiedIntoItWhenTheUserAgrees) {
+  test::TempFolder outside;
+  WriteBmp(outside.File("red.bmp"), Solid(256, 192, 0xFFFF0000u));
+  const auto red = test::ReadBytes(outside.File("red.bmp"));
+  const std::string relative = app::RelativePath(dir.Folder(), outside.File("red.bmp"));
+  ASSERT_EQ(relative.rfind("../", 0), 0u);
+  struct Case {
+    const char* what;
+    int answer;
+    const char* field;  // "" = the field keeps "bg_top.bmp"
+    bool copied;
+  } cases[] = {
+      {"yes: copied, named by its bare name", ui::AnswerYes, "red.bmp", true},
+      {"no: used where it is", ui::AnswerNo, "", false},
+      {"cancel: nothing changes", ui::AnswerCancel, "bg_top.bmp", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir.File("red.bmp"));
+    ui_->SetGadgetText(kTopField, "bg_top.bmp");
+    ui_->ClearShown();
+    ui_->ScriptRequesters({outside.File("red.bmp")});
+    ui_->ScriptAnswers({c.answer});
+    Gadget(kTopButton);
+    ASSERT_GE(ui_->Shown().size(), 1u);
+    EXPECT_EQ(
+        ui_->Shown()[0].text.rfind(
+            "The chosen image lies outside the skin folder:\r\n" + outside.File("red.bmp"), 0),
+        0u);
+    EXPECT_EQ(ui_->GadgetText(kTopField), *c.field ? c.field : relative);
+    EXPECT_EQ(std::filesystem::exists(dir.File("red.bmp")), c.copied);
+    if (c.copied) {
+      EXPECT_EQ(test::ReadBytes(dir.File("red.bmp")), red);
+    }
+  }
+
+  // A different file of that name in the skin folder is replaced only when
+  // the user says so; a read-only one is not replaced at all.
+  test::WriteText(dir.File("red.bmp"), "the skin's own");
+  ui_->SetGadgetText(kTopField, "bg_top.bmp");
+  ui_->ClearShown();
+  ui_->ScriptRequesters({outside.File("red.bmp")});
+  ui_->ScriptAnswers({ui::AnswerYes, ui::AnswerNo});
+  Gadget(kTopButton);
+  ASSERT_EQ(ui_->Shown().size(), 2u);
+  EXPECT_EQ(ui_->Shown()[1].text,
+            "red.bmp exists already in the skin folder.\r\nReplace it with the chosen image?");
+  EXPECT_EQ(test::ReadText(dir.File("red.bmp")), "the skin's own");
+  EXPECT_EQ(ui_->GadgetText(kTopField), "bg_top.bmp");
+  std::filesystem::permissions(dir.File("red.bmp"), std::filesystem::perms::owner_read);
+  ui_->ClearShown();
+  ui_->ScriptRequesters({outside.File("red.bmp")});
+  ui_->ScriptAnswers({ui::AnswerYes, ui::AnswerYes});
+  Gadget(kTopButton);
+  ASSERT_EQ(ui_->Shown().size(), 3u);
+  EXPECT_EQ(ui_->Shown()[2].title, "Error");
+  EXPECT_EQ(
+      ui_->Shown()[2].text.rfind("The image could not be copied into the skin folder.\r\n\r\n", 0),
+      0u);
+  EXPECT_NE(ui_->Shown()[2].text.find("read-only"), std::string::npos);
+  EXPECT_EQ(ui_->GadgetText(kTopField), "bg_top.bmp");
+  std::filesystem::remove(dir.File("red.bmp"));
+
+  // The copied skin is whole: saved and packed, the archive holds the copy.
+  ui_->ClearShown();
+  ui_->ScriptRequesters({outside.File("red.bmp")});
+  ui_->ScriptAnswers({ui::AnswerYes});
+  Gadget(kTopButton);
+  EXPECT_EQ(TopPixel(), 0xFF0000u);
+  Gadget(kSave);
+  ui_->ClearShown();
+  ui_->ScriptRequesters({outside.File("skin.zip")});
+  skindb::CreateSkinArchive();
+  EXPECT_TRUE(ui_->Shown().empty());
+  test::TempFolder unpacked;
+  ASSERT_TRUE(skindb::UnpackArchive(outside.File("skin.zip"), unpacked.Folder()));
+  EXPECT_EQ(test::ReadBytes(unpacked.File("red.bmp")), red);
 }
 
 TEST_F(SkinEditor, Non24BitBitmapAsksAndNoLeavesTheFile) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/headless/headless_ui.h"
+#include "platform/ui_tools.h"
 
 namespace ui {
 
@@ -138,6 +139,19 @@ void HeadlessBackend::MoveWindow(int id, int x, int y) {
   it->second.client.y = y;
 }
 
+void HeadlessBackend::PlaceBeside(int id, int other) {
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(id), by = windows_.find(other);
+  if (it == windows_.end() || by == windows_.end()) return;
+  const Rect screen =
+      screen_.w > 0 && screen_.h > 0 ? screen_ : Rect{-(1 << 20), -(1 << 20), 1 << 21, 1 << 21};
+  const Beside placed =
+      BesideFrame(by->second.client, it->second.client.w, it->second.client.h, screen);
+  it->second.client.x = placed.window.x;
+  it->second.client.y = placed.window.y;
+  by->second.client = placed.other;
+}
+
 void HeadlessBackend::WatchPointer(int) {}
 
 WindowPointer HeadlessBackend::PointerIn(int object) {
@@ -196,6 +210,11 @@ void HeadlessBackend::SetScreen(Rect r, std::vector<std::uint32_t> pixels) {
 void HeadlessBackend::OnEventTaken(std::function<void(const Event&)> hook) {
   std::lock_guard lock(mutex_);
   onEventTaken_ = std::move(hook);
+}
+
+void HeadlessBackend::OnMessageShown(std::function<void(const ShownMessage&)> hook) {
+  std::lock_guard lock(mutex_);
+  onMessageShown_ = std::move(hook);
 }
 
 }  // namespace ui

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "state/object_ids.h"
-
 namespace ui {
 
 // ---- HeadlessPresenter ---------------------------------------------------------
@@ -139,6 +137,7 @@ bool HeadlessBackend::OpenWindow(int id, Rect client, std::string_view title, un
                                  int parent) {
   std::lock_guard lock(mutex_);
   windows_[id] = {client, std::string(title), flags, parent};
+  if (flags & kWindowMain) mainWindow_ = id;
   return true;
 }
 
@@ -330,15 +329,26 @@ bool HeadlessBackend::MenuChecked(int item) {
 
 int HeadlessBackend::MessageBox(std::string_view title, std::string_view text, Icon icon,
                                 Buttons buttons) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   int answer;
   if (!script_.empty()) {
     answer = script_.front();
     script_.pop_front();
   } else {
-    answer = (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel) ? AnswerNo : AnswerOk;
+    // "Discard" for SaveDiscardCancel: it writes nothing and ends the question.
+    answer = (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ||
+              buttons == Buttons::SaveDiscardCancel)
+                 ? AnswerNo
+                 : AnswerOk;
   }
   shown_.push_back({std::string(title), std::string(text), icon, buttons, answer});
+  if (onMessageShown_) {
+    const auto hook = onMessageShown_;
+    const ShownMessage shown = shown_.back();
+    lock.unlock();
+    hook(shown);
+    lock.lock();
+  }
   if (echo_) {
     // CR LF line breaks become plain newlines on a terminal.
     std::string plain;
@@ -382,11 +392,11 @@ std::string HeadlessBackend::FolderRequester(std::string_view text, std::string_
 
 Event HeadlessBackend::WaitWindowEvent() {
   RunPostedCalls();
-  Event e{kClose, 0, ids::kMainWindow, GadgetEvent::Click};
+  Event e;
   std::function<void(const Event&)> hook;
   {
     std::lock_guard lock(mutex_);
-    if (events_.empty()) return e;
+    if (events_.empty()) return {kClose, 0, mainWindow_, GadgetEvent::Click};
     e = events_.front();
     events_.pop_front();
     hook = onEventTaken_;

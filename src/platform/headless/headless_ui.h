@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/ui.h"
-#include "platform/ui_tools.h"
 
 namespace ui {
 
@@ -111,7 +110,7 @@ class HeadlessFileWatcher : public platform::FileWatcher {
   int wake_ = -1;
 };
 
-class HeadlessBackend : public Backend, public ToolsBackend {
+class HeadlessBackend final : public Backend {
  public:
   // Answers for the next message boxes, in order. When the script is empty a
   // box gets its default answer: OK for Ok/OkCancel, No for Yes/No boxes (so
@@ -124,8 +123,9 @@ class HeadlessBackend : public Backend, public ToolsBackend {
   // (-1, the default: the one they were opened with).
   void ScriptRequesterPattern(int pattern) { scriptedPattern_ = pattern; }
   // Events for WaitWindowEvent, in order. When the queue is empty,
-  // WaitWindowEvent returns the main window's close event, so an unattended
-  // event loop ends.
+  // WaitWindowEvent returns the close event of the last window opened with
+  // kWindowMain (of window 0 when there was none), so an unattended event
+  // loop ends.
   void PostEvent(Event event);
   // When set, every message box is also written to stderr as
   // "title: text" (used by the command-line tools).
@@ -220,7 +220,7 @@ class HeadlessBackend : public Backend, public ToolsBackend {
   int RunPostedCalls();
   void ResizeWindow(int window, int w, int h);
   std::vector<int> RaisedWindows() const;
-  // ---- Tool calls (platform/ui_tools.h) ----
+  // ---- Tool calls (platform/ui_tools.h, headless_tools.cpp) ----
   void AddTrackBar(int window, int id, Rect r, int min, int max) override;
   void AddPanel(int window, int id, Rect r, const std::vector<std::string>& pages,
                 const std::vector<int>& pageWindows) override;
@@ -235,6 +235,8 @@ class HeadlessBackend : public Backend, public ToolsBackend {
   void ShowWindow(int id, bool shown) override;
   void ActivateWindow(int id) override;
   void MoveWindow(int id, int x, int y) override;
+  // Frames are the client areas; the screen is SetScreen's (none: no bound).
+  void PlaceBeside(int id, int other) override;
   void WatchPointer(int window) override;
   WindowPointer PointerIn(int window) override;
   Rect PointerScreen() override;
@@ -261,6 +263,9 @@ class HeadlessBackend : public Backend, public ToolsBackend {
   // Runs once before each WaitWindowEvent/PollWindowEvent returns an event
   // (a test moves the pointer as its scripted events are taken).
   void OnEventTaken(std::function<void(const Event&)> hook);
+  // Runs as each message box is shown (a test looks at the program's state
+  // while the box would wait for an answer).
+  void OnMessageShown(std::function<void(const ShownMessage&)> hook);
 
   // ---- Skin-module windows ----
   void SetWindowTitle(int id, std::string_view title) override;
@@ -295,6 +300,7 @@ class HeadlessBackend : public Backend, public ToolsBackend {
   std::deque<std::function<void()>> posted_;
   std::vector<int> raised_;
   bool echo_ = false;
+  int mainWindow_ = 0;  // the last window opened with kWindowMain
   int scriptedPattern_ = -1;
   int lastPattern_ = -1;
 
@@ -310,6 +316,7 @@ class HeadlessBackend : public Backend, public ToolsBackend {
   Rect screen_;
   std::vector<std::uint32_t> screenPixels_;
   std::function<void(const Event&)> onEventTaken_;
+  std::function<void(const ShownMessage&)> onMessageShown_;
 };
 
 // Installs a fresh headless backend for the scope of a test or command and

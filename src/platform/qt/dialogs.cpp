@@ -40,6 +40,8 @@ QMessageBox::StandardButtons QtButtons(ui::Buttons buttons) {
     case ui::Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
     case ui::Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
     case ui::Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case ui::Buttons::SaveDiscardCancel:
+      return QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
   }
   return QMessageBox::Ok;
 }
@@ -50,7 +52,8 @@ int EscapeAnswer(ui::Buttons buttons) {
     case ui::Buttons::Ok: return ui::AnswerOk;
     case ui::Buttons::YesNo: return ui::AnswerNo;
     case ui::Buttons::OkCancel:
-    case ui::Buttons::YesNoCancel: return ui::AnswerCancel;
+    case ui::Buttons::YesNoCancel:
+    case ui::Buttons::SaveDiscardCancel: return ui::AnswerCancel;
   }
   return ui::AnswerCancel;
 }
@@ -108,13 +111,16 @@ int ShowMessageBox(QWidget* parent, std::string_view title, std::string_view tex
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(buttons == ui::Buttons::YesNo || buttons == ui::Buttons::YesNoCancel
                            ? QMessageBox::Yes
-                           : QMessageBox::Ok);
+                       : buttons == ui::Buttons::SaveDiscardCancel ? QMessageBox::Save
+                                                                   : QMessageBox::Ok);
   box.exec();
   switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok: return ui::AnswerOk;
     case QMessageBox::Cancel: return ui::AnswerCancel;
     case QMessageBox::Yes: return ui::AnswerYes;
     case QMessageBox::No: return ui::AnswerNo;
+    case QMessageBox::Save: return ui::AnswerYes;
+    case QMessageBox::Discard: return ui::AnswerNo;
     default: return EscapeAnswer(buttons);
   }
 }

@@ -19,7 +19,6 @@
 #include "platform/qt/thread_handoff.h"
 #include "platform/qt/window_zoom.h"
 #include "platform/qt/windows.h"
-#include "state/object_ids.h"
 
 namespace qtui {
 
@@ -76,11 +75,16 @@ bool QtBackend::OpenWindow(int id, ui::Rect client, std::string_view title, unsi
     QWidget* window = MakeWindow(client, title, flags, registry_.WindowWidget(parent));
     registry_.Add(id, window, WidgetKind::Window, id);
     hub_->WatchWindow(window, id);
-    if (id == ids::kMainWindow)  // skins dropped here are loaded
+    if (flags & ui::kWindowAcceptsDrops)
       new DropReceiver(window, [this, id](std::vector<std::string> paths) {
         dropped_ = std::move(paths);
         hub_->Push({ui::kFilesDropped, 0, id});
       });
+    if (flags & ui::kWindowMain) mainWindow_ = id;
+    if (flags & ui::kWindowKeepsPreviewForeground)
+      foregroundWindows_.insert(id);
+    else
+      foregroundWindows_.erase(id);
     return true;
   });
 }
@@ -295,7 +299,7 @@ bool QtBackend::MenuChecked(int item) {
 
 QWidget* QtBackend::DialogParent() {
   if (QWidget* active = QApplication::activeWindow()) return active;
-  return registry_.WindowWidget(ids::kMainWindow);
+  return registry_.WindowWidget(mainWindow_);
 }
 
 int QtBackend::MessageBox(std::string_view title, std::string_view text, ui::Icon icon,
@@ -352,7 +356,7 @@ ui::FramePresenter* QtBackend::OpenPreview(int window, ui::Rect r) {
     std::unique_ptr<PreviewPresenter>& presenter = presenters_[window];
     if (!presenter) {
       auto isForeground = [this](QWindow* focus) {
-        for (int id : {ids::kMainWindow, ids::kSkinEditorWindow}) {
+        for (int id : foregroundWindows_) {
           QWidget* w = registry_.WindowWidget(id);
           if (w && w->windowHandle() == focus) return true;
         }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "platform/qt/event_hub.h"
 #include "platform/qt/file_watcher_qt.h"
@@ -15,7 +16,6 @@
 #include "platform/qt/tool_gadgets.h"
 #include "platform/qt/widget_registry.h"
 #include "platform/ui.h"
-#include "platform/ui_tools.h"
 
 class QMenu;
 class QWidget;
@@ -25,7 +25,7 @@ namespace qtui {
 // Every call runs on the GUI thread: made from another thread it is handed
 // over, waiting for the answer when it has one and queued when it has none.
 // Calls for windows and gadgets that no longer exist do nothing.
-class QtBackend final : public ui::Backend, public ui::ToolsBackend {
+class QtBackend final : public ui::Backend {
  public:
   QtBackend();
   ~QtBackend() override;
@@ -95,6 +95,7 @@ class QtBackend final : public ui::Backend, public ui::ToolsBackend {
   void ShowWindow(int id, bool shown) override;
   void ActivateWindow(int id) override;
   void MoveWindow(int id, int x, int y) override;
+  void PlaceBeside(int id, int other) override;
   void WatchPointer(int window) override;
   ui::WindowPointer PointerIn(int window) override;
   ui::Rect PointerScreen() override;
@@ -148,6 +149,8 @@ class QtBackend final : public ui::Backend, public ui::ToolsBackend {
   std::unique_ptr<QtFileWatcher> watcher_;
   std::vector<std::string> dropped_;      // of the last drop
   int lastPattern_ = -1;                  // of the last file requester
+  int mainWindow_ = 0;                    // the last window opened with kWindowMain
+  std::set<int> foregroundWindows_;       // opened with kWindowKeepsPreviewForeground
   std::map<int, IconImages> iconImages_;  // by icon list
 
   // Tool calls.

@@ -7,6 +7,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QVariant>
+#include <QWidget>
 #include <algorithm>
 
 #include "platform/qt/event_hub.h"
@@ -30,6 +31,37 @@ W* Place(W* gadget, ui::Rect r) {
   return gadget;
 }
 
+// Where a page's coordinates start inside its tabbed panel: (4, 24), as on
+// the desktops the tool dialogs were laid out for (the colour picker's
+// gradient field, at (10, 10) on its page, shows its first pixel at (24, 44)
+// of a dialog whose panel lies at (10, 10)). Qt's page begins wherever the
+// style's tab bar ends, so the gadgets go onto a canvas that follows the
+// page and keeps that origin.
+constexpr QPoint kPageOrigin(4, 24);
+
+class PageCanvas : public QWidget {
+ public:
+  PageCanvas(QWidget* page, QTabWidget* panel) : QWidget(page), panel_(panel) {
+    page->installEventFilter(this);
+    Follow();
+    show();
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) Follow();
+    return false;
+  }
+
+ private:
+  void Follow() {
+    const QPoint at = kPageOrigin - parentWidget()->mapTo(panel_, QPoint(0, 0));
+    setGeometry(QRect(at, panel_->size()));
+  }
+  QTabWidget* panel_;
+};
+
 }  // namespace
 
 QSlider* MakeTrackBar(QWidget* window, ui::Rect r, int min, int max) {
@@ -45,9 +77,13 @@ QTabWidget* MakePanel(QWidget* window, ui::Rect r, const std::vector<std::string
   for (const std::string& caption : pages) {
     auto* page = new QWidget(panel);
     panel->addTab(page, FromUtf8(caption));
-    if (pageWidgets) pageWidgets->push_back(page);
   }
-  return Place(panel, r);
+  Place(panel, r);
+  // Made once the panel has laid its pages out.
+  if (pageWidgets)
+    for (int i = 0; i < panel->count(); ++i)
+      pageWidgets->push_back(new PageCanvas(panel->widget(i), panel));
+  return panel;
 }
 
 ToolEventFilter::ToolEventFilter(std::function<void(ui::Event)> push) : push_(std::move(push)) {

@@ -19,7 +19,8 @@ class QTabWidget;
 namespace qtui {
 
 QSlider* MakeTrackBar(QWidget* window, ui::Rect r, int min, int max);
-// The panel and one empty page widget per caption.
+// The panel and, per caption, the widget that holds the page's gadgets
+// (its origin lies at (4, 24) inside the panel, whatever the style).
 QTabWidget* MakePanel(QWidget* window, ui::Rect r, const std::vector<std::string>& pages,
                       std::vector<QWidget*>* pageWidgets);
 

@@ -1,0 +1,124 @@
+#include "os/command_line.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace os {
+
+namespace {
+
+const OptionSpec* Find(std::span<const OptionSpec> specs, std::string_view word) {
+  for (const OptionSpec& spec : specs)
+    if (word == spec.name || (!spec.alias.empty() && word == spec.alias)) return &spec;
+  return nullptr;
+}
+
+bool IsShort(std::string_view word) { return word.size() == 2 && word[0] == '-' && word[1] != '-'; }
+
+std::string NeedsMessage(std::string_view spelled, const OptionSpec& spec) {
+  return std::string(spelled) + " needs " +
+         (spec.needs.empty() ? std::string("a value") : std::string(spec.needs));
+}
+
+// The option a word that starts with '-' names, with the value written into
+// the word itself ("--name=value", "-oVALUE"), if any.
+struct Spelling {
+  const OptionSpec* spec = nullptr;
+  std::string_view spelled;  // the option as typed, without "=value"
+  std::optional<std::string> inlineValue;
+};
+
+Spelling Spell(std::span<const OptionSpec> specs, std::string_view word) {
+  Spelling s;
+  s.spelled = word;
+  if (word.starts_with("--")) {
+    const std::size_t equals = word.find('=');
+    if (equals != std::string_view::npos) {
+      s.spelled = word.substr(0, equals);
+      s.inlineValue = std::string(word.substr(equals + 1));
+    }
+    s.spec = Find(specs, s.spelled);
+    return s;
+  }
+  s.spec = Find(specs, word);
+  if (!s.spec && word.size() > 2) {
+    // "-oFILE": a short option that takes a value, with the value joined.
+    const Spelling joined{Find(specs, word.substr(0, 2)), word.substr(0, 2), {}};
+    if (joined.spec && IsShort(joined.spelled) && joined.spec->value != OptionValue::None) {
+      s = joined;
+      s.inlineValue = std::string(word.substr(2));
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+bool ParsedArguments::Has(std::string_view name) const {
+  return std::any_of(options.begin(), options.end(),
+                     [&](const ParsedOption& o) { return o.name == name; });
+}
+
+std::optional<std::string> ParsedArguments::Last(std::string_view name) const {
+  for (auto it = options.rbegin(); it != options.rend(); ++it)
+    if (it->name == name) return it->value;
+  return std::nullopt;
+}
+
+bool ParseArguments(std::span<const std::string> args, std::span<const OptionSpec> specs,
+                    ParsedArguments* out, std::string* error) {
+  *out = {};
+  error->clear();
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (word == "--") {
+      out->operands.insert(out->operands.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                           args.end());
+      return true;
+    }
+    if (word.size() < 2 || word[0] != '-') {
+      out->operands.push_back(word);
+      continue;
+    }
+    const Spelling s = Spell(specs, word);
+    if (!s.spec) {
+      *error = "unknown option \"" + std::string(s.spelled) + "\"";
+      return false;
+    }
+    ParsedOption parsed{s.spec->name, s.inlineValue};
+    switch (s.spec->value) {
+      case OptionValue::None:
+        if (s.inlineValue) {
+          *error = std::string(s.spelled) + " takes no value";
+          return false;
+        }
+        break;
+      case OptionValue::Required:
+        if (!parsed.value) {
+          if (i + 1 >= args.size()) {
+            *error = NeedsMessage(s.spelled, *s.spec);
+            return false;
+          }
+          parsed.value = args[++i];
+        }
+        break;
+      case OptionValue::Optional:
+        if (!parsed.value && i + 1 < args.size() &&
+            std::find(s.spec->choices.begin(), s.spec->choices.end(), args[i + 1]) !=
+                s.spec->choices.end())
+          parsed.value = args[++i];
+        break;
+    }
+    out->options.push_back(std::move(parsed));
+    if (s.spec->stops) return true;
+  }
+  return true;
+}
+
+int UsageError(std::string_view who, std::string_view message) {
+  const std::string w(who), m(message);
+  std::fprintf(stderr, "%s: error: %s (see %s --help)\n", w.c_str(), m.c_str(), w.c_str());
+  return 2;
+}
+
+}  // namespace os

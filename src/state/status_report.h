@@ -1,0 +1,16 @@
+#pragma once
+// What a command just wrote, said in the main window's status bar: what was
+// saved in the first field, the path written in the second.
+#include <string>
+
+#include "platform/ui.h"
+#include "state/object_ids.h"
+
+namespace state {
+
+inline void ReportSaved(const std::string& what, const std::string& path) {
+  ui::SetStatusText(ids::kStatusBar, 0, what);
+  ui::SetStatusText(ids::kStatusBar, 1, path);
+}
+
+}  // namespace state

@@ -1,0 +1,25 @@
+#include "catalogue_text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The skin-database server writes names in Windows-1252: an overlong or
+// otherwise malformed sequence is not read as the character it imitates.
+TEST(Utf8, CatalogueNamesReadUtf8Strictly) {
+  struct Case {
+    std::string_view in, out;
+  } cases[] = {
+      {"Gr\xC3\xBCn \xE2\x82\xAC", "Gr\xFCn \x80"},
+      {"\xC0\xBC", "\xC0\xBC"},          // overlong "<" stays two Latin-1 bytes
+      {"\xC0\xA6", "\xC0\xA6"},          // overlong "&"
+      {"\xED\xA0\x80", "\xED\xA0\x80"},  // a surrogate: its bytes as they are
+      {"\xF0\x9F\x98\x80", "?"},         // not in the code page
+      {"a\tb\x7F\xC2\x81", "a b  "},     // control characters, C1 included
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(skindbserver::ToWindows1252(std::string(c.in)), c.out)
+        << testing::PrintToString(c.in);
+}
+
+}  // namespace
