@@ -22,7 +22,7 @@ namespace {
 
 void BM_DrawImageBlendedBar(benchmark::State& st) {
   screens::PreviewSurface surface;
-  const auto bar = screens::MakeFilledImage(256, 40, 0x8A5928);
+  const auto bar = image::MakeFilledImage(256, 40, 0x8A5928);
   const auto canvas = surface.Canvas();
   for (auto _ : st) {
     screens::DrawImageBlended(canvas, bar, 0, 216, 70);
@@ -33,7 +33,7 @@ BENCHMARK(BM_DrawImageBlendedBar);
 
 void BM_DrawImageFullScreen(benchmark::State& st) {
   screens::PreviewSurface surface;
-  const auto image = screens::MakeFilledImage(256, 192, 0x123456);
+  const auto image = image::MakeFilledImage(256, 192, 0x123456);
   const auto canvas = surface.Canvas();
   for (auto _ : st) {
     screens::DrawImage(canvas, image, 0, 200);

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/main_window.h"
+#include "app/program.h"
 #include "modules/host_api.h"
 #include "modules/skin_module.h"
 #include "platform/headless/headless_ui.h"
@@ -19,6 +20,7 @@ void BM_ModuleFrame(benchmark::State& st, const char* library) {
   ui::ScopedHeadlessBackend ui;
   state::SetAppStateDefaults();
   skin::LoadBuiltInSkin();
+  app::ConnectShellServices();
   app::BuildMainWindow();
   ui::HeadlessPresenter* presenter = ui->Presenter(ids::kMainWindow);
   presenter->SetPointer({150, 318, false, false});

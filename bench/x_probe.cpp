@@ -9,6 +9,10 @@
 //   x_probe move X Y W H SECONDS RATE
 //     moves the pointer over the rectangle RATE times a second for SECONDS,
 //     along a fixed zig-zag, from this one process.
+//   x_probe changes X Y W H SECONDS
+//     reads the rectangle of the screen every 2 ms for SECONDS and prints,
+//     one a line, the milliseconds (from its start) at which it showed
+//     something new: the frames the window really painted.
 #include <signal.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -121,13 +125,46 @@ int Move(int argc, char** argv) {
   return 0;
 }
 
+int Changes(int argc, char** argv) {
+  if (argc < 7) return 2;
+  const int x = std::atoi(argv[2]), y = std::atoi(argv[3]);
+  const int w = std::atoi(argv[4]), h = std::atoi(argv[5]);
+  const double seconds = std::atof(argv[6]);
+  xcb_screen_t* screen = nullptr;
+  xcb_connection_t* c = Connect(&screen);
+  const auto start = Clock::now();
+  std::vector<std::uint8_t> last;
+  while (Clock::now() - start < std::chrono::duration<double>(seconds)) {
+    auto cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, static_cast<int16_t>(x),
+                                static_cast<int16_t>(y), static_cast<uint16_t>(w),
+                                static_cast<uint16_t>(h), ~0u);
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(c, cookie, nullptr);
+    if (reply) {
+      const std::uint8_t* data = xcb_get_image_data(reply);
+      const int n = xcb_get_image_data_length(reply);
+      if (!last.empty() && (static_cast<int>(last.size()) != n ||
+                            std::memcmp(last.data(), data, static_cast<std::size_t>(n)) != 0))
+        std::printf("%.1f\n",
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      last.assign(data, data + n);
+      std::free(reply);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::fflush(stdout);
+  xcb_disconnect(c);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   signal(SIGCHLD, SIG_IGN);  // the started program is reaped by the system
   if (argc >= 2 && std::strcmp(argv[1], "first-paint") == 0) return FirstPaint(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "move") == 0) return Move(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "changes") == 0) return Changes(argc, argv);
   std::fprintf(stderr,
-               "usage: x_probe first-paint RRGGBB... -- COMMAND... | move X Y W H SECONDS RATE\n");
+               "usage: x_probe first-paint RRGGBB... -- COMMAND... | move X Y W H SECONDS RATE"
+               " | changes X Y W H SECONDS\n");
   return 2;
 }

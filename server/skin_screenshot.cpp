@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/screen_capture.h"
 #include "os/file_io.h"
 #include "platform/headless/headless_ui.h"
 #include "screens/preview_surface.h"
@@ -76,7 +75,7 @@ bool RenderSkinScreenshot(const std::string& skinXmlPath, image::Image* out, std
   screens::PreviewSurface surface;
   const screens::ViewFrame frame{surface.Canvas(), skin::TheSkinImages(), input, scroll};
   screens::DrawBuiltInFrame(frame, screens::kMainMenu);
-  *out = ScaleSmooth(app::ImageOfSurface(surface), kScreenshotWidth, kScreenshotHeight);
+  *out = ScaleSmooth(screens::ImageOfSurface(surface), kScreenshotWidth, kScreenshotHeight);
   return true;
 }
 

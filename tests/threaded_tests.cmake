@@ -11,6 +11,7 @@ set(tavrel_threaded_suites
   Program                                          # the whole program, render thread included
   FontTest FontMatchCache FontconfigStamp          # fonts opened ahead, their remembered matches
   HttpClient BrowserTest PublishedBrowser          # the skin database's loader threads
+  BackgroundBrowser                                # installs and cancels on the loader thread
   ZlibCompressInPieces)                            # PNG compressed on several threads
 list(JOIN tavrel_threaded_suites "|" tavrel_threaded_pattern)
 

@@ -4,9 +4,9 @@
 #include "app/info_dialog.h"
 #include "app/live_reload.h"
 #include "app/main_window.h"
-#include "app/module_hooks.h"
 #include "app/program_texts.h"
 #include "app/tools_menu.h"
+#include "modules/module_hooks.h"
 #include "os/file_io.h"
 #include "skin/skin_loading.h"
 #include "skin/skin_xml.h"
@@ -19,7 +19,7 @@ namespace {
 
 void HandleGadget(int item) {
   auto& app = state::App();
-  ModuleHooks& module = TheModuleHooks();
+  modules::ModuleHooks& module = modules::TheModuleHooks();
   if (item >= ids::kFirstViewButton && item <= ids::kLastViewButton) {
     app.CurrentView = item - (ids::kFirstViewButton - 1);
     ReleaseViewButtons();
@@ -105,7 +105,7 @@ bool HandleEvent(const ui::Event& e) {
   if (tools.iconTool && ui::IsWindow(ids::kIconToolWindow))
     tools.iconTool(e.type, e.item, e.item, e.window);
   if (tools.skinDatabase && ui::IsWindow(ids::kSkinDatabaseWindow)) tools.skinDatabase(e);
-  const ModuleHooks& module = TheModuleHooks();
+  const modules::ModuleHooks& module = modules::TheModuleHooks();
   if (state::App().ActiveModule.load() >= 1 && module.eventHandler)
     module.eventHandler(e.type, e.item, e.item, e.window);
   UpdateWatchedFiles();  // whatever the event loaded

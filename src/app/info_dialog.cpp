@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "app/module_hooks.h"
 #include "app/program_texts.h"
+#include "modules/module_hooks.h"
 #include "os/embedded_assets.h"
 #include "platform/ui.h"
 #include "skin/skin.h"
@@ -66,7 +66,7 @@ std::string LoadedSkinText() {
 
 std::string ActiveSimulationText() {
   if (state::App().ActiveModule.load() != 0) {
-    const ModuleHooks& m = TheModuleHooks();
+    const modules::ModuleHooks& m = modules::TheModuleHooks();
     return m.activeName + " " + m.activeVersion + "\r\nfrom " + m.activeAuthor;
   }
   return "Vantiro 1.7\r\nfrom Halvek\r\n(embedded)";

@@ -14,6 +14,7 @@
 #include "app/tools_menu.h"
 #include "app/zoom.h"
 #include "modules/host_api.h"
+#include "modules/shell_services.h"
 #include "modules/skin_module.h"
 #include "os/file_io.h"
 #include "screens/render_thread.h"
@@ -27,7 +28,9 @@
 #include "state/app_state.h"
 #include "state/fonts.h"
 #include "state/object_ids.h"
+#include "tools/colour_picker.h"
 #include "tools/icon_tool.h"
+#include "tools/shell_services.h"
 #include "tools/xml_editor.h"
 
 namespace app {
@@ -51,7 +54,27 @@ void PrintRenderCounts(const screens::RenderCounts& c) {
   std::fprintf(stderr, "tavrel: render passes %ld, frames drawn %ld\n", c.passes, c.drawn);
 }
 
+// The shell as the layers below it see it.
+class ProgramShell final : public tools::ShellServices, public modules::ShellServices {
+ public:
+  void NoteOwnSkinWrite() override { app::NoteOwnSkinWrite(); }
+  void SelectView(int view) override { app::SelectView(view); }
+  void ReturnToBuiltInSimulation() override { app::ReturnToBuiltInSimulation(); }
+  void RebuildToolsMenuForModule() override { RebuildToolsMenu(1); }
+  image::Image CaptureView(int view) override { return ScreenCapture(view); }
+  skin::Colour PickColour(int window, skin::Colour colour,
+                          std::atomic<skin::Colour>* liveColour) override {
+    return tools::PickColour(window, colour, liveColour);
+  }
+};
+
 }  // namespace
+
+void ConnectShellServices() {
+  static ProgramShell shell;
+  tools::SetShellServices(&shell);
+  modules::SetShellServices(&shell);
+}
 
 std::jthread OpenFontsAhead() {
   return std::jthread([] { state::CreateFonts(); });
@@ -59,6 +82,7 @@ std::jthread OpenFontsAhead() {
 
 int RunProgram(const ProgramOptions& options) {
   state::SetAppStateDefaults();
+  ConnectShellServices();
   skindb::ApplyStartupSkinDb();
   // A missing face only leaves texts undrawn; the message says why. When
   // OpenFontsAhead began opening them, this waits for it to finish.

@@ -15,6 +15,13 @@ namespace app {
 // out of scope.
 std::jthread OpenFontsAhead();
 
+// The composition root of the layers below the shell: installs the services
+// that the tool windows and the module layer ask of it (the main window, the
+// Tools menu, screen capture, the colour picker, live reload). RunProgram
+// does it first; so does anything else that runs tools or modules on the
+// shell (the render command's --module, the tests).
+void ConnectShellServices();
+
 // Runs start-up from the fonts on (the display was opened by the caller),
 // the event loop until the main window closes, and shutdown. Returns the
 // exit code.

@@ -26,23 +26,12 @@ void WaitForFrameSync(int value) {
 
 }  // namespace
 
-image::Image ImageOfSurface(const screens::PreviewSurface& surface) {
-  image::Image image;
-  image.width = screens::kSurfaceWidth;
-  image.height = screens::kSurfaceHeight;
-  image.bitsPerPixel = 24;
-  image.pixels.resize(surface.pixels.size());
-  for (std::size_t i = 0; i < surface.pixels.size(); ++i)
-    image.pixels[i] = 0xFF000000u | surface.pixels[i];
-  return image;
-}
-
 image::Image RenderThreadCapture::Capture(int view) {
   SelectView(view);
   auto& sync = state::App().FrameSync;
   sync.store(1, std::memory_order_release);
   WaitForFrameSync(2);
-  image::Image image = ImageOfSurface(*surface_);
+  image::Image image = screens::ImageOfSurface(*surface_);
   sync.store(0, std::memory_order_release);
   WaitForFrameSync(-1);
   return image;
@@ -55,7 +44,7 @@ image::Image DirectCapture::Capture(int view) {
   input.clock = clock.empty() ? screens::ClockText() : clock;
   screens::PreviewSurface surface;
   screens::DrawBuiltInFrame({surface.Canvas(), skin::TheSkinImages(), input, scroll}, view);
-  return ImageOfSurface(surface);
+  return screens::ImageOfSurface(surface);
 }
 
 void SetCaptureSource(CaptureSource* s) { source = s; }

@@ -41,7 +41,4 @@ void SetCaptureSource(CaptureSource* source);
 // Shows `view` (SelectView) and returns a copy of its next whole frame.
 image::Image ScreenCapture(int view);
 
-// The surface's pixels as an image.
-image::Image ImageOfSurface(const screens::PreviewSurface& surface);
-
 }  // namespace app

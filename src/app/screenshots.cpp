@@ -1,6 +1,5 @@
 #include "app/screenshots.h"
 
-#include "app/image_file_requester.h"
 #include "app/save_by_extension.h"
 #include "app/screen_capture.h"
 #include "font/font.h"
@@ -10,6 +9,7 @@
 #include "state/app_state.h"
 #include "state/fonts.h"
 #include "state/status_report.h"
+#include "tools/image_file_requester.h"
 
 namespace app {
 
@@ -110,7 +110,7 @@ image::Image ComposeOverview(const std::array<image::Image, 7>& c) {
 
 void ScreenshotCurrentView() {
   UseScreenshotDrawing();
-  const std::string file = SkinFilePath(ImageFileRequester(
+  const std::string file = tools::SkinFilePath(tools::ImageFileRequester(
       "Save Screenshot as", os::ProgramFolder() + "screenshot.png", true, true, true, true));
   std::string error;
   if (!file.empty()) {
@@ -124,7 +124,7 @@ void ScreenshotCurrentView() {
 
 void ScreenshotAllViews(bool composed) {
   UseScreenshotDrawing();
-  const std::string file = SkinFilePath(ImageFileRequester(
+  const std::string file = tools::SkinFilePath(tools::ImageFileRequester(
       "Save Screenshots as", os::ProgramFolder() + "screenshot.png", true, true, true, true));
   if (!file.empty()) {
     const std::string ext = file.size() >= 3 ? file.substr(file.size() - 3) : file;

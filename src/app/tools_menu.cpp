@@ -5,11 +5,11 @@
 
 #include "app/live_reload.h"
 #include "app/main_window.h"
-#include "app/module_hooks.h"
 #include "app/program_texts.h"
 #include "app/screenshots.h"
 #include "app/skin_file_commands.h"
 #include "app/zoom.h"
+#include "modules/module_hooks.h"
 #include "platform/ui.h"
 #include "skin/skin_loading.h"
 #include "skindb/browser_window.h"
@@ -39,9 +39,9 @@ void Close(std::vector<MenuItem>& m) { m.push_back({MenuItemKind::CloseSubmenu, 
 void SkinModuleSubmenu(std::vector<MenuItem>& m) {
   Open(m, "Skin Module");
   Item(m, ids::kMenuBuiltInSimulation, "Vantiro");
-  const auto& modules = TheModuleHooks().modules;
-  if (!modules.empty()) Separator(m);
-  for (const ModuleListEntry& e : modules)
+  const auto& found = modules::TheModuleHooks().modules;
+  if (!found.empty()) Separator(m);
+  for (const modules::ModuleListEntry& e : found)
     m.push_back(
         {MenuItemKind::Item, ids::kMenuBuiltInSimulation + e.number, e.name + " " + e.version});
   Close(m);
@@ -88,7 +88,7 @@ struct ToolsRow {
   std::function<void()> ToolCommands::*command = nullptr;
   void (*provider)() = nullptr;
   void (*own)() = nullptr;
-  std::function<void()> ModuleHooks::*moduleCommand = nullptr;
+  std::function<void()> modules::ModuleHooks::*moduleCommand = nullptr;
 };
 
 constexpr ToolsRow Separator() { return {Row::Separator}; }
@@ -101,7 +101,7 @@ constexpr ToolsRow Provided(int id, const char* caption,
 // "New Skin" and "Load Skin": an active module may take them over.
 constexpr ToolsRow ModuleMayTake(int id, const char* caption,
                                  std::function<void()> ToolCommands::*command, void (*provider)(),
-                                 std::function<void()> ModuleHooks::*moduleCommand) {
+                                 std::function<void()> modules::ModuleHooks::*moduleCommand) {
   return {Row::Item, id, caption, command, provider, nullptr, moduleCommand};
 }
 constexpr ToolsRow Own(int id, const char* caption, void (*own)()) {
@@ -113,9 +113,9 @@ const ToolsRow kBuiltInToolsMenu[] = {
              skindb::OpenBrowser),
     Separator(),
     ModuleMayTake(ids::kMenuNewSkin, "New Skin", &ToolCommands::newSkin, CreateNewSkin,
-                  &ModuleHooks::newSkin),
+                  &modules::ModuleHooks::newSkin),
     ModuleMayTake(ids::kMenuLoadSkin, "Load Skin", &ToolCommands::loadSkin, LoadSkinFromFile,
-                  &ModuleHooks::loadSkin),
+                  &modules::ModuleHooks::loadSkin),
     Provided(ids::kMenuSaveSkinAs, "Save Skin As", &ToolCommands::saveSkinAs, SaveSkinAs),
     Separator(),
     Open("Skinning Tools"),
@@ -174,7 +174,7 @@ void BuildBuiltInMenu(std::vector<MenuItem>& m) {
 
 // The module's form: its own New/Load Skin offers and entries, balanced.
 void BuildModuleMenu(std::vector<MenuItem>& m) {
-  const ModuleHooks& hooks = TheModuleHooks();
+  const modules::ModuleHooks& hooks = modules::TheModuleHooks();
   if (hooks.offersNewSkin) Item(m, ids::kMenuNewSkin, "New Skin");
   if (hooks.offersLoadSkin) Item(m, ids::kMenuLoadSkin, "Load Skin");
   if (hooks.offersNewSkin || hooks.offersLoadSkin) Separator(m);
@@ -235,7 +235,7 @@ void ReturnToBuiltInSimulation() {
   state::PauseRendering();
   auto& app = state::App();
   const bool wasActive = app.ActiveModule.exchange(0) != 0;
-  ModuleHooks& hooks = TheModuleHooks();
+  modules::ModuleHooks& hooks = modules::TheModuleHooks();
   if (wasActive && hooks.unload) hooks.unload();
   RebuildToolsMenu(0);
   skin::LoadStartupSkin();
@@ -249,7 +249,7 @@ void DispatchMenuCommand(int item) {
     if (row->own)
       row->own();
     else if (row->moduleCommand && ModuleActive())
-      Run(TheModuleHooks().*row->moduleCommand);
+      Run(modules::TheModuleHooks().*row->moduleCommand);
     else
       Run(TheToolCommands().*row->command);
     return;
@@ -258,8 +258,8 @@ void DispatchMenuCommand(int item) {
     ReturnToBuiltInSimulation();
     return;
   }
-  ModuleHooks& hooks = TheModuleHooks();
-  for (const ModuleListEntry& e : hooks.modules) {
+  modules::ModuleHooks& hooks = modules::TheModuleHooks();
+  for (const modules::ModuleListEntry& e : hooks.modules) {
     if (ids::kMenuBuiltInSimulation + e.number == item) {
       if (hooks.activate) hooks.activate(e.number);
       break;

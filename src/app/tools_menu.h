@@ -6,7 +6,7 @@
 namespace app {
 
 // Rebuilds menu 2016 from scratch: mode 0 the built-in form, any other value
-// the form for an active module (from TheModuleHooks()).
+// the form for an active module (from modules::TheModuleHooks()).
 void RebuildToolsMenu(int mode);
 
 // Carries out the command of a menu event.

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/gui_options.h"
 #include "app/program_texts.h"
 #include "cli/check_command.h"
-#include "cli/gui_options.h"
 #include "cli/render_command.h"
 #include "cli/skins_command.h"
 #include "os/command_line.h"
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   // tavrel-gui parses the same arguments again.
   app::ProgramOptions options;
   std::string error;
-  if (!cli::ParseGuiOptions(args, options, &error)) return os::UsageError("tavrel", error);
+  if (!app::ParseGuiOptions(args, options, &error)) return os::UsageError("tavrel", error);
   std::error_code ec;
   if (!options.skinPath.empty() && !std::filesystem::exists(options.skinPath, ec))
     return NoSuchSkin(options.skinPath);

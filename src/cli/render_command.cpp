@@ -7,11 +7,12 @@
 #include <optional>
 
 #include "app/main_window.h"
-#include "app/module_hooks.h"
+#include "app/program.h"
 #include "app/save_by_extension.h"
 #include "app/screen_capture.h"
 #include "app/screenshots.h"
 #include "modules/host_api.h"
+#include "modules/module_hooks.h"
 #include "modules/module_library.h"
 #include "modules/skin_module.h"
 #include "os/command_line.h"
@@ -227,6 +228,7 @@ int RenderAllViews(const Options& o) {
 int RenderModule(const Options& o, ui::HeadlessBackend& headless) {
   std::error_code ec;
   const std::string path = std::filesystem::absolute(o.module, ec).string();
+  app::ConnectShellServices();
   ui::FramePresenter* presenter = app::BuildMainWindow();
   // The pointer the module is told of: the preview of the headless main window.
   if (ui::HeadlessPresenter* preview = headless.Presenter(ids::kMainWindow)) {
@@ -248,12 +250,12 @@ int RenderModule(const Options& o, ui::HeadlessBackend& headless) {
   } else {
     // As if the user had clicked the view's button.
     app::SelectView(o.view);
-    if (app::TheModuleHooks().switchIntoView) app::TheModuleHooks().switchIntoView(o.view);
+    if (modules::TheModuleHooks().switchIntoView) modules::TheModuleHooks().switchIntoView(o.view);
     state::App().RenderMode = o.screenshotMode.value_or(false) ? 2 : 1;
     screens::PreviewSurface surface;
     screens::ModuleFrameImages images;
     screens::DrawModuleFrame(surface.Canvas(), *module, state::App().CurrentView.load(), images);
-    if (!app::SaveByExtension(app::ImageOfSurface(surface), o.output)) {
+    if (!app::SaveByExtension(screens::ImageOfSurface(surface), o.output)) {
       std::fprintf(stderr, "tavrel render: %s: the file could not be written\n", o.output.c_str());
       code = 1;
     }
@@ -305,7 +307,7 @@ int RunRender(const std::vector<std::string>& args) {
   screens::DrawBuiltInFrame(frame, o.view);
 
   std::string error;
-  if (!app::SaveByExtension(app::ImageOfSurface(surface), o.output, &error)) {
+  if (!app::SaveByExtension(screens::ImageOfSurface(surface), o.output, &error)) {
     std::fprintf(stderr, "tavrel render: %s: the file could not be written (%s)\n",
                  o.output.c_str(), error.c_str());
     return 1;

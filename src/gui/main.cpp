@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/gui_options.h"
 #include "app/program.h"
 #include "app/program_texts.h"
-#include "cli/gui_options.h"
 #include "platform/qt/qt_backend.h"
 #include "skindb/skindb_url.h"
 
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   // Window options and a skin to open (`tavrel` checked them already).
   app::ProgramOptions options;
   std::string error;
-  if (!args.empty() && !cli::ParseGuiOptions(args, options, &error)) {
+  if (!args.empty() && !app::ParseGuiOptions(args, options, &error)) {
     std::fprintf(stderr, "tavrel: %s (see tavrel --help)\n", error.c_str());
     return 2;
   }

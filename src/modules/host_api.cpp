@@ -6,17 +6,15 @@
 #include <cstring>
 #include <string>
 
-#include "app/main_window.h"
-#include "app/screen_capture.h"
 #include "modules/host_images.h"
 #include "modules/module_text.h"
+#include "modules/shell_services.h"
 #include "skin/colour_text.h"
 #include "skin/skin.h"
 #include "skin/skin_loading.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
 #include "state/render_pause.h"
-#include "tools/colour_picker.h"
 
 namespace modules {
 
@@ -63,7 +61,7 @@ int32_t TAVREL_CALL ResumeRendering() {
 
 int32_t TAVREL_CALL GrabScreens() {
   if (!MainThreadCallAllowed()) return 0;
-  const image::Image frame = app::ScreenCapture(state::App().CurrentView.load());
+  const image::Image frame = TheShell().CaptureView(state::App().CurrentView.load());
   if (frame.Empty()) return 0;
   return AddHostImage(HostImageAtDepth(frame, 24));
 }
@@ -97,16 +95,17 @@ int32_t TAVREL_CALL PickColour(int32_t window, int32_t startColour, int32_t* col
   const int32_t start = startColour & 0xFFFFFF;
   if (!MainThreadCallAllowed()) return start;
   if (colour && reinterpret_cast<std::uintptr_t>(colour) % alignof(std::atomic<skin::Colour>) == 0)
-    return tools::PickColour(window, start, reinterpret_cast<std::atomic<skin::Colour>*>(colour));
+    return TheShell().PickColour(window, start,
+                                 reinterpret_cast<std::atomic<skin::Colour>*>(colour));
   // A variable that is not aligned gets the start and the final colour.
   if (colour) std::memcpy(colour, &start, sizeof start);
-  const int32_t result = tools::PickColour(window, start);
+  const int32_t result = TheShell().PickColour(window, start, nullptr);
   if (colour) std::memcpy(colour, &result, sizeof result);
   return result;
 }
 
 int32_t TAVREL_CALL SelectView(int32_t view) {
-  if (MainThreadCallAllowed() && ValidView(view)) app::SelectView(view);
+  if (MainThreadCallAllowed() && ValidView(view)) TheShell().SelectView(view);
   return 0;
 }
 

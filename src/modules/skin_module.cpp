@@ -3,13 +3,12 @@
 #include <atomic>
 #include <memory>
 
-#include "app/main_window.h"
-#include "app/module_hooks.h"
-#include "app/tools_menu.h"
 #include "modules/host_api.h"
 #include "modules/host_images.h"
+#include "modules/module_hooks.h"
 #include "modules/module_library.h"
 #include "modules/module_text.h"
+#include "modules/shell_services.h"
 #include "platform/ui.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
@@ -113,7 +112,7 @@ void BuildModuleMenu(std::vector<MenuEntry>& entries) {
 
 // The hooks through which the shell reaches the active module.
 void InstallHooks() {
-  app::ModuleHooks& h = app::TheModuleHooks();
+  ModuleHooks& h = TheModuleHooks();
   h.modules.clear();
   for (const ModuleEntry& e : TheModuleList()) h.modules.push_back({e.number, e.name, e.version});
   h.buildToolsMenu = BuildModuleMenu;
@@ -150,7 +149,7 @@ void UseModuleFile(const std::string& absolutePath) {
 }
 
 void ActivateModule(int number) {
-  app::SelectView(1);
+  TheShell().SelectView(1);
   state::PauseRendering();
   const ModuleEntry* entry = nullptr;
   for (const ModuleEntry& e : TheModuleList())
@@ -166,7 +165,7 @@ void ActivateModule(int number) {
   if (!m.library) {
     ui::MessageBox("Error", "The Skin Module could not be loaded!", ui::Icon::Error,
                    ui::Buttons::Ok);
-    app::ReturnToBuiltInSimulation();
+    TheShell().ReturnToBuiltInSimulation();
     state::ResumeRendering();
     return;
   }
@@ -183,13 +182,13 @@ void ActivateModule(int number) {
   FillHostPart(m.api);
   if (e.InitSkinModule) e.InitSkinModule(&m.api);
 
-  app::ModuleHooks& hooks = app::TheModuleHooks();
+  ModuleHooks& hooks = TheModuleHooks();
   hooks.activeName = FromModuleText(m.api.moduleName);
   hooks.activeVersion = FromModuleText(m.api.moduleVersion);
   hooks.activeAuthor = FromModuleText(m.api.moduleAuthor);
   hooks.offersNewSkin = static_cast<int32_t>(m.api.offersNewSkin) != 0;
   hooks.offersLoadSkin = static_cast<int32_t>(m.api.offersLoadSkin) != 0;
-  app::RebuildToolsMenu(1);
+  TheShell().RebuildToolsMenuForModule();
 
   state::App().ActiveModule = number;
   SetViewButtonsFromCaptions(m.api);

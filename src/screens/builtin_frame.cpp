@@ -5,7 +5,7 @@ namespace screens {
 
 namespace {
 
-bool CoversScreen(const DisplayImage& image) {
+bool CoversScreen(const image::DisplayImage& image) {
   return !image.Empty() && image.Width() >= 256 && image.Height() >= 192;
 }
 

@@ -26,7 +26,7 @@ void DrawCentred(const ViewFrame& f, int centre, int y, std::string_view text, s
 }
 
 // The smallest rectangle holding both.
-Rect Union(const Rect& a, const Rect& b) {
+image::Rect Union(const image::Rect& a, const image::Rect& b) {
   if (b.width <= 0 || b.height <= 0) return a;
   const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
   return {x0, y0, std::max(a.x + a.width, b.x + b.width) - x0,
@@ -110,7 +110,7 @@ void DrawActCheatsView(const ViewFrame& f) {
                                    {168, y0 + 111, "No"},
                                    {128, y0 + 62, "Do you want to enable"},
                                    {128, y0 + 76, "cheat codes for this game?"}};
-  Rect box{38, y0 + 46, 181, 100};
+  image::Rect box{38, y0 + 46, 181, 100};
   for (const Line& l : lines)
     box = Union(box, TextInkBox(l.centre - TextWidth(l.text) / 2, l.y, l.text));
   const std::string key = "act-cheats dialog " + std::to_string(fill) + " " +

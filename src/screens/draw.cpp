@@ -45,7 +45,7 @@ const Table& TheTable() {
   return table;
 }
 
-const std::uint32_t* SourceRow(const DisplayImage& image, int row) {
+const std::uint32_t* SourceRow(const image::DisplayImage& image, int row) {
   return image.pixels->data.data() +
          static_cast<std::size_t>(image.source.y + row) * image.pixels->width + image.source.x;
 }
@@ -55,11 +55,11 @@ const std::uint32_t* SourceRow(const DisplayImage& image, int row) {
 int BlendTable(int v, int w) { return TheTable().byWeight[w][v]; }
 
 void ClearSurface(const image::Canvas& target, skin::Colour colour) {
-  const std::uint32_t p = SurfacePixel(colour);
+  const std::uint32_t p = image::SurfacePixel(colour);
   for (int y = 0; y < target.height; ++y) std::fill_n(target.Row(y), target.width, p);
 }
 
-void DrawImage(const image::Canvas& target, const DisplayImage& image, int x, int y) {
+void DrawImage(const image::Canvas& target, const image::DisplayImage& image, int x, int y) {
   if (image.Empty()) return;
   Clip c = ClipBlock(target, x, y, image.Width(), image.Height());
   if (c.Empty()) return;
@@ -68,7 +68,7 @@ void DrawImage(const image::Canvas& target, const DisplayImage& image, int x, in
                 static_cast<std::size_t>(c.w) * sizeof(std::uint32_t));
 }
 
-void DrawImageKeyed(const image::Canvas& target, const DisplayImage& image, int x, int y) {
+void DrawImageKeyed(const image::Canvas& target, const image::DisplayImage& image, int x, int y) {
   if (image.Empty()) return;
   Clip c = ClipBlock(target, x, y, image.Width(), image.Height());
   if (c.Empty()) return;
@@ -83,7 +83,8 @@ void DrawImageKeyed(const image::Canvas& target, const DisplayImage& image, int 
 
 namespace {
 
-void BlendImage(const image::Canvas& target, const DisplayImage& image, int x, int y, int opacity) {
+void BlendImage(const image::Canvas& target, const image::DisplayImage& image, int x, int y,
+                int opacity) {
   Clip c = ClipBlock(target, x, y, image.Width(), image.Height());
   if (c.Empty()) return;
   const std::uint16_t* ts = TheTable().byWeight[opacity].data();
@@ -131,7 +132,7 @@ void BlendImage(const image::Canvas& target, const DisplayImage& image, int x, i
 
 }  // namespace
 
-void DrawImageBlended(const image::Canvas& target, const DisplayImage& image, int x, int y,
+void DrawImageBlended(const image::Canvas& target, const image::DisplayImage& image, int x, int y,
                       int opacity) {
   if (image.Empty()) return;
   opacity = std::clamp(opacity, 1, 255);
@@ -147,7 +148,7 @@ void DrawImageBlended(const image::Canvas& target, const DisplayImage& image, in
 void FillBox(const image::Canvas& target, int x, int y, int w, int h, skin::Colour colour) {
   Clip c = ClipBlock(target, x, y, w, h);
   if (c.Empty()) return;
-  const std::uint32_t p = SurfacePixel(colour);
+  const std::uint32_t p = image::SurfacePixel(colour);
   for (int row = 0; row < c.h; ++row) std::fill_n(target.Row(c.dy + row) + c.dx, c.w, p);
 }
 
@@ -171,10 +172,10 @@ void DrawText(const image::Canvas& target, int x, int y, std::string_view text,
       "text " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(colour) + " ";
   key += text;
   DrawRemembered(target, {x + ink.x, y + ink.y, ink.w, ink.h}, std::move(key), nullptr,
-                 [&] { font::RenderText(font, target, x, y, text, SurfacePixel(colour)); });
+                 [&] { font::RenderText(font, target, x, y, text, image::SurfacePixel(colour)); });
 }
 
-Rect TextInkBox(int x, int y, std::string_view text) {
+image::Rect TextInkBox(int x, int y, std::string_view text) {
   if (text.empty()) return {};
   const font::TextBox ink = font::InkBox(state::UiFont(), text);
   return {x + ink.x, y + ink.y, ink.w, ink.h};

@@ -5,20 +5,21 @@
 #include <string_view>
 
 #include "image/canvas.h"
-#include "screens/display_image.h"
+#include "image/display_image.h"
+#include "skin/skin.h"
 
 namespace screens {
 
 void ClearSurface(const image::Canvas& target, skin::Colour colour);
 // Copies every pixel of the image's source rectangle to (x, y).
-void DrawImage(const image::Canvas& target, const DisplayImage& image, int x, int y);
+void DrawImage(const image::Canvas& target, const image::DisplayImage& image, int x, int y);
 // As DrawImage, skipping pixels equal to the image's transparent colour.
-void DrawImageKeyed(const image::Canvas& target, const DisplayImage& image, int x, int y);
+void DrawImageKeyed(const image::Canvas& target, const image::DisplayImage& image, int x, int y);
 // Blends the image onto the target through the selection blend table:
 // channel = min(255, T[src][a] + T[dst][256 - a]) with a = opacity limited
 // to 1..255 and T[v][w] = floor(256 v / floor(65280 / (w + 1))). Pure black
 // source pixels are not drawn.
-void DrawImageBlended(const image::Canvas& target, const DisplayImage& image, int x, int y,
+void DrawImageBlended(const image::Canvas& target, const image::DisplayImage& image, int x, int y,
                       int opacity);
 void FillBox(const image::Canvas& target, int x, int y, int w, int h, skin::Colour colour);
 // One-pixel outline of the rectangle; the inside is left as it was.
@@ -29,7 +30,7 @@ void DrawText(const image::Canvas& target, int x, int y, std::string_view text,
               skin::Colour colour);
 int TextWidth(std::string_view text);
 // The box DrawText(target, x, y, text, ...) writes into (empty for "").
-Rect TextInkBox(int x, int y, std::string_view text);
+image::Rect TextInkBox(int x, int y, std::string_view text);
 
 // One entry of the blend table (for tests and tools).
 int BlendTable(int v, int w);

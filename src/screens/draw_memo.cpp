@@ -16,7 +16,7 @@ namespace memo {
 // variants: the same text is drawn twice at one place in some views (once
 // under a dialog, once over it), and a bar's row is sometimes hovered.
 struct Variant {
-  Rect box;  // clipped to the target
+  image::Rect box;  // clipped to the target
   int targetWidth = 0, targetHeight = 0;
   std::vector<std::uint32_t> before, after;  // box.width * box.height
 };
@@ -53,15 +53,15 @@ Memory& ThreadMemory() {
 }
 
 // Copies the box's pixels out of the target (into) or into it (out of).
-void CopyOut(const image::Canvas& t, const Rect& b, std::uint32_t* to) {
+void CopyOut(const image::Canvas& t, const image::Rect& b, std::uint32_t* to) {
   for (int row = 0; row < b.height; ++row, to += b.width)
     std::memcpy(to, t.Row(b.y + row) + b.x, static_cast<std::size_t>(b.width) * 4);
 }
-void CopyIn(const image::Canvas& t, const Rect& b, const std::uint32_t* from) {
+void CopyIn(const image::Canvas& t, const image::Rect& b, const std::uint32_t* from) {
   for (int row = 0; row < b.height; ++row, from += b.width)
     std::memcpy(t.Row(b.y + row) + b.x, from, static_cast<std::size_t>(b.width) * 4);
 }
-bool SameAsTarget(const image::Canvas& t, const Rect& b, const std::uint32_t* p) {
+bool SameAsTarget(const image::Canvas& t, const image::Rect& b, const std::uint32_t* p) {
   for (int row = 0; row < b.height; ++row, p += b.width)
     if (std::memcmp(t.Row(b.y + row) + b.x, p, static_cast<std::size_t>(b.width) * 4) != 0)
       return false;
@@ -72,14 +72,14 @@ bool SameAsTarget(const image::Canvas& t, const Rect& b, const std::uint32_t* p)
 
 namespace memo {
 
-Entry* Recall(const image::Canvas& target, Rect box, std::string key,
+Entry* Recall(const image::Canvas& target, image::Rect box, std::string key,
               std::shared_ptr<const void> keepAlive) {
   // Clip the box to the target.
   const int x0 = std::max(box.x, 0), y0 = std::max(box.y, 0);
   const int x1 = std::min(box.x + box.width, target.width);
   const int y1 = std::min(box.y + box.height, target.height);
   if (!target.pixels || x0 >= x1 || y0 >= y1) return nullptr;
-  const Rect b{x0, y0, x1 - x0, y1 - y0};
+  const image::Rect b{x0, y0, x1 - x0, y1 - y0};
 
   Memory& memory = ThreadMemory();
   Entry& e = memory.entries[std::move(key)];

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "image/canvas.h"
-#include "screens/display_image.h"
+#include "image/display_image.h"
 
 namespace screens {
 
@@ -25,7 +25,7 @@ struct Entry;
 // returns the entry to fill: the pixels under the box are saved in it and
 // the caller draws, then calls Store. Also null when the box lies off the
 // target: the operation would draw nothing.
-Entry* Recall(const image::Canvas& target, Rect box, std::string key,
+Entry* Recall(const image::Canvas& target, image::Rect box, std::string key,
               std::shared_ptr<const void> keepAlive);
 void Store(const image::Canvas& target, Entry& entry);
 // True between a Recall that returned an entry and its Store: operations
@@ -39,7 +39,7 @@ bool Inside();
 // not reused while the entry exists. Remembered operations inside `draw`
 // are drawn directly, as part of the outer one.
 template <typename Draw>
-void DrawRemembered(const image::Canvas& target, Rect box, std::string key,
+void DrawRemembered(const image::Canvas& target, image::Rect box, std::string key,
                     std::shared_ptr<const void> keepAlive, Draw draw) {
   if (memo::Inside()) return draw();
   memo::Entry* entry = memo::Recall(target, box, std::move(key), std::move(keepAlive));

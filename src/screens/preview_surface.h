@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "image/canvas.h"
+#include "image/image.h"
 
 namespace screens {
 
@@ -21,5 +22,8 @@ struct PreviewSurface {
     return pixels[static_cast<std::size_t>(y) * kSurfaceWidth + x];
   }
 };
+
+// The surface's pixels as an opaque 24-bit image.
+image::Image ImageOfSurface(const PreviewSurface& surface);
 
 }  // namespace screens

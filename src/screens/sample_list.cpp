@@ -10,26 +10,26 @@ namespace screens {
 
 namespace {
 std::vector<SampleEntry> list;
-std::array<DisplayImage, 12> icons;
+std::array<image::DisplayImage, 12> icons;
 
-DisplayImage LoadIcon(int index) {
+image::DisplayImage LoadIcon(int index) {
   char name[32];
   std::snprintf(name, sizeof name, "sample_icons/icon%02d.png", index);
   image::Image decoded;
   if (!image::DecodePng(os::EmbeddedAsset(name), decoded)) return {};
   // The icons' alpha channel is ignored: they are drawn keyed on magenta.
-  auto pixels = std::make_shared<Pixels>();
+  auto pixels = std::make_shared<image::Pixels>();
   pixels->width = decoded.width;
   pixels->height = decoded.height;
   for (std::uint32_t p : decoded.pixels) pixels->data.push_back(p & 0xFFFFFFu);
-  DisplayImage image = MakeDisplayImage(std::move(pixels));
-  SetTransparentColour(image, 255 + 255 * 65536);
+  image::DisplayImage image = image::MakeDisplayImage(std::move(pixels));
+  image::SetTransparentColour(image, 255 + 255 * 65536);
   return image;
 }
 }  // namespace
 
 const std::vector<SampleEntry>& SampleList() { return list; }
-const std::array<DisplayImage, 12>& SampleIcons() { return icons; }
+const std::array<image::DisplayImage, 12>& SampleIcons() { return icons; }
 
 void BuildSampleList() {
   list.clear();

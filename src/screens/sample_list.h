@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/display_image.h"
+#include "image/display_image.h"
 
 namespace screens {
 
@@ -13,14 +13,14 @@ struct SampleEntry {
   std::string title;
   std::string subtitle;
   std::string publisher;
-  DisplayImage icon;  // 32 x 32, or empty
+  image::DisplayImage icon;  // 32 x 32, or empty
   int sizeMb = 0;
 };
 
 // Built once at start-up, never changed afterwards.
 const std::vector<SampleEntry>& SampleList();
 // The twelve 32 x 32 icons (icon 0, the parent folder, on magenta).
-const std::array<DisplayImage, 12>& SampleIcons();
+const std::array<image::DisplayImage, 12>& SampleIcons();
 
 // Makes the icons, fills the list and sets AppState.SampleListSpan (entries
 // minus 5). Must run before any frame is drawn; running it again rebuilds

@@ -61,7 +61,7 @@ bool LeavesFolder(std::string_view name) {
 
 struct Piece {
   const char* name;
-  screens::Rect rect;
+  image::Rect rect;
 };
 
 std::vector<Piece> PiecesOf(SkinBitmap which) {

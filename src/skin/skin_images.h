@@ -4,11 +4,11 @@
 // them only while drawing is paused; the render thread reads them.
 #include <array>
 
-#include "screens/display_image.h"
+#include "image/display_image.h"
 
 namespace skin {
 
-using screens::DisplayImage;
+using image::DisplayImage;
 
 struct SkinImages {
   DisplayImage TopBackground;
@@ -51,12 +51,12 @@ constexpr BitmapSize ExpectedSize(SkinBitmap which) {
 // Where the pieces sit on their sheets. Menu entries and cheat icons are
 // numbered from 1: the menu sheet holds one entry per row (highlighted look
 // left, normal right), the cheat sheet two icons per row.
-constexpr screens::Rect MenuIconLitRect(int entry) { return {0, 64 * (entry - 1), 64, 64}; }
-constexpr screens::Rect MenuIconPlainRect(int entry) { return {64, 64 * (entry - 1), 64, 64}; }
-constexpr screens::Rect CheatIconRect(int icon) {
+constexpr image::Rect MenuIconLitRect(int entry) { return {0, 64 * (entry - 1), 64, 64}; }
+constexpr image::Rect MenuIconPlainRect(int entry) { return {64, 64 * (entry - 1), 64, 64}; }
+constexpr image::Rect CheatIconRect(int icon) {
   return {16 * ((icon - 1) % 2), 16 * ((icon - 1) / 2), 16, 16};
 }
-constexpr screens::Rect kScrollThumbRect{0, 0, 8, 48};
-constexpr screens::Rect kScrollTrackRect{0, 48, 8, 16};
+constexpr image::Rect kScrollThumbRect{0, 0, 8, 48};
+constexpr image::Rect kScrollTrackRect{0, 48, 8, 16};
 
 }  // namespace skin

@@ -24,19 +24,19 @@ bool Simulating16Bit() { return state::App().ColourMode.load(std::memory_order_r
 
 void CutMenuPieces(SkinImages& im) {
   for (int i = 1; i <= 3; ++i) {
-    im.MenuIconLit[i] = screens::CutPiece(im.MenuIconSheet, MenuIconLitRect(i));
-    im.MenuIconPlain[i] = screens::CutPiece(im.MenuIconSheet, MenuIconPlainRect(i));
+    im.MenuIconLit[i] = image::CutPiece(im.MenuIconSheet, MenuIconLitRect(i));
+    im.MenuIconPlain[i] = image::CutPiece(im.MenuIconSheet, MenuIconPlainRect(i));
   }
 }
 
 void CutCheatPieces(SkinImages& im) {
   for (int i = 1; i <= 6; ++i)
-    im.CheatIcon[i] = screens::CutPiece(im.CheatIconSheet, CheatIconRect(i));
+    im.CheatIcon[i] = image::CutPiece(im.CheatIconSheet, CheatIconRect(i));
 }
 
 void CutScrollbarPieces(SkinImages& im) {
-  im.ScrollThumb = screens::CutPiece(im.ScrollbarStrip, kScrollThumbRect);
-  im.ScrollTrack = screens::CutPiece(im.ScrollbarStrip, kScrollTrackRect);
+  im.ScrollThumb = image::CutPiece(im.ScrollbarStrip, kScrollThumbRect);
+  im.ScrollTrack = image::CutPiece(im.ScrollbarStrip, kScrollTrackRect);
 }
 
 // Stores a new image of one kind and cuts its pieces again.
@@ -73,13 +73,13 @@ void ShowError(std::string_view text) {
 
 }  // namespace
 
-screens::DisplayImage ToDisplayImage(const image::Image& image, bool reduceTo16Bit) {
+image::DisplayImage ToDisplayImage(const image::Image& image, bool reduceTo16Bit) {
   return ToDisplayImage(image::Image(image), reduceTo16Bit);
 }
 
-screens::DisplayImage ToDisplayImage(image::Image&& image, bool reduceTo16Bit) {
+image::DisplayImage ToDisplayImage(image::Image&& image, bool reduceTo16Bit) {
   if (image.Empty()) return {};
-  auto pixels = std::make_shared<screens::Pixels>();
+  auto pixels = std::make_shared<image::Pixels>();
   pixels->width = image.width;
   pixels->height = image.height;
   // The decoded pixels become the display pixels in place: a large bitmap
@@ -92,7 +92,7 @@ screens::DisplayImage ToDisplayImage(image::Image&& image, bool reduceTo16Bit) {
                    return (Reduce16((p >> 16) & 255u) << 16) | (Reduce16((p >> 8) & 255u) << 8) |
                           Reduce16(p & 255u);
                  });
-  return screens::MakeDisplayImage(std::move(pixels));
+  return image::MakeDisplayImage(std::move(pixels));
 }
 
 bool FileExists(const std::string& path) { return os::FileExists(path); }
@@ -123,31 +123,31 @@ void BuildSelectionBars(Colour colour) {
   state::MarkSkinChanged();
   if (colour == 0) colour = 1 + 1 * 256 + 1 * 65536;
   SkinImages& im = TheSkinImages();
-  im.SelectionBar40 = screens::MakeFilledImage(256, 40, colour);
-  im.SelectionBar16 = screens::MakeFilledImage(256, 16, colour);
-  im.SelectionBar14 = screens::MakeFilledImage(179, 14, colour);
+  im.SelectionBar40 = image::MakeFilledImage(256, 40, colour);
+  im.SelectionBar16 = image::MakeFilledImage(256, 16, colour);
+  im.SelectionBar14 = image::MakeFilledImage(179, 14, colour);
 }
 
 void SetMenuIconTransparent(Colour colour) {
   state::MarkSkinChanged();
   SkinImages& im = TheSkinImages();
   for (int i = 1; i <= 3; ++i) {
-    screens::SetTransparentColour(im.MenuIconLit[i], colour);
-    screens::SetTransparentColour(im.MenuIconPlain[i], colour);
+    image::SetTransparentColour(im.MenuIconLit[i], colour);
+    image::SetTransparentColour(im.MenuIconPlain[i], colour);
   }
 }
 
 void SetCheatIconTransparent(Colour colour) {
   state::MarkSkinChanged();
   SkinImages& im = TheSkinImages();
-  for (int i = 1; i <= 6; ++i) screens::SetTransparentColour(im.CheatIcon[i], colour);
+  for (int i = 1; i <= 6; ++i) image::SetTransparentColour(im.CheatIcon[i], colour);
 }
 
 void SetScrollbarTransparent(Colour colour) {
   state::MarkSkinChanged();
   SkinImages& im = TheSkinImages();
-  screens::SetTransparentColour(im.ScrollThumb, colour);
-  screens::SetTransparentColour(im.ScrollTrack, colour);
+  image::SetTransparentColour(im.ScrollThumb, colour);
+  image::SetTransparentColour(im.ScrollTrack, colour);
 }
 
 void LoadBuiltInSkin() {
@@ -164,7 +164,7 @@ void LoadBuiltInSkin() {
       {SkinBitmap::MenuIcons, BuiltInImage::DefaultMenuIcons},
       {SkinBitmap::CheatIcons, BuiltInImage::DefaultCheatIcons},
       {SkinBitmap::Scrollbar, BuiltInImage::DefaultScrollbar}};
-  std::vector<std::future<screens::DisplayImage>> decoded;
+  std::vector<std::future<image::DisplayImage>> decoded;
   for (const auto& image : images) {
     decoded.push_back(std::async(std::launch::async, [reduce, asset = image.second] {
       image::Image picture;

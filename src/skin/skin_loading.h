@@ -6,6 +6,7 @@
 
 #include "image/image.h"
 #include "skin/builtin_skins.h"
+#include "skin/skin.h"
 #include "skin/skin_images.h"
 
 namespace skin {
@@ -57,7 +58,7 @@ bool WriteBuiltInBitmap(const std::string& path, BuiltInImage image, std::string
 // the low three. 200 -> 206; 0 and 255 stay.
 constexpr unsigned Reduce16(unsigned channel) { return (channel & 248u) | (channel >> 5); }
 // A decoded picture as surface pixels (alpha dropped), reduced when asked.
-screens::DisplayImage ToDisplayImage(const image::Image& image, bool reduceTo16Bit);
-screens::DisplayImage ToDisplayImage(image::Image&& image, bool reduceTo16Bit);
+image::DisplayImage ToDisplayImage(const image::Image& image, bool reduceTo16Bit);
+image::DisplayImage ToDisplayImage(image::Image&& image, bool reduceTo16Bit);
 
 }  // namespace skin

@@ -125,12 +125,37 @@ void LayoutBrowser() {
   ui::ArrangeIcons(ids::kSkinDbSkinList);
 }
 
+namespace {
+
+// A click on a list while a loader runs is ignored, but the list has
+// already moved its highlight: put it back on what is shown, so the window
+// never highlights a category (or page) whose skins it does not show.
+void KeepShownSelection(int item) {
+  const BrowserState& b = TheBrowser();
+  if (item == ids::kSkinDbCategoryList) {
+    const int shown = b.selectedCategory.load();
+    int row = -1;
+    for (int i = 0; i < ui::ListItemCount(item) && row < 0; ++i)
+      if (ui::ListItemData(item, i) == shown) row = i;
+    if (ui::GadgetState(item) != row) ui::SetGadgetState(item, row);
+  } else if (item == ids::kSkinDbPageList && ui::ListItemCount(item) > 0) {
+    const int row = b.currentPage.load() - 1;
+    if (ui::GadgetState(item) != row) ui::SetGadgetState(item, row);
+  }
+}
+
+}  // namespace
+
 void HandleBrowserEvent(const ui::Event& e) {
   if (e.type == ui::kResized && e.window == ids::kSkinDatabaseWindow) {
     LayoutBrowser();
     return;
   }
-  if (e.type != ui::kGadget || Busy()) return;
+  if (e.type != ui::kGadget) return;
+  if (Busy()) {
+    KeepShownSelection(e.item);
+    return;
+  }
   HandleGadget(e.item, e.kind);
 }
 

@@ -72,10 +72,12 @@ void ShowError(const WindowLink& link, const char* message) {
 
 }  // namespace
 
-CatalogueResult RefreshCatalogue() {
+CatalogueResult RefreshCatalogue(const WindowLink& link) {
   BrowserState& b = TheBrowser();
-  if (!EnsureCacheFolder()) return CatalogueResult::DownloadFailed;
-  const std::string answer = PostRequest(kDateResource, "");
+  const auto wanted = [link] { return StillWanted(link); };
+  if (!wanted() || !EnsureCacheFolder()) return CatalogueResult::DownloadFailed;
+  const std::string answer = PostRequest(kDateResource, "", wanted);
+  if (!wanted()) return CatalogueResult::DownloadFailed;
   const bool unreachable = answer == kErrorResult;
   const DateAnswer server = SplitDateAnswer(unreachable ? std::string() : answer);
 
@@ -90,7 +92,9 @@ CatalogueResult RefreshCatalogue() {
   }
   if (download) {
     RemoveFile(path);
-    if (server.resource.empty() || DownloadToFile(ResourceUrl(server.resource), path) != 1)
+    if (server.resource.empty() ||
+        DownloadToFile(ResourceUrl(server.resource), path,
+                       [link](std::int64_t, std::int64_t) { return StillWanted(link); }) != 1)
       return CatalogueResult::DownloadFailed;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     catalogue = ReadCatalogueFile(path);
@@ -110,8 +114,12 @@ CatalogueResult RefreshCatalogue() {
 
 void RunCatalogueLoader(WindowLink link) {
   BrowserState& b = TheBrowser();
+  // A loader that waited for an earlier one may find its window closed.
+  if (!StillWanted(link)) return;
   ShowStatus(link, "Loading Skin Infos...");
-  const CatalogueResult result = RefreshCatalogue();
+  const CatalogueResult result = RefreshCatalogue(link);
+  // Closed meanwhile: the lists keep what was read, nothing else is done.
+  if (!StillWanted(link)) return;
   if (result == CatalogueResult::DownloadFailed) {
     ShowError(link, "Skin Info could not be downloaded.");
     return;

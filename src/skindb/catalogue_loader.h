@@ -19,12 +19,15 @@ constexpr const char* kDateResource = "getskindbdate.php";
 // The loader's work without the window: cache folder, date stamp, download
 // when needed, reading. The same for the browser and `tavrel skins`. When
 // the server cannot be reached at all ("[error]"), a readable cached
-// catalogue is used as it is.
-CatalogueResult RefreshCatalogue();
+// catalogue is used as it is. A browser loader passes its window's link:
+// once the window has closed the work stops at the next step (the date
+// request and the download are given up), with DownloadFailed.
+CatalogueResult RefreshCatalogue(const WindowLink& link = {});
 
 // The worker body started by each opening of the window: status texts and
 // messages, RefreshCatalogue, the category list filled, and the first
-// category's first page loaded (in the same worker).
+// category's first page loaded (in the same worker), each step only while
+// the window of that opening is still open.
 void RunCatalogueLoader(WindowLink link);
 
 }  // namespace skindb

@@ -43,12 +43,18 @@ std::size_t WriteToSink(char* data, std::size_t size, std::size_t count, void* u
   return total;
 }
 
+int ReportProgress(void* user, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t,
+                   curl_off_t) {
+  const auto* progress = static_cast<const DownloadProgress*>(user);
+  return (*progress)(downloaded, downloadTotal) ? 0 : 1;  // non-zero ends the transfer
+}
+
 bool IsHttpUrl(const std::string& url) {
   return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
 }
 
 // One transfer into the open file `fd`.
-bool Transfer(const std::string& url, int fd) {
+bool Transfer(const std::string& url, int fd, const DownloadProgress& progress) {
   const CurlFunctions* lib = Curl();
   if (!lib) return false;
   CURL* curl = lib->easy_init();
@@ -68,6 +74,11 @@ bool Transfer(const std::string& url, int fd) {
   lib->easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxDownloadBytes));
   lib->easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToSink);
   lib->easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  if (progress) {
+    lib->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ReportProgress);
+    lib->easy_setopt(curl, CURLOPT_XFERINFODATA, &progress);
+  }
   const CURLcode code = lib->easy_perform(curl);
   lib->easy_cleanup(curl);
   return code == CURLE_OK && !sink.failed;
@@ -76,6 +87,11 @@ bool Transfer(const std::string& url, int fd) {
 }  // namespace
 
 std::int32_t DownloadToFile(const std::string& url, const std::string& path) {
+  return DownloadToFile(url, path, DownloadProgress());
+}
+
+std::int32_t DownloadToFile(const std::string& url, const std::string& path,
+                            const DownloadProgress& progress) {
   if (path.empty()) return 0;
   // The old file goes first, whatever happens next; a folder stays.
   struct stat info;
@@ -86,7 +102,7 @@ std::int32_t DownloadToFile(const std::string& url, const std::string& path) {
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return 0;
   // mkstemp makes the file private; a finished download gets the usual mode.
-  bool ok = Transfer(url, fd) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+  bool ok = Transfer(url, fd, progress) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
   if (!ok) ::unlink(temp.c_str());

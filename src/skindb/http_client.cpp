@@ -20,6 +20,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr const char* kLineEnd = "\r\n";
 constexpr std::size_t kBlockBytes = 500;
+// How often a request that may be given up asks whether to go on.
+constexpr int kAskEveryMs = 50;
 
 std::string TrimBlanks(const std::string& text) {
   const auto first = text.find_first_not_of(" \t");
@@ -46,9 +48,23 @@ int Poll(int fd, short events, int timeoutMs) {
 }
 bool WaitFor(int fd, short events, int timeoutMs) { return Poll(fd, events, timeoutMs) == 1; }
 
+// Poll in slices, asking `keepGoing` between them: 1 ready, 0 timed out, -1
+// poll failed, -2 given up.
+int PollAsking(int fd, short events, int timeoutMs, const std::function<bool()>& keepGoing) {
+  if (!keepGoing) return Poll(fd, events, timeoutMs);
+  const auto end = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+  for (;;) {
+    if (!keepGoing()) return -2;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+    const int r = Poll(fd, events, static_cast<int>(std::clamp<long long>(left, 0, kAskEveryMs)));
+    if (r != 0 || left <= kAskEveryMs) return r;
+  }
+}
+
 // Opens a TCP connection to host:port; -1 when none of the host's addresses
 // answers. The connect itself is bounded by `timeoutMs`.
-int Connect(const std::string& host, int port, int timeoutMs) {
+int Connect(const std::string& host, int port, int timeoutMs,
+            const std::function<bool()>& keepGoing) {
   if (host.empty() || port < 1 || port > 65535) return -1;
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
@@ -60,7 +76,7 @@ int Connect(const std::string& host, int port, int timeoutMs) {
     fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
     if (fd < 0) continue;
     bool ok = connect(fd, a->ai_addr, a->ai_addrlen) == 0;
-    if (!ok && errno == EINPROGRESS && WaitFor(fd, POLLOUT, timeoutMs)) {
+    if (!ok && errno == EINPROGRESS && PollAsking(fd, POLLOUT, timeoutMs, keepGoing) == 1) {
       int err = 0;
       socklen_t len = sizeof err;
       ok = getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
@@ -97,7 +113,7 @@ bool SendAll(int fd, const std::string& data, int timeoutMs) {
 // A server that keeps sending a little at a time would restart the timer
 // forever: the whole wait is also capped at the first-data limit plus the
 // final silence, which no answer of a few lines comes near.
-std::string Receive(int fd, int firstDataMs) {
+std::string Receive(int fd, int firstDataMs, const std::function<bool()>& keepGoing) {
   std::string response;
   auto start = Clock::now();
   auto limit = std::chrono::milliseconds(std::max(firstDataMs, 0));
@@ -109,10 +125,17 @@ std::string Receive(int fd, int firstDataMs) {
     if (left <= Clock::duration::zero()) break;
     const int waitMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
     if (!open) {
-      std::this_thread::sleep_for(left);
-      break;
+      if (!keepGoing) {
+        std::this_thread::sleep_for(left);
+        break;
+      }
+      if (!keepGoing()) break;
+      std::this_thread::sleep_for(
+          std::min<Clock::duration>(left, std::chrono::milliseconds(kAskEveryMs)));
+      continue;
     }
-    const int ready = Poll(fd, POLLIN, waitMs);
+    const int ready = PollAsking(fd, POLLIN, waitMs, keepGoing);
+    if (ready == -2) break;  // given up
     if (ready == 0) continue;
     if (ready < 0) {  // cannot wait on the socket any more: treat it as closed
       open = false;
@@ -178,13 +201,18 @@ std::string DecodeChunked(const std::string& body) {
     const auto lineEnd = body.find(kLineEnd, pos);
     const std::string sizeLine =
         body.substr(pos, lineEnd == std::string::npos ? std::string::npos : lineEnd - pos);
-    // Hexadecimal digits only, and few enough that the size stays positive.
-    if (!AllOf(sizeLine, IsHexDigit) || sizeLine.size() > 7 || lineEnd == std::string::npos) break;
+    // Hexadecimal digits only, and no more than 32 bits of them (HexToInt
+    // would wrap a longer line round to a small size).
+    if (!AllOf(sizeLine, IsHexDigit) || sizeLine.size() > 8 || lineEnd == std::string::npos) break;
     const std::int32_t size = state::HexToInt(sizeLine);
     if (size <= 0) break;
     pos = lineEnd + 2;
-    // A chunk longer than what is left is cut off: the response ended early.
-    if (static_cast<std::size_t>(size) > body.size() - pos) break;
+    // A chunk longer than what is left keeps what did arrive: the response
+    // ended early, and nothing follows it.
+    if (static_cast<std::size_t>(size) >= body.size() - pos) {
+      result.append(body, pos, std::string::npos);
+      break;
+    }
     result.append(body, pos, static_cast<std::size_t>(size));
     pos += static_cast<std::size_t>(size);
     if (body.compare(pos, 2, kLineEnd) == 0) pos += 2;
@@ -209,13 +237,18 @@ std::string ResponseBody(const std::string& response) {
 }
 
 std::string PostRequest(const std::string& resource, const std::string& formBody) {
+  return PostRequest(resource, formBody, {});
+}
+
+std::string PostRequest(const std::string& resource, const std::string& formBody,
+                        const std::function<bool()>& keepGoing) {
   const state::AppState& app = state::App();
   const int timeout = app.responseTimeout;
-  const int fd = Connect(app.serverHost, app.serverPort, timeout);
+  const int fd = Connect(app.serverHost, app.serverPort, timeout, keepGoing);
   if (fd < 0) return kErrorResult;
   const bool sent =
       SendAll(fd, BuildPostRequest(app.serverHost, app.serverPath, resource, formBody), timeout);
-  const std::string response = sent ? Receive(fd, timeout) : std::string();
+  const std::string response = sent ? Receive(fd, timeout, keepGoing) : std::string();
   close(fd);
   return ResponseBody(response);
 }

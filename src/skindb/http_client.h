@@ -6,6 +6,7 @@
 // responseTimeout setting.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "os/input_limits.h"
@@ -26,6 +27,13 @@ inline constexpr int kIdleLimitMs = 500;
 // connection could be opened. Blocks until the response is complete.
 std::string PostRequest(const std::string& resource, const std::string& formBody);
 
+// The same, asking `keepGoing` several times a second while it connects and
+// waits; once it says false the request is given up ("[error]" when still
+// connecting, else what had arrived). A browser loader stops so when its
+// window closes.
+std::string PostRequest(const std::string& resource, const std::string& formBody,
+                        const std::function<bool()>& keepGoing);
+
 // The request bytes PostRequest sends for these settings.
 std::string BuildPostRequest(const std::string& host, const std::string& path,
                              const std::string& resource, const std::string& formBody);
@@ -40,7 +48,8 @@ std::string HeaderValue(const std::string& headerBlock, const std::string& name,
                         const std::string& fallback);
 
 // Joins the chunks of a chunked body; stops at a size of 0, at a size line
-// that is not hexadecimal digits, or where the data ends.
+// that is not hexadecimal digits, or where the data ends (a last chunk
+// longer than the data left keeps what is there).
 std::string DecodeChunked(const std::string& body);
 
 }  // namespace skindb

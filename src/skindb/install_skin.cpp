@@ -1,6 +1,11 @@
 #include "skindb/install_skin.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "platform/ui.h"
@@ -10,12 +15,120 @@
 #include "skindb/browser_state.h"
 #include "skindb/cache_folder.h"
 #include "skindb/download.h"
+#include "skindb/loader_threads.h"
 #include "skindb/resource_url.h"
+#include "skindb/window_link.h"
 #include "skindb/zip_archive.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
 
 namespace skindb {
+
+namespace {
+
+constexpr const char* kDownloadSkin = "Download Skin...";
+// The status text follows the download at most this often.
+constexpr auto kProgressEvery = std::chrono::milliseconds(100);
+
+// The newest counts of a download, handed from the loader to the main
+// thread: the loader stores them and posts an update only when none is
+// waiting to run; the update reads the newest counts when it runs.
+struct ProgressHandOff {
+  std::atomic<std::int64_t> done{0}, total{0};
+  std::atomic<bool> waiting{false};
+};
+
+void ShowStatus(const WindowLink& link, std::string text) {
+  PostToWindow(link,
+               [text = std::move(text)] { ui::SetStatusText(ids::kSkinDbStatusBar, 0, text); });
+}
+
+void ShowError(const WindowLink& link, const char* message) {
+  PostToWindow(link, [message] {
+    ui::SetStatusText(ids::kSkinDbStatusBar, 0, "");
+    ui::MessageBox("Error", message, ui::Icon::Error, ui::Buttons::Ok);
+  });
+}
+
+// On the main thread, once the skin has arrived.
+void LoadInstalledSkin(const std::string& xml) {
+  ui::RaiseWindow(ids::kMainWindow);
+  state::App().SkinXmlPath = xml;
+  if (skin::ReadSkinXml(xml)) skin::LoadSkinBitmaps(xml.substr(0, xml.size() - 8));
+  ui::SetStatusText(ids::kSkinDbStatusBar, 0, "");
+}
+
+// The loader's part of Install skin. Loaders run one at a time, so the
+// catalogue lists hold still while it reads them.
+void RunInstaller(std::int32_t id, WindowLink link) {
+  if (!StillWanted(link)) return;
+  const CatalogueSkin* found = FindCatalogueSkin(id);
+  if (!found) {
+    ShowError(link, "Skin not found!");
+    return;
+  }
+  const CatalogueSkin skin = *found;
+  auto handOff = std::make_shared<ProgressHandOff>();
+  std::chrono::steady_clock::time_point shown{};
+  const DownloadProgress progress = [link, handOff, &shown](std::int64_t done, std::int64_t total) {
+    if (!StillWanted(link)) return false;  // the window closed: cancel
+    handOff->done.store(done, std::memory_order_relaxed);
+    handOff->total.store(total, std::memory_order_relaxed);
+    const auto now = std::chrono::steady_clock::now();
+    if (done <= 0 || now - shown < kProgressEvery) return true;
+    if (handOff->waiting.exchange(true, std::memory_order_acq_rel)) return true;
+    shown = now;
+    PostToWindow(link, [handOff] {
+      handOff->waiting.exchange(false, std::memory_order_acq_rel);
+      ui::SetStatusText(ids::kSkinDbStatusBar, 0,
+                        DownloadStatusText(handOff->done.load(std::memory_order_relaxed),
+                                           handOff->total.load(std::memory_order_relaxed)));
+    });
+    return true;
+  };
+  std::string xml;
+  const FetchResult result = FetchSkin(skin, &xml, nullptr, {}, progress);
+  if (!StillWanted(link)) return;  // closed meanwhile: nothing is loaded or said
+  switch (result) {
+    case FetchResult::DownloadFailed: ShowError(link, "The Skin could Not be downloaded!"); return;
+    case FetchResult::NoSkinXml: ShowStatus(link, ""); return;
+    case FetchResult::Ready: PostToWindow(link, [xml] { LoadInstalledSkin(xml); }); return;
+  }
+}
+
+// "12 of 40 KB": both counts in the unit that suits the larger one.
+std::string ByteCounts(std::int64_t done, std::int64_t total) {
+  const std::int64_t larger = std::max(done, total);
+  char text[64];
+  if (larger < 1024) {
+    if (total > 0)
+      std::snprintf(text, sizeof text, "%lld of %lld bytes", static_cast<long long>(done),
+                    static_cast<long long>(total));
+    else
+      std::snprintf(text, sizeof text, "%lld bytes", static_cast<long long>(done));
+  } else if (larger < (1 << 20)) {
+    if (total > 0)
+      std::snprintf(text, sizeof text, "%lld of %lld KB", static_cast<long long>(done / 1024),
+                    static_cast<long long>((total + 1023) / 1024));
+    else
+      std::snprintf(text, sizeof text, "%lld KB", static_cast<long long>(done / 1024));
+  } else {
+    constexpr double kMiB = 1 << 20;
+    if (total > 0)
+      std::snprintf(text, sizeof text, "%.1f of %.1f MB", static_cast<double>(done) / kMiB,
+                    static_cast<double>(total) / kMiB);
+    else
+      std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(done) / kMiB);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string DownloadStatusText(std::int64_t done, std::int64_t total) {
+  if (done <= 0) return kDownloadSkin;
+  return std::string(kDownloadSkin) + " " + ByteCounts(done, total);
+}
 
 const CatalogueSkin* FindCatalogueSkin(std::int32_t id) {
   for (const CatalogueSkin& skin : TheBrowser().skins)
@@ -24,7 +137,7 @@ const CatalogueSkin* FindCatalogueSkin(std::int32_t id) {
 }
 
 FetchResult FetchSkin(const CatalogueSkin& skin, std::string* skinXml, std::string* error,
-                      const std::string& parent) {
+                      const std::string& parent, const DownloadProgress& progress) {
   // The catalogue reader keeps only skins whose names are safe; checked
   // again here because this is where the names become paths.
   const std::string folderName = ArchiveFolderName(skin.archiveFile);
@@ -38,7 +151,7 @@ FetchResult FetchSkin(const CatalogueSkin& skin, std::string* skinXml, std::stri
   }
   const std::string archive = CachedPath(skin.archiveFile);
   if (!IsCached(skin.archiveFile) &&
-      DownloadToFile(ResourceUrl("skinzip/" + skin.archiveFile), archive) != 1) {
+      DownloadToFile(ResourceUrl("skinzip/" + skin.archiveFile), archive, progress) != 1) {
     if (error) *error = "the download failed";
     return FetchResult::DownloadFailed;
   }
@@ -61,29 +174,9 @@ FetchResult FetchSkin(const CatalogueSkin& skin, std::string* skinXml, std::stri
 }
 
 void InstallSkin(std::int32_t id) {
-  ui::SetStatusText(ids::kSkinDbStatusBar, 0, "Download Skin...");
-  // The download blocks the main thread: paint the text now, or it would
-  // never be seen.
-  ui::RepaintWindow(ids::kSkinDatabaseWindow);
-  const CatalogueSkin* skin = FindCatalogueSkin(id);
-  if (!skin) {
-    ui::SetStatusText(ids::kSkinDbStatusBar, 0, "");
-    ui::MessageBox("Error", "Skin not found!", ui::Icon::Error, ui::Buttons::Ok);
-    return;
-  }
-  std::string xml;
-  const FetchResult result = FetchSkin(*skin, &xml);
-  if (result == FetchResult::DownloadFailed) {
-    ui::SetStatusText(ids::kSkinDbStatusBar, 0, "");
-    ui::MessageBox("Error", "The Skin could Not be downloaded!", ui::Icon::Error, ui::Buttons::Ok);
-    return;
-  }
-  if (result == FetchResult::Ready) {
-    ui::RaiseWindow(ids::kMainWindow);
-    state::App().SkinXmlPath = xml;
-    if (skin::ReadSkinXml(xml)) skin::LoadSkinBitmaps(xml.substr(0, xml.size() - 8));
-  }
-  ui::SetStatusText(ids::kSkinDbStatusBar, 0, "");
+  ui::SetStatusText(ids::kSkinDbStatusBar, 0, kDownloadSkin);
+  const WindowLink link = OpenWindowLink();
+  StartLoader([id, link] { RunInstaller(id, link); });
 }
 
 }  // namespace skindb

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "skindb/browser_state.h"
+#include "skindb/window_link.h"
 
 namespace skindb {
 
@@ -20,6 +21,9 @@ void StartLoader(std::function<void()> body) {
 }
 
 bool StopLoaders(std::chrono::milliseconds limit) {
+  // The window goes away with the program: loaders working for it stop at
+  // their next step, and a download in progress is given up.
+  EndOpening();
   const auto end = std::chrono::steady_clock::now() + limit;
   while (TheBrowser().loaderBusy.load(std::memory_order_acquire) != 0) {
     if (std::chrono::steady_clock::now() >= end) {

@@ -11,7 +11,8 @@ namespace skindb {
 
 void StartLoader(std::function<void()> body);
 
-// Shutdown and tests: waits up to `limit` for every loader to end. True when
+// Shutdown and tests: ends the window's opening (so loaders working for it
+// stop) and waits up to `limit` for every loader to end. True when
 // all have ended (their threads are joined). False when one still runs: its
 // thread is left running, and the process must then end without running
 // static destructors (the loader still uses the browser state).

@@ -17,6 +17,8 @@ namespace skindb {
 
 void RunPageLoader(int page, WindowLink link) {
   BrowserState& b = TheBrowser();
+  // The page is for the window: once it has closed nothing is fetched.
+  if (!StillWanted(link)) return;
   PostToWindow(link, [] {
     ui::SetStatusText(ids::kSkinDbStatusBar, 0, "Downloading Skin Pictures...");
     ui::ResetIconImages(ids::kSkinDbSkinList, kIconWidth, kIconHeight);
@@ -30,9 +32,10 @@ void RunPageLoader(int page, WindowLink link) {
     if (!InCategory(skin.categories, category)) continue;
     const int position = matching++;
     if (!OnPage(position, page)) continue;
+    if (!StillWanted(link)) return;
     if (!IsCached(skin.screenshotFile))
-      DownloadToFile(ResourceUrl("scsmall/" + skin.screenshotFile),
-                     CachedPath(skin.screenshotFile));
+      DownloadToFile(ResourceUrl("scsmall/" + skin.screenshotFile), CachedPath(skin.screenshotFile),
+                     [link](std::int64_t, std::int64_t) { return StillWanted(link); });
     std::vector<std::uint32_t> icon = SkinIcon(CachedPath(skin.screenshotFile));
     PostToWindow(link, [icon = std::move(icon), name = ShownName(skin.name), id = skin.id] {
       const int image =

@@ -1,30 +1,39 @@
 #include "skindb/window_link.h"
 
+#include <atomic>
+
 #include "platform/ui.h"
 #include "state/object_ids.h"
 
 namespace skindb {
 
 namespace {
-// Main thread only.
-int lastOpening = 0;
-int openOpening = 0;
+int lastOpening = 0;  // main thread only
+// Written on the main thread only; the workers read it to learn that their
+// window has gone.
+std::atomic<int> openOpening{0};
 }  // namespace
 
 void PostToWindow(const WindowLink& link, std::function<void()> call) {
   if (link.opening == 0) return;
   ui::PostToMainThread([opening = link.opening, call = std::move(call)] {
-    if (opening == openOpening && ui::IsWindow(ids::kSkinDatabaseWindow)) call();
+    if (opening == openOpening.load(std::memory_order_relaxed) &&
+        ui::IsWindow(ids::kSkinDatabaseWindow))
+      call();
   });
 }
 
-WindowLink BeginOpening() {
-  openOpening = ++lastOpening;
-  return {openOpening};
+bool StillWanted(const WindowLink& link) {
+  return link.opening == 0 || link.opening == openOpening.load(std::memory_order_acquire);
 }
 
-void EndOpening() { openOpening = 0; }
+WindowLink BeginOpening() {
+  openOpening.store(++lastOpening, std::memory_order_release);
+  return {lastOpening};
+}
 
-WindowLink OpenWindowLink() { return {openOpening}; }
+void EndOpening() { openOpening.store(0, std::memory_order_release); }
+
+WindowLink OpenWindowLink() { return {openOpening.load(std::memory_order_relaxed)}; }
 
 }  // namespace skindb

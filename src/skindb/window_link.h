@@ -17,6 +17,12 @@ struct WindowLink {
 // still the open one.
 void PostToWindow(const WindowLink& link, std::function<void()> call);
 
+// Any thread: whether the link's work is still wanted. A loader asks it
+// between its steps and while it downloads, and stops once its opening has
+// closed (or another opening has taken its place). Always true for the
+// command line's link.
+bool StillWanted(const WindowLink& link);
+
 // Main thread: a new opening of the window, and its closing.
 WindowLink BeginOpening();
 void EndOpening();

@@ -4,7 +4,6 @@
 #include <array>
 #include <cctype>
 
-#include "app/image_file_requester.h"
 #include "os/file_io.h"
 #include "platform/ui.h"
 #include "state/app_state.h"
@@ -12,6 +11,7 @@
 #include "state/render_pause.h"
 #include "state/status_report.h"
 #include "text/text_case.h"
+#include "tools/image_file_requester.h"
 
 namespace tools {
 
@@ -64,7 +64,7 @@ image::Image Black(int w, int h) {
 // A field's file, relative to the skin folder unless absolute.
 std::optional<image::Image> LoadField(const std::string& text) {
   if (text.empty()) return std::nullopt;
-  const std::string path = app::SkinFilePath(text);
+  const std::string path = SkinFilePath(text);
   image::Image im;
   if (!os::FileExists(path) || !image::LoadImageFile(path, im)) return std::nullopt;
   return im;
@@ -263,8 +263,8 @@ void HandleIconToolEvent(int event, int gadget, int, int) {
   for (const Row& r : kRows) {
     if (gadget != r.field + 1) continue;
     const bool background = r.field == kBackgroundField;
-    const std::string chosen = app::ImageFileRequester(r.requesterTitle, ui::GadgetText(r.field),
-                                                       background, background, true, false);
+    const std::string chosen = ImageFileRequester(r.requesterTitle, ui::GadgetText(r.field),
+                                                  background, background, true, false);
     if (chosen.empty()) return;
     ui::SetGadgetText(r.field, chosen);
     if (background) {

@@ -7,8 +7,6 @@
 #include <system_error>
 #include <vector>
 
-#include "app/image_file_requester.h"
-#include "app/live_reload.h"
 #include "os/file_io.h"
 #include "os/file_stamp.h"
 #include "platform/ui_tools.h"
@@ -19,6 +17,8 @@
 #include "state/object_ids.h"
 #include "state/status_report.h"
 #include "tools/colour_picker.h"
+#include "tools/image_file_requester.h"
+#include "tools/shell_services.h"
 
 namespace tools {
 
@@ -143,7 +143,7 @@ void ChooseBitmap(const BitmapRow& row) {
   // The requester opens in the skin folder on the bitmap's current file.
   const std::string current = skin::TheSkin().*row.name;
   std::string chosen =
-      app::ImageFileRequester(row.requesterTitle, EditorPath(current), true, true, true, false);
+      ImageFileRequester(row.requesterTitle, EditorPath(current), true, true, true, false);
   if (!chosen.empty() && LeavesSkinFolder(chosen)) chosen = TakeIntoSkinFolder(chosen);
   if (chosen.empty()) return;
   ui::SetGadgetText(row.field, chosen);
@@ -243,7 +243,7 @@ bool SaveXml() {
   skin::ReadSkinXml(path);
   skin::LoadSkinBitmaps(os::FolderOf(path));
   // The watcher will report this write; it is ours and already shown.
-  app::NoteOwnSkinWrite();
+  TheShell().NoteOwnSkinWrite();
   StartSession();
   state::ReportSaved("skin.xml saved:", path);
   return true;

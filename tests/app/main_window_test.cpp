@@ -69,7 +69,7 @@ TEST_F(ShellTest, ExactlyTheCurrentViewsButtonIsPressed) {
     EXPECT_EQ(PressedViewButtons(), std::vector<int>{button});
   }
   // With a module active, every click tells it, the pressed one included.
-  app::TheModuleHooks().switchIntoView = [&](int view) { ++switched, lastView = view; };
+  modules::TheModuleHooks().switchIntoView = [&](int view) { ++switched, lastView = view; };
   state::App().ActiveModule = 1;
   Click(2009);
   Click(2009);
@@ -110,7 +110,7 @@ TEST_F(ShellTest, ReloadReadsTheSkinAgain) {
 
   // With a module active only the module reloads.
   int reloads = 0;
-  app::TheModuleHooks().reload = [&] { ++reloads; };
+  modules::TheModuleHooks().reload = [&] { ++reloads; };
   state::App().ActiveModule = 2;
   skin::TheSkin().name = "unchanged";
   Click(ids::kReloadButton);
@@ -144,7 +144,7 @@ TEST_F(ShellTest, EventOrderAndWindows) {
 
   // The module sees every event, after the shell.
   std::vector<int> moduleSaw;
-  app::TheModuleHooks().eventHandler = [&](int event, int, int, int) {
+  modules::TheModuleHooks().eventHandler = [&](int event, int, int, int) {
     moduleSaw.push_back(event);
   };
   state::App().ActiveModule = 1;

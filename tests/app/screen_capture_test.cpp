@@ -43,7 +43,7 @@ TEST_F(Capture, TakesAWholeFrameOfTheSelectedViewFromTheRenderThread) {
   const image::Image held = capture.Capture(1);
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, std::chrono::milliseconds(900));
-  EXPECT_EQ(held.pixels, app::ImageOfSurface(surface).pixels);
+  EXPECT_EQ(held.pixels, screens::ImageOfSurface(surface).pixels);
   state::ResumeRendering();
   screens::StopRenderThread(thread);
 }

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "app/image_file_requester.h"
 #include "app/screen_capture.h"
 #include "app/shell_fixture.h"
 #include "image/image.h"
@@ -218,90 +217,6 @@ TEST_F(Screenshots, FailedSavesSaySo) {
   const std::string text = ui_->Shown()[0].text;
   EXPECT_EQ(text.find("does not exist"), text.rfind("does not exist"));
   EXPECT_EQ(test::ReadText(readOnly), "mine");
-}
-
-TEST(SkinFilePath, JoinsTheAnswerToTheSkinFolder) {
-  state::SetAppStateDefaults();
-  const struct {
-    const char *skinXml, *answer, *path;
-  } cases[] = {
-      {"/skins/blue/skin.xml", "top.png", "/skins/blue/top.png"},
-      {"/skins/blue/skin.xml", "../red/top.png", "/skins/red/top.png"},
-      {"/skins/blue/skin.xml", "../../../../etc/x.png", "/etc/x.png"},
-      {"/skins/blue/skin.xml", "/abs/x.png", "/abs/x.png"},
-      {"", "/abs/x.png", "/abs/x.png"},
-      {"", "x.png", "x.png"},
-      {"rel/skin/skin.xml", "../../../x.png", "../x.png"},
-      {"/skins/blue/skin.xml", "", ""},
-  };
-  for (const auto& c : cases) {
-    state::App().SkinXmlPath = c.skinXml;
-    EXPECT_EQ(app::SkinFilePath(c.answer), c.path) << c.skinXml << " + " << c.answer;
-    // The inverse of what the requester does with an absolute choice.
-    if (c.skinXml[0] == '/' && c.path[0] == '/') {
-      EXPECT_EQ(app::SkinFilePath(app::RelativePath(os::FolderOf(c.skinXml), c.path)), c.path);
-    }
-  }
-  state::SetAppStateDefaults();
-}
-
-TEST(RelativePath, AgainstTheSkinFolder) {
-  struct Case {
-    const char *base, *target, *result;
-  } cases[] = {
-      {"/skins/blue/", "/skins/blue/top.bmp", "top.bmp"},
-      {"/skins/blue/", "/skins/blue/gfx/top.bmp", "gfx/top.bmp"},
-      {"/skins/blue/", "/skins/red/top.bmp", "../red/top.bmp"},
-      {"/skins/blue/", "/other/top.bmp", "../../other/top.bmp"},
-      {"", "/skins/top.bmp", "/skins/top.bmp"},
-      {"/skins/blue/", "relative.bmp", "relative.bmp"},
-      // A folder name that also appears further inside the target is no
-      // common folder.
-      {"/b/", "/a/x/b/file.png", "../a/x/b/file.png"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(app::RelativePath(c.base, c.target), c.result) << c.target;
-}
-
-TEST(ImageFileRequester, NamesAndExtensions) {
-  test::TempFolder dir;
-  ui::ScopedHeadlessBackend ui;
-  state::SetAppStateDefaults();
-  state::App().SkinXmlPath = dir.File("skin.xml");
-  test::WriteText(dir.File("exists.png"), "x");
-  struct Case {
-    std::string chosen;
-    int pattern;  // selected when the requester closed
-    bool save;
-    std::string result;
-  } cases[] = {
-      {dir.File("a"), 1, true, "a.jpg"},
-      {dir.File("a.jpeg"), 1, true, "a.jpg"},
-      {dir.File("a.JPEG"), 1, true, "a.jpg"},
-      {dir.File("a.bmp"), 2, true, "a.bmp.png"},
-      {dir.File("A.PNG"), 2, true, "A.PNG"},
-      {dir.File("b.bmp"), 0, true, "b.bmp"},
-      {"/elsewhere/c.png", 2, true, "../../elsewhere/c.png"},
-      {dir.File("missing.png"), 2, false, ""},
-      {dir.File("exists.png"), 2, false, "exists.png"},
-      {"", 2, true, ""},
-  };
-  for (const auto& c : cases) {
-    ui->ScriptRequesters({c.chosen});
-    ui->ScriptRequesterPattern(c.pattern);
-    EXPECT_EQ(app::ImageFileRequester("T", "x.png", true, true, true, c.save), c.result)
-        << c.chosen;
-  }
-  // The default file's extension picks the first pattern shown.
-  for (auto [file, pattern] : {std::pair{"x.JPEG", 1}, {"y.png", 2}, {"z.gif", 0}, {"w", 0}}) {
-    ui->ScriptRequesterPattern(-1);
-    app::ImageFileRequester("T", file, true, true, true, true);
-    EXPECT_EQ(ui->Requesters().back().pattern, pattern) << file;
-  }
-  // With the built-in skin the chosen file comes back absolute.
-  state::App().SkinXmlPath.clear();
-  ui->ScriptRequesters({dir.File("d.png")});
-  EXPECT_EQ(app::ImageFileRequester("T", "x.png", true, true, true, true), dir.File("d.png"));
-  state::SetAppStateDefaults();
 }
 
 }  // namespace

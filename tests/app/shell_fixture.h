@@ -3,8 +3,9 @@
 
 #include "app/event_loop.h"
 #include "app/main_window.h"
-#include "app/module_hooks.h"
+#include "app/program.h"
 #include "app/tools_menu.h"
+#include "modules/module_hooks.h"
 #include "platform/headless/headless_ui.h"
 #include "skin/skin_loading.h"
 #include "state/app_state.h"
@@ -29,14 +30,15 @@ class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     state::SetAppStateDefaults();
-    app::TheModuleHooks() = {};
+    app::ConnectShellServices();
+    modules::TheModuleHooks() = {};
     app::TheToolCommands() = {};
     app::TheToolWindowHandlers() = {};
     presenter = app::BuildMainWindow();
     skin::LoadBuiltInSkin();
   }
   void TearDown() override {
-    app::TheModuleHooks() = {};
+    modules::TheModuleHooks() = {};
     app::TheToolCommands() = {};
     app::TheToolWindowHandlers() = {};
     state::SetAppStateDefaults();

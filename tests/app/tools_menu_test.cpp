@@ -33,7 +33,7 @@ TEST_F(ToolsMenu, BuiltInForm) {
 }
 
 TEST_F(ToolsMenu, ModuleFormAndTheSkinModuleSubmenu) {
-  auto& hooks = app::TheModuleHooks();
+  auto& hooks = modules::TheModuleHooks();
   hooks.modules = {{1, "Alpha", "1.0"}, {2, "Beta", "2.1"}};
   hooks.offersLoadSkin = true;
   hooks.buildToolsMenu = [](std::vector<modules::MenuEntry>& list) {
@@ -86,7 +86,7 @@ TEST_F(ToolsMenu, DispatchOrder) {
   c.loadSkin = [&] { ran.push_back("load"); };
   c.screenshotCurrentView = [&] { ran.push_back("shot"); };
   c.saveSkinAs = [&] { ran.push_back("save"); };
-  auto& hooks = app::TheModuleHooks();
+  auto& hooks = modules::TheModuleHooks();
   hooks.modules = {{1, "Alpha", "1"}, {3, "Gamma", "3"}};
   hooks.newSkin = [&] { ran.push_back("module new"); };
   hooks.loadSkin = [&] { ran.push_back("module load"); };
@@ -106,7 +106,7 @@ TEST_F(ToolsMenu, DispatchOrder) {
 
 TEST_F(ToolsMenu, VantiroReturnsToTheBuiltInSimulation) {
   int unloads = 0;
-  app::TheModuleHooks().unload = [&] { ++unloads; };
+  modules::TheModuleHooks().unload = [&] { ++unloads; };
   ui::SetGadgetText(2007, "Module caption");
   ui::DisableGadget(2008, true);
   Menu(ids::kMenuBuiltInSimulation);  // no module: reloads the start-up skin anyway
@@ -141,7 +141,7 @@ TEST_F(InfoDialog, TextsOfTheMoment) {
   skin::TheSkin().author = "";
   skin::TheSkin().name = "Other";
   EXPECT_EQ(ui_->GadgetText(ids::kInfoSkinText), "Halvek Skin 1.3\r\nfrom Halvek");
-  auto& hooks = app::TheModuleHooks();
+  auto& hooks = modules::TheModuleHooks();
   hooks.activeName = "Mod", hooks.activeVersion = "2", hooks.activeAuthor = "Ann";
   state::App().ActiveModule = 1;
   Click(ids::kInfoButton);

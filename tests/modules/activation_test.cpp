@@ -179,7 +179,7 @@ TEST_F(Modules, OnlyPiLibrariesAreOnlyListed) {
   Discover({{Example("pi_pointer.so"), "pi_a.so"}, {Example("pia_captions.so"), "PIA_b.so"}});
   modules::AutoActivateModule();
   EXPECT_EQ(state::App().ActiveModule.load(), 0);
-  EXPECT_EQ(app::TheModuleHooks().modules.size(), 1u);
+  EXPECT_EQ(modules::TheModuleHooks().modules.size(), 1u);
 }
 
 TEST_F(Modules, ALibraryThatCannotBeLoaded) {

@@ -10,8 +10,8 @@
 
 #include "app/event_loop.h"
 #include "app/main_window.h"
-#include "app/module_hooks.h"
 #include "app/tools_menu.h"
+#include "modules/module_hooks.h"
 #include "qt/qt_fixture.h"
 #include "skin/skin_loading.h"
 #include "state/app_state.h"
@@ -25,7 +25,7 @@ class MainWindowQt : public qttest::QtFixture {
     QtFixture::SetUp();
     ui::InstallBackend(backend_.get());
     state::SetAppStateDefaults();
-    app::TheModuleHooks() = {};
+    modules::TheModuleHooks() = {};
     ASSERT_NE(app::BuildMainWindow(), nullptr);
     skin::LoadBuiltInSkin();
   }

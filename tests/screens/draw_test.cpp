@@ -12,8 +12,8 @@
 
 namespace {
 
-using screens::DisplayImage;
-using screens::SurfacePixel;
+using image::DisplayImage;
+using image::SurfacePixel;
 
 constexpr skin::Colour Rgb(int r, int g, int b) { return r + g * 256 + b * 65536; }
 
@@ -45,21 +45,21 @@ struct GuardedCanvas {
 
 // An image whose pixel (x, y) is (x, y, 7) so every pixel is distinct.
 DisplayImage Gradient(int w, int h) {
-  auto px = std::make_shared<screens::Pixels>();
+  auto px = std::make_shared<image::Pixels>();
   px->width = w, px->height = h;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) px->data.push_back(SurfacePixel(Rgb(x, y, 7)));
-  return screens::MakeDisplayImage(px);
+  return image::MakeDisplayImage(px);
 }
 
 TEST(Colour, SurfacePixelSwapsRedAndBlue) {
   EXPECT_EQ(SurfacePixel(Rgb(0x11, 0x22, 0x33)), 0x112233u);
-  EXPECT_EQ(screens::ColourOfPixel(0x112233u), Rgb(0x11, 0x22, 0x33));
+  EXPECT_EQ(image::ColourOfPixel(0x112233u), Rgb(0x11, 0x22, 0x33));
 }
 
 TEST(DrawImage, CopiesThePieceAndClipsAtEveryEdge) {
   const DisplayImage sheet = Gradient(20, 10);
-  const DisplayImage piece = screens::CutPiece(sheet, {4, 2, 6, 5});
+  const DisplayImage piece = image::CutPiece(sheet, {4, 2, 6, 5});
   struct Case {
     int x, y;
   } places[] = {{0, 0}, {3, 4}, {-3, -2}, {13, 7}, {-10, 0}, {16, 12}};
@@ -80,9 +80,9 @@ TEST(DrawImage, CopiesThePieceAndClipsAtEveryEdge) {
 
 TEST(DrawImage, PiecesAreCutAtTheSheetEdges) {
   const DisplayImage sheet = Gradient(64, 192);
-  const DisplayImage lit = screens::CutPiece(sheet, {0, 64, 64, 64});
-  const DisplayImage plain = screens::CutPiece(sheet, {64, 64, 64, 64});
-  const DisplayImage partial = screens::CutPiece(sheet, {48, 160, 32, 64});
+  const DisplayImage lit = image::CutPiece(sheet, {0, 64, 64, 64});
+  const DisplayImage plain = image::CutPiece(sheet, {64, 64, 64, 64});
+  const DisplayImage partial = image::CutPiece(sheet, {48, 160, 32, 64});
   EXPECT_EQ(lit.Width(), 64);
   EXPECT_EQ(lit.Height(), 64);
   EXPECT_TRUE(plain.Empty());
@@ -94,17 +94,17 @@ TEST(DrawImage, PiecesAreCutAtTheSheetEdges) {
 }
 
 TEST(DrawImageKeyed, SkipsOnlyTheExactTransparentColour) {
-  auto px = std::make_shared<screens::Pixels>();
+  auto px = std::make_shared<image::Pixels>();
   px->width = 4, px->height = 1;
   px->data = {0x000000, SurfacePixel(Rgb(255, 0, 255)), SurfacePixel(Rgb(254, 0, 255)), 0x123456};
-  DisplayImage image = screens::MakeDisplayImage(px);
+  DisplayImage image = image::MakeDisplayImage(px);
 
   GuardedCanvas unset(4, 1, 0xAAAAAA);  // never set: black is skipped
   screens::DrawImageKeyed(unset.Canvas(), image, 0, 0);
   EXPECT_EQ(unset.Px(0, 0), 0xAAAAAAu);
   EXPECT_EQ(unset.Px(1, 0), 0xFF00FFu);
 
-  screens::SetTransparentColour(image, Rgb(255, 0, 255));
+  image::SetTransparentColour(image, Rgb(255, 0, 255));
   GuardedCanvas keyed(4, 1, 0xAAAAAA);
   screens::DrawImageKeyed(keyed.Canvas(), image, 0, 0);
   EXPECT_EQ(keyed.Px(0, 0), 0x000000u);
@@ -120,11 +120,11 @@ TEST(DrawImageKeyed, SkipsOnlyTheExactTransparentColour) {
 
 // One channel through the blend: src over dst at the given opacity.
 int BlendOne(int src, int dst, int opacity) {
-  auto px = std::make_shared<screens::Pixels>();
+  auto px = std::make_shared<image::Pixels>();
   px->width = 1, px->height = 1;
   px->data = {static_cast<std::uint32_t>(src) << 8 | 1u};  // green = src, blue 1 keeps it non-black
   GuardedCanvas c(1, 1, static_cast<std::uint32_t>(dst) << 8);
-  screens::DrawImageBlended(c.Canvas(), screens::MakeDisplayImage(px), 0, 0, opacity);
+  screens::DrawImageBlended(c.Canvas(), image::MakeDisplayImage(px), 0, 0, opacity);
   return static_cast<int>((c.Px(0, 0) >> 8) & 255u);
 }
 
@@ -154,16 +154,16 @@ TEST(DrawImageBlended, FollowsTheTableRule) {
 }
 
 TEST(DrawImageBlended, SkipsPureBlackAndClips) {
-  auto px = std::make_shared<screens::Pixels>();
+  auto px = std::make_shared<image::Pixels>();
   px->width = 2, px->height = 1;
   px->data = {0x000000, 0x010101};
   GuardedCanvas c(2, 1, 0x808080);
-  screens::DrawImageBlended(c.Canvas(), screens::MakeDisplayImage(px), 0, 0, 255);
+  screens::DrawImageBlended(c.Canvas(), image::MakeDisplayImage(px), 0, 0, 255);
   EXPECT_EQ(c.Px(0, 0), 0x808080u);
   EXPECT_NE(c.Px(1, 0), 0x808080u);
 
   GuardedCanvas big(10, 10, 0x808080);
-  screens::DrawImageBlended(big.Canvas(), screens::MakeFilledImage(256, 40, Rgb(40, 89, 138)), -100,
+  screens::DrawImageBlended(big.Canvas(), image::MakeFilledImage(256, 40, Rgb(40, 89, 138)), -100,
                             5, 70);
   EXPECT_TRUE(big.GuardsIntact());
   EXPECT_NE(big.Px(0, 9), 0x808080u);

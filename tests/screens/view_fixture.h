@@ -14,7 +14,7 @@
 namespace viewtest {
 
 constexpr skin::Colour Rgb(int r, int g, int b) { return r + g * 256 + b * 65536; }
-constexpr std::uint32_t Px(skin::Colour c) { return screens::SurfacePixel(c); }
+constexpr std::uint32_t Px(skin::Colour c) { return image::SurfacePixel(c); }
 
 constexpr skin::Colour kTop = Rgb(10, 20, 30);
 constexpr skin::Colour kBottom = Rgb(200, 200, 200);
@@ -33,43 +33,43 @@ inline skin::Colour CheatColour(int i) { return Rgb(20 * i, 100, 100); }
 // A sheet of w x h whose cells of cw x ch get colours from `colour(col, row)`;
 // each cell's top-left pixel is magenta so keying can be seen.
 template <typename F>
-screens::DisplayImage Sheet(int w, int h, int cw, int ch, F colour) {
-  auto px = std::make_shared<screens::Pixels>();
+image::DisplayImage Sheet(int w, int h, int cw, int ch, F colour) {
+  auto px = std::make_shared<image::Pixels>();
   px->width = w, px->height = h;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       px->data.push_back(x % cw == 0 && y % ch == 0 ? Px(kMagenta) : Px(colour(x / cw, y / ch)));
-  return screens::MakeDisplayImage(px);
+  return image::MakeDisplayImage(px);
 }
 
 inline skin::SkinImages MakeImages() {
   skin::SkinImages im;
-  im.TopBackground = screens::MakeFilledImage(256, 192, kTop);
-  im.BottomBackground = screens::MakeFilledImage(256, 192, kBottom);
+  im.TopBackground = image::MakeFilledImage(256, 192, kTop);
+  im.BottomBackground = image::MakeFilledImage(256, 192, kBottom);
   im.MenuIconSheet = Sheet(128, 192, 64, 64, [](int col, int row) {
     return col == 0 ? LitColour(row + 1) : PlainColour(row + 1);
   });
   for (int i = 1; i <= 3; ++i) {
-    im.MenuIconLit[i] = screens::CutPiece(im.MenuIconSheet, {0, 64 * (i - 1), 64, 64});
-    im.MenuIconPlain[i] = screens::CutPiece(im.MenuIconSheet, {64, 64 * (i - 1), 64, 64});
-    screens::SetTransparentColour(im.MenuIconLit[i], kMagenta);
-    screens::SetTransparentColour(im.MenuIconPlain[i], kMagenta);
+    im.MenuIconLit[i] = image::CutPiece(im.MenuIconSheet, {0, 64 * (i - 1), 64, 64});
+    im.MenuIconPlain[i] = image::CutPiece(im.MenuIconSheet, {64, 64 * (i - 1), 64, 64});
+    image::SetTransparentColour(im.MenuIconLit[i], kMagenta);
+    image::SetTransparentColour(im.MenuIconPlain[i], kMagenta);
   }
   im.CheatIconSheet =
       Sheet(32, 48, 16, 16, [](int col, int row) { return CheatColour(row * 2 + col + 1); });
   for (int i = 1; i <= 6; ++i) {
     im.CheatIcon[i] =
-        screens::CutPiece(im.CheatIconSheet, {16 * ((i - 1) % 2), 16 * ((i - 1) / 2), 16, 16});
-    screens::SetTransparentColour(im.CheatIcon[i], kMagenta);
+        image::CutPiece(im.CheatIconSheet, {16 * ((i - 1) % 2), 16 * ((i - 1) / 2), 16, 16});
+    image::SetTransparentColour(im.CheatIcon[i], kMagenta);
   }
   im.ScrollbarStrip = Sheet(8, 64, 8, 48, [](int, int row) { return row == 0 ? kThumb : kTrack; });
-  im.ScrollThumb = screens::CutPiece(im.ScrollbarStrip, {0, 0, 8, 48});
-  im.ScrollTrack = screens::CutPiece(im.ScrollbarStrip, {0, 48, 8, 16});
-  screens::SetTransparentColour(im.ScrollThumb, kMagenta);
-  screens::SetTransparentColour(im.ScrollTrack, kMagenta);
-  im.SelectionBar40 = screens::MakeFilledImage(256, 40, kSelection);
-  im.SelectionBar16 = screens::MakeFilledImage(256, 16, kSelection);
-  im.SelectionBar14 = screens::MakeFilledImage(179, 14, kSelection);
+  im.ScrollThumb = image::CutPiece(im.ScrollbarStrip, {0, 0, 8, 48});
+  im.ScrollTrack = image::CutPiece(im.ScrollbarStrip, {0, 48, 8, 16});
+  image::SetTransparentColour(im.ScrollThumb, kMagenta);
+  image::SetTransparentColour(im.ScrollTrack, kMagenta);
+  im.SelectionBar40 = image::MakeFilledImage(256, 40, kSelection);
+  im.SelectionBar16 = image::MakeFilledImage(256, 16, kSelection);
+  im.SelectionBar14 = image::MakeFilledImage(179, 14, kSelection);
   return im;
 }
 

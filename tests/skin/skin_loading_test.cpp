@@ -77,7 +77,7 @@ class SkinLoading : public ::testing::Test {
   ui::ScopedHeadlessBackend ui_;
 };
 
-std::uint32_t PixelOf(const screens::DisplayImage& im, int x, int y) {
+std::uint32_t PixelOf(const image::DisplayImage& im, int x, int y) {
   return im.pixels
       ->data[static_cast<std::size_t>(im.source.y + y) * im.pixels->width + im.source.x + x];
 }

@@ -55,8 +55,8 @@ class BrowserTest : public ::testing::Test {
     WaitIdle();
   }
   // Runs what the loaders posted until none runs any more.
-  void WaitIdle() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  void WaitIdle(std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
     while (skindb::TheBrowser().loaderBusy.load() != 0) {
       ui_->RunPostedCalls();
       ASSERT_LT(std::chrono::steady_clock::now(), end) << "the loaders never ended";

@@ -167,10 +167,11 @@ TEST_F(PublishedBrowser, InstallsFromTheCacheAndKeepsAnUnchangedCatalogue) {
 
   // Double-clicking a skin installs it and makes it the current skin.
   ui_->SetGadgetState(ids::kSkinDbSkinList, 1);
-  Gadget(ids::kSkinDbSkinList, ui::GadgetEvent::DoubleClick);
+  app::HandleEvent(
+      {ui::kGadget, ids::kSkinDbSkinList, ids::kSkinDatabaseWindow, ui::GadgetEvent::DoubleClick});
+  EXPECT_EQ(Status(), "Download Skin...");
+  WaitIdle();
   EXPECT_EQ(skin::TheSkin().name, "Skin 01");
-  // "Download Skin..." is painted before the blocking download starts.
-  EXPECT_GE(ui_->Repaints(ids::kSkinDatabaseWindow), 1);
   const std::string installed = state::App().SkinXmlPath;
   EXPECT_EQ(installed.rfind(skindb::CacheFolder(), 0), 0u) << installed;
   EXPECT_TRUE(fs::is_regular_file(installed));
@@ -195,6 +196,7 @@ TEST_F(PublishedBrowser, InstallsFromTheCacheAndKeepsAnUnchangedCatalogue) {
   server->Stop();
   skin::LoadBuiltInSkin();
   skindb::InstallSkin(ui_->ListItemData(ids::kSkinDbSkinList, 1));
+  WaitIdle();
   EXPECT_EQ(skin::TheSkin().name, "Skin 01");
   EXPECT_TRUE(ui_->Shown().empty());
   CloseBrowserWindow();
@@ -208,6 +210,7 @@ TEST_F(PublishedBrowser, InstallsFromTheCacheAndKeepsAnUnchangedCatalogue) {
       skindb::FindCatalogueSkin(ui_->ListItemData(ids::kSkinDbSkinList, 5));
   ASSERT_TRUE(other);
   skindb::InstallSkin(other->id);
+  WaitIdle();
   ASSERT_EQ(ui_->Shown().size(), 1u);
   EXPECT_EQ(ui_->Shown()[0].title, "Error");
   EXPECT_EQ(ui_->Shown()[0].text, "The Skin could Not be downloaded!");
@@ -215,6 +218,7 @@ TEST_F(PublishedBrowser, InstallsFromTheCacheAndKeepsAnUnchangedCatalogue) {
   EXPECT_FALSE(fs::exists(skindb::CachedPath(other->archiveFile)));
   EXPECT_EQ(Status(), "");
   skindb::InstallSkin(424242);
+  WaitIdle();
   ASSERT_EQ(ui_->Shown().size(), 2u);
   EXPECT_EQ(ui_->Shown()[1].text, "Skin not found!");
 }

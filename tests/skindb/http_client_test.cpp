@@ -67,10 +67,10 @@ std::vector<FramingCase> FramingCases() {
       // No end of the headers: no body.
       {"noheaderend", {{{0, "HTTP/1.1 200 OK\r\nContent-Length: 3"}}}, "", 500},
       {"badlength", {{{0, Ok("Content-Length: x5\r\n", "abcdefgh")}}}, "abcdefgh", 500},
-      // A chunk longer than the data that follows is not taken.
+      // A chunk longer than the data that follows keeps what arrived of it.
       {"shortchunk",
        {{{0, Ok("Transfer-Encoding: chunked\r\n", "2\r\nab\r\nFFFF\r\nxyz")}}},
-       "ab",
+       "abxyz",
        500},
       // A byte every 200 ms would restart the silence forever: the whole
       // wait is capped at the timeout plus the final silence.
@@ -142,10 +142,12 @@ TEST(HttpClient, NoConnectionGivesError) {
 
 TEST(HttpClient, HeaderValueAndChunkedDecoding) {
   const std::string block =
-      "HTTP/1.1 200 OK\r\nContent-Type :  text/plain  \r\nX-Empty:\r\nLast: v";
+      "HTTP/1.1 200 OK\r\nContent-Type :  text/plain  \r\nX-Empty:\r\nTight:7\r\nLast: v";
   EXPECT_EQ(skindb::HeaderValue(block, "Content-Type", "[notfound]"), "text/plain");
   EXPECT_EQ(skindb::HeaderValue(block, "Last", "[notfound]"), "v");
   EXPECT_EQ(skindb::HeaderValue(block, "X-Empty", "d"), "");
+  // The value starts right after the colon: no blank is needed there.
+  EXPECT_EQ(skindb::HeaderValue(block, "Tight", "[notfound]"), "7");
   EXPECT_EQ(skindb::HeaderValue(block, "content-type", "[notfound]"), "[notfound]");
   struct {
     const char* body;
@@ -153,8 +155,11 @@ TEST(HttpClient, HeaderValueAndChunkedDecoding) {
   } chunked[] = {
       {"3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n", "abcde"},
       {"a\r\n0123456789\r\n0\r\ntrailer: x\r\n\r\n", "0123456789"},
-      {"3;ext=1\r\nabc\r\n0\r\n\r\n", ""},  // chunk extensions are not hexadecimal digits
-      {"7FFFFFFF\r\nabc", ""},              // a size beyond the data
+      {"3;ext=1\r\nabc\r\n0\r\n\r\n", ""},   // chunk extensions are not hexadecimal digits
+      {"7FFFFFFF\r\nabc", "abc"},            // a size beyond the data keeps the data
+      {"3\r\nabc\r\n9\r\ndefg", "abcdefg"},  // the last chunk cut short
+      {"80000000\r\nabc", ""},               // 32 bits read as a negative size: the end
+      {"100000003\r\nabc", ""},              // longer than 32 bits: not taken as 3
       {"-3\r\nabc\r\n", ""},
       {"", ""},
   };

@@ -4,7 +4,8 @@
 // - PublishedSkinDb runs the real `tavrel-skindb build` over a folder of
 //   generated skins and `tavrel-skindb serve` over the result;
 // - CatalogueServer serves a catalogue text the test writes (hostile ones
-//   included) and a screenshot, optionally slowly, with cpp-httplib.
+//   included), a screenshot and skin archives, optionally slowly, stopping
+//   half-way or failing there, with cpp-httplib.
 #include <fcntl.h>
 #include <httplib.h>
 #include <signal.h>
@@ -17,6 +18,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -100,9 +103,14 @@ class PublishedSkinDb {
   std::thread drain_;
 };
 
+// How an archive is sent: whole, or its first half and then held until
+// Release (or the server stops), or its first half and then the connection
+// closed.
+enum class ArchivePace { Whole, HoldHalfway, FailHalfway };
+
 // Serves `catalogue` as the catalogue with date stamp `date`, every
-// screenshot as `screenshot` (after `delay`), and every archive from
-// `archives` (a folder) when set.
+// screenshot as `screenshot` (after `delay`), and the archives given to
+// ServeArchive (every other one is 404).
 class CatalogueServer {
  public:
   CatalogueServer(std::string catalogue, int date, std::string screenshot = {},
@@ -114,38 +122,56 @@ class CatalogueServer {
     server_.Post("/vantiro/getskindbdate.php",
                  [this](const httplib::Request&, httplib::Response& r) {
                    ++dateRequests;
+                   Pause(std::chrono::milliseconds(dateDelayMs.load()));
+                   std::lock_guard lock(mutex_);
                    r.set_content(std::to_string(date_) + "\nskins.xml", "text/plain");
                  });
     server_.Get("/vantiro/skins.xml", [this](const httplib::Request&, httplib::Response& r) {
       ++catalogueDownloads;
+      Pause(std::chrono::milliseconds(catalogueDelayMs.load()));
+      std::lock_guard lock(mutex_);
       r.set_content(catalogue_, "text/xml");
     });
     server_.Get(R"(/vantiro/scsmall/(.*))",
                 [this](const httplib::Request& q, httplib::Response& r) {
                   ++screenshotRequests;
                   Record(q.path);
-                  std::this_thread::sleep_for(delay_);
+                  Pause(delay_);
                   if (screenshot_.empty())
                     r.status = 404;
                   else
                     r.set_content(screenshot_, "image/png");
                 });
     server_.Get(R"(/vantiro/skinzip/(.*))",
-                [this](const httplib::Request& q, httplib::Response& r) {
-                  Record(q.path);
-                  r.status = 404;
-                });
+                [this](const httplib::Request& q, httplib::Response& r) { SendArchive(q, r); });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~CatalogueServer() {
+    stopping_ = true;
     server_.stop();
     thread_.join();
   }
+  // A new catalogue from now on, as a server that published again.
+  void SetCatalogue(std::string catalogue, int date) {
+    std::lock_guard lock(mutex_);
+    catalogue_ = std::move(catalogue);
+    date_ = date;
+  }
+  void ServeArchive(const std::string& name, std::string bytes,
+                    ArchivePace pace = ArchivePace::Whole) {
+    std::lock_guard lock(mutex_);
+    archives_[name] = {std::move(bytes), pace};
+  }
+  // A held archive is sent on.
+  void Release() { released_ = true; }
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/vantiro/"; }
 
   std::atomic<int> dateRequests{0}, catalogueDownloads{0}, screenshotRequests{0};
+  std::atomic<int> dateDelayMs{0};       // before the date request is answered
+  std::atomic<int> catalogueDelayMs{0};  // before the catalogue is answered
+  std::atomic<int> archivesHeld{0};      // times an archive stopped half-way
   std::vector<std::string> Requested() {
     std::lock_guard lock(mutex_);
     return requested_;
@@ -156,6 +182,49 @@ class CatalogueServer {
     std::lock_guard lock(mutex_);
     requested_.push_back(path);
   }
+  // Sleeps, but not past the server's end.
+  void Pause(std::chrono::milliseconds d) {
+    const auto end = std::chrono::steady_clock::now() + d;
+    while (!stopping_ && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  void SendArchive(const httplib::Request& q, httplib::Response& r) {
+    Record(q.path);
+    std::shared_ptr<const Archive> archive;
+    {
+      std::lock_guard lock(mutex_);
+      const auto found = archives_.find(q.path.substr(q.path.rfind('/') + 1));
+      if (found == archives_.end()) {
+        r.status = 404;
+        return;
+      }
+      archive = std::make_shared<const Archive>(found->second);
+    }
+    r.set_content_provider(
+        archive->bytes.size(), "application/zip",
+        [this, archive](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+          const std::size_t half = archive->bytes.size() / 2;
+          std::size_t end = archive->bytes.size();
+          if (archive->pace != ArchivePace::Whole) {
+            if (offset < half) {
+              end = half;
+            } else if (archive->pace == ArchivePace::FailHalfway) {
+              return false;  // the connection closes in the middle of the body
+            } else {
+              ++archivesHeld;
+              while (!released_ && !stopping_)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+              if (stopping_) return false;
+            }
+          }
+          sink.write(archive->bytes.data() + offset, std::min(length, end - offset));
+          return true;
+        });
+  }
+  struct Archive {
+    std::string bytes;
+    ArchivePace pace;
+  };
   std::mutex mutex_;
   std::vector<std::string> requested_;
   httplib::Server server_;
@@ -163,6 +232,8 @@ class CatalogueServer {
   int date_;
   std::string screenshot_;
   std::chrono::milliseconds delay_;
+  std::map<std::string, Archive> archives_;
+  std::atomic<bool> released_{false}, stopping_{false};
   int port_ = 0;
   std::thread thread_;
 };

@@ -9,6 +9,7 @@
 
 #include "app/event_loop.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "app/tools_menu.h"
 #include "image/image.h"
 #include "platform/headless/headless_ui.h"
@@ -26,6 +27,7 @@ class SkinFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     state::SetAppStateDefaults();
+    app::ConnectShellServices();
     app::TheToolCommands() = {};
     app::TheToolWindowHandlers() = {};
     app::TheToolCommands().openXmlEditor = tools::OpenSkinEditor;

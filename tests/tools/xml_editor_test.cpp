@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/image_file_requester.h"
 #include "skin/colour_text.h"
 #include "skindb/zip_archive.h"
 #include "tools/colour_picker.h"
+#include "tools/image_file_requester.h"
 #include "tools/tools_fixture.h"
 
 namespace {
@@ -330,7 +330,7 @@ TEST_F(SkinEditor, ImageChosenOutsideTheSkinFolderIsCopiedIntoItWhenTheUserAgree
   test::TempFolder outside;
   WriteBmp(outside.File("red.bmp"), Solid(256, 192, 0xFFFF0000u));
   const auto red = test::ReadBytes(outside.File("red.bmp"));
-  const std::string relative = app::RelativePath(dir.Folder(), outside.File("red.bmp"));
+  const std::string relative = tools::RelativePath(dir.Folder(), outside.File("red.bmp"));
   ASSERT_EQ(relative.rfind("../", 0), 0u);
   struct Case {
     const char* what;

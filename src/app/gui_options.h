@@ -4,7 +4,7 @@
 
 #include "app/program.h"
 
-namespace cli {
+namespace app {
 
 // True when the first argument starts the window program's options, or
 // names a skin on disk, rather than naming a command.
@@ -14,4 +14,4 @@ bool IsGuiOption(const std::string& arg);
 bool ParseGuiOptions(const std::vector<std::string>& args, app::ProgramOptions& options,
                      std::string* error);
 
-}  // namespace cli
+}  // namespace app

@@ -1,8 +1,8 @@
-#include "screens/display_image.h"
+#include "image/display_image.h"
 
 #include <algorithm>
 
-namespace screens {
+namespace image {
 
 DisplayImage MakeDisplayImage(std::shared_ptr<const Pixels> pixels) {
   DisplayImage image;
@@ -11,7 +11,7 @@ DisplayImage MakeDisplayImage(std::shared_ptr<const Pixels> pixels) {
   return image;
 }
 
-DisplayImage MakeFilledImage(int width, int height, skin::Colour colour) {
+DisplayImage MakeFilledImage(int width, int height, std::int32_t colour) {
   auto pixels = std::make_shared<Pixels>();
   pixels->width = width;
   pixels->height = height;
@@ -32,8 +32,8 @@ DisplayImage CutPiece(const DisplayImage& sheet, Rect rect) {
   return piece;
 }
 
-void SetTransparentColour(DisplayImage& image, skin::Colour colour) {
+void SetTransparentColour(DisplayImage& image, std::int32_t colour) {
   image.transparent = SurfacePixel(colour);
 }
 
-}  // namespace screens
+}  // namespace image

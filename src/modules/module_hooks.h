@@ -1,14 +1,15 @@
 #pragma once
 // What the shell needs from the skin-module layer: the discovered modules and
 // the active module's entry points. Empty hooks mean "no module"; the module
-// layer fills them when it discovers and activates modules.
+// layer fills them when it discovers and activates modules, and the shell
+// (app/) reads them.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "modules/menu_entry.h"
 
-namespace app {
+namespace modules {
 
 struct ModuleListEntry {
   int number = 0;
@@ -22,7 +23,7 @@ struct ModuleHooks {
   std::string activeName, activeVersion, activeAuthor;
   bool offersNewSkin = false;
   bool offersLoadSkin = false;
-  std::function<void(std::vector<modules::MenuEntry>&)> buildToolsMenu;
+  std::function<void(std::vector<MenuEntry>&)> buildToolsMenu;
   std::function<void(int view)> switchIntoView;
   std::function<void()> reload;
   std::function<void()> newSkin;
@@ -37,4 +38,4 @@ struct ModuleHooks {
 
 ModuleHooks& TheModuleHooks();
 
-}  // namespace app
+}  // namespace modules

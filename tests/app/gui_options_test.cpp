@@ -1,4 +1,4 @@
-#include "cli/gui_options.h"
+#include "app/gui_options.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ TEST(GuiOptions, ZoomAndNoWatch) {
   for (const Case& c : cases) {
     app::ProgramOptions options;
     std::string error;
-    EXPECT_EQ(cli::ParseGuiOptions(c.args, options, &error), c.ok) << c.args[0] << " " << error;
+    EXPECT_EQ(app::ParseGuiOptions(c.args, options, &error), c.ok) << c.args[0] << " " << error;
     EXPECT_EQ(error.empty(), c.ok);
     if (c.ok) {
       EXPECT_EQ(options.zoom, c.zoom);
@@ -34,13 +34,13 @@ TEST(GuiOptions, ZoomAndNoWatch) {
       EXPECT_EQ(options.skinPath, c.args.back().starts_with("skins/") ? c.args.back() : "");
     }
   }
-  EXPECT_TRUE(cli::IsGuiOption("--zoom"));
-  EXPECT_TRUE(cli::IsGuiOption("--no-watch"));
-  EXPECT_FALSE(cli::IsGuiOption("--render"));
+  EXPECT_TRUE(app::IsGuiOption("--zoom"));
+  EXPECT_TRUE(app::IsGuiOption("--no-watch"));
+  EXPECT_FALSE(app::IsGuiOption("--render"));
   // A skin on disk opens the window on it; a word that is nothing there is
   // an unknown command.
-  EXPECT_TRUE(cli::IsGuiOption("/"));
-  EXPECT_FALSE(cli::IsGuiOption("no-such-thing-here"));
+  EXPECT_TRUE(app::IsGuiOption("/"));
+  EXPECT_FALSE(app::IsGuiOption("no-such-thing-here"));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // the skin folder.
 #include <string>
 
-namespace app {
+namespace tools {
 
 // `target` relative to `base` (a folder ending with the separator): a file in
 // the folder comes back as its bare name, one in a sibling folder as
@@ -25,4 +25,4 @@ std::string SkinFilePath(const std::string& answer);
 std::string ImageFileRequester(const std::string& title, const std::string& defaultFile,
                                bool allowBmp, bool allowJpeg, bool allowPng, bool saveMode);
 
-}  // namespace app
+}  // namespace tools

@@ -1,4 +1,4 @@
-#include "app/image_file_requester.h"
+#include "tools/image_file_requester.h"
 
 #include <algorithm>
 #include <vector>
@@ -8,7 +8,7 @@
 #include "state/app_state.h"
 #include "text/text_case.h"
 
-namespace app {
+namespace tools {
 
 std::string RelativePath(const std::string& base, const std::string& target) {
   if (base.empty() || target.empty() || target[0] != base[0]) return target;
@@ -99,4 +99,4 @@ std::string ImageFileRequester(const std::string& title, const std::string& defa
   return result;
 }
 
-}  // namespace app
+}  // namespace tools

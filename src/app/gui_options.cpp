@@ -1,4 +1,4 @@
-#include "cli/gui_options.h"
+#include "app/gui_options.h"
 
 #include <charconv>
 #include <filesystem>
@@ -6,7 +6,7 @@
 #include "app/zoom.h"
 #include "os/command_line.h"
 
-namespace cli {
+namespace app {
 
 namespace {
 
@@ -53,4 +53,4 @@ bool ParseGuiOptions(const std::vector<std::string>& args, app::ProgramOptions& 
   return true;
 }
 
-}  // namespace cli
+}  // namespace app

@@ -1,10 +1,10 @@
-#include "app/module_hooks.h"
+#include "modules/module_hooks.h"
 
-namespace app {
+namespace modules {
 
 ModuleHooks& TheModuleHooks() {
   static ModuleHooks hooks;
   return hooks;
 }
 
-}  // namespace app
+}  // namespace modules

@@ -7,9 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "skin/skin.h"
-
-namespace screens {
+namespace image {
 
 struct Pixels {
   int width = 0;
@@ -34,24 +32,25 @@ struct DisplayImage {
   int Height() const { return source.height; }
 };
 
-// Surface pixel of a colour (red in the low byte) and back.
-constexpr std::uint32_t SurfacePixel(skin::Colour c) {
+// Surface pixel of a colour (0x00BBGGRR, red in the low byte, as skins store
+// colours) and back.
+constexpr std::uint32_t SurfacePixel(std::int32_t c) {
   const auto u = static_cast<std::uint32_t>(c);
   return ((u & 0xFFu) << 16) | (u & 0xFF00u) | ((u >> 16) & 0xFFu);
 }
-constexpr skin::Colour ColourOfPixel(std::uint32_t p) {
-  return static_cast<skin::Colour>(((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16));
+constexpr std::int32_t ColourOfPixel(std::uint32_t p) {
+  return static_cast<std::int32_t>(((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16));
 }
 
 // A whole image over the given pixels.
 DisplayImage MakeDisplayImage(std::shared_ptr<const Pixels> pixels);
 // A w x h image filled with one colour.
-DisplayImage MakeFilledImage(int width, int height, skin::Colour colour);
+DisplayImage MakeFilledImage(int width, int height, std::int32_t colour);
 // A piece of `sheet`: its rectangle cut at the sheet's right and bottom edges
 // (a piece outside the sheet is empty). Shares the sheet's pixels.
 DisplayImage CutPiece(const DisplayImage& sheet, Rect rect);
 // Sets the colour the keyed draw skips. An image whose colour was never set
 // skips black.
-void SetTransparentColour(DisplayImage& image, skin::Colour colour);
+void SetTransparentColour(DisplayImage& image, std::int32_t colour);
 
-}  // namespace screens
+}  // namespace image

@@ -1,0 +1,23 @@
+#include "modules/shell_services.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace modules {
+
+namespace {
+ShellServices* installed = nullptr;
+}  // namespace
+
+void SetShellServices(ShellServices* services) { installed = services; }
+
+ShellServices& TheShell() {
+  if (!installed) {
+    std::fputs("tavrel: the module layer was used before the shell installed its services\n",
+               stderr);
+    std::abort();
+  }
+  return *installed;
+}
+
+}  // namespace modules
