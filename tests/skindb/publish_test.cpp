@@ -151,9 +151,10 @@ TEST(SkinDbBuild, FollowsLinksOnlyInsideTheSkinsFolder) {
     const std::string name = std::string(c.folder) == "folder-link-in" ? "Linked Folder" : c.folder;
     SCOPED_TRACE(c.folder);
     EXPECT_EQ(published.count(name), c.leftOut ? 0u : 1u);
-    if (c.leftOut)
+    if (c.leftOut) {
       EXPECT_TRUE(Has(run.output, std::string("left out: ") + c.folder + ": " + c.leftOut))
           << run.output;
+    }
   }
   EXPECT_EQ(published.count("Outside") + published.count("Outer Category"), 0u);
 
@@ -328,10 +329,11 @@ TEST(SkinDbBuild, PublishesOnlySkinsThatLoad) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
     EXPECT_EQ(published.count(c.folder), c.published ? 1u : 0u);
-    if (c.line)
+    if (c.line) {
       EXPECT_TRUE(Has(run.output, std::string(c.published ? "warning: " : "left out: ") + c.folder +
                                       ": " + c.line))
           << run.output;
+    }
   }
 
   // A skin published before and broken since is taken out with its files.
