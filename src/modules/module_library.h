@@ -25,12 +25,18 @@ struct EntryPoints {
   TavrelCommandFn UnloadModule = nullptr;
 };
 
+// Why the file at `path` (links followed) must not be loaded as a module:
+// it is not a regular file, or every user may write it. Empty when it may.
+std::string LibraryFileProblem(const std::string& path);
+
 class ModuleLibrary {
  public:
-  // Opens the library at `absolutePath`, checks its TavrelModuleApiVersion
-  // and resolves the entry points. Null when it cannot be loaded, does not
-  // export the version function or reports another version (the library is
-  // closed again before anything else in it is called).
+  // Opens the library at `absolutePath` (refused, before anything of it is
+  // loaded, when LibraryFileProblem names a problem), checks its
+  // TavrelModuleApiVersion and resolves the entry points. Null when it cannot
+  // be loaded, does not export the version function or reports another
+  // version: the library is closed again before any entry point is called,
+  // but its constructors have run by then (dlopen runs them).
   static std::unique_ptr<ModuleLibrary> Open(const std::string& absolutePath,
                                              std::string* error = nullptr);
 

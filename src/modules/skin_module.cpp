@@ -1,6 +1,7 @@
 #include "modules/skin_module.h"
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 
 #include "modules/host_api.h"
@@ -140,6 +141,9 @@ void SetViewButtonsFromCaptions(const TavrelHostApi& api) {
 
 void DiscoverModules(const std::string& folder) {
   TheModuleList() = FindModules(folder);
+  for (const ModuleEntry& e : TheModuleList())
+    if (!e.refused.empty())
+      std::fprintf(stderr, "tavrel: module %s refused: %s\n", e.path.c_str(), e.refused.c_str());
   InstallHooks();
 }
 
@@ -161,10 +165,13 @@ void ActivateModule(int number) {
   UnloadAndClose();
 
   SkinModule& m = Active();
-  m.library = ModuleLibrary::Open(entry->path);
+  std::string why = entry->refused;
+  if (why.empty()) m.library = ModuleLibrary::Open(entry->path, &why);
   if (!m.library) {
-    ui::MessageBox("Error", "The Skin Module could not be loaded!", ui::Icon::Error,
-                   ui::Buttons::Ok);
+    ui::MessageBox("Error",
+                   std::string("The Skin Module could not be loaded!") +
+                       (why.empty() ? "" : "\r\n" + entry->fileName + ": " + why),
+                   ui::Icon::Error, ui::Buttons::Ok);
     TheShell().ReturnToBuiltInSimulation();
     state::ResumeRendering();
     return;

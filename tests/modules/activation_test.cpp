@@ -195,7 +195,11 @@ TEST_F(Modules, ALibraryThatCannotBeLoaded) {
     const auto shown = ui_->Shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "Error");
-    EXPECT_EQ(shown[0].text, "The Skin Module could not be loaded!");
+    // The Part's text, then the file and the reason on a line of its own.
+    const std::string file = item == 102 ? "pi_b.so: built for module interface"
+                                         : "pi_c.so: cannot be read: No such file";
+    EXPECT_EQ(shown[0].text.rfind("The Skin Module could not be loaded!\r\n" + file, 0), 0u)
+        << shown[0].text;
     EXPECT_EQ(shown[0].icon, ui::Icon::Error);
     EXPECT_EQ(state::App().ActiveModule.load(), 0);
     EXPECT_EQ(Title(), "Vantiro Tavrel");
