@@ -93,8 +93,10 @@ CatalogueResult RefreshCatalogue(const WindowLink& link) {
   if (download) {
     RemoveFile(path);
     if (server.resource.empty() ||
-        DownloadToFile(ResourceUrl(server.resource), path,
-                       [link](std::int64_t, std::int64_t) { return StillWanted(link); }) != 1)
+        DownloadToFile(
+            ResourceUrl(server.resource), path,
+            [link](std::int64_t, std::int64_t) { return StillWanted(link); },
+            LimitsFor(static_cast<std::int64_t>(os::kMaxCatalogueBytes))) != 1)
       return CatalogueResult::DownloadFailed;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     catalogue = ReadCatalogueFile(path);
