@@ -10,6 +10,7 @@
 #include "os/file_io.h"
 #include "platform/ui.h"
 #include "skindb/browser_ids.h"
+#include "skindb/browser_messages.h"
 #include "skindb/browser_state.h"
 #include "skindb/cache_folder.h"
 #include "skindb/catalogue.h"
@@ -58,18 +59,6 @@ void RemoveFile(const std::string& path) {
   std::filesystem::remove(path, ec);
 }
 
-void ShowStatus(const WindowLink& link, std::string text) {
-  PostToWindow(link,
-               [text = std::move(text)] { ui::SetStatusText(ids::kSkinDbStatusBar, 0, text); });
-}
-
-void ShowError(const WindowLink& link, const char* message) {
-  PostToWindow(link, [message] {
-    ui::SetStatusText(ids::kSkinDbStatusBar, 0, "");
-    ui::MessageBox("Error", message, ui::Icon::Error, ui::Buttons::Ok);
-  });
-}
-
 }  // namespace
 
 CatalogueResult RefreshCatalogue(const WindowLink& link) {
@@ -93,10 +82,8 @@ CatalogueResult RefreshCatalogue(const WindowLink& link) {
   if (download) {
     RemoveFile(path);
     if (server.resource.empty() ||
-        DownloadToFile(
-            ResourceUrl(server.resource), path,
-            [link](std::int64_t, std::int64_t) { return StillWanted(link); },
-            LimitsFor(static_cast<std::int64_t>(os::kMaxCatalogueBytes))) != 1)
+        DownloadToFile(ResourceUrl(server.resource), path,
+                       [link](std::int64_t, std::int64_t) { return StillWanted(link); }) != 1)
       return CatalogueResult::DownloadFailed;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     catalogue = ReadCatalogueFile(path);
