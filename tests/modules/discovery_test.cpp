@@ -98,7 +98,7 @@ TEST(Discovery, UnsafeLibrariesAreRefusedWithAReason) {
       {"pi_a_writable.so",
        [](const std::string& p) {
          fs::copy_file(Example("pi_pointer.so"), p);
-         ::chmod(p.c_str(), 0666);
+         EXPECT_EQ(::chmod(p.c_str(), 0666), 0);
        },
        "is writable by every user"},
       {"pi_b_link_out.so",
@@ -112,7 +112,7 @@ TEST(Discovery, UnsafeLibrariesAreRefusedWithAReason) {
       {"pi_d_to_writable.so",
        [&](const std::string& p) {
          Place(folder, Example("pi_pointer.so"), "sub/writable.so");
-         ::chmod(folder.File("sub/writable.so").c_str(), 0646);
+         EXPECT_EQ(::chmod(folder.File("sub/writable.so").c_str(), 0646), 0);
          fs::create_symlink(folder.File("sub/writable.so"), p);
        },
        "is writable by every user"},
