@@ -136,7 +136,7 @@ DownloadLimits LimitsFor(std::int64_t maxBytes) {
   limits.maxBytes = maxBytes;
   limits.minBytesPerSecond = 1024;
   limits.stallSeconds = 20;
-  constexpr std::int64_t kDeadlineBytesPerSecond = 64 * 1024;
+  constexpr std::int64_t kDeadlineBytesPerSecond = std::int64_t{64} * 1024;
   limits.deadlineMs = static_cast<long>(30'000 + maxBytes * 1000 / kDeadlineBytesPerSecond);
   return limits;
 }

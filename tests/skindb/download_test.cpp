@@ -82,7 +82,7 @@ TEST(Download, TheDeadlineGrowsWithTheSizeCap) {
                                large = skindb::LimitsFor(64 << 20);
   // The whole cap fits in the deadline at 64 KiB/s, with half a minute to connect.
   for (const skindb::DownloadLimits& l : {small, large}) {
-    EXPECT_GE(l.deadlineMs, 30'000 + l.maxBytes * 1000 / (64 * 1024));
+    EXPECT_GE(l.deadlineMs, 30'000 + l.maxBytes * 1000 / (std::int64_t{64} * 1024));
     EXPECT_GT(l.minBytesPerSecond, 1);
     EXPECT_GT(l.stallSeconds, 0);
   }

@@ -31,7 +31,7 @@ namespace {
 // The nearest folder above `folder` that exists ("" when none does).
 QString ExistingAncestor(QString folder) {
   for (;;) {
-    const QString parent = QFileInfo(folder).absolutePath();
+    QString parent = QFileInfo(folder).absolutePath();
     if (parent == folder) return {};
     if (QFileInfo(parent).isDir()) return parent;
     folder = parent;
