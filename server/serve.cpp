@@ -143,6 +143,9 @@ int Serve(const ServeOptions& o) {
   });
   const bool ok = server.listen_after_bind() || signalled;
   // Ended without a signal (an error): wake the stopper so it can be joined.
+  // SIGTERM is blocked in every thread, so it does not end the stopper: its
+  // sigwait returns with it.
+  // NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread)
   if (!signalled) pthread_kill(stopper.native_handle(), SIGTERM);
   stopper.join();
   std::printf("tavrel-skindb: stopped\n");
