@@ -330,7 +330,7 @@ int BitsOf(const std::string& path) {
 // rewrites only a file that is inside the skin folder once every link is
 // followed, and leaves the rest byte for byte, saying why.
 TEST(CheckCommand, ConvertWritesOnlyInsideTheSkinFolder) {
-  struct Case {
+  struct Reached {
     const char* what;
     const char* name;    // cheat icons' name in skin.xml
     const char* target;  // the 32-bit file, relative to the temporary root
@@ -349,7 +349,7 @@ TEST(CheckCommand, ConvertWritesOnlyInsideTheSkinFolder) {
       {"a linked folder leading out", "linked/cheat.bmp", "elsewhere/cheat.bmp", "skin/linked",
        "elsewhere", "outside the skin folder"},
   };
-  for (const Case& c : cases) {
+  for (const Reached& c : cases) {
     SCOPED_TRACE(c.what);
     Skin s;
     s.v.cheatIconBitmap = c.name;
