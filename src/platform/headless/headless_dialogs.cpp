@@ -1,0 +1,117 @@
+// The headless backend's menus, message boxes and requesters: what a script
+// answers, recorded for the tests to read.
+#include <cstdio>
+
+#include "platform/headless/headless_ui.h"
+
+namespace ui {
+
+// ---- Menus -----------------------------------------------------------------------
+
+void HeadlessBackend::BuildMenu(int menu, const std::vector<MenuItem>& items) {
+  std::lock_guard lock(mutex_);
+  menus_[menu] = items;
+  for (const MenuItem& item : items) {
+    if (item.kind != MenuItemKind::Item) continue;
+    disabled_.erase(item.id);
+    checked_.erase(item.id);
+  }
+}
+
+std::vector<MenuItem> HeadlessBackend::MenuItems(int menu) {
+  std::lock_guard lock(mutex_);
+  auto it = menus_.find(menu);
+  return it == menus_.end() ? std::vector<MenuItem>() : it->second;
+}
+
+void HeadlessBackend::PopupMenu(int menu, int window) {
+  std::lock_guard lock(mutex_);
+  popups_.emplace_back(menu, window);
+}
+
+void HeadlessBackend::SetMenuEnabled(int item, bool enabled) {
+  std::lock_guard lock(mutex_);
+  disabled_[item] = !enabled;
+}
+
+bool HeadlessBackend::MenuEnabled(int item) {
+  std::lock_guard lock(mutex_);
+  auto it = disabled_.find(item);
+  return it == disabled_.end() || !it->second;
+}
+
+void HeadlessBackend::SetMenuChecked(int item, bool checked) {
+  std::lock_guard lock(mutex_);
+  checked_[item] = checked;
+}
+
+bool HeadlessBackend::MenuChecked(int item) {
+  std::lock_guard lock(mutex_);
+  auto it = checked_.find(item);
+  return it != checked_.end() && it->second;
+}
+
+// ---- Dialogs ---------------------------------------------------------------------
+
+int HeadlessBackend::MessageBox(std::string_view title, std::string_view text, Icon icon,
+                                Buttons buttons) {
+  std::unique_lock lock(mutex_);
+  int answer;
+  if (!script_.empty()) {
+    answer = script_.front();
+    script_.pop_front();
+  } else {
+    // "Discard" for SaveDiscardCancel: it writes nothing and ends the question.
+    answer = (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ||
+              buttons == Buttons::SaveDiscardCancel)
+                 ? AnswerNo
+                 : AnswerOk;
+  }
+  shown_.push_back({std::string(title), std::string(text), icon, buttons, answer});
+  if (onMessageShown_) {
+    const auto hook = onMessageShown_;
+    const ShownMessage shown = shown_.back();
+    lock.unlock();
+    hook(shown);
+    lock.lock();
+  }
+  if (echo_) {
+    // CR LF line breaks become plain newlines on a terminal.
+    std::string plain;
+    for (char c : text)
+      if (c != '\r') plain += c;
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(title.size()), title.data(), plain.c_str());
+  }
+  return answer;
+}
+
+std::string HeadlessBackend::Requester(ShownRequester::Kind kind, std::string_view title,
+                                       std::string_view start, std::string_view patterns,
+                                       int pattern) {
+  std::lock_guard lock(mutex_);
+  std::string answer;
+  if (!requesterScript_.empty()) {
+    answer = requesterScript_.front();
+    requesterScript_.pop_front();
+  }
+  requesters_.push_back(
+      {kind, std::string(title), std::string(start), std::string(patterns), pattern, answer});
+  lastPattern_ = scriptedPattern_ >= 0 ? scriptedPattern_ : pattern;
+  return answer;
+}
+
+std::string HeadlessBackend::OpenFileRequester(std::string_view title, std::string_view start,
+                                               std::string_view patterns, int pattern) {
+  return Requester(ShownRequester::Open, title, start, patterns, pattern);
+}
+
+std::string HeadlessBackend::SaveFileRequester(std::string_view title, std::string_view start,
+                                               std::string_view patterns, int pattern) {
+  return Requester(ShownRequester::Save, title, start, patterns, pattern);
+}
+
+std::string HeadlessBackend::FolderRequester(std::string_view text, std::string_view start) {
+  return Requester(ShownRequester::Folder, text, start, {}, 0);
+}
+
+}  // namespace ui
