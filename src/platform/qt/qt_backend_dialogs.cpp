@@ -1,0 +1,75 @@
+// The Qt backend's menus, message boxes and requesters, each run on the GUI
+// thread.
+#include <QApplication>
+
+#include "platform/qt/dialogs.h"
+#include "platform/qt/menus.h"
+#include "platform/qt/qt_backend_impl.h"
+
+namespace qtui {
+
+// ---- Menus -----------------------------------------------------------------------------------
+
+void QtBackend::BuildMenu(int menu, const std::vector<ui::MenuItem>& items) {
+  Post([this, menu, items] { menus_->Build(menu, items); });
+}
+
+std::vector<ui::MenuItem> QtBackend::MenuItems(int menu) {
+  return Call([&] { return menus_->Items(menu); });
+}
+
+void QtBackend::PopupMenu(int menu, int window) {
+  Post([this, menu, window] {
+    if (registry_.Window(window)) menus_->Popup(menu, window, QCursor::pos());
+  });
+}
+
+void QtBackend::SetMenuEnabled(int item, bool enabled) {
+  Post([this, item, enabled] { menus_->SetEnabled(item, enabled); });
+}
+
+bool QtBackend::MenuEnabled(int item) {
+  return Call([&] { return menus_->Enabled(item); });
+}
+
+void QtBackend::SetMenuChecked(int item, bool checked) {
+  Post([this, item, checked] { menus_->SetChecked(item, checked); });
+}
+
+bool QtBackend::MenuChecked(int item) {
+  return Call([&] { return menus_->Checked(item); });
+}
+
+// ---- Dialogs -----------------------------------------------------------------------------------
+
+QWidget* QtBackend::DialogParent() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  return registry_.WindowWidget(mainWindow_);
+}
+
+int QtBackend::MessageBox(std::string_view title, std::string_view text, ui::Icon icon,
+                          ui::Buttons buttons) {
+  return Call([&] { return ShowMessageBox(DialogParent(), title, text, icon, buttons); });
+}
+
+std::string QtBackend::OpenFileRequester(std::string_view title, std::string_view start,
+                                         std::string_view patterns, int pattern) {
+  return Call(
+      [&] { return OpenFile(DialogParent(), title, start, patterns, pattern, &lastPattern_); });
+}
+
+std::string QtBackend::SaveFileRequester(std::string_view title, std::string_view start,
+                                         std::string_view patterns, int pattern) {
+  return Call(
+      [&] { return SaveFile(DialogParent(), title, start, patterns, pattern, &lastPattern_); });
+}
+
+std::string QtBackend::FolderRequester(std::string_view text, std::string_view start) {
+  return Call([&] { return ChooseFolder(DialogParent(), text, start); });
+}
+
+int QtBackend::LastRequesterPattern() {
+  return Call([&] { return lastPattern_; });
+}
+
+}  // namespace qtui
