@@ -173,28 +173,26 @@ MHD_Result Answer(void* cls, MHD_Connection* c, const char* url, const char* met
   const std::string_view m(method);
   const bool get = m == MHD_HTTP_METHOD_GET || m == MHD_HTTP_METHOD_HEAD;
 
-  if (m == MHD_HTTP_METHOD_POST && rest == "getskindbdate.php") {
-    // The one route that takes a body, a small one (a form the client
-    // leaves empty); it is counted and dropped.
-    if (first) {
-      if (DeclaredLength(c) > kDateBodyBytes)
-        return Queue(c, method, url, MHD_HTTP_CONTENT_TOO_LARGE, s.tooLarge, 0);
-      *requestContext = new Request;
-      return MHD_YES;
-    }
-    auto* request = static_cast<Request*>(*requestContext);
-    if (*uploadSize != 0) {
-      request->bodyBytes += *uploadSize;
-      *uploadSize = 0;
-      // A streamed body past the cap: the connection is dropped.
-      return request->bodyBytes > kDateBodyBytes ? MHD_NO : MHD_YES;
-    }
-    return SendFile(s, c, method, url, "", "getskindbdate.php", "text/plain");
+  const bool date = m == MHD_HTTP_METHOD_POST && rest == "getskindbdate.php";
+  if (first) {
+    // Only the date request takes a body, a small one (a form the client
+    // leaves empty). A body refused here is not read: the connection closes
+    // after the answer.
+    if (date ? DeclaredLength(c) > kDateBodyBytes : HasBody(c))
+      return Queue(c, method, url, MHD_HTTP_CONTENT_TOO_LARGE, s.tooLarge, 18);
+    // Answers are given on the next call: one queued with the head alone
+    // would close a kept-alive connection.
+    *requestContext = new Request;
+    return MHD_YES;
   }
-  // Every other answer is given at once, from the head alone; a body sent
-  // with it is not read (the connection closes after the answer).
-  if (!first) return MHD_NO;
-  if (get && HasBody(c)) return Queue(c, method, url, MHD_HTTP_CONTENT_TOO_LARGE, s.tooLarge, 0);
+  if (*uploadSize != 0) {
+    auto* request = static_cast<Request*>(*requestContext);
+    request->bodyBytes += *uploadSize;
+    *uploadSize = 0;
+    // A streamed body past the cap: the connection is dropped.
+    return date && request->bodyBytes <= kDateBodyBytes ? MHD_YES : MHD_NO;
+  }
+  if (date) return SendFile(s, c, method, url, "", "getskindbdate.php", "text/plain");
   if (get && rest == "skins.xml")
     return SendFile(s, c, method, url, "", "skins.xml", "application/xml");
   for (const char* folder : {"scsmall", "skinzip"}) {
