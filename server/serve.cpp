@@ -6,6 +6,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -380,19 +381,23 @@ int Serve(const ServeOptions& o) {
   for (MHD_Response* r : {s.notFound, s.tooLarge})
     MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, "text/plain");
 
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
-  MHD_Daemon* daemon =
-      MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD, 0, nullptr, nullptr, &Answer, &s,  //
-                       MHD_OPTION_LISTEN_SOCKET, listenFd,                               //
-                       MHD_OPTION_THREAD_POOL_SIZE, threads,                             //
-                       MHD_OPTION_CONNECTION_LIMIT, ConnectionLimit(),                   //
-                       MHD_OPTION_PER_IP_CONNECTION_LIMIT, kMaxConnectionsPerAddress,    //
-                       MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,                      //
-                       MHD_OPTION_CONNECTION_MEMORY_LIMIT, kHeadBytes,                   //
-                       MHD_OPTION_NOTIFY_COMPLETED, &Completed, &s,                      //
-                       MHD_OPTION_NOTIFY_CONNECTION, &ConnectionEvent, &s,               //
-                       MHD_OPTION_SIGPIPE_HANDLED_BY_APP, 1,                             //
-                       MHD_OPTION_END);
+  // One event loop per core the process may run on (at least 2, at most 8).
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  const int usable = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 2;
+  const unsigned threads = static_cast<unsigned>(std::clamp(usable, 2, 8));
+  MHD_Daemon* daemon = MHD_start_daemon(
+      MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TURBO, 0, nullptr, nullptr, &Answer, &s,  //
+      MHD_OPTION_LISTEN_SOCKET, listenFd,                                               //
+      MHD_OPTION_THREAD_POOL_SIZE, threads,                                             //
+      MHD_OPTION_CONNECTION_LIMIT, ConnectionLimit(),                                   //
+      MHD_OPTION_PER_IP_CONNECTION_LIMIT, kMaxConnectionsPerAddress,                    //
+      MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,                                      //
+      MHD_OPTION_CONNECTION_MEMORY_LIMIT, kHeadBytes,                                   //
+      MHD_OPTION_NOTIFY_COMPLETED, &Completed, &s,                                      //
+      MHD_OPTION_NOTIFY_CONNECTION, &ConnectionEvent, &s,                               //
+      MHD_OPTION_SIGPIPE_HANDLED_BY_APP, 1,                                             //
+      MHD_OPTION_END);
   if (!daemon) {
     std::fprintf(stderr, "tavrel-skindb serve: cannot start the HTTP server\n");
     close(listenFd);
