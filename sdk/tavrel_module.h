@@ -16,16 +16,35 @@
  *   macOS). Libraries are opened by their full path, never through a search
  *   path.
  *
- * VERSION CHECK
+ * VERSIONS
+ *   The interface has a major and a minor version. A host of a minor offers
+ *   everything of the minors before it, so a module keeps working in every
+ *   newer host of its major; a new major breaks modules on purpose and is
+ *   rare. New host functions are only ever appended at the end of
+ *   TavrelHostApi (each with the minor that brought it); the slots before
+ *   never move or change size.
+ *
  *   Every module exports TavrelModuleApiVersion() returning
- *   TAVREL_MODULE_API_VERSION. Tavrel calls it before anything else; a library
- *   without it, or with another version, counts as a library that cannot be
- *   loaded (empty texts in the menu; "The Skin Module could not be loaded!"
- *   when the user chooses it).
+ *   TAVREL_MODULE_API_VERSION (the major). A module may also export
+ *   TavrelModuleApiMinor() returning the oldest minor it works with (a
+ *   library without it needs minor 0). Tavrel asks both before anything
+ *   else and refuses a library without the major function, for another
+ *   major, or needing a newer minor than the host's: such a library counts
+ *   as one that cannot be loaded (its file name in the menu; "The Skin
+ *   Module could not be loaded!" and the reason when the user chooses it).
+ *
+ *   A module that can also make do with an older host returns that older
+ *   minor and asks the host's minor at run time with TavrelHostMinor(api)
+ *   before it calls a newer function. Hosts of minor 0 do not check
+ *   TavrelModuleApiMinor; TavrelHostMinor answers 0 for them.
+ *
+ *   Minors: 0 the 29 host functions below; 1 TavrelModuleApiMinor and
+ *   TAVREL_INFO_INTERFACE.
  *
  * THE ENTRY POINTS (all optional except TavrelModuleApiVersion; Tavrel never
  * calls one that the library does not export). Results are ignored except
- * those of DrawTopScreen and DrawBottomScreen.
+ * those of TavrelModuleApiVersion, TavrelModuleApiMinor, DrawTopScreen and
+ * DrawBottomScreen.
  *
  *   SkinModuleInfo(api)    main thread, once during discovery. Fill
  *                          moduleName, moduleVersion and moduleAuthor; Tavrel
@@ -61,8 +80,11 @@
  *                          other entry points: protect shared data yourself.
  *   EventHandler(event, gadget, menuItem, window)
  *                          main thread, after the host handled each window
- *                          event (13100 gadget, 13101 menu, 16 close box,
- *                          3 moved, 5 resized, 512 pointer moved, ...).
+ *                          event (TAVREL_EVENT_...: 13100 gadget, 13101 menu,
+ *                          16 close box, 3 moved, 5 resized; over the main
+ *                          window also 512 pointer moved and 513/514, 516/517
+ *                          primary/secondary button down/up, with gadget
+ *                          and menuItem 0; and any other event).
  *   UnloadModule()         main thread, before the library is closed (another
  *                          module chosen, back to the built-in simulation) and
  *                          at program exit.
@@ -98,7 +120,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* The interface's major version (see VERSIONS). */
 #define TAVREL_MODULE_API_VERSION 1
+/* The minor version of this header: what a host of this minor offers. */
+#define TAVREL_MODULE_API_MINOR 1
 
 /* The most characters Tavrel reads from one module text. */
 #define TAVREL_MAX_TEXT 1024
@@ -167,15 +192,31 @@ struct TavrelMenuList {
 #define TAVREL_INFO_HOST_VERSION 1  /* "1.7" */
 #define TAVREL_INFO_ACTIVE_MODULE 2 /* the active module's number, in decimal */
 #define TAVREL_INFO_CURRENT_VIEW 3  /* the current view 1..6, in decimal */
+#define TAVREL_INFO_INTERFACE                            \
+  4 /* "major.minor" of the host's interface, e.g. "1.1" \
+       (minor 1; older hosts: empty) */
+
+/* Event numbers EventHandler receives. */
+#define TAVREL_EVENT_MOVED 3           /* a window was moved */
+#define TAVREL_EVENT_RESIZED 5         /* a window was resized */
+#define TAVREL_EVENT_CLOSE 16          /* a window's close box was used */
+#define TAVREL_EVENT_POINTER_MOVED 512 /* the pointer moved over the main window */
+#define TAVREL_EVENT_PRIMARY_DOWN 513  /* a button went down or up over the main window */
+#define TAVREL_EVENT_PRIMARY_UP 514
+#define TAVREL_EVENT_SECONDARY_DOWN 516
+#define TAVREL_EVENT_SECONDARY_UP 517
+#define TAVREL_EVENT_GADGET 13100 /* a gadget was used: `gadget` is its number */
+#define TAVREL_EVENT_MENU 13101   /* a menu item was chosen: `menuItem` is its number */
 
 /* Results of MouseButtons. */
 #define TAVREL_BUTTON_PRIMARY 1
 #define TAVREL_BUTTON_SECONDARY 2
 
-/* The table the module and the host share: 41 pointer-sized slots, in this
+/* The table the module and the host share: pointer-sized slots, in this
  * order. The module fills the first eleven, the host the rest before it calls
  * SkinModuleInfo or InitSkinModule. The two flags are 32-bit values (0 = no)
- * held in pointer-sized slots. */
+ * held in pointer-sized slots. The host owns the table; a newer host's table
+ * may hold more slots after the last one declared here (see VERSIONS). */
 typedef struct TavrelHostApi {
   /* Filled by the module. */
   const TavrelChar* viewCaptions[6]; /* Main Menu .. Act. Cheats buttons; empty =
@@ -267,10 +308,38 @@ typedef struct TavrelHostApi {
   int32_t(TAVREL_CALL* IsModuleWindow)(int32_t window);
   /* The two fields of the main window's status bar. */
   int32_t(TAVREL_CALL* SetStatusTexts)(const TavrelChar* first, const TavrelChar* second);
+
+  /* Slots of later minors are appended here. */
 } TavrelHostApi;
 
-/* The layout is part of the interface: 41 slots of pointer size. */
-typedef char TavrelHostApiLayoutCheck[sizeof(TavrelHostApi) == 41 * sizeof(void*) ? 1 : -1];
+/* The slots of this header's table. */
+#define TAVREL_HOST_API_SLOTS 41
+
+/* The layout is part of the interface: the 41 slots of minor 0 in their
+ * places, and pointer-sized slots only. */
+typedef char
+    TavrelHostApiLayoutCheck[offsetof(TavrelHostApi, SetStatusTexts) == 40 * sizeof(void*) &&
+                                     sizeof(TavrelHostApi) == TAVREL_HOST_API_SLOTS * sizeof(void*)
+                                 ? 1
+                                 : -1];
+
+/* The host's minor version: the number after the dot of
+ * GetHostInfo(TAVREL_INFO_INTERFACE), 0 for a host that does not answer it. */
+static inline int32_t TavrelHostMinor(const TavrelHostApi* api) {
+  TavrelChar text[16];
+  TavrelTextBuffer buffer;
+  int32_t i = 0, minor = 0;
+  if (!api || !api->GetHostInfo) return 0;
+  buffer.chars = text;
+  buffer.capacity = 16;
+  text[0] = 0;
+  api->GetHostInfo(TAVREL_INFO_INTERFACE, &buffer);
+  while (text[i] && text[i] != '.') ++i;
+  if (text[i] != '.') return 0;
+  for (++i; text[i] >= '0' && text[i] <= '9' && minor < 100000; ++i)
+    minor = minor * 10 + (text[i] - '0');
+  return minor;
+}
 
 /* Copies a UTF-8 text into a UTF-16 buffer of `capacity` characters (the
  * terminating zero included), cutting it where it does not fit; invalid
@@ -316,6 +385,8 @@ static inline int32_t TavrelTextFromUtf8(TavrelChar* out, int32_t capacity, cons
 /* The entry points, as a module defines them. The names are looked up by
  * exact, case-sensitive export name. */
 TAVREL_MODULE_EXPORT int32_t TAVREL_CALL TavrelModuleApiVersion(void);
+/* Optional: the oldest minor the module works with (see VERSIONS). */
+TAVREL_MODULE_EXPORT int32_t TAVREL_CALL TavrelModuleApiMinor(void);
 TAVREL_MODULE_EXPORT int32_t TAVREL_CALL SkinModuleInfo(TavrelHostApi* api);
 TAVREL_MODULE_EXPORT int32_t TAVREL_CALL InitSkinModule(TavrelHostApi* api);
 TAVREL_MODULE_EXPORT int32_t TAVREL_CALL BuildToolsMenu(TavrelMenuList* list);

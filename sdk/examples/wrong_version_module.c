@@ -1,8 +1,8 @@
 /*
- * pi_wrong_version - built against a newer interface than the host's.
- * Tavrel refuses it: the menu lists it with empty texts and choosing it
- * shows "The Skin Module could not be loaded!". None of its other entry
- * points is ever called.
+ * pi_wrong_version - built for a newer major interface than the host's.
+ * Tavrel refuses it: the menu lists it by its file name and choosing it
+ * shows "The Skin Module could not be loaded!" with the reason ("built for
+ * module interface 2"). None of its other entry points is ever called.
  */
 #include "tavrel_module.h"
 

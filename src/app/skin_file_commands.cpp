@@ -1,6 +1,7 @@
 #include "app/skin_file_commands.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -168,17 +169,34 @@ void SaveSkinAs() {
 
   int failed = xml.empty() ? 6 : 0;
   std::string reasons;
+  // All or nothing: every source is read and every target prepared (its new
+  // content written to a temporary file beside it) before the first target
+  // is replaced, so a file that cannot be read or written leaves the target
+  // folder as it was instead of holding half a skin. Reading everything
+  // first also keeps the files intact when the skin's own folder is chosen.
+  std::vector<std::unique_ptr<os::PreparedWrite>> writes;
   for (const std::string& src : sources) {
-    // Read first, then replace atomically: copying a file onto itself (the
-    // skin's own folder chosen as the target) keeps it intact.
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!os::ReadWholeFile(src, bytes, os::kMaxImageFileBytes, &error) ||
-        !os::WriteFileAtomic(folder + os::FileNameOf(src), bytes, &error)) {
+    std::unique_ptr<os::PreparedWrite> write;
+    if (os::ReadWholeFile(src, bytes, os::kMaxImageFileBytes, &error))
+      write = os::PreparedWrite::Prepare(folder + os::FileNameOf(src), bytes, &error);
+    if (write) {
+      writes.push_back(std::move(write));
+    } else {
       ++failed;
       AddReason(reasons, error);
     }
   }
+  if (failed == 0) {
+    for (const auto& write : writes) {
+      std::string error;
+      if (!write->Commit(&error)) ++failed, AddReason(reasons, error);
+    }
+  } else if (!sources.empty()) {
+    AddReason(reasons, "Nothing was written to \"" + folder + "\".");
+  }
+  writes.clear();  // the temporary files of writes not committed go
   if (failed > 0)
     ShowError(NotSavedMessage(reasons));
   else

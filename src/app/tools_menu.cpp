@@ -11,7 +11,6 @@
 #include "app/zoom.h"
 #include "modules/module_hooks.h"
 #include "platform/ui.h"
-#include "skin/skin_loading.h"
 #include "skindb/browser_window.h"
 #include "skindb/zip_archive.h"
 #include "state/app_state.h"
@@ -41,9 +40,13 @@ void SkinModuleSubmenu(std::vector<MenuItem>& m) {
   Item(m, ids::kMenuBuiltInSimulation, "Vantiro");
   const auto& found = modules::TheModuleHooks().modules;
   if (!found.empty()) Separator(m);
+  // A library that reported no name (or could not be loaded) shows its file
+  // name rather than a blank row.
   for (const modules::ModuleListEntry& e : found)
-    m.push_back(
-        {MenuItemKind::Item, ids::kMenuBuiltInSimulation + e.number, e.name + " " + e.version});
+    m.push_back({MenuItemKind::Item, ids::kMenuBuiltInSimulation + e.number,
+                 !e.name.empty()     ? e.name + " " + e.version
+                 : e.version.empty() ? e.fileName
+                                     : e.fileName + " " + e.version});
   Close(m);
 }
 
@@ -223,6 +226,7 @@ void RebuildToolsMenu(int mode) {
   SkinModuleSubmenu(m);
   ui::BuildMenu(ids::kToolsMenu, m);
   if (mode != 0) return;
+  ui::SetMenuChecked(ids::kMenuBuiltInSimulation, true);  // the active simulation
   // The screenshot option shows its check mark on every rebuild, whatever
   // its value; the colour option never does.
   ui::SetMenuChecked(ids::kMenuScreenshotMode, true);
@@ -232,13 +236,19 @@ void RebuildToolsMenu(int mode) {
 }
 
 void ReturnToBuiltInSimulation() {
-  state::PauseRendering();
   auto& app = state::App();
-  const bool wasActive = app.ActiveModule.exchange(0) != 0;
+  // Already the built-in simulation: nothing to switch back from, and the
+  // loaded skin stays as it is.
+  if (app.ActiveModule.load() == 0) return;
+  state::PauseRendering();
+  app.ActiveModule = 0;
   modules::ModuleHooks& hooks = modules::TheModuleHooks();
-  if (wasActive && hooks.unload) hooks.unload();
+  if (hooks.unload) hooks.unload();
   RebuildToolsMenu(0);
-  skin::LoadStartupSkin();
+  // The skin loaded before the module came back (read again, as "Reload"
+  // does), not the start-up skin: SkinXmlPath still names it, and "Save Skin
+  // As" copies what it names. Reading it writes both status fields.
+  ReloadCurrentSkin();
   RestoreViewButtons();
   state::ResumeRendering();
   ui::SetWindowTitle(ids::kMainWindow, kMainWindowTitle);

@@ -25,8 +25,9 @@ ToolCommands& TheToolCommands();
 // Fills every slot with its provider from the menu's table.
 void InstallToolCommands();
 
-// Switches back to the built-in simulation: unloads an active module,
-// rebuilds the menu and loads the start-up skin.
+// Switches back to the built-in simulation: unloads the active module,
+// rebuilds the menu and reloads the skin that was loaded before it. Does
+// nothing while no module is active.
 void ReturnToBuiltInSimulation();
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "modules/host_images.h"
+#include "modules/module_library.h"
 #include "modules/module_text.h"
 #include "modules/shell_services.h"
 #include "skin/colour_text.h"
@@ -188,6 +189,7 @@ int32_t TAVREL_CALL GetHostInfo(int32_t kind, TavrelTextBuffer* text) {
     case TAVREL_INFO_CURRENT_VIEW:
       info = ToModuleText(std::to_string(state::App().CurrentView.load()));
       break;
+    case TAVREL_INFO_INTERFACE: info = ToModuleText(InterfaceVersionText()); break;
     default: break;
   }
   if (text && text->chars && text->capacity >= 1) {

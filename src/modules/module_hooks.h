@@ -15,6 +15,7 @@ struct ModuleListEntry {
   int number = 0;
   std::string name;
   std::string version;
+  std::string fileName;  // bare file name of the library
 };
 
 struct ModuleHooks {

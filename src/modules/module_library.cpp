@@ -2,6 +2,16 @@
 
 namespace modules {
 
+namespace {
+
+std::string Offered() { return "this Tavrel offers " + InterfaceVersionText(); }
+
+}  // namespace
+
+std::string InterfaceVersionText() {
+  return std::to_string(TAVREL_MODULE_API_VERSION) + "." + std::to_string(TAVREL_MODULE_API_MINOR);
+}
+
 std::unique_ptr<ModuleLibrary> ModuleLibrary::Open(const std::string& absolutePath,
                                                    std::string* error) {
   auto library = os::DynamicLibrary::Open(absolutePath, error);
@@ -13,7 +23,15 @@ std::unique_ptr<ModuleLibrary> ModuleLibrary::Open(const std::string& absolutePa
     return nullptr;
   }
   if (const int32_t v = version(); v != TAVREL_MODULE_API_VERSION) {
-    if (error) *error = "built for module interface " + std::to_string(v);
+    if (error) *error = "built for module interface " + std::to_string(v) + "; " + Offered();
+    return nullptr;
+  }
+  TavrelApiVersionFn minor = nullptr;
+  library->Resolve("TavrelModuleApiMinor", minor);
+  if (const int32_t needed = minor ? minor() : 0; needed > TAVREL_MODULE_API_MINOR) {
+    if (error)
+      *error = "needs module interface " + std::to_string(TAVREL_MODULE_API_VERSION) + "." +
+               std::to_string(needed) + "; " + Offered();
     return nullptr;
   }
   auto module = std::unique_ptr<ModuleLibrary>(new ModuleLibrary);

@@ -25,12 +25,17 @@ struct EntryPoints {
   TavrelCommandFn UnloadModule = nullptr;
 };
 
+// The host's interface version, "major.minor" ("1.1").
+std::string InterfaceVersionText();
+
 class ModuleLibrary {
  public:
   // Opens the library at `absolutePath`, checks its TavrelModuleApiVersion
-  // and resolves the entry points. Null when it cannot be loaded, does not
-  // export the version function or reports another version (the library is
-  // closed again before anything else in it is called).
+  // and TavrelModuleApiMinor and resolves the entry points. Null, with
+  // *error saying why, when it cannot be loaded, does not export the version
+  // function, reports another major version or needs a newer minor than the
+  // host's (the library is closed again before anything else in it is
+  // called).
   static std::unique_ptr<ModuleLibrary> Open(const std::string& absolutePath,
                                              std::string* error = nullptr);
 

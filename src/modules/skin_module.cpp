@@ -10,6 +10,7 @@
 #include "modules/module_text.h"
 #include "modules/shell_services.h"
 #include "platform/ui.h"
+#include "platform/ui_tools.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
 #include "state/render_pause.h"
@@ -114,7 +115,8 @@ void BuildModuleMenu(std::vector<MenuEntry>& entries) {
 void InstallHooks() {
   ModuleHooks& h = TheModuleHooks();
   h.modules.clear();
-  for (const ModuleEntry& e : TheModuleList()) h.modules.push_back({e.number, e.name, e.version});
+  for (const ModuleEntry& e : TheModuleList())
+    h.modules.push_back({e.number, e.name, e.version, e.fileName});
   h.buildToolsMenu = BuildModuleMenu;
   h.switchIntoView = [](int view) { Call(&EntryPoints::SwitchIntoView, view); };
   h.reload = [] { Call(&EntryPoints::Reload); };
@@ -122,10 +124,25 @@ void InstallHooks() {
   h.loadSkin = [] { Call(&EntryPoints::LoadSkin); };
   h.menuHandler = [](int item) { Call(&EntryPoints::MenuHandler, item); };
   h.eventHandler = [](int event, int item, int item2, int window) {
+    if (event == ui::kPointerButton) {
+      // The window layer reports a button as its number, negated for a
+      // release; a module gets one event number per button and direction.
+      const bool primary = item == ui::kPrimaryButton || item == -ui::kPrimaryButton;
+      event = item > 0 ? (primary ? TAVREL_EVENT_PRIMARY_DOWN : TAVREL_EVENT_SECONDARY_DOWN)
+                       : (primary ? TAVREL_EVENT_PRIMARY_UP : TAVREL_EVENT_SECONDARY_UP);
+      item = item2 = 0;
+    }
     Call(&EntryPoints::EventHandler, event, item, item2, window);
   };
   h.unload = UnloadAndClose;
   h.activate = ActivateModule;
+}
+
+// The line after the message of a refused library: its file name and why
+// (the loader's own text names the whole path, which is cut to the name).
+std::string RefusalLine(const ModuleEntry& entry, std::string why) {
+  if (why.starts_with(entry.path + ": ")) why.erase(0, entry.path.size() + 2);
+  return entry.fileName + ": " + (why.empty() ? "cannot be loaded" : why);
 }
 
 void SetViewButtonsFromCaptions(const TavrelHostApi& api) {
@@ -161,10 +178,11 @@ void ActivateModule(int number) {
   UnloadAndClose();
 
   SkinModule& m = Active();
-  m.library = ModuleLibrary::Open(entry->path);
+  std::string why;
+  m.library = ModuleLibrary::Open(entry->path, &why);
   if (!m.library) {
-    ui::MessageBox("Error", "The Skin Module could not be loaded!", ui::Icon::Error,
-                   ui::Buttons::Ok);
+    ui::MessageBox("Error", "The Skin Module could not be loaded!\r\n" + RefusalLine(*entry, why),
+                   ui::Icon::Error, ui::Buttons::Ok);
     TheShell().ReturnToBuiltInSimulation();
     state::ResumeRendering();
     return;
@@ -191,6 +209,10 @@ void ActivateModule(int number) {
   TheShell().RebuildToolsMenuForModule();
 
   state::App().ActiveModule = number;
+  ui::SetMenuChecked(ids::kMenuBuiltInSimulation + number, true);  // the active module
+  // Pointer moves and button presses over the main window become events,
+  // which reach the module's EventHandler.
+  ui::WatchPointer(ids::kMainWindow);
   SetViewButtonsFromCaptions(m.api);
   ui::SetWindowTitle(ids::kMainWindow, "Tavrel - " + hooks.activeName);
   m.screens = std::make_unique<Screens>(e, ++m.activations);

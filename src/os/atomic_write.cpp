@@ -1,5 +1,5 @@
-// WriteFileAtomic: replacing a file without losing it, its mode, its owner
-// or its links.
+// WriteFileAtomic and PreparedWrite: replacing a file without losing it, its
+// mode, its owner or its links.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,6 +29,12 @@ std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 bool Fail(std::string* error, std::string text) {
   if (error) *error = std::move(text);
   return false;
+}
+
+// Fail for the functions that hand out a prepared write.
+std::nullptr_t Refused(std::string* error, std::string text) {
+  Fail(error, std::move(text));
+  return nullptr;
 }
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
@@ -138,29 +144,39 @@ bool RewriteInPlace(const std::string& target, std::span<const std::uint8_t> dat
 
 }  // namespace
 
-bool WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> data,
-                     std::string* error) {
+std::unique_ptr<PreparedWrite> PreparedWrite::Prepare(const std::string& path,
+                                                      std::span<const std::uint8_t> data,
+                                                      std::string* error) {
   std::string target;
-  if (!ResolveLinks(path, target, error)) return false;
+  if (!ResolveLinks(path, target, error)) return nullptr;
 
   std::string folder = FolderOf(target);
   if (folder.empty()) folder = "./";
   struct stat old;
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists) {
-    if (!S_ISREG(old.st_mode)) return Fail(error, Quoted(path) + " is not a regular file.");
+    if (!S_ISREG(old.st_mode)) return Refused(error, Quoted(path) + " is not a regular file.");
     // Root passes access() for any file, so the mode's write bits are
     // checked as well: a file the user made read-only stays as it is.
     if ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
-      return Fail(error, Quoted(path) + " is read-only.");
+      return Refused(error, Quoted(path) + " is read-only.");
   } else if (errno == ENOTDIR) {
-    return Fail(error, FolderError(folder, ENOTDIR));
+    return Refused(error, FolderError(folder, ENOTDIR));
   } else if (errno != ENOENT) {
-    return Fail(error, Quoted(path) + " cannot be written: " + std::strerror(errno) + ".");
+    return Refused(error, Quoted(path) + " cannot be written: " + std::strerror(errno) + ".");
   }
 
+  auto write = std::unique_ptr<PreparedWrite>(new PreparedWrite);
+  write->path_ = path;
+  write->target_ = target;
+  write->folder_ = folder;
   RemoveStaleTemps(folder);
-  if (exists && old.st_nlink > 1) return RewriteInPlace(target, data, error);
+  if (exists && old.st_nlink > 1) {
+    // Rewritten in place when committed.
+    write->inPlace_.assign(data.begin(), data.end());
+    write->rewriteInPlace_ = true;
+    return write;
+  }
 
   // The temporary name lives in the target's folder so that the rename stays
   // on one file system and replaces the target in one step; it is short, so
@@ -177,9 +193,9 @@ bool WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> data
     // file gets the usual 0666 less the umask.
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
                 exists ? 0600 : 0666);
-    if (fd < 0 && errno != EEXIST) return Fail(error, FolderError(folder, errno));
+    if (fd < 0 && errno != EEXIST) return Refused(error, FolderError(folder, errno));
   }
-  if (fd < 0) return Fail(error, FolderError(folder, EEXIST));
+  if (fd < 0) return Refused(error, FolderError(folder, EEXIST));
 
   bool ok = WriteAll(fd, data.data(), data.size());
   if (ok && exists) {
@@ -189,18 +205,39 @@ bool WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> data
     ok = ::fchmod(fd, old.st_mode & 07777) == 0;
   }
   ok = ok && ::fsync(fd) == 0;
-  int e = errno;
+  const int e = errno;
   ok = (::close(fd) == 0) && ok;
-  if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    e = errno;
-  }
   if (!ok) {
     ::unlink(temp.c_str());
-    return Fail(error, Quoted(path) + " could not be written: " + std::strerror(e) + ".");
+    return Refused(error, Quoted(path) + " could not be written: " + std::strerror(e) + ".");
   }
-  SyncFolder(folder);
+  write->temp_ = temp;
+  return write;
+}
+
+bool PreparedWrite::Commit(std::string* error) {
+  if (committed_) return true;
+  if (rewriteInPlace_) {
+    committed_ = RewriteInPlace(target_, inPlace_, error);
+    return committed_;
+  }
+  if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
+    const int e = errno;
+    return Fail(error, Quoted(path_) + " could not be written: " + std::strerror(e) + ".");
+  }
+  committed_ = true;
+  SyncFolder(folder_);
   return true;
+}
+
+PreparedWrite::~PreparedWrite() {
+  if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
+}
+
+bool WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> data,
+                     std::string* error) {
+  const std::unique_ptr<PreparedWrite> write = PreparedWrite::Prepare(path, data, error);
+  return write && write->Commit(error);
 }
 
 }  // namespace os

@@ -7,6 +7,7 @@
 // half-written file under the real name (see WriteFileAtomic for the rules).
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +41,32 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out,
 bool WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> data,
                      std::string* error = nullptr);
 bool WriteFileAtomic(const std::string& path, std::string_view text, std::string* error = nullptr);
+
+// WriteFileAtomic in two steps, for several files that are to be written
+// all or not at all: Prepare refuses what WriteFileAtomic refuses and
+// writes, flushes and gives the target's mode to the temporary file; Commit
+// renames it over the target (a file with other hard links is only then
+// rewritten in place). A write that is never committed removes its
+// temporary file, leaving the target as it was.
+class PreparedWrite {
+ public:
+  // Null, with *error (when given) saying why, when the file cannot be
+  // written.
+  static std::unique_ptr<PreparedWrite> Prepare(const std::string& path,
+                                                std::span<const std::uint8_t> data,
+                                                std::string* error = nullptr);
+  bool Commit(std::string* error = nullptr);
+  ~PreparedWrite();
+  PreparedWrite(const PreparedWrite&) = delete;
+  PreparedWrite& operator=(const PreparedWrite&) = delete;
+
+ private:
+  PreparedWrite() = default;
+  std::string path_, target_, folder_, temp_;
+  std::vector<std::uint8_t> inPlace_;  // the data, for a file rewritten in place
+  bool rewriteInPlace_ = false;
+  bool committed_ = false;
+};
 
 // True for a regular file (after following links) that can be opened for
 // reading.

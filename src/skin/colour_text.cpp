@@ -4,6 +4,7 @@
 
 #include "state/hex.h"
 #include "state/selection_alpha.h"
+#include "text/utf8.h"
 
 namespace skin {
 
@@ -19,10 +20,13 @@ std::string ColourToHex(Colour colour) {
 }
 
 Colour ColourFromHex(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  // Counted in characters, not bytes: "°°0000" reads "°°" as its red piece.
+  const std::u32string characters = text::CodePointsOf(text);
+  std::u32string_view t = characters;
+  while (!t.empty() && t.front() == U' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == U' ') t.remove_suffix(1);
   auto piece = [&](std::size_t start) {
-    return start < text.size() ? state::HexToInt(text.substr(start, 2)) : 0;
+    return start < t.size() ? state::HexToInt(t.substr(start, 2)) : 0;
   };
   std::uint32_t r = static_cast<std::uint32_t>(piece(0));
   std::uint32_t g = static_cast<std::uint32_t>(piece(2));

@@ -10,6 +10,7 @@
 #include "os/file_io.h"
 #include "platform/ui.h"
 #include "skindb/browser_ids.h"
+#include "skindb/browser_messages.h"
 #include "skindb/browser_state.h"
 #include "skindb/cache_folder.h"
 #include "skindb/catalogue.h"
@@ -56,18 +57,6 @@ DateAnswer SplitDateAnswer(const std::string& answer) {
 void RemoveFile(const std::string& path) {
   std::error_code ec;
   std::filesystem::remove(path, ec);
-}
-
-void ShowStatus(const WindowLink& link, std::string text) {
-  PostToWindow(link,
-               [text = std::move(text)] { ui::SetStatusText(ids::kSkinDbStatusBar, 0, text); });
-}
-
-void ShowError(const WindowLink& link, const char* message) {
-  PostToWindow(link, [message] {
-    ui::SetStatusText(ids::kSkinDbStatusBar, 0, "");
-    ui::MessageBox("Error", message, ui::Icon::Error, ui::Buttons::Ok);
-  });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "skin/skin_loading.h"
 #include "skin/skin_xml.h"
 #include "skindb/browser_ids.h"
+#include "skindb/browser_messages.h"
 #include "skindb/browser_state.h"
 #include "skindb/cache_folder.h"
 #include "skindb/download.h"
@@ -37,18 +38,6 @@ struct ProgressHandOff {
   std::atomic<std::int64_t> done{0}, total{0};
   std::atomic<bool> waiting{false};
 };
-
-void ShowStatus(const WindowLink& link, std::string text) {
-  PostToWindow(link,
-               [text = std::move(text)] { ui::SetStatusText(ids::kSkinDbStatusBar, 0, text); });
-}
-
-void ShowError(const WindowLink& link, const char* message) {
-  PostToWindow(link, [message] {
-    ui::SetStatusText(ids::kSkinDbStatusBar, 0, "");
-    ui::MessageBox("Error", message, ui::Icon::Error, ui::Buttons::Ok);
-  });
-}
 
 // On the main thread, once the skin has arrived.
 void LoadInstalledSkin(const std::string& xml) {

@@ -50,6 +50,17 @@ Utf8Char DecodeUtf8(std::string_view text, std::size_t pos) {
   return {cp, length, true};
 }
 
+std::u32string CodePointsOf(std::string_view utf8) {
+  std::u32string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const Utf8Char read = DecodeUtf8(utf8, i);
+    out += read.codePoint;
+    i += read.length;
+  }
+  return out;
+}
+
 std::optional<std::uint8_t> ToWindows1252(char32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<std::uint8_t>(cp);
   for (std::size_t i = 0; i < kWindows1252High.size(); ++i)

@@ -31,6 +31,10 @@ struct Utf8Char {
 // replacement stands for it.
 Utf8Char DecodeUtf8(std::string_view text, std::size_t pos);
 
+// The characters (code points) of a UTF-8 text, read with DecodeUtf8: what
+// is not well-formed UTF-8 becomes U+FFFD.
+std::u32string CodePointsOf(std::string_view utf8);
+
 // Code points of the Windows-1252 bytes 0x80..0x9F. The five bytes the code
 // page leaves undefined map to the C1 control of the same value, as Windows
 // does; every other byte is its Latin-1 code point.

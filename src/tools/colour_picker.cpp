@@ -12,6 +12,7 @@
 #include "skin/colour_text.h"
 #include "state/hex.h"
 #include "state/object_ids.h"
+#include "text/utf8.h"
 #include "tools/screen_pipette.h"
 
 namespace tools {
@@ -88,7 +89,9 @@ int DecimalChannel(const std::string& text) {
 // A hexadecimal channel: HexToInt of the first two characters, at most 255
 // (characters outside 0-9 and A-F can give more).
 int HexChannel(const std::string& text) {
-  return std::clamp(static_cast<int>(state::HexToInt(text.substr(0, 2))), 0, 255);
+  const std::u32string characters = text::CodePointsOf(text);
+  const std::u32string_view firstTwo = std::u32string_view(characters).substr(0, 2);
+  return std::clamp(static_cast<int>(state::HexToInt(firstTwo)), 0, 255);
 }
 
 skin::Colour FromFields(const int (&fields)[3], int (*channel)(const std::string&)) {

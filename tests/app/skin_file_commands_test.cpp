@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 
 #include "app/shell_fixture.h"
 #include "image/image.h"
 #include "os/embedded_assets.h"
 #include "skin/skin_xml.h"
+#include "support/skin_fixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -132,7 +135,7 @@ TEST_F(SkinFiles, SaveSkinAsCopiesTheSixFiles) {
       "Some of the Files to save exists already.\r\nReally Save Skin there (overwrite files)?");
   EXPECT_EQ(test::ReadText(dst.File("top.bmp")), "data of top.bmp");
 
-  // A missing source is summed up in one message; the others are copied.
+  // A missing source is summed up in one message, and nothing is copied.
   fs::remove(src.File("menu.bmp"));
   ui_->ClearShown();
   ui_->ScriptRequesters({dst.Folder()});
@@ -143,8 +146,11 @@ TEST_F(SkinFiles, SaveSkinAsCopiesTheSixFiles) {
   EXPECT_EQ(ui_->Shown()[1].title, "Error");
   EXPECT_EQ(ui_->Shown()[1].text, "Some of your files could not be saved.\r\n\r\n\"" +
                                       src.File("menu.bmp") +
-                                      "\" cannot be read: No such file or directory.");
-  EXPECT_EQ(test::ReadText(dst.File("top.bmp")), "changed");
+                                      "\" cannot be read: No such file or directory.\r\n"
+                                      "Nothing was written to \"" +
+                                      dst.Folder() + "\".");
+  EXPECT_EQ(test::ReadText(dst.File("top.bmp")), "data of top.bmp");
+  test::WriteText(src.File("menu.bmp"), "data of menu.bmp");
 
   // Saving into the skin's own folder leaves every file intact.
   ui_->ScriptRequesters({src.Folder()});
@@ -152,6 +158,78 @@ TEST_F(SkinFiles, SaveSkinAsCopiesTheSixFiles) {
   app::SaveSkinAs();
   EXPECT_EQ(test::ReadText(src.File("top.bmp")), "changed");
   EXPECT_EQ(test::ReadText(src.File("gfx/bottom.bmp")), "data of gfx/bottom.bmp");
+}
+
+// What a folder holds, file by file (sub-folders by name only).
+std::map<std::string, std::string> Contents(const test::TempFolder& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder.Path()))
+    files[entry.path().filename().string()] =
+        entry.is_regular_file() ? test::ReadText(entry.path().string()) : "(folder)";
+  return files;
+}
+
+TEST_F(SkinFiles, SaveSkinAsWritesAllFilesOrNone) {
+  test::TempFolder src;
+  const skin::SkinXmlValues v = test::SampleSkinValues("Whole");
+  ASSERT_TRUE(skin::WriteSkinXml(src.File("skin.xml"), v));
+  for (const char* f : {"top.bmp", "bottom.bmp", "menu.bmp", "scrollbar.bmp", "cheat.bmp"})
+    test::WriteText(src.File(f), std::string("data of ") + f);
+  state::App().SkinXmlPath = src.File("skin.xml");
+  ASSERT_TRUE(skin::ReadSkinXml(src.File("skin.xml")));
+
+  struct Case {
+    const char* what;
+    std::function<void(const test::TempFolder&dst)> spoil, mend;
+    std::string reason;  // a part of the message
+  } cases[] = {
+      {"a bitmap that is a folder",
+       [&](const test::TempFolder&) {
+         fs::remove(src.File("scrollbar.bmp"));
+         fs::create_directory(src.File("scrollbar.bmp"));
+       },
+       [&](const test::TempFolder&) {
+         fs::remove(src.File("scrollbar.bmp"));
+         test::WriteText(src.File("scrollbar.bmp"), "data of scrollbar.bmp");
+       },
+       "scrollbar.bmp"},
+      {"a read-only target",
+       [](const test::TempFolder& dst) {
+         test::WriteText(dst.File("cheat.bmp"), "old cheat");
+         fs::permissions(dst.File("cheat.bmp"), fs::perms::owner_read | fs::perms::group_read);
+       },
+       [](const test::TempFolder&) {}, "is read-only"},
+      {"a target that is a folder",
+       [](const test::TempFolder& dst) { fs::create_directory(dst.File("bottom.bmp")); },
+       [](const test::TempFolder&) {}, "is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempFolder dst;
+    test::WriteText(dst.File("top.bmp"), "old top");  // the user's, before the save
+    c.spoil(dst);
+    const auto before = Contents(dst);
+    ui_->ClearShown();
+    ui_->ScriptRequesters({dst.Folder()});
+    ui_->ScriptAnswers({ui::AnswerYes});
+    app::SaveSkinAs();
+    ASSERT_EQ(ui_->Shown().size(), 2u);
+    const std::string message = ui_->Shown()[1].text;
+    EXPECT_TRUE(message.starts_with("Some of your files could not be saved.\r\n")) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    // Not one file written or replaced, and no temporary file left.
+    EXPECT_EQ(Contents(dst), before);
+    c.mend(dst);
+  }
+
+  // Mended, the same save writes all six.
+  test::TempFolder dst;
+  ui_->ClearShown();
+  ui_->ScriptRequesters({dst.Folder()});
+  app::SaveSkinAs();
+  EXPECT_TRUE(ui_->Shown().empty());
+  EXPECT_EQ(Contents(dst).size(), 6u);
+  EXPECT_EQ(test::ReadText(dst.File("skin.xml")), test::ReadText(src.File("skin.xml")));
 }
 
 TEST_F(SkinFiles, SaveSkinAsWithTheBuiltInSkinCopiesNothing) {

@@ -3,7 +3,11 @@
 #include <filesystem>
 
 #include "app/info_dialog.h"
+#include "app/skin_file_commands.h"
 #include "modules/module_fixture.h"
+#include "platform/ui_tools.h"
+#include "skin/skin.h"
+#include "support/skin_fixture.h"
 
 namespace {
 
@@ -29,11 +33,34 @@ TEST_F(Modules, TheSkinModuleSubmenu) {
   modules::ResetSkinModules();
   Discover({{Example("pi_pointer.so"), "pi_a_pointer.so"},
             {Example("pia_captions.so"), "pia_captions.so"},
+            {TestModule("pi_test_readme.so"), "pi_mine.so"},
             {Example("pi_wrong_version.so"), "pi_wrong.so"}});
-  // A library that cannot be loaded is listed with empty texts: a blank caption.
-  EXPECT_TRUE(ToolsMenuShape().ends_with(
-      ";];[Skin Module;Vantiro#100;-;Pointer Demo 1.0#101; #102;Captions Demo 2.1#103;];"))
+  // A library without a name (the SDK README's module) and one that cannot
+  // be loaded show their file names, not blank rows.
+  EXPECT_TRUE(
+      ToolsMenuShape().ends_with(";];[Skin Module;Vantiro#100;-;Pointer Demo 1.0#101;"
+                                 "pi_mine.so#102;pi_wrong.so#103;Captions Demo 2.1#104;];"))
       << ToolsMenuShape();
+  // The check mark is on the active simulation: Vantiro, then the module
+  // chosen, then Vantiro again.
+  auto Checked = [&] {
+    std::vector<int> items;
+    for (int item = 100; item <= 104; ++item)
+      if (ui_->MenuChecked(item)) items.push_back(item);
+    return items;
+  };
+  EXPECT_EQ(Checked(), std::vector<int>{100});
+  Menu(102);
+  EXPECT_EQ(state::App().ActiveModule.load(), 2);
+  EXPECT_EQ(Title(), "Tavrel - ");
+  EXPECT_EQ(Checked(), std::vector<int>{102});
+  Menu(101);
+  EXPECT_EQ(Checked(), std::vector<int>{101});
+  Menu(103);  // refused: back to the built-in simulation
+  EXPECT_EQ(Checked(), std::vector<int>{100});
+  Menu(101);
+  Menu(100);
+  EXPECT_EQ(Checked(), std::vector<int>{100});
 }
 
 TEST_F(Modules, ActivationTakesOverTheShell) {
@@ -165,6 +192,43 @@ TEST_F(Modules, EntryPointsInTheirOrder) {
   EXPECT_EQ(Unloaded(), "Unload(a=1,v=1);");
 }
 
+TEST_F(Modules, SwitchingBackKeepsTheLoadedSkin) {
+  Discover({{Example("pi_pointer.so"), "pi_pointer.so"}});
+  test::TempFolder mine;
+  test::WriteSampleSkin(mine.Folder(), test::SampleSkinValues("Mine"), 0x123456);
+  app::LoadChosenSkin(mine.File("skin.xml"));
+  ASSERT_EQ(skin::TheSkin().name, "Mine");
+
+  // With no module active "Vantiro" does nothing at all.
+  ui::SetStatusText(ids::kStatusBar, 0, "untouched");
+  Menu(100);
+  EXPECT_EQ(Status(0), "untouched");
+  EXPECT_EQ(skin::TheSkin().name, "Mine");
+
+  // After a module: the skin loaded before, read again, and its identity
+  // in the status bar (over what the module wrote there).
+  Menu(101);
+  Pointer()->SetPointer({40, 50, false, false});
+  Menu(1500);
+  ASSERT_EQ(Status(1), "40,50 v1");
+  Menu(100);
+  EXPECT_EQ(state::App().SkinXmlPath, mine.File("skin.xml"));
+  EXPECT_EQ(skin::TheSkin().name, "Mine");
+  EXPECT_EQ(skin::TheSkin().topBitmap, "top.bmp");
+  EXPECT_EQ(Status(0), "Mine 1");
+  EXPECT_EQ(Status(1), "Me");
+
+  // So "Save Skin As" copies the whole skin, as it is on disk.
+  test::TempFolder copy;
+  ui_->ClearShown();
+  ui_->ScriptRequesters({copy.Folder()});
+  app::SaveSkinAs();
+  EXPECT_TRUE(ui_->Shown().empty());
+  for (const char* f :
+       {"skin.xml", "top.bmp", "bottom.bmp", "menu.bmp", "scrollbar.bmp", "cheat.bmp"})
+    EXPECT_EQ(test::ReadText(copy.File(f)), test::ReadText(mine.File(f))) << f;
+}
+
 TEST_F(Modules, AutoActivationTakesTheFirstPia) {
   Discover({{Example("pi_pointer.so"), "pi_a.so"},
             {Example("pia_captions.so"), "pia_b.so"},
@@ -195,7 +259,15 @@ TEST_F(Modules, ALibraryThatCannotBeLoaded) {
     const auto shown = ui_->Shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "Error");
-    EXPECT_EQ(shown[0].text, "The Skin Module could not be loaded!");
+    // The message, then the library and why on a line of its own.
+    if (item == 102)
+      EXPECT_EQ(shown[0].text,
+                "The Skin Module could not be loaded!\r\n"
+                "pi_b.so: built for module interface 2; this Tavrel offers 1.1");
+    else
+      EXPECT_TRUE(shown[0].text.starts_with(
+          "The Skin Module could not be loaded!\r\npi_c.so: cannot open shared object file"))
+          << shown[0].text;
     EXPECT_EQ(shown[0].icon, ui::Icon::Error);
     EXPECT_EQ(state::App().ActiveModule.load(), 0);
     EXPECT_EQ(Title(), "Vantiro Tavrel");
@@ -205,6 +277,47 @@ TEST_F(Modules, ALibraryThatCannotBeLoaded) {
     EXPECT_NE(ToolsMenuShape().find("#" + std::to_string(item) + ";"), std::string::npos);
   }
   EXPECT_NE(Status(1), "Wrong Version");
+}
+
+TEST_F(Modules, MinorVersionsOfTheInterface) {
+  Discover({{TestModule("pi_test_old_minor.so"), "pi_a_old.so"},
+            {TestModule("pi_test_newer_minor.so"), "pi_b_newer.so"},
+            {Example("pi_minimal.so"), "pi_c_minimal.so"}});
+  EXPECT_TRUE(ToolsMenuShape().ends_with(
+      "[Skin Module;Vantiro#100;-;Needs Minor #101;pi_b_newer.so#102;Minimal #103;];"))
+      << ToolsMenuShape();
+  // A module for an older minor loads, and reads the host's minor.
+  Menu(101);
+  EXPECT_EQ(state::App().ActiveModule.load(), 1);
+  EXPECT_EQ(Status(1), "host minor 1");
+  // One that needs a newer host is refused, saying so.
+  ui_->ClearShown();
+  Menu(102);
+  ASSERT_EQ(ui_->Shown().size(), 1u);
+  EXPECT_EQ(ui_->Shown()[0].text,
+            "The Skin Module could not be loaded!\r\n"
+            "pi_b_newer.so: needs module interface 1.2; this Tavrel offers 1.1");
+  EXPECT_EQ(state::App().ActiveModule.load(), 0);
+  // A module that exports no minor at all (built before minors existed)
+  // needs minor 0 and loads.
+  Menu(103);
+  EXPECT_EQ(state::App().ActiveModule.load(), 3);
+}
+
+TEST_F(Modules, PointerEventsOverTheMainWindowReachTheModule) {
+  Discover({{TestModule("pi_test_recorder.so"), "pi_recorder.so"}});
+  EXPECT_FALSE(ui_->Window(ids::kMainWindow)->pointerWatched);
+  Menu(101);
+  // The main window reports pointer moves and buttons while a module runs.
+  EXPECT_TRUE(ui_->Window(ids::kMainWindow)->pointerWatched);
+  const std::string start = Status(1);
+  for (int button :
+       {ui::kPrimaryButton, -ui::kPrimaryButton, ui::kSecondaryButton, -ui::kSecondaryButton})
+    app::HandleEvent({ui::kPointerButton, button, ids::kMainWindow});
+  app::HandleEvent({ui::kPointerMoved, 0, ids::kMainWindow});
+  EXPECT_EQ(Status(1).substr(start.size()),
+            "Event 513 0 0 2000;Event 514 0 0 2000;Event 516 0 0 2000;Event 517 0 0 2000;"
+            "Event 512 0 0 2000;");
 }
 
 TEST_F(Modules, MissingEntryPointsAreNeverCalled) {

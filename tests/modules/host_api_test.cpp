@@ -67,6 +67,12 @@ TEST_F(HostApi, ColourTexts) {
   EXPECT_EQ(api.ColourFromHex(u"  00ff80 "), 0 + 255 * 256 + 128 * 65536);
   EXPECT_EQ(api.ColourFromHex(u"FF0080"), 255 + 128 * 65536);
   EXPECT_EQ(api.ColourFromHex(nullptr), 0);
+  // Characters, as the module wrote them: "°°" is one piece, and a
+  // character outside the BMP (a surrogate pair) counts once by its code.
+  EXPECT_EQ(api.ColourFromHex(u"\u00B0\u00B00000"), 9 + 8 * 256);
+  EXPECT_EQ(api.ColourFromHex(u"\u00A0FF00FF"), (105 * 16 + 15) + 0xF0 * 256 + 0x0F * 65536);
+  EXPECT_EQ(api.ColourFromHex(u"FF\U0001F6000FF"),
+            255 + ((0x1F600 - 55) * 16) * 256 + 0xFF * 65536);
 }
 
 TEST_F(HostApi, PointerAndButtons) {
@@ -137,7 +143,11 @@ TEST_F(HostApi, HostInfo) {
   EXPECT_EQ(std::u16string(chars), u"0");
   api.GetHostInfo(3, &buffer);
   EXPECT_EQ(std::u16string(chars), u"5");
-  EXPECT_EQ(api.GetHostInfo(4, &buffer), 0);
+  // The interface version, and what the SDK's helper reads from it.
+  EXPECT_EQ(api.GetHostInfo(TAVREL_INFO_INTERFACE, &buffer), 3);
+  EXPECT_EQ(std::u16string(chars), u"1.1");
+  EXPECT_EQ(TavrelHostMinor(&api), TAVREL_MODULE_API_MINOR);
+  EXPECT_EQ(api.GetHostInfo(5, &buffer), 0);
   EXPECT_EQ(std::u16string(chars), u"");
   // Cut to the capacity, always terminated; the full length is returned.
   TavrelChar two[2] = {u'x', u'x'};
@@ -149,6 +159,32 @@ TEST_F(HostApi, HostInfo) {
   EXPECT_EQ(api.GetHostInfo(1, &none), 3);
   EXPECT_EQ(untouched[0], u'x');
   EXPECT_EQ(api.GetHostInfo(1, nullptr), 3);
+}
+
+// The SDK's TavrelHostMinor against hosts that answer the interface
+// version in different ways, older hosts (no answer) included.
+const char16_t* interfaceAnswer = u"";
+int32_t TAVREL_CALL AnswerInterface(int32_t kind, TavrelTextBuffer* text) {
+  std::u16string answer = kind == TAVREL_INFO_INTERFACE ? interfaceAnswer : u"";
+  answer.resize(std::min<std::size_t>(answer.size(), static_cast<std::size_t>(text->capacity) - 1));
+  std::copy(answer.begin(), answer.end(), text->chars);
+  text->chars[answer.size()] = 0;
+  return static_cast<int32_t>(answer.size());
+}
+
+TEST(SdkHostMinor, ReadsTheMinorOfAnyHost) {
+  struct Case {
+    const char16_t* answer;
+    int32_t minor;
+  } cases[] = {{u"", 0}, {u"1.0", 0}, {u"1.1", 1}, {u"1.12", 12}, {u"2", 0}, {u"1.x", 0}};
+  TavrelHostApi table{};
+  EXPECT_EQ(TavrelHostMinor(&table), 0);  // no GetHostInfo at all
+  EXPECT_EQ(TavrelHostMinor(nullptr), 0);
+  table.GetHostInfo = AnswerInterface;
+  for (const Case& c : cases) {
+    interfaceAnswer = c.answer;
+    EXPECT_EQ(TavrelHostMinor(&table), c.minor);
+  }
 }
 
 TEST_F(HostApi, ImagesAtFourDepths) {

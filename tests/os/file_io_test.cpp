@@ -193,6 +193,46 @@ TEST_F(AtomicWrite, WritesThroughLinksAndKeepsHardLinks) {
   EXPECT_EQ(inodeOf(second), inode);
 }
 
+TEST_F(AtomicWrite, PreparedWritesChangeNothingUntilCommitted) {
+  const std::string kept = dir.File("kept"), linked = dir.File("linked"), other = dir.File("other");
+  test::WriteText(kept, "old");
+  ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
+  test::WriteText(linked, "old linked");
+  fs::create_hard_link(linked, other);
+  const std::string fresh = dir.File("fresh");
+  const std::vector<std::uint8_t> data = {'n', 'e', 'w'};
+  {
+    // Prepared, then given up: the targets are as they were and no
+    // temporary file is left.
+    auto a = os::PreparedWrite::Prepare(kept, data);
+    auto b = os::PreparedWrite::Prepare(fresh, data);
+    auto c = os::PreparedWrite::Prepare(linked, data);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(test::ReadText(kept), "old");
+    EXPECT_EQ(test::ReadText(linked), "old linked");
+  }
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"kept", "linked", "other"}));
+
+  // Committed: replaced, the mode kept, the hard link kept.
+  auto a = os::PreparedWrite::Prepare(kept, data);
+  auto b = os::PreparedWrite::Prepare(fresh, data);
+  auto c = os::PreparedWrite::Prepare(linked, data);
+  ASSERT_TRUE(a && b && c);
+  EXPECT_TRUE(a->Commit() && b->Commit() && c->Commit());
+  EXPECT_EQ(test::ReadText(kept), "new");
+  EXPECT_EQ(ModeOf(kept), 0640u);
+  EXPECT_EQ(test::ReadText(fresh), "new");
+  EXPECT_EQ(test::ReadText(other), "new");
+  a.reset(), b.reset(), c.reset();  // a committed write leaves its target alone
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"fresh", "kept", "linked", "other"}));
+
+  // Refused at once, as WriteFileAtomic refuses.
+  ASSERT_EQ(::chmod(kept.c_str(), 0444), 0);
+  std::string error;
+  EXPECT_FALSE(os::PreparedWrite::Prepare(kept, data, &error));
+  EXPECT_EQ(error, "\"" + kept + "\" is read-only.");
+}
+
 TEST_F(AtomicWrite, RefusesWhatItMustNotReplace) {
   fs::create_directory(dir.Path() / "locked");
   // Root may write anywhere it likes; a kernel file system refuses it too.

@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "app/tools_menu.h"
 #include "modules/module_hooks.h"
+#include "platform/ui_tools.h"
 #include "qt/qt_fixture.h"
 #include "skin/skin_loading.h"
 #include "state/app_state.h"
@@ -78,6 +79,29 @@ TEST_F(MainWindowQt, ToolsMenuShowsTheBuiltInFormWithItsMarks) {
   app::DispatchMenuCommand(ids::kMenuSimulate16Bit);
   EXPECT_TRUE(ui::MenuChecked(ids::kMenuSimulate16Bit));
   EXPECT_EQ(state::App().ColourMode, 2);
+}
+
+// What an active module relies on: once the main window is watched, moves
+// and buttons over its preview arrive as events of window 2000.
+TEST_F(MainWindowQt, WatchedMainWindowReportsThePointerOverThePreview) {
+  QWidget* main = widget(ids::kMainWindow);
+  ASSERT_NE(main, nullptr);
+  ui::WatchPointer(ids::kMainWindow);
+  QWidget* preview = main->childAt(QPoint(100, 100));  // inside the top screen
+  ASSERT_NE(preview, nullptr);
+  QTest::mouseMove(preview, QPoint(5, 5));
+  auto move = NextEvent(ui::kPointerMoved);
+  ASSERT_TRUE(move);
+  EXPECT_EQ(move->window, ids::kMainWindow);
+  QTest::mousePress(preview, Qt::LeftButton, {}, QPoint(5, 5));
+  auto press = NextEvent(ui::kPointerButton);
+  ASSERT_TRUE(press);
+  EXPECT_EQ(press->item, ui::kPrimaryButton);
+  EXPECT_EQ(press->window, ids::kMainWindow);
+  QTest::mouseRelease(preview, Qt::LeftButton, {}, QPoint(5, 5));
+  auto release = NextEvent(ui::kPointerButton);
+  ASSERT_TRUE(release);
+  EXPECT_EQ(release->item, -ui::kPrimaryButton);
 }
 
 TEST_F(MainWindowQt, InfoDialogShowsItsTexts) {

@@ -68,6 +68,17 @@ TEST(ColourText, FromHexWithoutValidation) {
       // "#" counts -13 in the first digit; the pieces spill by plain addition.
       {"#FF00F", (-13 * 16 + 15) + 0xF0 * 256 + 0x0F * 65536},
       {"GG0000", 16 * 16 + 16},
+      // Pieces are characters, not UTF-8 bytes: "°°" (U+00B0 twice) is red
+      // 121 * 16 + 121 = 2057, which spills into green: (9, 8, 0).
+      {"\u00B0\u00B00000", 9 + 8 * 256},
+      // A leading no-break space is no space (only character 32 is trimmed):
+      // it is the first digit of red, 105 * 16 + 15, and the pieces shift.
+      {"\u00A0FF00FF", (105 * 16 + 15) + 0xF0 * 256 + 0x0F * 65536},
+      {"  \u00A0FF00FF  ", (105 * 16 + 15) + 0xF0 * 256 + 0x0F * 65536},
+      // A three-byte character is one character: the blue piece is "FF".
+      {"\u6F22000FF", (0x6F22 - 55) * 16 + 0xFF * 65536},
+      // A four-byte character likewise; the seventh character is ignored.
+      {"00\U0001F6000FF\U0001F600", ((0x1F600 - 55) * 16) * 256 + 0xFF * 65536},
   };
   for (const auto& c : cases) EXPECT_EQ(ColourFromHex(c.text), c.colour) << '"' << c.text << '"';
 }

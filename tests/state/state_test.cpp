@@ -28,8 +28,18 @@ TEST(HexToInt, ConvertsWithoutValidating) {
       {"ABCDEF", 0xABCDEF},
       // Nine digits wrap modulo 2^32 instead of overflowing.
       {"100000000", 0},
+      // Characters, not bytes: U+00B0 counts 176 - 55, U+00A0 160 - 55, and
+      // U+6F22 (three bytes) and U+1F600 (four bytes) one digit each.
+      {"\u00B0", 121},
+      {"\u00B0\u00B0", 121 * 16 + 121},
+      {"\u00A01", 105 * 16 + 1},
+      {"\u6F22", 0x6F22 - 55},
+      {"\U0001F600", 0x1F600 - 55},
+      // A byte that starts no character counts as U+FFFD.
+      {"\xFF", 0xFFFD - 55},
   };
   for (const auto& c : cases) EXPECT_EQ(state::HexToInt(c.text), c.value) << '"' << c.text << '"';
+  EXPECT_EQ(state::HexToInt(U"\u00E9f"), (0xE9 - 55) * 16 + 15);
 }
 
 // Every level of the selection transparency, and the levels past both ends

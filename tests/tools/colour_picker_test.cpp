@@ -162,6 +162,21 @@ TEST_F(Picker, FieldRulesWhileTypingAndOnLeaving) {
   EXPECT_EQ(step, 7u);
 }
 
+TEST_F(Picker, HexFieldsCountCharacters) {
+  // "1°" is the characters 1 and U+00B0 (two UTF-8 bytes): 1 * 16 + 121.
+  PostTyping(kRedHex, "1\u00B0");
+  Post(kRedHex, ui::GadgetEvent::FocusLost);
+  Post(kOk);
+  std::size_t typed = 0;
+  const skin::Colour result = Run(Compose(0, 0, 0), [&](const ui::Event& e) {
+    if (e.kind == ui::GadgetEvent::Change && typed < texts.size()) {
+      ui_->SetGadgetText(texts[typed].first, texts[typed].second);
+      ++typed;
+    }
+  });
+  EXPECT_EQ(result, Compose(16 + 121, 0, 0));
+}
+
 TEST_F(Picker, GradientPressMarksTheFieldAndTheStripGivesColours) {
   // Dialog coordinates: the field's first pixel at (24, 44), the strip's at (174, 44).
   int step = 0;

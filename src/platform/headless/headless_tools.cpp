@@ -152,7 +152,10 @@ void HeadlessBackend::PlaceBeside(int id, int other) {
   by->second.client = placed.other;
 }
 
-void HeadlessBackend::WatchPointer(int) {}
+void HeadlessBackend::WatchPointer(int window) {
+  std::lock_guard lock(mutex_);
+  if (auto it = windows_.find(window); it != windows_.end()) it->second.pointerWatched = true;
+}
 
 WindowPointer HeadlessBackend::PointerIn(int object) {
   std::lock_guard lock(mutex_);

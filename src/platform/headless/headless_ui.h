@@ -38,6 +38,7 @@ struct HeadlessWindow {
   unsigned flags = 0;
   int parent = 0;
   std::uintptr_t container = 0;  // AddContainer's id, 0 = none
+  bool pointerWatched = false;   // WatchPointer was called for it
 };
 
 struct HeadlessListItem {

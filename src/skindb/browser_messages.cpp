@@ -1,0 +1,22 @@
+#include "skindb/browser_messages.h"
+
+#include <utility>
+
+#include "platform/ui.h"
+#include "skindb/browser_ids.h"
+
+namespace skindb {
+
+void ShowStatus(const WindowLink& link, std::string text) {
+  PostToWindow(link,
+               [text = std::move(text)] { ui::SetStatusText(ids::kSkinDbStatusBar, 0, text); });
+}
+
+void ShowError(const WindowLink& link, const char* message) {
+  PostToWindow(link, [message] {
+    ui::SetStatusText(ids::kSkinDbStatusBar, 0, "");
+    ui::MessageBox("Error", message, ui::Icon::Error, ui::Buttons::Ok);
+  });
+}
+
+}  // namespace skindb
