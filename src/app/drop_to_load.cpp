@@ -52,7 +52,7 @@ std::string UnpackBeside(const std::string& zip, std::string* why) {
 // skin.xml at the top of `folder`, or in its one sub-folder (archives often
 // hold the skin's folder itself).
 std::string SkinXmlIn(const std::string& folder) {
-  const std::string top = folder + os::kPathSeparator + "skin.xml";
+  std::string top = folder + os::kPathSeparator + "skin.xml";
   if (os::FileExists(top)) return top;
   std::error_code ec;
   std::string only;

@@ -40,8 +40,10 @@ bool CompressPiece(std::span<const std::uint8_t> data, std::size_t begin, std::s
     z.next_out = out.data() + z.total_out;
     z.avail_out = static_cast<uInt>(out.size() - z.total_out);
     const int r = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    // The first and the last branch both fail, for different reasons; the
+    // error must be tested before the end.
     if (r == Z_STREAM_ERROR)
-      ok = false;
+      ok = false;  // NOLINT(bugprone-branch-clone)
     else if (last ? r == Z_STREAM_END : z.avail_out > 0)
       break;
     else if (z.avail_out == 0)

@@ -52,6 +52,7 @@ std::vector<ModuleEntry> FindModules(const std::string& folder) {
   std::sort(names.begin(), names.end());
 
   std::vector<ModuleEntry> list;
+  list.reserve(names.size());
   // One library open at a time: each is closed before the next is opened.
   for (const std::string& name : names)
     list.push_back(DescribeModule(static_cast<int>(list.size()) + 1, (base / name).string()));

@@ -138,9 +138,9 @@ void DrawImageBlended(const image::Canvas& target, const image::DisplayImage& im
   opacity = std::clamp(opacity, 1, 255);
   // The bars are blended over the same background frame after frame.
   char key[96];
-  std::snprintf(key, sizeof key, "blend %p %d,%d,%d,%d at %d,%d / %d", image.pixels.get(),
-                image.source.x, image.source.y, image.source.width, image.source.height, x, y,
-                opacity);
+  std::snprintf(key, sizeof key, "blend %p %d,%d,%d,%d at %d,%d / %d",
+                static_cast<const void*>(image.pixels.get()), image.source.x, image.source.y,
+                image.source.width, image.source.height, x, y, opacity);
   DrawRemembered(target, {x, y, image.Width(), image.Height()}, key, image.pixels,
                  [&] { BlendImage(target, image, x, y, opacity); });
 }

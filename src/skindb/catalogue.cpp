@@ -45,9 +45,7 @@ class FirstNodeText {
   void OnStart(int depth) {
     if (state_ == kWaiting && depth == depth_ + 1) {
       state_ = kInChild;
-    } else if (state_ == kInOwnText) {
-      state_ = kDone;
-    } else if (state_ == kInChild && depth > depth_ + 1) {
+    } else if (state_ == kInOwnText || (state_ == kInChild && depth > depth_ + 1)) {
       state_ = kDone;
     }
   }

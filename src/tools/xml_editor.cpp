@@ -104,7 +104,7 @@ bool LeavesSkinFolder(const std::string& name) {
 // where it is), or "" when nothing is to change.
 std::string TakeIntoSkinFolder(const std::string& chosen) {
   const std::string source = std::filesystem::path(EditorPath(chosen)).lexically_normal().string();
-  const std::string name = os::FileNameOf(source);
+  std::string name = os::FileNameOf(source);
   const std::string target = SkinFolder() + name;
   const int answer = ui::MessageBox(
       "Question",

@@ -18,9 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using SkinFiles = ShellTest;
 
-const char* kTemplateFiles[] = {"bg_bottom.bmp", "bg_top.bmp", "scrollbar.bmp", "icons_menu.bmp",
-                                "icons_cheat.bmp"};
-
 void ExpectBmp24(const std::string& path, int w, int h) {
   image::Image im;
   ASSERT_TRUE(image::LoadImageFile(path, im)) << path;

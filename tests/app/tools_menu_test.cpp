@@ -34,7 +34,7 @@ TEST_F(ToolsMenu, BuiltInForm) {
 
 TEST_F(ToolsMenu, ModuleFormAndTheSkinModuleSubmenu) {
   auto& hooks = modules::TheModuleHooks();
-  hooks.modules = {{1, "Alpha", "1.0"}, {2, "Beta", "2.1"}};
+  hooks.modules = {{1, "Alpha", "1.0", "pi_alpha.so"}, {2, "Beta", "2.1", "pi_beta.so"}};
   hooks.offersLoadSkin = true;
   hooks.buildToolsMenu = [](std::vector<modules::MenuEntry>& list) {
     list.push_back({1, 0, "Mine"});
@@ -87,7 +87,7 @@ TEST_F(ToolsMenu, DispatchOrder) {
   c.screenshotCurrentView = [&] { ran.push_back("shot"); };
   c.saveSkinAs = [&] { ran.push_back("save"); };
   auto& hooks = modules::TheModuleHooks();
-  hooks.modules = {{1, "Alpha", "1"}, {3, "Gamma", "3"}};
+  hooks.modules = {{1, "Alpha", "1", "pi_alpha.so"}, {3, "Gamma", "3", "pi_gamma.so"}};
   hooks.newSkin = [&] { ran.push_back("module new"); };
   hooks.loadSkin = [&] { ran.push_back("module load"); };
   hooks.menuHandler = [&](int item) { ran.push_back("module item " + std::to_string(item)); };

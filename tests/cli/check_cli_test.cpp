@@ -210,9 +210,9 @@ TEST_P(CheckTable, ReportsTheFaultWithItsExitCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, CheckTable, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) {
+                         [](const testing::TestParamInfo<Case>& test) {
                            std::string name;
-                           for (const char* p = info.param.name; *p; ++p)
+                           for (const char* p = test.param.name; *p; ++p)
                              name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                            return name;
                          });
@@ -287,7 +287,7 @@ std::string Hex(const std::string& bytes) {
 // File names are bytes: each byte that does not start a well-formed UTF-8
 // sequence shows as U+FFFD, and the name's own bytes come in "file_bytes".
 TEST(CheckCommand, JsonIsValidForEveryFolderName) {
-  struct Case {
+  struct NameCase {
     const char* folder;  // the skin folder's name, as bytes
     const char* shown;   // how "file" names it, ASCII-escaped
     bool bytesField;
@@ -300,7 +300,7 @@ TEST(CheckCommand, JsonIsValidForEveryFolderName) {
       {"cut\xE2\x82", "cut\\ufffd\\ufffd", true},                  // cut short
       {"\xF0\x9F\x98\x80\x80", "\\ud83d\\ude00\\ufffd", true},     // a stray continuation
   };
-  for (const Case& c : cases) {
+  for (const NameCase& c : cases) {
     Skin s(c.folder);
     fs::remove(s.File("top.bmp"));
     Outcome r = Check({s.dir, "--json"});

@@ -32,8 +32,8 @@ std::shared_ptr<const Font> Open(int pointSize, bool bold) {
 // Pixels owned by the test; Inner() views a window of them with a stride
 // wider than the view, so whatever lies around it acts as a guard band.
 struct Surface {
-  Surface(int width, int height, std::uint32_t fill = kBackground)
-      : width(width), height(height), pixels(static_cast<std::size_t>(width) * height, fill) {}
+  Surface(int w, int h, std::uint32_t fill = kBackground)
+      : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
   image::Canvas Whole() { return {pixels.data(), width, height, width}; }
   image::Canvas Inner(int margin) {
     return {pixels.data() + margin * width + margin, width - 2 * margin, height - 2 * margin,

@@ -163,7 +163,7 @@ TEST_P(BmpDecode, GivesExpectedPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BmpDecode, testing::ValuesIn(BmpCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 std::vector<BadInput> BadBmps() {
   const Bytes good = MakeBmp({.width = 4, .height = 2, .pixels = Bytes(24, 0x40)});

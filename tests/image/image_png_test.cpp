@@ -176,7 +176,7 @@ TEST_P(PngDecode, GivesExpectedPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PngDecode, testing::ValuesIn(PngCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Offset of the first chunk of `type` (its length field), or npos.
 std::size_t FindChunk(const Bytes& png, const char* type) {

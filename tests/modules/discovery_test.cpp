@@ -27,7 +27,9 @@ TEST(ModuleNames, PrefixAndSuffix) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(modules::IsModuleFileName(c.name), c.module) << c.name;
-    if (c.module) EXPECT_EQ(modules::IsAutoActivatedName(c.name), c.automatic) << c.name;
+    if (c.module) {
+      EXPECT_EQ(modules::IsAutoActivatedName(c.name), c.automatic) << c.name;
+    }
   }
 }
 

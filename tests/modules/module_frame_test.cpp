@@ -111,8 +111,8 @@ TEST(ModuleFrameImages, KeptWithinAnActivationWhiteAfterANewOne) {
 TEST_F(ModuleFrame, ModuleRenderThreadWithTheMainThread) {
   Discover({{Example("pi_pointer.so"), "pi_pointer.so"},
             {Example("pia_captions.so"), "pia_captions.so"}});
-  auto* presenter = Pointer();
-  app::PreviewSink sink(presenter);
+  auto* headless = Pointer();
+  app::PreviewSink sink(headless);
   screens::RenderContext context;
   context.surface = &surface;
   context.sink = &sink;
@@ -126,7 +126,7 @@ TEST_F(ModuleFrame, ModuleRenderThreadWithTheMainThread) {
   for (int round = 0; round < 6; ++round) {
     Menu(101 + round % 2);
     for (int i = 0; i < 5; ++i) {
-      presenter->SetPointer({10 * i, 250, i % 2 == 0, false});
+      headless->SetPointer({10 * i, 250, i % 2 == 0, false});
       Menu(1000 + i % 3);
       Click(ids::kFirstViewButton + i % 3);
       std::this_thread::sleep_for(2ms);
@@ -134,15 +134,15 @@ TEST_F(ModuleFrame, ModuleRenderThreadWithTheMainThread) {
   }
   Menu(101);
   Menu(1002);  // blue
-  const long before = presenter->Frames();
-  while (presenter->Frames() < before + 3 && std::chrono::steady_clock::now() < deadline + 2s)
+  const long before = headless->Frames();
+  while (headless->Frames() < before + 3 && std::chrono::steady_clock::now() < deadline + 2s)
     std::this_thread::sleep_for(1ms);
-  EXPECT_GE(presenter->Frames(), before + 3);
+  EXPECT_GE(headless->Frames(), before + 3);
 
   // GrabScreens holds the render thread after a whole module frame.
   app::RenderThreadCapture capture(&surface);
   app::SetCaptureSource(&capture);
-  presenter->SetPointer({20, 30, false, false});
+  headless->SetPointer({20, 30, false, false});
   const int32_t grabbed = modules::TheHostApi().GrabScreens();
   app::SetCaptureSource(nullptr);
   const auto image = modules::FindHostImage(grabbed);

@@ -14,7 +14,9 @@ image::Image Rendered(const std::vector<std::string>& args, int expectedCode = 0
   all.insert(all.end(), {"-o", out.File("frame.png")});
   EXPECT_EQ(cli::RunRender(all), expectedCode);
   image::Image image;
-  if (expectedCode == 0) EXPECT_TRUE(image::LoadImageFile(out.File("frame.png"), image));
+  if (expectedCode == 0) {
+    EXPECT_TRUE(image::LoadImageFile(out.File("frame.png"), image));
+  }
   return image;
 }
 

@@ -238,7 +238,9 @@ TEST_F(AtomicWrite, RefusesWhatItMustNotReplace) {
   // Root may write anywhere it likes; a kernel file system refuses it too.
   const bool root = ::geteuid() == 0;
   const std::string lockedFolder = root ? "/sys/" : dir.Folder() + "locked/";
-  if (!root) ASSERT_EQ(::chmod(lockedFolder.c_str(), 0555), 0);
+  if (!root) {
+    ASSERT_EQ(::chmod(lockedFolder.c_str(), 0555), 0);
+  }
   const std::string readOnly = dir.File("read-only.xml");
   test::WriteText(readOnly, "old");
   ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);

@@ -117,8 +117,7 @@ TEST_F(QtToolGeometry, ColourPickerFieldAndStripStartAtTheirPlaces) {
   QImage dialogImage;
   ui::WindowPointer first;
   QTimer::singleShot(100, [&] {
-    QWidget* dialog = widget(2095);
-    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(widget(2095));
     qobject_cast<QTabWidget*>(widget(2096))->setCurrentIndex(1);  // "Gradient"
     QTimer::singleShot(30, [&] {
       QWidget* dialog = widget(2095);

@@ -115,7 +115,9 @@ TEST(GoldenFrames, EveryViewModePointerScrollClockAndColourDepthMatchesTheRecord
 
   const char* writeTo = std::getenv("TAVREL_WRITE_GOLDEN_FRAMES");
   const auto goldens = ReadGoldens();
-  if (!writeTo) ASSERT_FALSE(goldens.empty()) << "no hashes in " << kGoldenFile;
+  if (!writeTo) {
+    ASSERT_FALSE(goldens.empty()) << "no hashes in " << kGoldenFile;
+  }
   std::ostringstream written;
   written << "# frame hashes (FNV-1a 64 over the surface's pixel words), built-in skin; "
              "regenerate with tests/screens/golden/regenerate.sh\n";

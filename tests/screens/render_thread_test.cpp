@@ -117,8 +117,9 @@ TEST_F(RenderThreadTest, FramePeriodsFollowTheDisplay) {
     const long before = display.Frames();
     ASSERT_TRUE(Eventually([&] { return sleepCount() >= 3; }));
     for (int s : TakeSleeps()) EXPECT_EQ(s, c.period);
-    if (c.state.minimised)
+    if (c.state.minimised) {
       EXPECT_EQ(display.Frames(), before) << "nothing is drawn while minimised";
+    }
   }
   state::PauseRendering();
   TakeSleeps();

@@ -46,7 +46,9 @@ TEST(LazyLibrary, EachStepThatFailsIsSaid) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(loaded, c.loads) << c.says;
     EXPECT_EQ(said.find(c.says), 0u) << said;
-    if (c.loads) EXPECT_TRUE(said.empty()) << said;
+    if (c.loads) {
+      EXPECT_TRUE(said.empty()) << said;
+    }
   }
 }
 

@@ -297,9 +297,9 @@ TEST(SkinDbUrl, ParsesServerAddresses) {
   struct {
     const char* url;
     bool ok;
-    const char* host;
-    int port;
-    const char* path;
+    const char* host = nullptr;
+    int port = 0;
+    const char* path = nullptr;
   } cases[] = {
       {"http://example.org/vantiro/", true, "example.org", 80, "/vantiro/"},
       {"http://127.0.0.1:8080/db", true, "127.0.0.1", 8080, "/db/"},

@@ -157,7 +157,9 @@ TEST(UnpackArchive, HostileArchivesStayInsideTheirFolder) {
     const fs::path dest = box / "out";
     std::string error;
     EXPECT_EQ(skindb::UnpackArchive(zip, dest.string(), &error), c.read) << error;
-    if (!c.read) EXPECT_FALSE(error.empty());
+    if (!c.read) {
+      EXPECT_FALSE(error.empty());
+    }
     // Nothing beside the archive and its folder, nothing in the folder but the safe files.
     std::vector<std::string> outside;
     for (auto& e : fs::directory_iterator(box)) outside.push_back(e.path().filename().string());
@@ -166,7 +168,9 @@ TEST(UnpackArchive, HostileArchivesStayInsideTheirFolder) {
       EXPECT_EQ(outside, (std::vector<std::string>{"in.zip", "out"}));
     else
       EXPECT_EQ(outside, (std::vector<std::string>{"in.zip"}));
-    if (fs::exists(dest)) EXPECT_EQ(FilesUnder(dest), c.files);
+    if (fs::exists(dest)) {
+      EXPECT_EQ(FilesUnder(dest), c.files);
+    }
   }
   EXPECT_FALSE(fs::exists("/tmp/tavrel-evil.txt"));
   EXPECT_FALSE(fs::exists(temp.Path() / "evil.txt"));

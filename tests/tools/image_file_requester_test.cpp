@@ -27,8 +27,9 @@ TEST(SkinFilePath, JoinsTheAnswerToTheSkinFolder) {
     state::App().SkinXmlPath = c.skinXml;
     EXPECT_EQ(tools::SkinFilePath(c.answer), c.path) << c.skinXml << " + " << c.answer;
     // The inverse of what the requester does with an absolute choice.
-    if (c.skinXml[0] == '/' && c.path[0] == '/')
+    if (c.skinXml[0] == '/' && c.path[0] == '/') {
       EXPECT_EQ(tools::SkinFilePath(tools::RelativePath(os::FolderOf(c.skinXml), c.path)), c.path);
+    }
   }
   state::SetAppStateDefaults();
 }

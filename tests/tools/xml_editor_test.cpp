@@ -357,7 +357,9 @@ TEST_F(SkinEditor, ImageChosenOutsideTheSkinFolderIsCopiedIntoItWhenTheUserAgree
         0u);
     EXPECT_EQ(ui_->GadgetText(kTopField), *c.field ? c.field : relative);
     EXPECT_EQ(std::filesystem::exists(dir.File("red.bmp")), c.copied);
-    if (c.copied) EXPECT_EQ(test::ReadBytes(dir.File("red.bmp")), red);
+    if (c.copied) {
+      EXPECT_EQ(test::ReadBytes(dir.File("red.bmp")), red);
+    }
   }
 
   // A different file of that name in the skin folder is replaced only when
