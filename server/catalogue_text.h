@@ -5,6 +5,7 @@
 // So a name is written in Windows-1252 with "&" as "&amp;"; "<" cannot pass
 // that road and becomes "‹".
 #include <string>
+#include <string_view>
 
 namespace skindbserver {
 
@@ -18,5 +19,11 @@ std::string CatalogueText(const std::string& utf8);
 // A value as a catalogue attribute (ASCII file names and numbers only reach
 // attributes; anything else is replaced by "_").
 std::string CatalogueAttribute(const std::string& text);
+
+// A name as printed to a terminal: control characters (C0, DEL and C1) and
+// bytes that are not UTF-8 become escapes ("\t", "\n", "\x1b", "\u009b"),
+// so a file or skin name cannot start a line of its own or steer the
+// terminal; a backslash stays as it is.
+std::string TerminalText(std::string_view text);
 
 }  // namespace skindbserver

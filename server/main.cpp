@@ -2,8 +2,10 @@
 #include <charconv>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "catalogue_text.h"
 #include "os/command_line.h"
 #include "publish.h"
 #include "serve.h"
@@ -20,7 +22,9 @@ constexpr const char* kHelp =
     "        in skinzip/. Categories come from SKINS_DIR/categories.txt\n"
     "        (\"[Category]\" lines, each followed by skin folders relative to\n"
     "        SKINS_DIR), else from the sub-folders of SKINS_DIR. A re-run only\n"
-    "        redoes skins that changed. Broken skins are reported and left out.\n"
+    "        redoes skins that changed. Skins the checker of `tavrel check`\n"
+    "        finds errors in, and skins reached through a link out of\n"
+    "        SKINS_DIR, are left out; the summary lists why.\n"
     "        OUT_DIR is plain files: any web server can host it.\n"
     "serve   serves OUT_DIR over HTTP until SIGINT or SIGTERM:\n"
     "        POST PATH/getskindbdate.php, GET PATH/skins.xml, PATH/scsmall/*,\n"
@@ -40,7 +44,7 @@ int RunBuild(const std::vector<std::string>& args) {
   if (parsed.operands.size() != 2) return Usage("build needs SKINS_DIR and OUT_DIR");
   skindbserver::BuildSummary summary;
   if (!skindbserver::BuildSkinDatabase(parsed.operands[0], parsed.operands[1], &summary, &error)) {
-    std::fprintf(stderr, "tavrel-skindb: %s\n", error.c_str());
+    std::fprintf(stderr, "tavrel-skindb: %s\n", skindbserver::TerminalText(error).c_str());
     return 1;
   }
   std::printf(
@@ -48,6 +52,14 @@ int RunBuild(const std::vector<std::string>& args) {
       summary.published, summary.rebuilt, summary.broken,
       summary.catalogueChanged ? "updated" : "unchanged",
       static_cast<long long>(summary.dateStamp));
+  // Then why each skin was left out, and what the checker warns of in the
+  // published ones: "left out: FOLDER: FILE: why", "warning: FOLDER: ...".
+  for (const auto& [reports, label] :
+       {std::pair{&summary.leftOut, "left out"}, std::pair{&summary.warned, "warning"}})
+    for (const skindbserver::SkinReport& r : *reports)
+      for (const std::string& line : r.lines)
+        std::printf("%s: %s: %s\n", label, skindbserver::TerminalText(r.folder).c_str(),
+                    skindbserver::TerminalText(line).c_str());
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
@@ -16,6 +17,7 @@
 
 #include "catalogue_text.h"
 #include "os/file_io.h"
+#include "skin/skin_check.h"
 #include "skin/skin_xml.h"
 #include "skin_screenshot.h"
 #include "skin_sources.h"
@@ -73,13 +75,68 @@ std::vector<std::string> Fields(const std::string& line) {
   return f;
 }
 
+// The state file is lines of tab-separated fields, and names may hold tabs
+// and newlines. In the current format (the line "format\t2") every control
+// byte and "%" of a field is written as "%HH"; a file without that line was
+// written before escaping and is read with its fields as they are.
+constexpr const char* kStateFormat = "2";
+
+std::string EscapeField(const std::string& s) {
+  std::string out;
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F || c == '%') {
+      char escape[4];
+      std::snprintf(escape, sizeof escape, "%%%02X", c);
+      out += escape;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// False when `s` holds a "%" not followed by two hexadecimal digits.
+bool UnescapeField(std::string& s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '%') {
+      out += s[i];
+      continue;
+    }
+    const int high = i + 2 < s.size() ? HexDigit(s[i + 1]) : -1;
+    const int low = high >= 0 ? HexDigit(s[i + 2]) : -1;
+    if (low < 0) return false;
+    out += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  s = std::move(out);
+  return true;
+}
+
 State LoadState(const fs::path& file) {
   State s;
   std::ifstream in(file);
   std::string line;
+  bool escaped = false;
   while (std::getline(in, line)) {
-    const auto f = Fields(line);
+    auto f = Fields(line);
     if (f.empty()) continue;
+    if (f[0] == "format" && f.size() == 2) {
+      escaped = f[1] == kStateFormat;
+      continue;
+    }
+    bool damaged = false;
+    if (escaped)
+      for (std::string& field : f) damaged = damaged || !UnescapeField(field);
+    if (damaged) continue;
     try {
       if (f[0] == "dt" && f.size() == 2)
         s.dateStamp = std::stoll(f[1]);
@@ -100,20 +157,28 @@ State LoadState(const fs::path& file) {
 
 std::string FormatState(const State& s) {
   std::string out = "# tavrel-skindb build state: ids and content hashes of the last run\n";
+  out += "format\t" + std::string(kStateFormat) + "\n";
   out += "dt\t" + std::to_string(s.dateStamp) + "\n";
-  out += "signature\t" + s.signature + "\n";
+  out += "signature\t" + EscapeField(s.signature) + "\n";
   out += "next\t" + std::to_string(s.nextCategory) + "\t" + std::to_string(s.nextSkin) + "\n";
   for (const auto& [name, id] : s.categoryIds)
-    out += "category\t" + std::to_string(id) + "\t" + name + "\n";
+    out += "category\t" + std::to_string(id) + "\t" + EscapeField(name) + "\n";
   for (const auto& [folder, k] : s.skins)
-    out += "skin\t" + std::to_string(k.id) + "\t" + k.hash + "\t" + k.screenshot + "\t" +
-           k.archive + "\t" + std::to_string(k.date) + "\t" + folder + "\n";
+    out += "skin\t" + std::to_string(k.id) + "\t" + EscapeField(k.hash) + "\t" +
+           EscapeField(k.screenshot) + "\t" + EscapeField(k.archive) + "\t" +
+           std::to_string(k.date) + "\t" + EscapeField(folder) + "\n";
   return out;
+}
+
+// The five bitmap names of a parsed skin.xml, in loading order.
+std::vector<std::string> BitmapNames(const skin::ParsedSkin& p) {
+  return {p.topBitmap, p.bottomBitmap, p.menuIconBitmap, p.cheatIconBitmap, p.scrollbarBitmap};
 }
 
 // The content hash of a skin: skin.xml and the bitmaps it names. Empty when
 // skin.xml cannot be read or parsed, or a bitmap is not a regular file of
 // bounded size (a FIFO or device would block the loader; *why says which).
+// Names are taken relative to the folder as the loader takes them.
 std::string ContentHash(const fs::path& folder, skin::ParsedSkin* parsed, std::string* why) {
   std::vector<std::uint8_t> bytes;
   *why = "skin.xml cannot be read or is not well-formed";
@@ -126,13 +191,44 @@ std::string ContentHash(const fs::path& folder, skin::ParsedSkin* parsed, std::s
                                   &p->scrollbarBitmap, &p->cheatIconBitmap}) {
     h = HashName(h, *name);
     std::vector<std::uint8_t> data;
-    if (!ReadSmallFile(folder / *name, data)) {
+    if (!ReadSmallFile(folder.string() + "/" + *name, data)) {
       *why = *name + ": not a readable file";
       return {};
     }
     h = text::Fnv1a(data, h);
   }
   return Hex(h, 12);
+}
+
+// Why the skin in `folder` cannot be published, one line each: its folder,
+// its skin.xml or a bitmap resolves outside SKINS_DIR (`root`, canonical)
+// through a link or "..", and nothing there is read; else the errors the
+// skin checker finds. The checker's warnings go to *warnings.
+std::vector<std::string> Refusals(const fs::path& root, const fs::path& folder,
+                                  std::vector<std::string>* warnings) {
+  const std::string base = folder.string() + "/";
+  if (const std::string to = LinkOutOf(root, folder); !to.empty())
+    return {"the folder leads out of the skins folder (to " + to + ")"};
+  if (const std::string to = LinkOutOf(root, base + "skin.xml"); !to.empty())
+    return {"skin.xml: leads out of the skins folder (to " + to + ")"};
+  std::vector<std::string> refusals;
+  std::vector<std::uint8_t> bytes;
+  if (ReadSmallFile(base + "skin.xml", bytes))
+    if (const auto parsed = skin::ParseSkinXml(bytes))
+      for (const std::string& name : BitmapNames(*parsed)) {
+        const std::string to = name.empty() ? std::string() : LinkOutOf(root, base + name);
+        const std::string line = name + ": leads out of the skins folder (to " + to + ")";
+        if (!to.empty() && std::find(refusals.begin(), refusals.end(), line) == refusals.end())
+          refusals.push_back(line);
+      }
+  if (!refusals.empty()) return refusals;
+  const skin::CheckResult check = skin::CheckSkin(base + "skin.xml");
+  for (const skin::CheckFinding& f : check.findings) {
+    const std::string file = f.file.starts_with(base) ? f.file.substr(base.size()) : f.file;
+    (f.severity == skin::CheckFinding::Severity::Error ? refusals : *warnings)
+        .push_back(file + ": " + f.message);
+  }
+  return refusals;
 }
 
 struct CatalogueSkinEntry {
@@ -227,16 +323,18 @@ CategoryList AssignCategoryIds(const SkinSources& sources, const State& old, Sta
 // What publishing one skin needs of the build.
 struct Build {
   fs::path root, out;
+  fs::path canonicalRoot;  // SKINS_DIR with its links resolved
   const State& old;
   State& next;
   std::int64_t now;
   BuildSummary* summary;
 };
 
-// Publishes the skin of `source` into `e`: its id (kept from the last build),
-// and its screenshot and archive, redone only when its content changed.
-// False with *why when the skin is left out.
-bool PublishSkin(Build& b, const SourceSkin& source, CatalogueSkinEntry& e, std::string* why) {
+// Publishes a skin that passed its checks into `e`: its id (kept from the
+// last build), and its screenshot and archive, redone only when its content
+// changed. False with *why when the skin is left out after all.
+bool PublishCheckedSkin(Build& b, const SourceSkin& source, CatalogueSkinEntry& e,
+                        std::string* why) {
   const fs::path folder = b.root / source.folder;
   const std::string hash = ContentHash(folder, &e.parsed, why);
   if (hash.empty()) return false;
@@ -274,6 +372,19 @@ bool PublishSkin(Build& b, const SourceSkin& source, CatalogueSkinEntry& e, std:
   }
   ++b.summary->rebuilt;
   return true;
+}
+
+// Checks the skin of `source` and publishes it into `e`. False with *why (a
+// line per reason) when it is left out; the checker's warnings go to
+// *warnings either way.
+bool PublishSkin(Build& b, const SourceSkin& source, CatalogueSkinEntry& e,
+                 std::vector<std::string>* why, std::vector<std::string>* warnings) {
+  *why = Refusals(b.canonicalRoot, b.root / source.folder, warnings);
+  if (!why->empty()) return false;
+  std::string reason;
+  if (PublishCheckedSkin(b, source, e, &reason)) return true;
+  why->push_back(reason);
+  return false;
 }
 
 // Writes the catalogue and its date stamp when the catalogue changed, and
@@ -315,7 +426,8 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
                        BuildSummary* summary, std::string* error) {
   SkinSources sources;
   if (!FindSkinSources(skinsDir, &sources, error)) return false;
-  for (const auto& p : sources.problems) std::fprintf(stderr, "tavrel-skindb: %s\n", p.c_str());
+  for (const auto& p : sources.problems)
+    std::fprintf(stderr, "tavrel-skindb: %s\n", TerminalText(p).c_str());
   const fs::path out(outDir);
   OutputLock lock;
   if (!lock.Take(out, outDir, error)) return false;
@@ -323,7 +435,13 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
   State next;
   next.nextCategory = old.nextCategory;
   next.nextSkin = old.nextSkin;
-  Build build{skinsDir, out, old, next, static_cast<std::int64_t>(std::time(nullptr)), summary};
+  Build build{.root = skinsDir,
+              .out = out,
+              .canonicalRoot = sources.canonicalRoot,
+              .old = old,
+              .next = next,
+              .now = static_cast<std::int64_t>(std::time(nullptr)),
+              .summary = summary};
   const CategoryList categories = AssignCategoryIds(sources, old, next);
 
   std::vector<CatalogueSkinEntry> entries;
@@ -334,13 +452,13 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
   for (const SourceSkin& source : sources.skins) {
     if (progress)
       std::fprintf(stderr, "\r\033[K[%zu/%zu] %s", ++done, sources.skins.size(),
-                   source.folder.c_str());
+                   TerminalText(source.folder).c_str());
     CatalogueSkinEntry e;
-    std::string why;
-    if (!PublishSkin(build, source, e, &why)) {
-      if (progress) std::fputs("\r\033[K", stderr);
-      std::fprintf(stderr, "tavrel-skindb: %s: %s; left out\n",
-                   (build.root / source.folder).string().c_str(), why.c_str());
+    std::vector<std::string> why, warnings;
+    const bool published = PublishSkin(build, source, e, &why, &warnings);
+    if (!warnings.empty() && published) summary->warned.push_back({source.folder, warnings});
+    if (!published) {
+      summary->leftOut.push_back({source.folder, why});
       ++summary->broken;
       continue;
     }

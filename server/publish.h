@@ -10,10 +10,22 @@
 // refresh a cached screenshot or archive: a changed skin gets new names.
 // A re-run redraws and repacks only skins whose content changed and bumps
 // the date stamp only when the catalogue changed.
+//
+// Only skins that load are published: a skin the checker behind `tavrel
+// check` finds errors in is left out. Nothing is read through a link that
+// leads out of SKINS_DIR (links inside it are followed): a skin folder,
+// skin.xml or bitmap that does is left out.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace skindbserver {
+
+// What the build has to say about one skin folder (relative to SKINS_DIR).
+struct SkinReport {
+  std::string folder;
+  std::vector<std::string> lines;  // "FILE: what is wrong", in the checker's order
+};
 
 struct BuildSummary {
   int published = 0;  // skins in the catalogue
@@ -21,11 +33,14 @@ struct BuildSummary {
   int broken = 0;     // skins left out
   bool catalogueChanged = false;
   std::int64_t dateStamp = 0;
+  std::vector<SkinReport> leftOut;  // each skin left out, and why
+  std::vector<SkinReport> warned;   // the checker's warnings about published skins
 };
 
-// Runs the build; messages go to stderr, the summary line to stdout.
+// Runs the build; problems of categories.txt and the progress go to stderr.
 // Returns false (with *error) only when nothing could be published at all
-// (SKINS_DIR unreadable, OUT_DIR not writable).
+// (SKINS_DIR unreadable, its categories.txt a link out of it, OUT_DIR not
+// writable).
 bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
                        BuildSummary* summary, std::string* error);
 

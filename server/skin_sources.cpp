@@ -51,6 +51,17 @@ void Add(std::map<std::string, SourceSkin>& skins, const std::string& folder,
 
 }  // namespace
 
+std::string LinkOutOf(const fs::path& root, const fs::path& path) {
+  std::error_code ec;
+  const fs::path target = fs::canonical(path, ec);
+  if (ec) return {};
+  // Inside when root's parts are the first parts of target.
+  auto r = root.begin(), t = target.begin();
+  for (; r != root.end() && t != target.end(); ++r, ++t)
+    if (*r != *t) break;
+  return r == root.end() ? std::string() : target.string();
+}
+
 bool FindSkinSources(const std::string& skinsDir, SkinSources* out, std::string* error) {
   const fs::path root(skinsDir);
   std::error_code ec;
@@ -60,6 +71,15 @@ bool FindSkinSources(const std::string& skinsDir, SkinSources* out, std::string*
   }
   std::map<std::string, SourceSkin> skins;
   const fs::path list = root / "categories.txt";
+  out->canonicalRoot = fs::canonical(root, ec);
+  if (ec) {
+    if (error) *error = skinsDir + ": " + ec.message();
+    return false;
+  }
+  if (const std::string target = LinkOutOf(out->canonicalRoot, list); !target.empty()) {
+    if (error) *error = list.string() + ": a link out of " + skinsDir + " (to " + target + ")";
+    return false;
+  }
   if (fs::is_regular_file(list, ec)) {
     std::ifstream in(list);
     std::string line, category;

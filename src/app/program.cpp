@@ -97,7 +97,13 @@ int RunProgram(const ProgramOptions& options) {
   TheToolWindowHandlers().skinEditor = tools::HandleSkinEditorEvent;
   TheToolWindowHandlers().mayCloseSkinEditor = tools::MayCloseSkinEditor;
 
-  modules::DiscoverModules(os::ProgramFolder());
+  // Modules come only from the program's own folder; when it is unknown,
+  // none is loaded (never from the working folder).
+  std::string noFolder;
+  const std::string programFolder = os::ProgramFolder(&noFolder);
+  if (programFolder.empty())
+    std::fprintf(stderr, "tavrel: no module is loaded: %s\n", noFolder.c_str());
+  modules::DiscoverModules(programFolder);
   ui::FramePresenter* presenter = BuildMainWindow();
   modules::SetHostPointerSource(presenter);
   SetZoom(options.zoom);

@@ -21,7 +21,10 @@ constexpr const char* kCheckHelp =
     "Options:\n"
     "  --convert   rewrite the bitmaps that are not 24-bit in place as 24-bit\n"
     "              images (as the program's conversion offer does), then check\n"
-    "              again; what was rewritten is said on standard error\n"
+    "              again; what was rewritten is said on standard error. Only\n"
+    "              files inside the skin folder are written: a bitmap named\n"
+    "              with \"..\" out of it, or reached through a link that leads\n"
+    "              out of it, is left as it is\n"
     "  --json      print the findings as a JSON array of\n"
     "              {\"severity\", \"file\", \"message\"} objects; a byte that is\n"
     "              not UTF-8 shows as U+FFFD, and a file name with such bytes\n"
@@ -157,6 +160,11 @@ int RunCheck(const std::vector<std::string>& args) {
   skin::CheckResult result = skin::CheckSkin(xml);
   if (convert && !result.not24Bit.empty()) {
     for (const skin::ConvertTarget& bitmap : result.not24Bit) {
+      if (!bitmap.leftBecause.empty()) {
+        std::fprintf(stderr, "not converted: %s: %s\n", bitmap.path.c_str(),
+                     bitmap.leftBecause.c_str());
+        continue;
+      }
       std::string why;
       if (skin::ConvertImageTo24Bit(bitmap.path, bitmap.maxPixels, &why))
         std::fprintf(stderr, "converted to 24 bit: %s\n", bitmap.path.c_str());

@@ -56,7 +56,15 @@ void PrintHelp() {
 // the process id (scripts that watch the program see one process). Returns
 // only when the exec fails.
 int RunWindowProgram(char** argv) {
-  const std::string gui = os::ProgramFolder() + "tavrel-gui";
+  // Only the window program beside this one: without its own folder the
+  // program starts nothing (never a tavrel-gui of the working folder).
+  std::string why;
+  const std::string folder = os::ProgramFolder(&why);
+  if (folder.empty()) {
+    std::fprintf(stderr, "tavrel: cannot start the window program: %s\n", why.c_str());
+    return 1;
+  }
+  const std::string gui = folder + "tavrel-gui";
   argv[0] = const_cast<char*>(gui.c_str());
   ::execv(gui.c_str(), argv);
   std::fprintf(stderr, "tavrel: cannot start the window program %s: %s\n", gui.c_str(),

@@ -1,6 +1,20 @@
 #include "modules/module_library.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace modules {
+
+std::string LibraryFileProblem(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0)
+    return std::string("cannot be read: ") + std::strerror(errno);
+  if (!S_ISREG(info.st_mode)) return "is not a regular file";
+  if (info.st_mode & S_IWOTH) return "is writable by every user";
+  return {};
+}
 
 namespace {
 
@@ -14,6 +28,12 @@ std::string InterfaceVersionText() {
 
 std::unique_ptr<ModuleLibrary> ModuleLibrary::Open(const std::string& absolutePath,
                                                    std::string* error) {
+  // Opening a FIFO or a device would block or read what it is sent; a file
+  // anyone may write could be anyone's code.
+  if (std::string problem = LibraryFileProblem(absolutePath); !problem.empty()) {
+    if (error) *error = std::move(problem);
+    return nullptr;
+  }
   auto library = os::DynamicLibrary::Open(absolutePath, error);
   if (!library) return nullptr;
   TavrelApiVersionFn version = nullptr;

@@ -25,17 +25,22 @@ struct EntryPoints {
   TavrelCommandFn UnloadModule = nullptr;
 };
 
+// Why the file at `path` (links followed) must not be loaded as a module:
+// it is not a regular file, or every user may write it. Empty when it may.
+std::string LibraryFileProblem(const std::string& path);
+
 // The host's interface version, "major.minor" ("1.1").
 std::string InterfaceVersionText();
 
 class ModuleLibrary {
  public:
-  // Opens the library at `absolutePath`, checks its TavrelModuleApiVersion
-  // and TavrelModuleApiMinor and resolves the entry points. Null, with
-  // *error saying why, when it cannot be loaded, does not export the version
-  // function, reports another major version or needs a newer minor than the
-  // host's (the library is closed again before anything else in it is
-  // called).
+  // Opens the library at `absolutePath` (refused, before anything of it is
+  // loaded, when LibraryFileProblem names a problem), checks its
+  // TavrelModuleApiVersion and TavrelModuleApiMinor and resolves the entry
+  // points. Null, with *error saying why, when it cannot be loaded, does not
+  // export the version function, reports another major version or needs a
+  // newer minor than the host's: the library is closed again before any entry
+  // point is called, but its constructors have run by then (dlopen runs them).
   static std::unique_ptr<ModuleLibrary> Open(const std::string& absolutePath,
                                              std::string* error = nullptr);
 

@@ -20,11 +20,32 @@ bool IsModuleFileName(std::string_view fileName) {
 
 bool IsAutoActivatedName(std::string_view fileName) { return fileName.starts_with("pia_"); }
 
+namespace {
+
+// Why the module at `path` inside `folder` is refused, or empty: a link must
+// end inside the folder, and the file it ends at must pass LibraryFileProblem.
+std::string Refusal(const std::filesystem::path& folder, const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path base = fs::canonical(folder, ec);
+  if (ec) return "the program's folder cannot be resolved";
+  const fs::path real = fs::canonical(path, ec);
+  if (ec) return "its link leads nowhere";
+  const fs::path inside = real.lexically_relative(base);
+  if (inside.empty() || *inside.begin() == "..")
+    return "its link leads out of the program's folder (to " + real.string() + ")";
+  return LibraryFileProblem(real.string());
+}
+
+}  // namespace
+
 ModuleEntry DescribeModule(int number, const std::string& absolutePath) {
   ModuleEntry e;
   e.number = number;
   e.fileName = std::filesystem::path(absolutePath).filename().string();
   e.path = absolutePath;
+  e.refused = LibraryFileProblem(absolutePath);
+  if (!e.refused.empty()) return e;
   if (auto library = ModuleLibrary::Open(e.path)) {
     TavrelHostApi table{};
     FillHostPart(table);
@@ -41,6 +62,7 @@ std::vector<ModuleEntry> FindModules(const std::string& folder) {
   std::error_code ec;
   const fs::path base = fs::absolute(folder, ec);
   std::vector<std::string> names;
+  if (folder.empty()) return {};
   if (!ec) {
     for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
       const std::string name = it->path().filename().string();
@@ -54,8 +76,19 @@ std::vector<ModuleEntry> FindModules(const std::string& folder) {
   std::vector<ModuleEntry> list;
   list.reserve(names.size());
   // One library open at a time: each is closed before the next is opened.
-  for (const std::string& name : names)
-    list.push_back(DescribeModule(static_cast<int>(list.size()) + 1, (base / name).string()));
+  for (const std::string& name : names) {
+    const int number = static_cast<int>(list.size()) + 1;
+    if (std::string refused = Refusal(base, base / name); !refused.empty()) {
+      ModuleEntry e;
+      e.number = number;
+      e.fileName = name;
+      e.path = (base / name).string();
+      e.refused = std::move(refused);
+      list.push_back(std::move(e));
+      continue;
+    }
+    list.push_back(DescribeModule(number, (base / name).string()));
+  }
   return list;
 }
 

@@ -1,6 +1,7 @@
 #include "modules/skin_module.h"
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 
 #include "modules/host_api.h"
@@ -157,6 +158,9 @@ void SetViewButtonsFromCaptions(const TavrelHostApi& api) {
 
 void DiscoverModules(const std::string& folder) {
   TheModuleList() = FindModules(folder);
+  for (const ModuleEntry& e : TheModuleList())
+    if (!e.refused.empty())
+      std::fprintf(stderr, "tavrel: module %s refused: %s\n", e.path.c_str(), e.refused.c_str());
   InstallHooks();
 }
 
@@ -178,8 +182,8 @@ void ActivateModule(int number) {
   UnloadAndClose();
 
   SkinModule& m = Active();
-  std::string why;
-  m.library = ModuleLibrary::Open(entry->path, &why);
+  std::string why = entry->refused;
+  if (why.empty()) m.library = ModuleLibrary::Open(entry->path, &why);
   if (!m.library) {
     ui::MessageBox("Error", "The Skin Module could not be loaded!\r\n" + RefusalLine(*entry, why),
                    ui::Icon::Error, ui::Buttons::Ok);

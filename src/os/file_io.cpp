@@ -96,10 +96,21 @@ std::string FileNameOf(const std::string& path) {
   return pos == std::string::npos ? path : path.substr(pos + 1);
 }
 
-std::string ProgramFolder() {
+std::string ProgramFolder(std::string* why) {
   char buffer[PATH_MAX];
-  ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return "./";
+  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+  std::string reason;
+  if (n < 0)
+    reason = std::string("/proc/self/exe cannot be read: ") + std::strerror(errno);
+  else if (static_cast<std::size_t>(n) >= sizeof buffer)
+    reason =
+        "/proc/self/exe names a path longer than " + std::to_string(sizeof buffer - 1) + " bytes";
+  else if (n == 0 || buffer[0] != kPathSeparator)
+    reason = "/proc/self/exe does not name an absolute path";
+  if (!reason.empty()) {
+    if (why) *why = "the program's own folder is unknown (" + reason + ")";
+    return {};
+  }
   return FolderOf(std::string(buffer, static_cast<std::size_t>(n)));
 }
 

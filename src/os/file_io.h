@@ -78,7 +78,10 @@ constexpr char kPathSeparator = '/';
 std::string FolderOf(const std::string& path);
 // The part after the last separator.
 std::string FileNameOf(const std::string& path);
-// Folder of the running executable, ending with the separator.
-std::string ProgramFolder();
+// Folder of the running executable, ending with the separator, as
+// /proc/self/exe names it. "" when that cannot be read (no /proc, or a path
+// longer than the kernel reports), with the reason in *why: callers then
+// use no file "beside the program" at all rather than the working folder.
+std::string ProgramFolder(std::string* why = nullptr);
 
 }  // namespace os

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -18,6 +19,7 @@ namespace skin {
 
 namespace {
 
+namespace fs = std::filesystem;
 using Severity = CheckFinding::Severity;
 
 struct Checker {
@@ -57,6 +59,24 @@ bool LeavesFolder(std::string_view name) {
     name.remove_prefix(std::min(end + 1, name.size()));
   }
   return false;
+}
+
+// Why a conversion must not rewrite the file at `path` (named `name` inside
+// `folder`), or empty when it may: only a file whose name stays in the skin
+// folder and whose real place, every link followed, is inside the folder's
+// real place is written.
+std::string WhyNotConvertible(const std::string& folder, const std::string& name,
+                              const std::string& path) {
+  if (LeavesFolder(name)) return "its name leaves the skin folder";
+  std::error_code ec;
+  const fs::path base = fs::canonical(folder.empty() ? "." : folder, ec);
+  if (ec) return "the skin folder cannot be resolved";
+  const fs::path real = fs::canonical(path, ec);
+  if (ec) return "its real place cannot be resolved";
+  const fs::path inside = real.lexically_relative(base);
+  if (inside.empty() || *inside.begin() == "..")
+    return "it leads to " + real.string() + ", outside the skin folder";
+  return {};
 }
 
 struct Piece {
@@ -224,7 +244,7 @@ void CheckBitmap(Checker& c, const std::string& xml, const std::string& folder,
     const std::string bits = std::to_string(image.bitsPerPixel);
     c.Error(path, (bits.front() == '8' ? "is an " : "is a ") + bits +
                       "-bit image; the handheld loads only 24-bit bitmaps (--convert rewrites it)");
-    c.result.not24Bit.push_back({path, maxPixels});
+    c.result.not24Bit.push_back({path, maxPixels, WhyNotConvertible(folder, name, path)});
   }
   const BitmapSize want = ExpectedSize(b.which);
   if (image.width != want.width || image.height != want.height)

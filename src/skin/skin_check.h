@@ -17,10 +17,13 @@ struct CheckFinding {
 };
 
 // A bitmap that decodes but is not 24-bit, with the decode bound of its
-// slot (as the loader uses it).
+// slot (as the loader uses it). `leftBecause` is empty when a conversion may
+// rewrite it, else why it must not: its name leaves the skin folder, or a
+// link (of the file or of a folder on its way) leads out of it.
 struct ConvertTarget {
   std::string path;
   std::int64_t maxPixels = 0;
+  std::string leftBecause;
 };
 
 struct CheckResult {

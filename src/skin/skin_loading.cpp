@@ -244,8 +244,9 @@ void LoadSkinBitmaps(const std::string& folder) {
 
 void LoadStartupSkin(const std::string& programFolder) {
   state::PauseRendering();
-  const std::string path = programFolder + "skin.xml";
-  if (FileExists(path)) {
+  // An unknown program folder ("") has no skin.xml beside it.
+  const std::string path = programFolder.empty() ? std::string() : programFolder + "skin.xml";
+  if (!path.empty() && FileExists(path)) {
     state::App().SkinXmlPath = path;
     if (ReadSkinXml(path)) {
       LoadSkinBitmaps(os::FolderOf(path));

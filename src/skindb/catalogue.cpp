@@ -173,6 +173,17 @@ void XMLCALL OnText(void* data, const XML_Char* s, int len) {
     st->name.OnText(st->depth, s, len);
 }
 
+// A control character (C0, DEL or C1) in a name could start a line of its
+// own, or steer the terminal, wherever the name is printed.
+bool HasControlCharacter(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
+    if (c < 0x20 || c == 0x7F || (c == 0xC2 && next >= 0x80 && next < 0xA0)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string NormaliseCatalogue(std::span<const std::uint8_t> bytes) {
@@ -189,11 +200,14 @@ std::optional<Catalogue> ParseCatalogue(std::string_view normalised) {
   if (!st.rootIsSkinDb) return std::nullopt;
 
   Catalogue& c = st.catalogue;
+  std::erase_if(c.categories, [](const CatalogueCategory& category) {
+    return HasControlCharacter(category.name);
+  });
   std::vector<CatalogueSkin> kept;
   kept.reserve(c.skins.size());
   for (CatalogueSkin& skin : c.skins) {
     if (IsBareFileName(skin.screenshotFile) && IsBareFileName(skin.archiveFile) &&
-        !ArchiveFolderName(skin.archiveFile).empty())
+        !ArchiveFolderName(skin.archiveFile).empty() && !HasControlCharacter(skin.name))
       kept.push_back(std::move(skin));
     else
       ++c.skinsLeftOut;
@@ -205,10 +219,9 @@ std::optional<Catalogue> ParseCatalogue(std::string_view normalised) {
 bool IsBareFileName(std::string_view name) {
   if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
   if (name == "skins.xml" || name == "temp_skins.xml") return false;
-  for (char ch : name) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
-  }
+  if (HasControlCharacter(name)) return false;
+  for (char c : name)
+    if (c == '/' || c == '\\' || c == ':') return false;
   return true;
 }
 

@@ -6,7 +6,7 @@
 // "skindb" and its children "categories" and "skins", which are found by
 // name. Everything in it came over the network: texts are cut to a bounded
 // length, and a skin whose file names could leave the cache folder is left
-// out.
+// out, as is a skin or category whose name holds a control character.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -36,7 +36,7 @@ struct Catalogue {
   std::int32_t date = 0;  // the root's "dt"
   std::vector<CatalogueCategory> categories;
   std::vector<CatalogueSkin> skins;
-  int skinsLeftOut = 0;  // skins refused for their file names
+  int skinsLeftOut = 0;  // skins refused for their file names or their name
 };
 
 // Largest catalogue file that is read at all; longest name kept from it.
@@ -52,7 +52,8 @@ std::string NormaliseCatalogue(std::span<const std::uint8_t> bytes);
 std::optional<Catalogue> ParseCatalogue(std::string_view normalised);
 
 // The file names a catalogue may give for the cache folder: not empty, no
-// separator of any platform, not "." or "..", no control character, at most
+// separator of any platform, not "." or "..", no control character (C0,
+// DEL or C1), at most
 // 255 bytes, and not one of the cache's own catalogue files.
 bool IsBareFileName(std::string_view name);
 

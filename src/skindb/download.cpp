@@ -1,12 +1,18 @@
 #include "skindb/download.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "os/file_io.h"
 #include "skindb/curl_library.h"
@@ -18,6 +24,7 @@ namespace {
 
 struct Sink {
   int fd = -1;
+  std::int64_t maxBytes = 0;
   std::int64_t written = 0;
   bool failed = false;
 };
@@ -25,7 +32,7 @@ struct Sink {
 std::size_t WriteToSink(char* data, std::size_t size, std::size_t count, void* user) {
   auto* sink = static_cast<Sink*>(user);
   const std::size_t total = size * count;
-  if (sink->written + static_cast<std::int64_t>(total) > kMaxDownloadBytes) {
+  if (sink->written + static_cast<std::int64_t>(total) > sink->maxBytes) {
     sink->failed = true;
     return 0;  // curl ends the transfer with a write error
   }
@@ -54,12 +61,13 @@ bool IsHttpUrl(const std::string& url) {
 }
 
 // One transfer into the open file `fd`.
-bool Transfer(const std::string& url, int fd, const DownloadProgress& progress) {
+bool Transfer(const std::string& url, int fd, const DownloadProgress& progress,
+              const DownloadLimits& limits) {
   const CurlFunctions* lib = Curl();
   if (!lib) return false;
   CURL* curl = lib->easy_init();
   if (!curl) return false;
-  Sink sink{fd};
+  Sink sink{fd, limits.maxBytes};
   lib->easy_setopt(curl, CURLOPT_URL, url.c_str());
   lib->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   lib->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -68,10 +76,12 @@ bool Transfer(const std::string& url, int fd, const DownloadProgress& progress) 
   lib->easy_setopt(curl, CURLOPT_FAILONERROR, 1L);  // 404 and friends are failures
   lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);     // called from worker threads
   lib->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-  // A transfer that stalls below 1 byte/s for a minute is given up.
-  lib->easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  lib->easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
-  lib->easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxDownloadBytes));
+  // A transfer slower than the minimum rate for long enough is given up, and
+  // every transfer ends at its deadline however it goes.
+  lib->easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, std::max(1L, limits.minBytesPerSecond));
+  lib->easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, limits.stallSeconds));
+  lib->easy_setopt(curl, CURLOPT_TIMEOUT_MS, std::max(1L, limits.deadlineMs));
+  lib->easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
   lib->easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToSink);
   lib->easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   if (progress) {
@@ -84,7 +94,78 @@ bool Transfer(const std::string& url, int fd, const DownloadProgress& progress) 
   return code == CURLE_OK && !sink.failed;
 }
 
+constexpr const char* kPartMarker = ".part-";
+constexpr std::size_t kPartLetters = 6;  // mkstemp's XXXXXX
+
+// The stale part files of each folder are looked for once per process.
+void RemoveStalePartsOnce(const std::string& folder) {
+  static std::mutex mutex;
+  static std::set<std::string> done;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!done.insert(folder).second) return;
+  }
+  RemoveStalePartFiles(folder);
+}
+
+// Removes `name` in the folder `dir` when it is a stale part file (see
+// RemoveStalePartFiles). The lock is tried on the file itself; the name is
+// unlinked only while that lock is held and still names the same file.
+bool RemoveIfStale(int dir, const std::string& name, std::chrono::seconds minAge) {
+  struct stat info;
+  if (::fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) return false;
+  const auto now = std::chrono::system_clock::now();
+  const auto modified = std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec);
+  if (now - modified < minAge) return false;
+  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool removed = false;
+  struct stat opened;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+      opened.st_dev == info.st_dev && opened.st_ino == info.st_ino)
+    removed = ::unlinkat(dir, name.c_str(), 0) == 0;
+  ::close(fd);  // releases the lock
+  return removed;
+}
+
 }  // namespace
+
+DownloadLimits LimitsFor(std::int64_t maxBytes) {
+  DownloadLimits limits;
+  limits.maxBytes = maxBytes;
+  limits.minBytesPerSecond = 1024;
+  limits.stallSeconds = 20;
+  constexpr std::int64_t kDeadlineBytesPerSecond = std::int64_t{64} * 1024;
+  limits.deadlineMs = static_cast<long>(30'000 + maxBytes * 1000 / kDeadlineBytesPerSecond);
+  return limits;
+}
+
+bool IsPartFileName(const std::string& name) {
+  const std::size_t at = name.rfind(kPartMarker);
+  if (at == std::string::npos || at == 0) return false;
+  const std::size_t letters = at + std::char_traits<char>::length(kPartMarker);
+  if (name.size() != letters + kPartLetters) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(letters), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+}
+
+int RemoveStalePartFiles(const std::string& folder, std::chrono::seconds minAge) {
+  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return 0;
+  std::vector<std::string> names;
+  if (DIR* listing = ::fdopendir(::dup(dir))) {
+    while (const dirent* entry = ::readdir(listing))
+      if (IsPartFileName(entry->d_name)) names.emplace_back(entry->d_name);
+    ::closedir(listing);
+  }
+  int removed = 0;
+  for (const std::string& name : names)
+    if (RemoveIfStale(dir, name, minAge)) ++removed;
+  ::close(dir);
+  return removed;
+}
 
 std::int32_t DownloadToFile(const std::string& url, const std::string& path) {
   return DownloadToFile(url, path, DownloadProgress());
@@ -92,17 +173,27 @@ std::int32_t DownloadToFile(const std::string& url, const std::string& path) {
 
 std::int32_t DownloadToFile(const std::string& url, const std::string& path,
                             const DownloadProgress& progress) {
+  return DownloadToFile(url, path, progress, LimitsFor(kMaxDownloadBytes));
+}
+
+std::int32_t DownloadToFile(const std::string& url, const std::string& path,
+                            const DownloadProgress& progress, const DownloadLimits& limits) {
   if (path.empty()) return 0;
   // The old file goes first, whatever happens next; a folder stays.
   struct stat info;
   if (::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) ::unlink(path.c_str());
   if (!IsHttpUrl(url)) return 0;
 
-  std::string temp = path + ".part-XXXXXX";
+  RemoveStalePartsOnce(os::FolderOf(path));
+
+  std::string temp = path + kPartMarker + std::string(kPartLetters, 'X');
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return 0;
+  // Held until the file is closed (or the process ends): the sign that this
+  // part file belongs to a live download.
+  ::flock(fd, LOCK_EX);
   // mkstemp makes the file private; a finished download gets the usual mode.
-  bool ok = Transfer(url, fd, progress) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+  bool ok = Transfer(url, fd, progress, limits) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
   if (!ok) ::unlink(temp.c_str());

@@ -3,6 +3,7 @@
 // libcurl. The data goes to a temporary file beside the target that is
 // renamed over it only when the whole transfer succeeded, so a failed or
 // partial download never leaves a file a later run would trust.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,6 +14,34 @@ namespace skindb {
 
 // A download larger than this fails.
 using os::kMaxDownloadBytes;
+
+// What ends a download besides its end: more bytes than `maxBytes`, a rate
+// below `minBytesPerSecond` for `stallSeconds` in a row (a server that
+// trickles or stops), and a total time of `deadlineMs`, connecting included
+// (a server that keeps just above the minimum rate).
+struct DownloadLimits {
+  std::int64_t maxBytes = kMaxDownloadBytes;
+  long minBytesPerSecond = 0;
+  long stallSeconds = 0;
+  long deadlineMs = 0;
+};
+
+// The limits of a download of at most `maxBytes`: below 1 KiB/s for 20 s
+// ends it, and its deadline is 30 s plus the time `maxBytes` takes at
+// 64 KiB/s (64 MiB: about 17.5 minutes; 16 MiB: about 4.8 minutes).
+DownloadLimits LimitsFor(std::int64_t maxBytes);
+
+// A partial download is written to TARGET + ".part-" + six letters or digits
+// beside its target, and holds an exclusive flock on that file while it runs.
+// RemoveStalePartFiles removes such files in `folder` that a killed download
+// left: regular files (not links) of the user running the program, not
+// modified for `minAge`, whose lock no live process holds. Returns how many
+// were removed. DownloadToFile does it once per folder and process, with
+// kStalePartAge.
+inline constexpr std::chrono::seconds kStalePartAge{600};
+int RemoveStalePartFiles(const std::string& folder, std::chrono::seconds minAge = kStalePartAge);
+// True for a name of that pattern.
+bool IsPartFileName(const std::string& name);
 
 // Deletes any file at `path`, then downloads `url` (http:// or https://
 // only) into it. 1 on success, 0 on any failure (the old file is gone then,
@@ -25,9 +54,11 @@ std::int32_t DownloadToFile(const std::string& url, const std::string& path);
 using DownloadProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 
 // DownloadToFile with progress reports and cancelling; an empty `progress`
-// is the plain download.
+// is the plain download. Without `limits`, those of kMaxDownloadBytes.
 std::int32_t DownloadToFile(const std::string& url, const std::string& path,
                             const DownloadProgress& progress);
+std::int32_t DownloadToFile(const std::string& url, const std::string& path,
+                            const DownloadProgress& progress, const DownloadLimits& limits);
 
 // "http://" + serverHost + [":" + serverPort when it is not 80] + serverPath.
 std::string ServerBaseUrl();

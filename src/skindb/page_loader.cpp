@@ -34,8 +34,10 @@ void RunPageLoader(int page, WindowLink link) {
     if (!OnPage(position, page)) continue;
     if (!StillWanted(link)) return;
     if (!IsCached(skin.screenshotFile))
-      DownloadToFile(ResourceUrl("scsmall/" + skin.screenshotFile), CachedPath(skin.screenshotFile),
-                     [link](std::int64_t, std::int64_t) { return StillWanted(link); });
+      DownloadToFile(
+          ResourceUrl("scsmall/" + skin.screenshotFile), CachedPath(skin.screenshotFile),
+          [link](std::int64_t, std::int64_t) { return StillWanted(link); },
+          LimitsFor(static_cast<std::int64_t>(os::kMaxScreenshotBytes)));
     std::vector<std::uint32_t> icon = SkinIcon(CachedPath(skin.screenshotFile));
     PostToWindow(link, [icon = std::move(icon), name = ShownName(skin.name), id = skin.id] {
       const int image =

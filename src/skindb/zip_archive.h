@@ -24,7 +24,8 @@ bool WriteSkinArchive(const std::string& skinXmlPath, const std::string& zipPath
                       std::string* error);
 
 // Creates `destinationFolder` (one level) and extracts the archive's safe
-// entries into it. Absolute names, ".." components, links and devices are
+// entries into it; a destination that is a link (to a folder or not) is
+// refused. Absolute names, ".." components, links and devices are
 // skipped; size and entry count are bounded. An encrypted or corrupt archive
 // extracts nothing and leaves no partial file. True when the archive was read
 // and its safe entries were extracted.

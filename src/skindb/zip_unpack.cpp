@@ -196,8 +196,16 @@ bool WriteMembers(const ZipFunctions& zip, zip_t* archive, const std::vector<Mem
                   const std::string& destinationFolder, std::string* error) {
   if (::mkdir(destinationFolder.c_str(), 0755) != 0 && errno != EEXIST)
     return Fail(error, destinationFolder + ": cannot be created");
-  const int root = ::open(destinationFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (root < 0) return Fail(error, destinationFolder + ": is not a folder");
+  // The destination itself must be a folder, not a link to one: unpacking
+  // through it would write wherever it points.
+  const int root =
+      ::open(destinationFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (root < 0) {
+    struct stat info;
+    if (::lstat(destinationFolder.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+      return Fail(error, destinationFolder + ": is a link; nothing is unpacked through it");
+    return Fail(error, destinationFolder + ": is not a folder");
+  }
   bool allWritten = true;
   for (const Member& m : members) {
     int dir = ::dup(root);

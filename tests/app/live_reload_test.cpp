@@ -206,6 +206,29 @@ TEST_F(LiveReload, AFileThatDoesNotLoadKeepsTheLastGoodSkinAndSaysSo) {
   EXPECT_TRUE(ui_->Shown().empty());
 }
 
+// `rm -rf SKIN; cp -r COPY SKIN`: the deletion keeps the last good skin and
+// says so; the copy that takes the folder's place is shown, again and again.
+TEST_F(LiveReload, AFolderDeletedAndMadeAgainIsFollowed) {
+  namespace fs = std::filesystem;
+  test::TempFolder copies;
+  for (const std::uint32_t rgb : {0x445566u, 0x778899u}) {
+    SCOPED_TRACE(rgb);
+    const fs::path copy = copies.Path() / std::to_string(rgb);
+    fs::copy(dir_.Path(), copy, fs::copy_options::recursive);
+    test::WriteSolidBmp((copy / "top.bmp").string(), 256, 192, rgb);
+    fs::remove_all(dir_.Path());
+    ChangeSettles();
+    EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), app::kNotReloadedText);
+    EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), "skin.xml cannot be read");
+    fs::copy(copy, dir_.Path(), fs::copy_options::recursive);
+    ChangeSettles();
+    EXPECT_EQ(TopPixel(), rgb);
+    EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Live 1");
+    EXPECT_EQ(ui_->Watcher().Watched().size(), 6u);
+    EXPECT_TRUE(ui_->Shown().empty());
+  }
+}
+
 TEST_F(LiveReload, TheProgramsOwnSaveDoesNotReloadAgain) {
   // What the XML editor does on "Save XML": write, reload, tell the watcher.
   v_.name = "Edited";

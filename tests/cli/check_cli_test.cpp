@@ -326,31 +326,64 @@ int BitsOf(const std::string& path) {
   return im.bitsPerPixel;
 }
 
-TEST(CheckCommand, ConvertRewritesThroughALinkKeepingItAndTheMode) {
-  Skin s;
-  // cheat.bmp is a link to a 32-bit file elsewhere, with a mode of its own.
-  const std::string real = s.root.File("shared_cheat.bmp");
-  test::WriteBytes(real, Bmp32(32, 48, 0xFF00FF));
-  ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
-  fs::remove(s.File("cheat.bmp"));
-  fs::create_symlink(real, s.File("cheat.bmp"));
-  test::WriteBytes(s.File("menu.bmp"), Bmp32(128, 192, 0xFF00FF));
+// The cheat icons are a 32-bit bitmap reached in several ways; --convert
+// rewrites only a file that is inside the skin folder once every link is
+// followed, and leaves the rest byte for byte, saying why.
+TEST(CheckCommand, ConvertWritesOnlyInsideTheSkinFolder) {
+  struct Reached {
+    const char* what;
+    const char* name;    // cheat icons' name in skin.xml
+    const char* target;  // the 32-bit file, relative to the temporary root
+    const char* link;    // a link made at this name (relative to the root), or ""
+    const char* linkTo;  // what it points at, relative to the root
+    const char* left;    // why it is left, or "" when it is converted
+  } cases[] = {
+      {"a link to a file in the skin", "cheat.bmp", "skin/real/cheat32.bmp", "skin/cheat.bmp",
+       "skin/real/cheat32.bmp", ""},
+      {"a plain name through a sub-folder and back", "real/../cheat.bmp", "skin/cheat.bmp", "", "",
+       ""},
+      {"a link to a file outside", "cheat.bmp", "shared_cheat.bmp", "skin/cheat.bmp",
+       "shared_cheat.bmp", "outside the skin folder"},
+      {"a name with .. out of the folder", "../outside.bmp", "outside.bmp", "", "",
+       "its name leaves the skin folder"},
+      {"a linked folder leading out", "linked/cheat.bmp", "elsewhere/cheat.bmp", "skin/linked",
+       "elsewhere", "outside the skin folder"},
+  };
+  for (const Reached& c : cases) {
+    SCOPED_TRACE(c.what);
+    Skin s;
+    s.v.cheatIconBitmap = c.name;
+    s.Xml();
+    fs::remove(s.File("cheat.bmp"));
+    fs::create_directories(s.root.Path() / "skin/real");
+    fs::create_directories(s.root.Path() / "elsewhere");
+    const std::string target = s.root.File(c.target);
+    const std::vector<std::uint8_t> original = Bmp32(32, 48, 0xFF00FF);
+    test::WriteBytes(target, original);
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    if (*c.link) fs::create_symlink(s.root.File(c.linkTo), s.root.File(c.link));
+    const std::string named = s.dir + "/" + c.name;
 
-  ASSERT_EQ(Check({s.dir}).code, 1);
-  Outcome r = Check({s.dir, "--convert"});
-  EXPECT_EQ(r.code, 0) << r.out << r.err;
-  EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("converted to 24 bit: " + s.File("menu.bmp")), std::string::npos) << r.err;
-  EXPECT_TRUE(S_ISLNK(Stat(s.File("cheat.bmp"), false).st_mode))
-      << "the link was replaced by a file";
-  EXPECT_EQ(fs::read_symlink(s.File("cheat.bmp")), real);
-  EXPECT_EQ(BitsOf(real), 24);
-  EXPECT_EQ(Stat(real).st_mode & 07777, 0640u);
-  EXPECT_EQ(BitsOf(s.File("menu.bmp")), 24);
-  // No temporary file is left beside either.
-  for (const std::string& folder : {s.dir, s.root.Path().string()})
-    for (const auto& entry : fs::directory_iterator(folder))
+    Outcome r = Check({s.dir, "--convert"});
+    if (*c.left) {
+      EXPECT_NE(r.err.find("not converted: " + named + ": "), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(c.left), std::string::npos) << r.err;
+      EXPECT_EQ(test::ReadBytes(target), original) << "a file outside the skin was rewritten";
+      EXPECT_NE(r.out.find("error: " + named + ": is a 32-bit image"), std::string::npos) << r.out;
+    } else {
+      EXPECT_EQ(r.code, 0) << r.out << r.err;
+      EXPECT_NE(r.err.find("converted to 24 bit: " + named), std::string::npos) << r.err;
+      EXPECT_EQ(BitsOf(target), 24);
+      EXPECT_EQ(Stat(target).st_mode & 07777, 0640u);
+    }
+    if (*c.link) {
+      EXPECT_TRUE(S_ISLNK(Stat(s.root.File(c.link), false).st_mode)) << "the link was replaced";
+      EXPECT_EQ(fs::read_symlink(s.root.File(c.link)), s.root.File(c.linkTo));
+    }
+    // No temporary file is left anywhere.
+    for (const auto& entry : fs::recursive_directory_iterator(s.root.Path()))
       EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+  }
 }
 
 TEST(CheckCommand, ConvertLeavesAReadOnlyFileAsItWas) {

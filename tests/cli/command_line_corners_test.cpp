@@ -1,8 +1,11 @@
 // The `tavrel` program itself, run as a user runs it: which commands read
 // the skin-database address, what a skin path that is not there says, and
 // the GNU forms of options.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -92,6 +95,80 @@ TEST(CommandLineCorners, WordsThatAreNeitherCommandsNorSkins) {
     EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args[0] << ": " << run.output;
   }
   EXPECT_TRUE(std::filesystem::is_regular_file(out));
+}
+
+// Copies the file at `from` to `name` inside the folder `dir` (a descriptor),
+// executable.
+void CopyInto(const std::string& from, int dir, const char* name) {
+  const std::string bytes = test::ReadText(from);
+  const int fd = ::openat(dir, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
+  ASSERT_GE(fd, 0) << name;
+  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+}
+
+// Runs ./tavrel with no arguments (the window) in the folder `dir`; the
+// exit code and what it wrote on stderr.
+Outcome RunHere(int dir) {
+  int err[2];
+  EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(err[1], 2);
+    if (::fchdir(dir) != 0) ::_exit(99);
+    char* const argv[] = {const_cast<char*>("tavrel"), nullptr};
+    ::execv("./tavrel", argv);
+    ::_exit(98);
+  }
+  ::close(err[1]);
+  Outcome run{-1, {}};
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;)
+    run.output.append(buffer, static_cast<std::size_t>(n));
+  ::close(err[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// The window program is only ever the one beside `tavrel`. When the
+// program's own folder cannot be found (here: a path longer than the
+// kernel reports for /proc/self/exe), nothing is started, not even a
+// tavrel-gui in the working folder.
+TEST(CommandLineCorners, TheWindowProgramComesOnlyFromTheProgramsFolder) {
+  test::TempFolder root;
+  const std::string gui = root.File("fake-gui.sh");
+  test::WriteText(gui, "#!/bin/sh\necho started > started\n");
+  for (const bool deep : {false, true}) {
+    SCOPED_TRACE(deep ? "a program folder past 4096 bytes" : "a short program folder");
+    int dir = ::open(root.Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dir, 0);
+    const std::string level(200, deep ? 'd' : 's');
+    for (int i = 0; i < (deep ? 22 : 1); ++i) {  // 22 x 201 bytes: over 4096
+      ASSERT_EQ(::mkdirat(dir, level.c_str(), 0755), 0);
+      const int next = ::openat(dir, level.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ::close(dir);
+      dir = next;
+      ASSERT_GE(dir, 0);
+    }
+    CopyInto(TAVREL_PROGRAM, dir, "tavrel");
+    CopyInto(gui, dir, "tavrel-gui");
+    const Outcome run = RunHere(dir);
+    const bool started = ::faccessat(dir, "started", F_OK, 0) == 0;
+    if (deep) {
+      EXPECT_EQ(run.code, 1) << run.output;
+      EXPECT_FALSE(started) << "the working folder's tavrel-gui was run";
+      EXPECT_NE(run.output.find("cannot start the window program: the program's own folder is "
+                                "unknown (/proc/self/exe"),
+                std::string::npos)
+          << run.output;
+    } else {
+      EXPECT_EQ(run.code, 0) << run.output;
+      EXPECT_TRUE(started) << run.output;
+    }
+    ::close(dir);
+  }
 }
 
 }  // namespace

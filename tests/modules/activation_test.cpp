@@ -266,7 +266,7 @@ TEST_F(Modules, ALibraryThatCannotBeLoaded) {
                 "pi_b.so: built for module interface 2; this Tavrel offers 1.1");
     else
       EXPECT_TRUE(shown[0].text.starts_with(
-          "The Skin Module could not be loaded!\r\npi_c.so: cannot open shared object file"))
+          "The Skin Module could not be loaded!\r\npi_c.so: cannot be read: No such file"))
           << shown[0].text;
     EXPECT_EQ(shown[0].icon, ui::Icon::Error);
     EXPECT_EQ(state::App().ActiveModule.load(), 0);

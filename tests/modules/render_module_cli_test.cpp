@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "cli/render_command.h"
 #include "image/image.h"
@@ -48,6 +51,20 @@ TEST(RenderModule, Failures) {
   Rendered({"--module", Example("pi_pointer.so"), "--skin", "x"}, 2);
   Rendered({"--module", Example("pi_pointer.so"), "--view", "all"}, 2);
   Rendered({"--module"}, 2);
+  // Only regular files that not everyone may write: a FIFO is refused at once
+  // (opening it would wait for a writer for ever), a folder too.
+  test::TempFolder dir;
+  ASSERT_EQ(::mkfifo(dir.File("pi_fifo.so").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.File("pi_folder.so"));
+  std::filesystem::copy_file(Example("pi_pointer.so"), dir.File("pi_open.so"));
+  ASSERT_EQ(::chmod(dir.File("pi_open.so").c_str(), 0666), 0);
+  for (const char* name : {"pi_fifo.so", "pi_folder.so", "pi_open.so"}) {
+    SCOPED_TRACE(name);
+    testing::internal::CaptureStderr();
+    Rendered({"--module", dir.File(name)}, 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(std::string(name) + ": is "), std::string::npos) << err;
+  }
 }
 
 }  // namespace

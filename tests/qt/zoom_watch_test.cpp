@@ -105,6 +105,40 @@ TEST_F(QtWorkbench, WatcherReportsChangesOnDiskAndWakesOnce) {
   EXPECT_FALSE(NextEvent(ui::kFilesChanged, std::chrono::milliseconds(200)));
 }
 
+// `rm -rf SKIN; cp -r COPY SKIN`, twice: after each, a save in the folder
+// made again is still seen.
+TEST_F(QtWorkbench, WatcherFollowsAFolderDeletedAndMadeAgain) {
+  namespace fs = std::filesystem;
+  test::TempFolder dir;
+  const fs::path skin = dir.Path() / "skin", copy = dir.Path() / "copy";
+  fs::create_directory(copy);
+  test::WriteText((copy / "skin.xml").string(), "<skin/>");
+  test::WriteText((copy / "top.bmp").string(), "top");
+  fs::copy(copy, skin, fs::copy_options::recursive);
+  const std::string top = (skin / "top.bmp").string();
+  platform::FileWatcher* watcher = backend().FileWatcher();
+  ASSERT_TRUE(watcher);
+  watcher->Watch({(skin / "skin.xml").string(), top});
+  auto drain = [this] {
+    QTest::qWait(50);
+    while (backend().PollWindowEvent().type != ui::kNoEvent) {
+    }
+  };
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    fs::remove_all(skin);
+    EXPECT_TRUE(NextEvent(ui::kFilesChanged)) << "the deletion went unseen";
+    drain();
+    fs::copy(copy, skin, fs::copy_options::recursive);
+    EXPECT_TRUE(NextEvent(ui::kFilesChanged)) << "the folder's return went unseen";
+    drain();
+    test::WriteText(top, "saved " + std::to_string(round));
+    EXPECT_TRUE(NextEvent(ui::kFilesChanged)) << "a save in the folder made again went unseen";
+    drain();
+  }
+  watcher->Watch({});
+}
+
 // As the window system delivers a drag: it enters, then drops. Whether each
 // was accepted.
 std::pair<bool, bool> DragAndDrop(QWidget* window, QMimeData& data) {

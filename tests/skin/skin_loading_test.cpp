@@ -322,6 +322,19 @@ TEST_F(SkinLoading, StartupWithSkinFileBesideTheProgram) {
   EXPECT_EQ(state::App().SkinXmlPath, f.dir.File("skin.xml"));
 }
 
+TEST_F(SkinLoading, AnUnknownProgramFolderHasNoSkinBesideIt) {
+  // "" is what the program's folder is when it cannot be found: the skin.xml
+  // of the working folder is not the one beside the program.
+  SkinFolder f;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(f.dir.Path());
+  skin::LoadStartupSkin("");
+  std::filesystem::current_path(before);
+  EXPECT_EQ(skin::TheSkin().name, "Halvek Skin");
+  EXPECT_EQ(state::App().SkinXmlPath, "");
+  EXPECT_TRUE(ui_->Shown().empty());
+}
+
 TEST_F(SkinLoading, ConvertChoosesTheWriterByTheEnding) {
   test::TempFolder dir;
   struct Case {

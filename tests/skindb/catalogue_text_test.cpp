@@ -22,4 +22,27 @@ TEST(Utf8, CatalogueNamesReadUtf8Strictly) {
         << testing::PrintToString(c.in);
 }
 
+// Names printed by the build never steer the terminal: control characters
+// and bytes that are not UTF-8 are shown as escapes, the rest as it is.
+TEST(TerminalText, EscapesControlsAndBytesThatAreNotUtf8) {
+  struct Case {
+    std::string_view in, out;
+  } cases[] = {
+      {"plain name/with spaces", "plain name/with spaces"},
+      {"Gr\xC3\xBCn \xE2\x82\xAC \\", "Gr\xC3\xBCn \xE2\x82\xAC \\"},
+      {"a\tb\nc\rd", "a\\tb\\nc\\rd"},
+      {"\x1b[31mred\x7F", "\\x1b[31mred\\x7f"},
+      {std::string_view("nul\0end", 7), "nul\\x00end"},
+      {"csi\xC2\x9B"
+       "2J",
+       "csi\\u009b2J"},  // C1 as UTF-8
+      {"raw\x9B"
+       "2J",
+       "raw\\x9b2J"},  // a lone byte 8-bit terminals read as C1
+      {"cut\xE2\x82", "cut\\xe2\\x82"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(skindbserver::TerminalText(c.in), c.out) << testing::PrintToString(c.in);
+}
+
 }  // namespace

@@ -157,7 +157,7 @@ TEST(SkinDbServer, BuildsServesAndRebuildsOnlyWhatChanged) {
   std::string log;
   ASSERT_EQ(RunSkinDb({"build", skins.string(), out.string()}, &log), 0) << log;
   EXPECT_NE(log.find("broken"), std::string::npos) << log;  // reported ...
-  EXPECT_NE(log.find("scrollbar.bmp: not a readable file"), std::string::npos) << log;
+  EXPECT_NE(log.find("scrollbar.bmp: not a regular file"), std::string::npos) << log;
   EXPECT_NE(log.find("outside"), std::string::npos) << log;  // ... as is the bad line
   EXPECT_NE(log.find("2 skins published"), std::string::npos) << log;
 

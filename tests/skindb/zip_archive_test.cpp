@@ -230,6 +230,27 @@ TEST(UnpackArchive, LinksAlreadyInTheFolderAreNotFollowed) {
   EXPECT_EQ(test::ReadText((dest / "a.txt").string()), "first");
   EXPECT_EQ(test::ReadText(temp.File("target.txt")), "untouched");
   EXPECT_TRUE(fs::is_empty(temp.Path() / "elsewhere"));
+
+  // A destination that is itself a link is refused as a whole: to a folder,
+  // to a file, dangling.
+  fs::create_directories(temp.Path() / "target_folder");
+  struct {
+    const char* name;
+    fs::path to;
+  } links[] = {{"to_folder", temp.Path() / "target_folder"},
+               {"to_file", temp.Path() / "target.txt"},
+               {"dangling", temp.Path() / "nowhere"}};
+  for (const auto& link : links) {
+    SCOPED_TRACE(link.name);
+    fs::create_symlink(link.to, temp.Path() / link.name);
+    std::string why;
+    EXPECT_FALSE(skindb::UnpackArchive(zip, temp.File(link.name), &why));
+    EXPECT_NE(why.find(": is a link"), std::string::npos) << why;
+    EXPECT_TRUE(fs::is_symlink(temp.Path() / link.name));
+  }
+  EXPECT_TRUE(fs::is_empty(temp.Path() / "target_folder"));
+  EXPECT_FALSE(fs::exists(temp.Path() / "nowhere"));
+  EXPECT_EQ(test::ReadText(temp.File("target.txt")), "untouched");
 }
 
 TEST(SkinArchive, RoundTripsByteForByteAtTheTopLevel) {

@@ -1,6 +1,7 @@
 #pragma once
 // The FileWatcher on Qt: QFileSystemWatcher (inotify on Linux, so nothing
-// is polled) and one single-shot QTimer. Both report through `notify` on
+// is polled) and one single-shot QTimer. A watched folder that is deleted
+// and made again is watched again. Both report through `notify` on
 // the GUI thread, which queues the event for the program's loop.
 #include <QFileSystemWatcher>
 #include <QObject>
@@ -24,6 +25,8 @@ class QtFileWatcher : public QObject, public platform::FileWatcher {
   QFileSystemWatcher watcher_;
   QTimer timer_;
   QStringList files_;
+  QStringList folders_;  // the folders of files_
+  QStringList missing_;  // those of folders_ that were missing at the last look
 };
 
 }  // namespace qtui

@@ -1,0 +1,352 @@
+// `tavrel-skindb build` run as the real program over small skin folders:
+// links in and out of the skins folder, odd folder names across builds, an
+// older build's state file, and skins that do not load.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "skin_fixture.h"
+#include "skindb/catalogue.h"
+#include "skindb/zip_archive.h"
+#include "support/bmp_file.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct BuildRun {
+  int code = -1;
+  std::string output;  // stdout and stderr
+};
+
+BuildRun Build(const fs::path& skins, const fs::path& out) {
+  const std::string command = std::string(TAVREL_SKINDB_PROGRAM) + " build '" + skins.string() +
+                              "' '" + out.string() + "' 2>&1";
+  BuildRun run;
+  FILE* p = popen(command.c_str(), "r");
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) run.output.append(buffer, n);
+  const int status = pclose(p);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// The published catalogue as the client reads it, skins by name.
+std::map<std::string, skindb::CatalogueSkin> Published(const fs::path& out) {
+  const auto bytes = test::ReadBytes((out / "skins.xml").string());
+  const auto catalogue = skindb::ParseCatalogue(skindb::NormaliseCatalogue(bytes));
+  std::map<std::string, skindb::CatalogueSkin> skins;
+  if (!catalogue) return skins;
+  for (const auto& s : catalogue->skins) skins[s.name] = s;
+  return skins;
+}
+
+void WriteSkinXmlNaming(const fs::path& folder, const std::string& from, const std::string& to) {
+  std::string xml = test::ReadText((folder / "skin.xml").string());
+  xml.replace(xml.find(from), from.size(), to);
+  test::WriteText((folder / "skin.xml").string(), xml);
+}
+
+// Every line the build prints is one of its own: nothing a name holds can
+// start a line or reach the terminal as a control character.
+void ExpectOnlyOwnLines(const std::string& output) {
+  for (char c : output) {
+    const auto u = static_cast<unsigned char>(c);
+    EXPECT_TRUE(c == '\n' || (u >= 0x20 && u != 0x7F)) << "byte " << int(u) << " in\n" << output;
+  }
+  std::size_t start = 0;
+  while (start < output.size()) {
+    const std::string line = output.substr(start, output.find('\n', start) - start);
+    EXPECT_TRUE(line.starts_with("tavrel-skindb: ") || line.starts_with("left out: ") ||
+                line.starts_with("warning: "))
+        << line;
+    start += line.size() + 1;
+  }
+}
+
+TEST(SkinDbBuild, FollowsLinksOnlyInsideTheSkinsFolder) {
+  test::TempFolder temp;
+  const fs::path skins = temp.Path() / "skins", outside = temp.Path() / "outside",
+                 out = temp.Path() / "out";
+  test::WriteSampleSkin(outside / "skin", "Outside");
+  test::WriteSampleSkin(outside / "category" / "inner", "Outer Category");
+  test::WriteSampleSkin(skins / ".store" / "kept", "Linked Folder");  // hidden: no skin itself
+  struct Case {
+    const char* folder;
+    std::function<void(const fs::path&)> make;
+    const char* leftOut;  // the start of its line in the summary; null when published
+  } cases[] = {
+      {"plain", [](const fs::path& f) { test::WriteSampleSkin(f, "plain"); }, nullptr},
+      {"bitmap-link-in",
+       [](const fs::path& f) {
+         test::WriteSampleSkin(f, "bitmap-link-in");
+         fs::remove(f / "top_bg.bmp");
+         fs::create_symlink("../plain/top_bg.bmp", f / "top_bg.bmp");
+       },
+       nullptr},
+      {"folder-link-in", [](const fs::path& f) { fs::create_directory_symlink(".store/kept", f); },
+       nullptr},
+      {"bitmap-link-out",
+       [&](const fs::path& f) {
+         test::WriteSampleSkin(f, "bitmap-link-out");
+         fs::remove(f / "top_bg.bmp");
+         fs::create_symlink(outside / "skin" / "top_bg.bmp", f / "top_bg.bmp");
+       },
+       "top_bg.bmp: leads out of the skins folder (to "},
+      {"skin-xml-link-out",
+       [&](const fs::path& f) {
+         test::WriteSampleSkin(f, "skin-xml-link-out");
+         fs::remove(f / "skin.xml");
+         fs::create_symlink(outside / "skin" / "skin.xml", f / "skin.xml");
+       },
+       "skin.xml: leads out of the skins folder"},
+      {"folder-link-out",
+       [&](const fs::path& f) { fs::create_directory_symlink(outside / "skin", f); },
+       "the folder leads out of the skins folder"},
+      // A linked folder on the way to a bitmap, and a name climbing out with "..".
+      {"art-link-out",
+       [&](const fs::path& f) {
+         test::WriteSampleSkin(f, "art-link-out");
+         fs::create_directory_symlink(outside / "skin", f / "art");
+         WriteSkinXmlNaming(f, "\"icons_menu.bmp\"", "\"art/icons_menu.bmp\"");
+       },
+       "art/icons_menu.bmp: leads out of the skins folder"},
+      {"dot-dot-out",
+       [&](const fs::path& f) {
+         test::WriteSampleSkin(f, "dot-dot-out");
+         WriteSkinXmlNaming(f, "\"scrollbar.bmp\"", "\"../../outside/skin/scrollbar.bmp\"");
+       },
+       "../../outside/skin/scrollbar.bmp: leads out of the skins folder"},
+      // A category folder linked from outside: its skins lead out.
+      {"linked-category",
+       [&](const fs::path& f) { fs::create_directory_symlink(outside / "category", f); }, nullptr},
+  };
+  fs::create_directories(skins);
+  for (const Case& c : cases) c.make(skins / c.folder);
+
+  const BuildRun run = Build(skins, out);
+  ASSERT_EQ(run.code, 0) << run.output;
+  ExpectOnlyOwnLines(run.output);
+  EXPECT_TRUE(Has(run.output, "3 skins published (3 redone, 6 left out)")) << run.output;
+  EXPECT_TRUE(Has(run.output,
+                  "left out: linked-category/inner: the folder leads out of the "
+                  "skins folder (to " +
+                      (fs::canonical(outside) / "category" / "inner").string() + ")"))
+      << run.output;
+  const auto published = Published(out);
+  for (const Case& c : cases) {
+    if (std::string(c.folder) == "linked-category") continue;
+    const std::string name = std::string(c.folder) == "folder-link-in" ? "Linked Folder" : c.folder;
+    SCOPED_TRACE(c.folder);
+    EXPECT_EQ(published.count(name), c.leftOut ? 0u : 1u);
+    if (c.leftOut) {
+      EXPECT_TRUE(Has(run.output, std::string("left out: ") + c.folder + ": " + c.leftOut))
+          << run.output;
+    }
+  }
+  EXPECT_EQ(published.count("Outside") + published.count("Outer Category"), 0u);
+
+  // The bitmap linked from inside is packed as the file it leads to.
+  ASSERT_EQ(published.count("bitmap-link-in"), 1u);
+  const fs::path unpacked = temp.Path() / "unpacked";
+  ASSERT_TRUE(skindb::UnpackArchive(
+      (out / "skinzip" / published.at("bitmap-link-in").archiveFile).string(), unpacked.string()));
+  EXPECT_EQ(test::ReadBytes((unpacked / "top_bg.bmp").string()),
+            test::ReadBytes((skins / "plain" / "top_bg.bmp").string()));
+
+  // categories.txt names the categories of the whole database: one linked
+  // from outside stops the build, one linked from inside is read.
+  test::WriteText((outside / "categories.txt").string(), "[Stolen]\nplain\n");
+  fs::create_symlink(outside / "categories.txt", skins / "categories.txt");
+  BuildRun refused = Build(skins, out);
+  EXPECT_EQ(refused.code, 1) << refused.output;
+  EXPECT_TRUE(Has(refused.output, "categories.txt: a link out of")) << refused.output;
+  fs::remove(skins / "categories.txt");
+  test::WriteText((skins / ".store" / "categories.txt").string(), "[Inside]\nplain\n");
+  fs::create_symlink(".store/categories.txt", skins / "categories.txt");
+  const BuildRun inside = Build(skins, out);
+  EXPECT_EQ(inside.code, 0) << inside.output;
+  EXPECT_TRUE(Has(inside.output, "1 skins published")) << inside.output;
+}
+
+TEST(SkinDbBuild, OddFolderNamesKeepTheirIdsAndFilesAcrossBuilds) {
+  test::TempFolder temp;
+  const fs::path skins = temp.Path() / "skins", out = temp.Path() / "out";
+  // Folder names, and the skin names that find them in the catalogue.
+  const std::pair<std::string, std::string> folders[] = {
+      {"tab\there", "Tab"},
+      {"new\nline", "Newline"},
+      {"esc\x1b[31mred", "Escape"},
+      {"cr\rreturn", "Return"},
+      {"per%25cent", "Percent"},
+      {"c1\xC2\x9B"
+       "2J",
+       "C1"},
+      {"not\xFFutf8", "Not UTF-8"},
+      {"cate\ngory/in\tside", "In a category"},  // the category is named by a folder too
+  };
+  for (const auto& [folder, name] : folders) test::WriteSampleSkin(skins / folder, name);
+  test::WriteSampleSkin(skins / "bro\x1b[2Jken", "Broken");
+  fs::remove(skins / "bro\x1b[2Jken" / "top_bg.bmp");
+
+  const BuildRun first = Build(skins, out);
+  ASSERT_EQ(first.code, 0) << first.output;
+  ExpectOnlyOwnLines(first.output);
+  EXPECT_TRUE(Has(first.output, "8 skins published (8 redone, 1 left out)")) << first.output;
+  EXPECT_TRUE(Has(first.output, "left out: bro\\x1b[2Jken: top_bg.bmp: missing")) << first.output;
+  const auto published = Published(out);
+  for (const auto& [folder, name] : folders) EXPECT_EQ(published.count(name), 1u) << name;
+  const std::string catalogue = test::ReadText((out / "skins.xml").string());
+  const std::string date = test::ReadText((out / "getskindbdate.php").string());
+
+  // An unchanged skins folder: nothing redone, the same ids, files, catalogue and date.
+  for (int run = 0; run < 2; ++run) {
+    const BuildRun again = Build(skins, out);
+    ASSERT_EQ(again.code, 0) << again.output;
+    EXPECT_TRUE(Has(again.output, "8 skins published (0 redone, 1 left out), catalogue unchanged"))
+        << again.output;
+    EXPECT_EQ(test::ReadText((out / "skins.xml").string()), catalogue);
+    EXPECT_EQ(test::ReadText((out / "getskindbdate.php").string()), date);
+  }
+  // A changed skin is redone alone, under its own id.
+  test::WriteSampleSkin(skins / "new\nline", "Newline 2");
+  const BuildRun changed = Build(skins, out);
+  EXPECT_TRUE(Has(changed.output, "8 skins published (1 redone, 1 left out)")) << changed.output;
+  const auto after = Published(out);
+  ASSERT_EQ(after.count("Newline 2"), 1u);
+  EXPECT_EQ(after.at("Newline 2").id, published.at("Newline").id);
+  EXPECT_EQ(after.at("Tab").archiveFile, published.at("Tab").archiveFile);
+}
+
+// An OUT_DIR whose state file was written before names were escaped: its
+// fields are taken as they are, so the ids, files and date stamp stay.
+TEST(SkinDbBuild, ReadsTheStateFileOfAnOlderBuild) {
+  test::TempFolder temp;
+  const fs::path skins = temp.Path() / "skins", out = temp.Path() / "out";
+  test::WriteSampleSkin(skins / "100%", "Hundred");
+  test::WriteSampleSkin(skins / "plain", "Plain");
+  fs::create_directories(out);
+  // As the earlier format wrote it: fields as they are, no format line.
+  test::WriteText(
+      (out / ".tavrel-skindb-state").string(),
+      "# tavrel-skindb build state: ids and content hashes of the last run\n"
+      "dt\t1700000000\nsignature\t0123456789abcdef\nnext\t5\t12\ncategory\t4\tOther\n"
+      "skin\t11\t000000000000\t11-000000000000.png\t11-000000000000.zip\t1700000000\t100%\n"
+      "skin\t3\t000000000000\t3-000000000000.png\t3-000000000000.zip\t1700000000\tplain\n");
+  const BuildRun first = Build(skins, out);
+  ASSERT_EQ(first.code, 0) << first.output;
+  auto published = Published(out);
+  EXPECT_EQ(published["Hundred"].id, 11);
+  EXPECT_EQ(published["Plain"].id, 3);
+  EXPECT_TRUE(Has(test::ReadText((out / "skins.xml").string()), "<category id=\"4\">Other<"));
+  EXPECT_GT(std::stoll(test::ReadText((out / "getskindbdate.php").string())), 1700000000);
+
+  // The same folder in the earlier format once more, now with real hashes:
+  // the next build finds nothing to do.
+  std::string state = test::ReadText((out / ".tavrel-skindb-state").string());
+  ASSERT_TRUE(Has(state, "\t100%25\n")) << state;
+  state.replace(state.find("format\t2\n"), 9, "");
+  state.replace(state.find("\t100%25\n"), 8, "\t100%\n");
+  test::WriteText((out / ".tavrel-skindb-state").string(), state);
+  test::WriteSampleSkin(skins / "fresh", "Fresh");
+  const BuildRun second = Build(skins, out);
+  EXPECT_TRUE(Has(second.output, "3 skins published (1 redone, 0 left out)")) << second.output;
+  published = Published(out);
+  EXPECT_EQ(published["Hundred"].id, 11);
+  EXPECT_EQ(published["Fresh"].id, 12);
+  const BuildRun third = Build(skins, out);
+  EXPECT_TRUE(Has(third.output, "(0 redone, 0 left out), catalogue unchanged")) << third.output;
+}
+
+TEST(SkinDbBuild, PublishesOnlySkinsThatLoad) {
+  test::TempFolder temp;
+  const fs::path skins = temp.Path() / "skins", out = temp.Path() / "out";
+  auto truncate = [](const fs::path& file) {
+    auto bytes = test::ReadBytes(file.string());
+    bytes.resize(bytes.size() / 2);
+    test::WriteBytes(file.string(), bytes);
+  };
+  struct Case {
+    const char* folder;
+    std::function<void(const fs::path&)> spoil;
+    const char* line;  // expected in the summary after "left out: " or "warning: " FOLDER ": "
+    bool published;
+  } cases[] = {
+      {"good", [](const fs::path&) {}, nullptr, true},
+      {"truncated", [&](const fs::path& f) { truncate(f / "top_bg.bmp"); },
+       "top_bg.bmp: cannot be decoded", false},
+      {"lying-size",
+       [](const fs::path& f) {
+         test::WriteBytes((f / "bottom_bg.bmp").string(), test::BmpShell(8192, 8192, 24, 0, 4096));
+       },
+       "bottom_bg.bmp: cannot be decoded", false},
+      {"eight-bit",
+       [](const fs::path& f) {
+         test::WriteBytes((f / "icons_cheat.bmp").string(),
+                          test::BmpShell(32, 48, 8, 256, 32 * 48));
+       },
+       "icons_cheat.bmp: is an 8-bit image", false},
+      {"folder-bitmap",
+       [](const fs::path& f) {
+         fs::remove(f / "scrollbar.bmp");
+         fs::create_directory(f / "scrollbar.bmp");
+       },
+       "scrollbar.bmp: not a regular file", false},
+      {"bad-xml", [](const fs::path& f) { test::WriteText((f / "skin.xml").string(), "<skin>"); },
+       "skin.xml: not well-formed XML", false},
+      {"no-file-named",
+       [](const fs::path& f) { WriteSkinXmlNaming(f, "\"bottom_bg.bmp\"", "\"\""); },
+       "skin.xml: bottom-bitmap names no file", false},
+      // Loads, but the checker warns: published, and the warning listed.
+      {"small-icons",
+       [](const fs::path& f) {
+         test::WriteBytes((f / "icons_menu.bmp").string(),
+                          test::BmpFile(64, 64, 24, std::vector<std::uint32_t>(64 * 64, 0xFF00FF)));
+       },
+       "icons_menu.bmp: is 64 x 64, expected 128 x 192", true},
+  };
+  for (const Case& c : cases) {
+    test::WriteSampleSkin(skins / c.folder, c.folder);
+    c.spoil(skins / c.folder);
+  }
+  const BuildRun run = Build(skins, out);
+  ASSERT_EQ(run.code, 0) << run.output;
+  ExpectOnlyOwnLines(run.output);
+  EXPECT_TRUE(Has(run.output, "2 skins published (2 redone, 6 left out)")) << run.output;
+  const auto published = Published(out);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    EXPECT_EQ(published.count(c.folder), c.published ? 1u : 0u);
+    if (c.line) {
+      EXPECT_TRUE(Has(run.output, std::string(c.published ? "warning: " : "left out: ") + c.folder +
+                                      ": " + c.line))
+          << run.output;
+    }
+  }
+
+  // A skin published before and broken since is taken out with its files.
+  const std::string archive = published.at("good").archiveFile;
+  ASSERT_TRUE(fs::exists(out / "skinzip" / archive));
+  truncate(skins / "good" / "scrollbar.bmp");
+  const BuildRun again = Build(skins, out);
+  EXPECT_TRUE(Has(again.output, "1 skins published (0 redone, 7 left out), catalogue updated"))
+      << again.output;
+  EXPECT_TRUE(Has(again.output, "left out: good: scrollbar.bmp: cannot be decoded"))
+      << again.output;
+  EXPECT_EQ(Published(out).count("good"), 0u);
+  EXPECT_FALSE(fs::exists(out / "skinzip" / archive));
+}
+
+}  // namespace
