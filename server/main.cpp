@@ -31,7 +31,7 @@ constexpr const char* kHelp =
     "        PATH/skinzip/*; one log line per request.\n"
     "        --port N       TCP port (default 8080; 0 picks a free one, printed)\n"
     "        --host ADDRESS address to listen on (default 127.0.0.1)\n"
-    "        --path /PATH/  path prefix (default /vantiro/)\n"
+    "        --path /PATH/  path prefix, matched as written (default /vantiro/)\n"
     "\n"
     "tavrel --skindb http://HOST:PORT/PATH/ makes the program use such a server.\n";
 
@@ -82,9 +82,8 @@ int RunServe(const std::vector<std::string>& args) {
   }
   if (auto v = parsed.Last("--host")) o.host = *v;
   if (auto v = parsed.Last("--path")) {
+    if (!skindbserver::IsServePath(*v, &error)) return Usage("--path: " + error);
     o.path = *v;
-    if (o.path.empty() || o.path.front() != '/') o.path = "/" + o.path;
-    if (o.path.back() != '/') o.path += '/';
   }
   if (parsed.operands.size() > 1) return Usage("serve takes one OUT_DIR");
   if (parsed.operands.empty()) return Usage("serve needs OUT_DIR");

@@ -1,156 +1,430 @@
 #include "serve.h"
 
-#include <httplib.h>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <microhttpd.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
+#include <mutex>
+#include <string_view>
 #include <thread>
-
-#include "os/file_io.h"
+#include <unordered_map>
 
 namespace skindbserver {
 
-namespace fs = std::filesystem;
-
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // A bare file name as the catalogue writes them: no separator, no "..".
-bool IsBareName(const std::string& name) {
-  if (name.empty() || name == "." || name == ".." || name[0] == '.') return false;
-  for (char c : name)
-    if (c == '/' || c == '\\' || c == '\0') return false;
-  return true;
+bool IsBareName(std::string_view name) {
+  if (name.empty() || name[0] == '.') return false;
+  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
-std::string RegexEscape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (std::string_view(".^$|()[]{}*+?\\").find(c) != std::string_view::npos) out += '\\';
-    out += c;
+// Opens OUT_DIR/FOLDER/NAME (FOLDER may be empty) for reading without
+// following a symbolic link at any step, so nothing outside OUT_DIR is
+// reached; only a regular file counts. -1 when there is none.
+int OpenInside(int outFd, const char* folder, const char* name) {
+  int dirFd = outFd;
+  if (folder[0] != '\0') {
+    dirFd = openat(outFd, folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dirFd < 0) return -1;
   }
-  return out;
-}
-
-void ServeFile(const fs::path& file, const char* type, httplib::Response& res) {
-  std::error_code ec;
-  std::vector<std::uint8_t> bytes;
-  if (!fs::is_regular_file(file, ec) || !os::ReadWholeFile(file.string(), bytes)) {
-    res.status = 404;
-    res.set_content("Not Found\n", "text/plain");
-    return;
+  // O_NONBLOCK: a FIFO in place of a file must not hold the server.
+  const int fd = openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (dirFd != outFd) close(dirFd);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return -1;
   }
-  res.set_content(std::string(bytes.begin(), bytes.end()), type);
+  return fd;
 }
 
-// Listening sockets take SO_REUSEADDR alone, so a restart binds at once
-// over connections still in TIME_WAIT, while a port another server listens
-// on stays refused. (The library's default adds SO_REUSEPORT, which lets
-// any number of servers listen on one port and share its connections.)
-void ListenSocketOptions(socket_t sock) {
-  int yes = 1;
-  setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+// What the watchdog knows of one connection: its socket and, while a
+// request head is awaited, the time by which it must be complete.
+struct Watched {
+  int fd = -1;
+  bool awaitingHead = true;
+  Clock::time_point headBy;
+};
+
+struct Server {
+  int outFd = -1;
+  std::string prefix;
+  MHD_Response* notFound = nullptr;
+  MHD_Response* tooLarge = nullptr;
+
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool stopping = false;
+  std::unordered_map<MHD_Connection*, Watched> connections;
+};
+
+// Per request: how many body bytes arrived (the date request only).
+struct Request {
+  std::size_t bodyBytes = 0;
+};
+
+void Log(MHD_Connection* c, const char* method, const char* url, unsigned status,
+         std::uint64_t bytes) {
+  char when[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  char peer[INET6_ADDRSTRLEN] = "?";
+  if (const MHD_ConnectionInfo* info =
+          MHD_get_connection_info(c, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+      info && info->client_addr) {
+    const sockaddr* a = info->client_addr;
+    if (a->sa_family == AF_INET)
+      inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a)->sin_addr, peer, sizeof peer);
+    else if (a->sa_family == AF_INET6)
+      inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr, peer, sizeof peer);
+  }
+  // The path is the client's text: control characters would forge lines.
+  std::string path(url, strnlen(url, 300));
+  for (char& ch : path)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
+  std::string m(method, strnlen(method, 16));
+  for (char& ch : m)
+    if (static_cast<unsigned char>(ch) <= 0x20 || ch == 0x7F) ch = '?';
+  // Workers log concurrently; one printf per line keeps lines whole.
+  std::printf("%s %s %s %s %u %llu\n", when, peer, m.c_str(), path.c_str(), status,
+              static_cast<unsigned long long>(bytes));
+  std::fflush(stdout);
 }
 
-// Binds `server` to the options' address; the port it listens on, or -1
-// after saying why not.
-int Bind(httplib::Server& server, const ServeOptions& o) {
-  server.set_socket_options(ListenSocketOptions);
+MHD_Result Queue(MHD_Connection* c, const char* method, const char* url, unsigned status,
+                 MHD_Response* response, std::uint64_t bytes) {
+  Log(c, method, url, status, bytes);
+  return MHD_queue_response(c, status, response);
+}
+
+MHD_Result SendFile(Server& s, MHD_Connection* c, const char* method, const char* url,
+                    const char* folder, const char* name, const char* type) {
+  const int fd = OpenInside(s.outFd, folder, name);
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0) {
+    if (fd >= 0) close(fd);
+    return Queue(c, method, url, MHD_HTTP_NOT_FOUND, s.notFound, 10);
+  }
+  // The response owns fd from here and sends it with sendfile.
+  MHD_Response* r = MHD_create_response_from_fd64(static_cast<std::uint64_t>(st.st_size), fd);
+  if (!r) {
+    close(fd);
+    return MHD_NO;
+  }
+  MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, type);
+  const MHD_Result queued =
+      Queue(c, method, url, MHD_HTTP_OK, r, static_cast<std::uint64_t>(st.st_size));
+  MHD_destroy_response(r);
+  return queued;
+}
+
+// Content-Length as a number; 0 without one, SIZE_MAX when unreadable.
+std::size_t DeclaredLength(MHD_Connection* c) {
+  const char* v = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+  if (!v) return 0;
+  char* end = nullptr;
   errno = 0;
-  const int port = o.port == 0                           ? server.bind_to_any_port(o.host)
-                   : server.bind_to_port(o.host, o.port) ? o.port
-                                                         : -1;
-  if (port > 0) return port;
-  const int why = errno;
-  std::fprintf(stderr, "tavrel-skindb serve: cannot listen on %s:%d%s\n", o.host.c_str(), o.port,
-               why == EADDRINUSE ? ": address in use (another server listens on that port)"
-               : why != 0        ? (": " + std::string(std::strerror(why))).c_str()
-                                 : "");
-  return -1;
+  const unsigned long long n = std::strtoull(v, &end, 10);
+  if (errno != 0 || end == v || *end != '\0') return SIZE_MAX;
+  return n > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(n);
+}
+
+bool HasBody(MHD_Connection* c) {
+  return DeclaredLength(c) != 0 ||
+         MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING);
+}
+
+MHD_Result Answer(void* cls, MHD_Connection* c, const char* url, const char* method,
+                  const char* /*version*/, const char* /*upload*/, std::size_t* uploadSize,
+                  void** requestContext) {
+  Server& s = *static_cast<Server*>(cls);
+  const bool first = *requestContext == nullptr;
+  if (first) {
+    // The head is complete: the head deadline no longer applies.
+    std::lock_guard lock(s.mutex);
+    if (auto found = s.connections.find(c); found != s.connections.end())
+      found->second.awaitingHead = false;
+  }
+  const std::string_view path(url);
+  const std::string_view rest = path.substr(0, s.prefix.size()) == s.prefix
+                                    ? path.substr(s.prefix.size())
+                                    : std::string_view("/");
+  const std::string_view m(method);
+  const bool get = m == MHD_HTTP_METHOD_GET || m == MHD_HTTP_METHOD_HEAD;
+
+  const bool date = m == MHD_HTTP_METHOD_POST && rest == "getskindbdate.php";
+  if (first) {
+    // Only the date request takes a body, a small one (a form the client
+    // leaves empty). A body refused here is not read: the connection closes
+    // after the answer.
+    if (date ? DeclaredLength(c) > kDateBodyBytes : HasBody(c))
+      return Queue(c, method, url, MHD_HTTP_CONTENT_TOO_LARGE, s.tooLarge, 18);
+    // Answers are given on the next call: one queued with the head alone
+    // would close a kept-alive connection.
+    *requestContext = new Request;
+    return MHD_YES;
+  }
+  if (*uploadSize != 0) {
+    auto* request = static_cast<Request*>(*requestContext);
+    request->bodyBytes += *uploadSize;
+    *uploadSize = 0;
+    // A streamed body past the cap: the connection is dropped.
+    return date && request->bodyBytes <= kDateBodyBytes ? MHD_YES : MHD_NO;
+  }
+  if (date) return SendFile(s, c, method, url, "", "getskindbdate.php", "text/plain");
+  if (get && rest == "skins.xml")
+    return SendFile(s, c, method, url, "", "skins.xml", "application/xml");
+  for (const char* folder : {"scsmall", "skinzip"}) {
+    const std::string_view f(folder);
+    if (get && rest.size() > f.size() + 1 && rest.substr(0, f.size()) == f &&
+        rest[f.size()] == '/' && IsBareName(rest.substr(f.size() + 1))) {
+      const std::string name(rest.substr(f.size() + 1));
+      return SendFile(s, c, method, url, folder, name.c_str(),
+                      f == "scsmall" ? "image/png" : "application/zip");
+    }
+  }
+  return Queue(c, method, url, MHD_HTTP_NOT_FOUND, s.notFound, 10);
+}
+
+void Completed(void* cls, MHD_Connection* c, void** requestContext,
+               MHD_RequestTerminationCode /*why*/) {
+  delete static_cast<Request*>(*requestContext);
+  *requestContext = nullptr;
+  // On a kept-alive connection the next head is due within the deadline too.
+  Server& s = *static_cast<Server*>(cls);
+  std::lock_guard lock(s.mutex);
+  if (auto found = s.connections.find(c); found != s.connections.end()) {
+    found->second.awaitingHead = true;
+    found->second.headBy = Clock::now() + std::chrono::seconds(kHeadSeconds);
+  }
+}
+
+// The library calls CLOSED before it closes the socket, so while an entry
+// is in the table (under the mutex) its fd is that connection's.
+void ConnectionEvent(void* cls, MHD_Connection* c, void** /*socketContext*/,
+                     MHD_ConnectionNotificationCode event) {
+  Server& s = *static_cast<Server*>(cls);
+  if (event == MHD_CONNECTION_NOTIFY_STARTED) {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
+    if (!info) return;
+    std::lock_guard lock(s.mutex);
+    s.connections[c] = {info->connect_fd, true, Clock::now() + std::chrono::seconds(kHeadSeconds)};
+  } else {
+    std::lock_guard lock(s.mutex);
+    s.connections.erase(c);
+  }
+}
+
+// Ends connections whose request head is late: shutting the socket down
+// makes the library see the end of the connection and close it itself.
+void Watchdog(Server& s) {
+  std::unique_lock lock(s.mutex);
+  while (!s.stopping) {
+    s.wake.wait_for(lock, std::chrono::milliseconds(200));
+    const auto now = Clock::now();
+    for (auto& [connection, w] : s.connections) {
+      if (w.awaitingHead && now > w.headBy) {
+        shutdown(w.fd, SHUT_RDWR);
+        w.awaitingHead = false;
+      }
+    }
+  }
+}
+
+// The listening socket: SO_REUSEADDR alone, so a restart binds at once over
+// connections still in TIME_WAIT while a port another server listens on
+// stays refused; a backlog that absorbs bursts. -1 after saying why not.
+int Listen(const ServeOptions& o, int* port) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  const std::string service = std::to_string(o.port);
+  const auto fail = [&](const std::string& why) {
+    std::fprintf(stderr, "tavrel-skindb serve: cannot listen on %s:%d%s\n", o.host.c_str(), o.port,
+                 why.c_str());
+    return -1;
+  };
+  if (const int rc = getaddrinfo(o.host.c_str(), service.c_str(), &hints, &found); rc != 0)
+    return fail(std::string(": ") + gai_strerror(rc));
+  int why = 0;
+  int fd = -1;
+  for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
+    fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
+    if (fd < 0) {
+      why = errno;
+      continue;
+    }
+    int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    if (bind(fd, a->ai_addr, a->ai_addrlen) != 0 || listen(fd, 1024) != 0) {
+      why = errno;
+      close(fd);
+      fd = -1;
+    }
+  }
+  freeaddrinfo(found);
+  if (fd < 0)
+    return fail(why == EADDRINUSE ? ": address in use (another server listens on that port)"
+                : why != 0        ? ": " + std::string(std::strerror(why))
+                                  : "");
+  sockaddr_storage bound{};
+  socklen_t length = sizeof bound;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
+  *port = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
+                                            : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+  return fd;
+}
+
+// Raises the open-file limit to what the connection limit needs (each
+// connection is a socket and, while it downloads, a file).
+unsigned ConnectionLimit() {
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) != 0) return 100;
+  const rlim_t wanted = 2 * kMaxConnections + 64;
+  if (files.rlim_cur < wanted) {
+    files.rlim_cur = std::min(wanted, files.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &files);
+    getrlimit(RLIMIT_NOFILE, &files);
+  }
+  const rlim_t room = files.rlim_cur > 64 ? (files.rlim_cur - 64) / 2 : 1;
+  return static_cast<unsigned>(std::min<rlim_t>(kMaxConnections, room));
 }
 
 }  // namespace
 
+bool IsServePath(const std::string& path, std::string* why) {
+  const auto refuse = [why](const char* text) {
+    *why = text;
+    return false;
+  };
+  if (path.empty() || path.front() != '/' || path.back() != '/')
+    return refuse("it must start and end with \"/\"");
+  if (path.size() > 200) return refuse("it is longer than 200 characters");
+  // RFC 3986's characters of a path segment, less "%": what is matched is
+  // the path as written, never a decoded or encoded form.
+  static constexpr std::string_view kAllowed =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-._~!$&'()*+,;=:@/";
+  for (char c : path)
+    if (kAllowed.find(c) == std::string_view::npos)
+      return refuse(
+          "it may hold only letters, digits, \"/\" and -._~!$&'()*+,;=:@ (no \"%\", \"?\", "
+          "\"#\", blank or control character)");
+  for (std::size_t start = 1; start < path.size();) {
+    const std::size_t end = path.find('/', start);
+    const std::string_view segment(path.data() + start, end - start);
+    if (segment.empty()) return refuse("it holds an empty segment (\"//\")");
+    if (segment == "." || segment == "..") return refuse("it holds a \".\" or \"..\" segment");
+    start = end + 1;
+  }
+  return true;
+}
+
 int Serve(const ServeOptions& o) {
-  std::error_code ec;
-  const fs::path out(o.outDir);
-  if (!fs::is_regular_file(out / "getskindbdate.php", ec)) {
+  Server s;
+  s.prefix = o.path;
+  s.outFd = open(o.outDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int date = s.outFd < 0 ? -1 : OpenInside(s.outFd, "", "getskindbdate.php");
+  if (date < 0) {
     std::fprintf(stderr,
                  "tavrel-skindb serve: %s holds no skin database (run tavrel-skindb build first)\n",
                  o.outDir.c_str());
+    if (s.outFd >= 0) close(s.outFd);
     return 1;
   }
-  // SIGINT and SIGTERM are taken by one thread that stops the server; every
-  // other thread (the server's workers included) has them blocked.
+  close(date);
+  // SIGINT and SIGTERM are taken by this thread with sigwait; every other
+  // thread (the library's included) has them blocked. A peer that goes away
+  // mid-download must not end the server with SIGPIPE.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
 
-  httplib::Server server;
-  server.Post(o.path + "getskindbdate.php", [&](const httplib::Request&, httplib::Response& res) {
-    ServeFile(out / "getskindbdate.php", "text/plain", res);
-  });
-  server.Get(RegexEscape(o.path) + "skins\\.xml",
-             [&](const httplib::Request&, httplib::Response& res) {
-               ServeFile(out / "skins.xml", "application/xml", res);
-             });
-  server.Get(RegexEscape(o.path) + "(scsmall|skinzip)/([^/]+)", [&](const httplib::Request& req,
-                                                                    httplib::Response& res) {
-    const std::string folder = req.matches[1], name = req.matches[2];
-    if (!IsBareName(name)) {
-      res.status = 404;
-      return;
-    }
-    ServeFile(out / folder / name, folder == "scsmall" ? "image/png" : "application/zip", res);
-  });
-  // One line per request: UTC time, peer, method, path, status, body bytes.
-  // Workers log concurrently; one printf per line keeps lines whole.
-  server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-    char when[32];
-    const std::time_t now = std::time(nullptr);
-    std::tm utc;
-    gmtime_r(&now, &utc);
-    std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    // The path is the client's text: control characters would forge lines.
-    std::string path = req.path.substr(0, 300);
-    for (char& c : path)
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    std::printf("%s %s %s %s %d %zu\n", when, req.remote_addr.c_str(), req.method.c_str(),
-                path.c_str(), res.status, res.body.size());
-    std::fflush(stdout);
-  });
+  int port = 0;
+  const int listenFd = Listen(o, &port);
+  if (listenFd < 0) {
+    close(s.outFd);
+    return 1;
+  }
+  static constexpr char kNotFound[] = "Not Found\n";
+  static constexpr char kTooLarge[] = "Content Too Large\n";
+  s.notFound = MHD_create_response_from_buffer(sizeof kNotFound - 1, const_cast<char*>(kNotFound),
+                                               MHD_RESPMEM_PERSISTENT);
+  s.tooLarge = MHD_create_response_from_buffer(sizeof kTooLarge - 1, const_cast<char*>(kTooLarge),
+                                               MHD_RESPMEM_PERSISTENT);
+  for (MHD_Response* r : {s.notFound, s.tooLarge})
+    MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, "text/plain");
 
-  const int port = Bind(server, o);
-  if (port <= 0) return 1;
+  // One event loop per core the process may run on (at least 2, at most 8).
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  const int usable = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 2;
+  const unsigned threads = static_cast<unsigned>(std::clamp(usable, 2, 8));
+  MHD_Daemon* daemon = MHD_start_daemon(
+      MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TURBO, 0, nullptr, nullptr, &Answer, &s,  //
+      MHD_OPTION_LISTEN_SOCKET, listenFd,                                               //
+      MHD_OPTION_THREAD_POOL_SIZE, threads,                                             //
+      MHD_OPTION_CONNECTION_LIMIT, ConnectionLimit(),                                   //
+      MHD_OPTION_PER_IP_CONNECTION_LIMIT, kMaxConnectionsPerAddress,                    //
+      MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,                                      //
+      MHD_OPTION_CONNECTION_MEMORY_LIMIT, kHeadBytes,                                   //
+      MHD_OPTION_NOTIFY_COMPLETED, &Completed, &s,                                      //
+      MHD_OPTION_NOTIFY_CONNECTION, &ConnectionEvent, &s,                               //
+      MHD_OPTION_SIGPIPE_HANDLED_BY_APP, 1,                                             //
+      MHD_OPTION_END);
+  if (!daemon) {
+    std::fprintf(stderr, "tavrel-skindb serve: cannot start the HTTP server\n");
+    close(listenFd);
+    close(s.outFd);
+    return 1;
+  }
+  std::thread watchdog([&s] { Watchdog(s); });
   std::printf("tavrel-skindb: serving %s on http://%s:%d%s\n", o.outDir.c_str(), o.host.c_str(),
               port, o.path.c_str());
   std::fflush(stdout);
 
-  std::atomic<bool> signalled{false};
-  std::thread stopper([&server, &signalled, stopSignals] {
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
-    signalled = true;
-    server.stop();
-  });
-  const bool ok = server.listen_after_bind() || signalled;
-  // Ended without a signal (an error): wake the stopper so it can be joined.
-  // SIGTERM is blocked in every thread, so it does not end the stopper: its
-  // sigwait returns with it.
-  // NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread)
-  if (!signalled) pthread_kill(stopper.native_handle(), SIGTERM);
-  stopper.join();
+  int signalled = 0;
+  sigwait(&stopSignals, &signalled);
+  // Stopping closes every connection, however far its request got.
+  MHD_stop_daemon(daemon);
+  {
+    std::lock_guard lock(s.mutex);
+    s.stopping = true;
+  }
+  s.wake.notify_all();
+  watchdog.join();
+  MHD_destroy_response(s.notFound);
+  MHD_destroy_response(s.tooLarge);
+  close(s.outFd);
   std::printf("tavrel-skindb: stopped\n");
   std::fflush(stdout);
-  return ok ? 0 : 1;
+  return 0;
 }
 
 }  // namespace skindbserver

@@ -4,10 +4,26 @@
 //   GET  PATH/skins.xml           the catalogue
 //   GET  PATH/scsmall/NAME        screenshots
 //   GET  PATH/skinzip/NAME        archives
-// Nothing else of OUT_DIR is reachable. One log line per request on stdout.
+// Nothing else of OUT_DIR is reachable, and no symbolic link is followed
+// inside it. One log line per request on stdout.
+//
+// What a client can hold is bounded: the whole request head must arrive
+// within kHeadSeconds, a connection silent either way for kIdleSeconds is
+// closed, the head is capped at kHeadBytes, a body is taken only by the
+// date request (kDateBodyBytes), connections are limited in total and per
+// peer address, and files are sent from disk (sendfile) rather than read
+// into memory.
+#include <cstddef>
 #include <string>
 
 namespace skindbserver {
+
+inline constexpr int kHeadSeconds = 5;
+inline constexpr unsigned kIdleSeconds = 15;
+inline constexpr std::size_t kHeadBytes = 32 * 1024;
+inline constexpr std::size_t kDateBodyBytes = 4096;
+inline constexpr unsigned kMaxConnections = 1000;
+inline constexpr unsigned kMaxConnectionsPerAddress = 64;
 
 struct ServeOptions {
   std::string outDir;
@@ -15,6 +31,12 @@ struct ServeOptions {
   int port = 8080;  // 0: any free port (printed on start)
   std::string path = "/vantiro/";
 };
+
+// Whether `path` can be a --path: it starts and ends with "/", its segments
+// are non-empty, none is "." or "..", and it holds only the characters a URL
+// path carries literally (no "%", "?", "#", blank or control character).
+// Otherwise false with the reason in *why.
+bool IsServePath(const std::string& path, std::string* why);
 
 // Serves until SIGINT or SIGTERM; returns the exit code.
 int Serve(const ServeOptions& options);

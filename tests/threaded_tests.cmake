@@ -12,6 +12,7 @@ set(tavrel_threaded_suites
   FontTest FontMatchCache FontconfigStamp          # fonts opened ahead, their remembered matches
   HttpClient BrowserTest PublishedBrowser          # the skin database's loader threads
   BackgroundBrowser                                # installs and cancels on the loader thread
+  ServeHostile                                     # tavrel-skindb serve's event loops and watchdog
   ZlibCompressInPieces)                            # PNG compressed on several threads
 list(JOIN tavrel_threaded_suites "|" tavrel_threaded_pattern)
 

@@ -1,0 +1,469 @@
+// `tavrel-skindb serve` run as the real program on 127.0.0.1 against hostile
+// clients over raw sockets: idle, trickling, oversized and flooding heads,
+// bodies it does not take, stalled downloads, links out of OUT_DIR and odd
+// --path values. The whole 127.0.0.0/8 is loopback, so clients take source
+// addresses of their own where the per-address limit would otherwise apply.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "serve.h"
+#include "support/test_support.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+long long MsSince(Clock::time_point start) {
+  return std::chrono::duration_cast<milliseconds>(Clock::now() - start).count();
+}
+
+// `tavrel-skindb serve OUT_DIR ARGS...` on a free port; its log is drained.
+class Server {
+ public:
+  Server(const std::string& outDir, std::vector<std::string> extra = {}) {
+    int fds[2];
+    EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    std::vector<std::string> args = {TAVREL_SKINDB_PROGRAM, "serve", outDir, "--port", "0"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    out_ = fds[0];
+    std::string line;
+    char c;
+    while (line.find('\n') == std::string::npos && read(out_, &c, 1) == 1) line += c;
+    const std::size_t colon = line.rfind(':');
+    if (colon != std::string::npos) port_ = std::atoi(line.c_str() + colon + 1);
+    drain_ = std::thread([fd = out_] {
+      char buffer[4096];
+      while (read(fd, buffer, sizeof buffer) > 0) {
+      }
+    });
+  }
+  ~Server() { Stop(); }
+  int Port() const { return port_; }
+  pid_t Pid() const { return pid_; }
+  // SIGTERM; the milliseconds until it exited (-1: not with status 0).
+  long long Stop() {
+    if (pid_ <= 0) return -1;
+    const auto start = Clock::now();
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    const long long ms = MsSince(start);
+    pid_ = 0;
+    drain_.join();
+    close(out_);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+  }
+  // Resident memory in KiB.
+  long RssKb() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = 0;
+  int port_ = 0;
+  int out_ = -1;
+  std::thread drain_;
+};
+
+// A TCP connection from `from` (any 127.x.y.z) to the server.
+int Connect(int port, const char* from = "127.0.0.1") {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  inet_pton(AF_INET, from, &a.sin_addr);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) ADD_FAILURE() << "bind " << from;
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) ADD_FAILURE() << "connect";
+  return fd;
+}
+
+// Sends what it can; false once the peer has closed.
+bool Send(int fd, const std::string& bytes) {
+  for (std::size_t sent = 0; sent < bytes.size();) {
+    const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Whether the peer closed the connection within `ms` (data before the end
+// is read and dropped).
+bool ClosedWithin(int fd, int ms) {
+  const auto end = Clock::now() + milliseconds(ms);
+  char buffer[65536];
+  for (;;) {
+    const long long left = std::chrono::duration_cast<milliseconds>(end - Clock::now()).count();
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(std::max(left, 0LL))) > 0) {
+      if (recv(fd, buffer, sizeof buffer, 0) <= 0) return true;
+    } else if (left <= 0) {
+      return false;
+    }
+  }
+}
+
+// One response: the head and the Content-Length body ("" on a timeout or
+// an early end).
+std::string ReadResponse(int fd, int ms = 5000, bool headOnly = false) {
+  std::string text;
+  std::size_t head = std::string::npos, length = 0;
+  const auto end = Clock::now() + milliseconds(ms);
+  char buffer[65536];
+  for (;;) {
+    if (head == std::string::npos && (head = text.find("\r\n\r\n")) != std::string::npos) {
+      const std::size_t at = text.find("Content-Length: ");
+      length = at < head && !headOnly ? std::stoul(text.substr(at + 16)) : 0;
+    }
+    if (head != std::string::npos && text.size() >= head + 4 + length)
+      return text.substr(0, head + 4 + length);
+    const long long left = std::chrono::duration_cast<milliseconds>(end - Clock::now()).count();
+    pollfd p{fd, POLLIN, 0};
+    if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) return {};
+    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) return {};
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+std::string Get(const std::string& path, const std::string& extra = "Connection: close\r\n") {
+  return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra + "\r\n";
+}
+
+// What the client sends for the date: no other header, an empty form.
+std::string DatePost(const std::string& prefix) {
+  return "POST " + prefix +
+         "getskindbdate.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n"
+         "Content-Type: application/x-www-form-urlencoded\r\n\r\n\r\n";
+}
+
+std::string Status(const std::string& response) {
+  return response.size() >= 12 ? response.substr(9, 3) : "none";
+}
+
+// One request on its own connection from `from`: the response and its time.
+std::string Ask(int port, const std::string& request, long long* ms = nullptr,
+                const char* from = "127.0.0.1") {
+  const auto start = Clock::now();
+  const int fd = Connect(port, from);
+  Send(fd, request);
+  std::string response = ReadResponse(fd, 5000, request.rfind("HEAD ", 0) == 0);
+  if (ms) *ms = MsSince(start);
+  close(fd);
+  return response;
+}
+
+// A published folder by hand: the date, a catalogue, a screenshot and a
+// 50 MB archive (sparse), and links and odd files that must not be served.
+struct OutDir {
+  test::TempFolder temp;
+  fs::path out = temp.Path() / "out";
+  OutDir() {
+    fs::create_directories(out / "scsmall");
+    fs::create_directories(out / "skinzip");
+    fs::create_directories(temp.Path() / "elsewhere");
+    test::WriteText((out / "getskindbdate.php").string(), "1700000000\nskins.xml");
+    test::WriteText((out / "skins.xml").string(), "<skindb dt=\"1700000000\"></skindb>");
+    test::WriteText((out / "scsmall" / "1-a.png").string(), "PNG bytes");
+    test::WriteText((out / ".tavrel-skindb-state").string(), "state");
+    test::WriteText((temp.Path() / "elsewhere" / "2-b.zip").string(), "outside");
+    const int fd = open((out / "skinzip" / "1-a.zip").c_str(), O_CREAT | O_WRONLY, 0644);
+    EXPECT_EQ(ftruncate(fd, 50 << 20), 0);
+    close(fd);
+    fs::create_symlink("/etc/passwd", out / "scsmall" / "passwd.png");
+    fs::create_symlink("1-a.png", out / "scsmall" / "inside.png");
+    fs::create_directory_symlink(temp.Path() / "elsewhere", out / "linked");
+    mkfifo((out / "skinzip" / "fifo.zip").c_str(), 0644);
+    fs::create_directories(out / "skinzip" / "folder.zip");
+  }
+};
+
+TEST(ServeHostile, AnswersAndRefusesTheRoutes) {
+  OutDir dir;
+  // Links are followed nowhere: OUT_DIR itself is a link here.
+  const fs::path linkedOut = dir.temp.Path() / "out-link";
+  fs::create_directory_symlink(dir.out, linkedOut);
+  Server server(linkedOut.string());
+  ASSERT_GT(server.Port(), 0);
+  struct {
+    std::string request, status, body, type;
+  } cases[] = {
+      {DatePost("/vantiro/"), "200", "1700000000\nskins.xml", "text/plain"},
+      {Get("/vantiro/skins.xml"), "200", "<skindb dt=\"1700000000\"></skindb>", "application/xml"},
+      {Get("/vantiro/scsmall/1-a.png"), "200", "PNG bytes", "image/png"},
+      {"HEAD /vantiro/scsmall/1-a.png HTTP/1.1\r\nHost: x\r\n\r\n", "200", "", "image/png"},
+      {Get("/vantiro/scsmall/passwd.png"), "404", "Not Found\n", "text/plain"},  // out of OUT_DIR
+      {Get("/vantiro/scsmall/inside.png"), "404", "Not Found\n", "text/plain"},  // a link at all
+      {Get("/vantiro/skinzip/..%2flinked%2f2-b.zip"), "404", "Not Found\n", "text/plain"},
+      {Get("/vantiro/skinzip/fifo.zip"), "404", "Not Found\n", "text/plain"},
+      {Get("/vantiro/skinzip/folder.zip"), "404", "Not Found\n", "text/plain"},
+      {Get("/vantiro/.tavrel-skindb-state"), "404", "Not Found\n", "text/plain"},
+      {Get("/vantiro/scsmall/.tavrel-skindb-state"), "404", "Not Found\n", "text/plain"},
+      {Get("/vantiro/getskindbdate.php"), "404", "Not Found\n", "text/plain"},
+      {Get("/other/skins.xml"), "404", "Not Found\n", "text/plain"},
+      {"POST /vantiro/skins.xml HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", "404",
+       "Not Found\n", "text/plain"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    const std::string response = Ask(server.Port(), c.request);
+    EXPECT_EQ(Status(response), c.status) << response;
+    EXPECT_NE(response.find("Content-Type: " + c.type + "\r\n"), std::string::npos) << response;
+    const std::size_t head = response.find("\r\n\r\n");
+    EXPECT_EQ(head == std::string::npos ? "?" : response.substr(head + 4), c.body);
+  }
+  // The archive comes whole.
+  const std::string zip = Ask(server.Port(), Get("/vantiro/skinzip/1-a.zip"));
+  EXPECT_EQ(Status(zip), "200");
+  EXPECT_NE(zip.find("Content-Type: application/zip\r\n"), std::string::npos);
+  EXPECT_EQ(zip.size() - zip.find("\r\n\r\n") - 4, std::size_t{50} << 20);
+}
+
+// Heads and bodies past their caps are refused with the connection closed,
+// and memory stays where it was.
+TEST(ServeHostile, OversizedHeadsAndBodiesAreRefused) {
+  OutDir dir;
+  Server server(dir.out.string());
+  ASSERT_GT(server.Port(), 0);
+  const long before = server.RssKb();
+  const std::string chunk = "1000\r\n" + std::string(4096, 'z') + "\r\n";
+  std::string chunks;
+  for (int i = 0; i < 4; ++i) chunks += chunk;
+  std::string flood = "GET /vantiro/skins.xml HTTP/1.1\r\nHost: x\r\n";
+  for (int i = 0; i < 200000; ++i) flood += "X: y\r\n";
+  struct {
+    const char* what;
+    std::string request;
+    std::string status;  // "none": dropped without an answer
+  } cases[] = {
+      {"one huge header line",
+       "GET /vantiro/skins.xml HTTP/1.1\r\nHost: x\r\nX: " + std::string(100000, 'a') + "\r\n\r\n",
+       "431"},
+      {"a flood of header lines", flood + "\r\n", "431"},
+      {"a huge request line", "GET /vantiro/" + std::string(100000, 'a') + " HTTP/1.1\r\n\r\n",
+       "414"},
+      {"1 GiB declared on the date",
+       "POST /vantiro/getskindbdate.php HTTP/1.1\r\nHost: x\r\nContent-Length: 1073741824\r\n\r\n" +
+           std::string(64 << 10, 'z'),
+       "413"},
+      {"a chunked body on the date past 4 KiB",
+       "POST /vantiro/getskindbdate.php HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n" +
+           chunks,
+       "none"},
+      {"a body on a download",
+       "GET /vantiro/skins.xml HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nabcde", "413"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int fd = Connect(server.Port());
+    Send(fd, c.request);  // may stop early: the server refuses before the end
+    const std::string response = ReadResponse(fd);
+    EXPECT_EQ(Status(response), c.status) << response.substr(0, 200);
+    EXPECT_TRUE(ClosedWithin(fd, 3000));
+    close(fd);
+  }
+  // A small form on the date is taken, as before.
+  EXPECT_EQ(Status(Ask(server.Port(),
+                       "POST /vantiro/getskindbdate.php HTTP/1.1\r\nHost: x\r\n"
+                       "Content-Length: 9\r\n\r\na=1&b=two")),
+            "200");
+  EXPECT_LT(server.RssKb() - before, 16 * 1024) << "KiB grown";
+}
+
+// Downloads are sent from disk: 14 clients that stop reading a 50 MB
+// archive hold kernel buffers, not copies of it.
+TEST(ServeHostile, StalledDownloadsDoNotHoldTheFile) {
+  OutDir dir;
+  Server server(dir.out.string());
+  ASSERT_GT(server.Port(), 0);
+  const long before = server.RssKb();
+  std::vector<int> downloads;
+  for (int i = 0; i < 14; ++i) {
+    downloads.push_back(Connect(server.Port()));
+    Send(downloads.back(), Get("/vantiro/skinzip/1-a.zip"));
+  }
+  std::this_thread::sleep_for(milliseconds(500));
+  EXPECT_LT(server.RssKb() - before, 32 * 1024) << "KiB grown";  // one copy is 50 MiB
+  // The server still answers others meanwhile.
+  EXPECT_EQ(Status(Ask(server.Port(), Get("/vantiro/skins.xml"))), "200");
+  // And it stops at once, however far the downloads got.
+  const long long ms = server.Stop();
+  EXPECT_GE(ms, 0);
+  EXPECT_LT(ms, 2000);
+  for (int fd : downloads) close(fd);
+}
+
+// 150 idle and 150 trickling connections (one head byte a second, never
+// done), from ten addresses: a normal client is answered at once, the slow
+// ones are closed at the head deadline, and the server stops within 2 s
+// while they are there.
+TEST(ServeHostile, SlowClientsCannotStarveIt) {
+  OutDir dir;
+  Server server(dir.out.string());
+  ASSERT_GT(server.Port(), 0);
+  const auto start = Clock::now();
+  std::vector<int> idle, trickling;
+  for (int i = 0; i < 300; ++i) {
+    const std::string from = "127.0.1." + std::to_string(1 + i / 30);
+    (i % 2 ? trickling : idle).push_back(Connect(server.Port(), from.c_str()));
+  }
+  const std::string head = Get("/vantiro/skins.xml");
+  std::atomic<bool> done{false};
+  std::vector<bool> tricklerCut(trickling.size(), false);
+  std::thread trickler([&] {
+    for (std::size_t at = 0; !done && at < head.size() - 2; ++at) {
+      for (std::size_t i = 0; i < trickling.size(); ++i)
+        if (!tricklerCut[i] && !Send(trickling[i], head.substr(at, 1))) tricklerCut[i] = true;
+      for (int t = 0; t < 10 && !done; ++t) std::this_thread::sleep_for(milliseconds(100));
+    }
+  });
+  std::this_thread::sleep_for(milliseconds(1500));
+  // A normal client, with its own address and from one of theirs. (The old
+  // server made it wait a minute and more; the budget of 50 ms is measured
+  // in bench/, this bound only has to catch the starvation.)
+  for (const char* from : {"127.0.0.1", "127.0.1.3"}) {
+    long long ms = 0;
+    EXPECT_EQ(Status(Ask(server.Port(), DatePost("/vantiro/"), &ms, from)), "200") << from;
+    EXPECT_LT(ms, 1000) << from;
+  }
+  // The head deadline ends them all, idle or not, though the idle timeout
+  // is longer and the tricklers are never silent for it.
+  for (int fd : idle) EXPECT_TRUE(ClosedWithin(fd, skindbserver::kHeadSeconds * 1000 + 2500));
+  for (int fd : trickling) EXPECT_TRUE(ClosedWithin(fd, 2000));
+  EXPECT_LT(MsSince(start), (skindbserver::kHeadSeconds + 3) * 1000);
+  done = true;
+  trickler.join();
+  for (int fd : idle) close(fd);
+  for (int fd : trickling) close(fd);
+
+  // Stopping while slow clients hold connections (SIGTERM here, SIGINT is
+  // taken the same way).
+  std::vector<int> more;
+  for (int i = 0; i < 40; ++i) {
+    more.push_back(Connect(server.Port(), "127.0.2.1"));
+    if (i % 2) Send(more.back(), "GET /vantiro/sk");
+  }
+  std::this_thread::sleep_for(milliseconds(200));
+  const long long ms = server.Stop();
+  EXPECT_GE(ms, 0);
+  EXPECT_LT(ms, 2000);
+  for (int fd : more) close(fd);
+}
+
+TEST(ServeHostile, ConnectionsAreBoundedPerAddress) {
+  OutDir dir;
+  Server server(dir.out.string());
+  ASSERT_GT(server.Port(), 0);
+  std::vector<int> held;
+  for (unsigned i = 0; i < skindbserver::kMaxConnectionsPerAddress + 20; ++i)
+    held.push_back(Connect(server.Port(), "127.0.3.1"));
+  std::this_thread::sleep_for(milliseconds(300));
+  int closed = 0;
+  for (int fd : held) closed += ClosedWithin(fd, 0) ? 1 : 0;
+  EXPECT_EQ(closed, 20);  // those past the limit, at once
+  // That address gets no more; another one does.
+  const int extra = Connect(server.Port(), "127.0.3.1");
+  EXPECT_TRUE(ClosedWithin(extra, 1000));
+  close(extra);
+  EXPECT_EQ(Status(Ask(server.Port(), Get("/vantiro/skins.xml"), nullptr, "127.0.3.2")), "200");
+  for (int fd : held) close(fd);
+  // Once they are gone the address is served again.
+  std::this_thread::sleep_for(milliseconds(300));
+  EXPECT_EQ(Status(Ask(server.Port(), Get("/vantiro/skins.xml"), nullptr, "127.0.3.1")), "200");
+}
+
+// On a kept-alive connection every answer follows its request at once (with
+// Nagle's algorithm and delayed ACKs each one waited 40 ms: 4 s for these).
+TEST(ServeHostile, KeepAliveAnswersWithoutStalls) {
+  OutDir dir;
+  Server server(dir.out.string());
+  ASSERT_GT(server.Port(), 0);
+  const int fd = Connect(server.Port());
+  const auto start = Clock::now();
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_TRUE(Send(fd, Get(i % 2 ? "/vantiro/skins.xml" : "/vantiro/scsmall/1-a.png", "")));
+    ASSERT_EQ(Status(ReadResponse(fd)), "200") << i;
+  }
+  EXPECT_LT(MsSince(start), 1500);
+  close(fd);
+}
+
+// --path is matched as written, never as a pattern; odd values are refused
+// before anything listens.
+TEST(ServeHostile, PathIsMatchedAsWritten) {
+  OutDir dir;
+  struct {
+    std::string path;
+    std::vector<std::pair<std::string, std::string>> asks;  // request, status
+  } served[] = {
+      {"/a+b/",
+       {{DatePost("/a+b/"), "200"},
+        {DatePost("/aab/"), "404"},
+        {"POST /a+b/getskindbdateXphp HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", "404"},
+        {Get("/a+b/skins.xml"), "200"},
+        {Get("/a+b/skinsXxml"), "404"}}},
+      {"/v(/", {{DatePost("/v(/"), "200"}, {Get("/v(/scsmall/1-a.png"), "200"}}},
+      {"/",
+       {{DatePost("/"), "200"}, {Get("/skins.xml"), "200"}, {Get("/vantiro/skins.xml"), "404"}}},
+      {"/x.y/z/", {{Get("/x.y/z/skins.xml"), "200"}, {Get("/xay/z/skins.xml"), "404"}}},
+  };
+  for (const auto& c : served) {
+    SCOPED_TRACE(c.path);
+    Server server(dir.out.string(), {"--path", c.path});
+    ASSERT_GT(server.Port(), 0);
+    for (const auto& [request, status] : c.asks)
+      EXPECT_EQ(Status(Ask(server.Port(), request)), status) << request;
+    EXPECT_GE(server.Stop(), 0);
+  }
+  for (const char* bad : {"", "vantiro/", "/vantiro", "/a/../b/", "/./", "//", "/a//b/", "/a b/",
+                          "/a%2e/", "/a?x/", "/a#x/", "/a\nb/", "/a\tb/", "/a\x7f/", "/a\\b/"}) {
+    SCOPED_TRACE(bad);
+    std::string command = std::string(TAVREL_SKINDB_PROGRAM) + " serve " + dir.out.string() +
+                          " --port 0 --path '" + bad + "' 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, p)) output += buffer;
+    EXPECT_EQ(WEXITSTATUS(pclose(p)), 2) << output;
+    EXPECT_NE(output.find("--path: "), std::string::npos) << output;
+  }
+}
+
+}  // namespace
