@@ -12,9 +12,10 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/skins/blue sky" "$work/skins/it's \"quoted\""
 touch "$work/skins/notes.txt"
 
-# complete LINE: what the line editor makes of LINE after a Tab.
+# complete LINE: what the line editor makes of LINE after a Tab (the line,
+# then " #END"), or nothing when zsh did not get that far.
 complete_line() {
-  HOME=$work ZDOTDIR=$work zsh -f -c '
+  HOME=$work ZDOTDIR=$work TERM=dumb timeout 60 zsh -f -c '
     fpath=("$1" $fpath)
     autoload -Uz compinit && compinit -u -D
     [[ $_comps[tavrel] == _tavrel && $_comps[tavrel-skindb] == _tavrel-skindb ]] ||
@@ -22,17 +23,18 @@ complete_line() {
     autoload +X _tavrel _tavrel-skindb || exit 1
     zmodload zsh/zpty
     zpty -b z zsh -f -i
-    zpty -w z "PS1=; fpath=(${(q)1} \$fpath); autoload -Uz compinit; compinit -u -D; cd ${(q)2}"
-    zpty -w z "zstyle \":completion:*\" list-prompt \"\"; unsetopt beep"
+    local out
+    zpty -w z "fpath=(${(q)1} \$fpath); autoload -Uz compinit; compinit -u -D; cd ${(q)2}"
+    zpty -w z "zstyle \":completion:*\" list-prompt \"\"; unsetopt beep; PS1=READY\\>"
+    zpty -r z out "*READY>*"  # the editor waits for a line
     zpty -w -n z "$3"$'\''\t'\''
-    sleep 1
+    sleep 1                   # the completion runs
     zpty -w -n z $'\''\x05 #END\n'\''
-    local out line
-    while zpty -r -t z line; do out+=$line; done
+    zpty -r z out "*#END*"
     zpty -d z
     print -r -- "$out"
   ' zsh "$completions" "$work/skins" "$1" 2>&1 | tr -d '\r' |
-    sed -E 's/\x1b\[[0-9;?]*[A-Za-z]//g' | grep -a 'END' | tail -1
+    sed -E 's/\x1b\[[0-9;?]*[A-Za-z]//g' | grep -a 'END' | tail -1 || true
 }
 
 status=0
