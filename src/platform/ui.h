@@ -114,6 +114,10 @@ struct MenuItem {
   MenuItemKind kind = MenuItemKind::Item;
   int id = 0;
   std::string caption;
+  // Keys that choose the item, in portable form ("Ctrl+N", "Ctrl+Shift+S",
+  // "F5"): shown beside the caption, and working while the main window is
+  // active, the menu shown or not. Empty for none.
+  std::string shortcut = {};
 };
 
 enum class Icon { None, Error, Question, Warning, Information };

@@ -4,8 +4,10 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFont>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QThread>
 #include <QUrl>
 #include <QWindow>
@@ -80,7 +82,19 @@ bool QtBackend::OpenWindow(int id, ui::Rect client, std::string_view title, unsi
         dropped_ = std::move(paths);
         hub_->Push({ui::kFilesDropped, 0, id});
       });
-    if (flags & ui::kWindowMain) mainWindow_ = id;
+    if (flags & ui::kWindowMain) {
+      mainWindow_ = id;
+      menus_->SetShortcutWindow(window, id);
+    } else if (!(flags & ui::kWindowBorderlessPopup)) {
+      // Escape closes a dialog or tool window as its close box does, so the
+      // window's own close handling runs (an unsaved-changes question among
+      // it).
+      auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+      escape->setContext(Qt::WindowShortcut);
+      QObject::connect(escape, &QShortcut::activated, window, [this, id] {
+        hub_->Push({ui::kClose, 0, id});
+      });
+    }
     if (flags & ui::kWindowKeepsPreviewForeground)
       foregroundWindows_.insert(id);
     else
