@@ -270,6 +270,11 @@ void ReturnToBuiltInSimulation() {
 }
 
 void DispatchMenuCommand(int item) {
+  if (item == ids::kZoomIn || item == ids::kZoomOut) {
+    const int zoom = CurrentZoom() + (item == ids::kZoomIn ? 1 : -1);
+    if (zoom >= 1 && zoom <= ids::kMenuZoomLast - ids::kMenuZoomFirst + 1) SetZoom(zoom);
+    return;
+  }
   if (const ToolsRow* row = FindRow(item)) {
     if (row->own)
       row->own();

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QPointer>
+#include <QShortcut>
 #include <QTest>
 #include <algorithm>
 #include <tuple>
@@ -156,6 +157,19 @@ TEST_F(QtMenus, ShortcutsChooseTheirItemFromTheMainWindow) {
   // Keys without an item choose nothing.
   QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier);
   EXPECT_FALSE(NextEvent(ui::kMenu, std::chrono::milliseconds(100)));
+
+  // A window's own keys deliver their event.
+  backend().AddKeyShortcut(ids::kMainWindow, "F5", {ui::kGadget, ids::kReloadButton, 0});
+  backend().AddKeyShortcut(ids::kMainWindow, "Ctrl+Q", {ui::kClose, 0, ids::kMainWindow});
+  ASSERT_TRUE(qttest::WaitUntil([&] { return main->findChildren<QShortcut*>().size() >= 2; }));
+  QTest::keyClick(main, Qt::Key_F5);
+  const auto reload = NextEvent(ui::kGadget);
+  ASSERT_TRUE(reload);
+  EXPECT_EQ(reload->item, ids::kReloadButton);
+  QTest::keyClick(main, Qt::Key_Q, Qt::ControlModifier);
+  const auto close = NextEvent(ui::kClose);
+  ASSERT_TRUE(close);
+  EXPECT_EQ(close->window, ids::kMainWindow);
 }
 
 // Escape is the close box of every dialog and tool window; the main window

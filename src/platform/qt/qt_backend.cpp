@@ -334,6 +334,18 @@ platform::FileWatcher* QtBackend::FileWatcher() {
   });
 }
 
+void QtBackend::AddKeyShortcut(int window, std::string_view keys, ui::Event event) {
+  Post([this, window, keys = std::string(keys), event] {
+    QWidget* widget = registry_.WindowWidget(window);
+    if (!widget) return;
+    // Owned by the window, so closing it drops the shortcut.
+    auto* shortcut = new QShortcut(
+        QKeySequence::fromString(QString::fromStdString(keys), QKeySequence::PortableText), widget);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, widget, [this, event] { hub_->Push(event); });
+  });
+}
+
 void QtBackend::SetWindowZoom(int window, int zoom) {
   Post([this, window, zoom] {
     QWidget* widget = registry_.WindowWidget(window);
