@@ -99,6 +99,7 @@ enum WindowFlags : unsigned {
 enum ButtonFlags : unsigned {
   kButtonToggle = 1u << 0,     // two-state: a pressed button stays down
   kButtonMultiLine = 1u << 1,  // caption may wrap onto several lines
+  kButtonDefault = 1u << 2,    // the window's default: Return (or Enter) in its window presses it
 };
 
 enum TextFlags : unsigned {

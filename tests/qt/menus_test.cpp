@@ -203,4 +203,32 @@ TEST_F(QtMenus, EscapeClosesDialogsAndToolWindows) {
   }
 }
 
+// Return and Enter press a window's default button, also from a text field;
+// a window without one ignores them.
+TEST_F(QtMenus, ReturnPressesTheDefaultButton) {
+  QWidget* window = OpenTestWindow(ids::kInfoWindow, 300, 120);
+  ASSERT_TRUE(window);
+  backend().AddTextField(ids::kInfoWindow, 4401, {10, 10, 100, 20}, "", 0);
+  backend().AddButton(ids::kInfoWindow, 4402, {10, 40, 80, 30}, "Other", 0);
+  backend().AddButton(ids::kInfoWindow, ids::kInfoOkButton, {100, 40, 80, 30}, "OK",
+                      ui::kButtonDefault);
+  QWidget* field = widget(4401);
+  ASSERT_TRUE(field);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  field->setFocus();
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    QTest::keyClick(field, key);
+    const auto event = NextEvent(ui::kGadget);
+    ASSERT_TRUE(event) << key;
+    EXPECT_EQ(event->item, ids::kInfoOkButton);
+  }
+  QWidget* other = OpenTestWindow(ids::kIconToolWindow, 200, 100);
+  backend().AddButton(ids::kIconToolWindow, 4403, {10, 10, 80, 30}, "Save", 0);
+  other->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(other));
+  QTest::keyClick(other, Qt::Key_Return);
+  EXPECT_FALSE(NextEvent(ui::kGadget, std::chrono::milliseconds(100)));
+}
+
 }  // namespace
