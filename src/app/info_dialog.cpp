@@ -153,7 +153,7 @@ void OpenInfoWindow() {
               ui::kTextCentred | ui::kTextWrap);
   ui::AddFrame(w, 0, {180, 10, 160, 170}, "This Program uses...");
   ui::AddText(w, 0, {10, 190, 330, 20}, kCopyrightNotice, ui::kTextCentred);
-  ui::AddButton(w, ids::kInfoOkButton, {10, 220, 330, 30}, "OK");
+  ui::AddButton(w, ids::kInfoOkButton, {10, 220, 330, 30}, "OK", ui::kButtonDefault);
   ui::AddButton(w, ids::kInfoToolkitButton, {190, 30, 140, 30}, kToolkitCredit);
   ui::AddButton(w, ids::kInfoZlibButton, {190, 60, 140, 30}, kZlibCredit);
   ui::AddButton(w, ids::kInfoExpatButton, {190, 90, 140, 30}, kExpatCredit);

@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include <string>
+
 #include "app/program_texts.h"
 #include "app/tools_menu.h"
 #include "os/file_io.h"
@@ -34,6 +36,16 @@ ui::FramePresenter* BuildMainWindow() {
   ui::SetStatusText(ids::kStatusBar, 0, kStatusProgramText);
   ui::SetStatusText(ids::kStatusBar, 1, kCopyrightNotice);
   RebuildToolsMenu(0);
+  // The desktop's keys for the window's buttons and commands; the Tools
+  // menu's items carry their own.
+  for (int i = 0; i < 6; ++i)
+    ui::AddKeyShortcut(w, "Ctrl+" + std::to_string(i + 1),
+                       {ui::kGadget, ids::kFirstViewButton + i, w});
+  ui::AddKeyShortcut(w, "F5", {ui::kGadget, ids::kReloadButton, w});
+  ui::AddKeyShortcut(w, "Ctrl+Q", {ui::kClose, 0, w});
+  ui::AddKeyShortcut(w, "Ctrl+=", {ui::kMenu, ids::kZoomIn, w});
+  ui::AddKeyShortcut(w, "Ctrl++", {ui::kMenu, ids::kZoomIn, w});
+  ui::AddKeyShortcut(w, "Ctrl+-", {ui::kMenu, ids::kZoomOut, w});
   return ui::OpenPreview(w, {10, 10, 256, 392});
 }
 

@@ -26,9 +26,13 @@ namespace {
 using ui::MenuItem;
 using ui::MenuItemKind;
 
-void Item(std::vector<MenuItem>& m, int id, const char* caption) {
-  m.push_back({MenuItemKind::Item, id, caption});
+void Item(std::vector<MenuItem>& m, int id, const char* caption, const char* keys = nullptr) {
+  m.push_back({MenuItemKind::Item, id, caption, keys ? keys : ""});
 }
+
+// The desktop's standard keys for the commands that have one.
+constexpr const char* kNewSkinKeys = "Ctrl+N";
+constexpr const char* kLoadSkinKeys = "Ctrl+O";
 void Separator(std::vector<MenuItem>& m) { m.push_back({MenuItemKind::Separator, 0, {}}); }
 void Open(std::vector<MenuItem>& m, const std::string& caption) {
   m.push_back({MenuItemKind::OpenSubmenu, 0, caption});
@@ -92,7 +96,13 @@ struct ToolsRow {
   void (*provider)() = nullptr;
   void (*own)() = nullptr;
   std::function<void()> modules::ModuleHooks::*moduleCommand = nullptr;
+  const char* keys = nullptr;  // the item's shortcut, if any
 };
+
+constexpr ToolsRow WithKeys(ToolsRow row, const char* keys) {
+  row.keys = keys;
+  return row;
+}
 
 constexpr ToolsRow Separator() { return {Row::Separator}; }
 constexpr ToolsRow Open(const char* caption) { return {Row::Open, 0, caption}; }
@@ -115,23 +125,28 @@ const ToolsRow kBuiltInToolsMenu[] = {
     Provided(ids::kMenuSkinDatabase, "Skin Database", &ToolCommands::openSkinDatabase,
              skindb::OpenBrowser),
     Separator(),
-    ModuleMayTake(ids::kMenuNewSkin, "New Skin", &ToolCommands::newSkin, CreateNewSkin,
-                  &modules::ModuleHooks::newSkin),
-    ModuleMayTake(ids::kMenuLoadSkin, "Load Skin", &ToolCommands::loadSkin, LoadSkinFromFile,
-                  &modules::ModuleHooks::loadSkin),
-    Provided(ids::kMenuSaveSkinAs, "Save Skin As", &ToolCommands::saveSkinAs, SaveSkinAs),
+    WithKeys(ModuleMayTake(ids::kMenuNewSkin, "New Skin", &ToolCommands::newSkin, CreateNewSkin,
+                           &modules::ModuleHooks::newSkin),
+             kNewSkinKeys),
+    WithKeys(ModuleMayTake(ids::kMenuLoadSkin, "Load Skin", &ToolCommands::loadSkin,
+                           LoadSkinFromFile, &modules::ModuleHooks::loadSkin),
+             kLoadSkinKeys),
+    WithKeys(Provided(ids::kMenuSaveSkinAs, "Save Skin As", &ToolCommands::saveSkinAs, SaveSkinAs),
+             "Ctrl+Shift+S"),
     Separator(),
     Open("Skinning Tools"),
-    Provided(ids::kMenuXmlEditor, "XML-Editor", &ToolCommands::openXmlEditor,
-             tools::OpenSkinEditor),
+    WithKeys(Provided(ids::kMenuXmlEditor, "XML-Editor", &ToolCommands::openXmlEditor,
+                      tools::OpenSkinEditor),
+             "Ctrl+E"),
     Provided(ids::kMenuIconTool, "Transparency Mainmenu Icon Tool", &ToolCommands::openIconTool,
              tools::OpenMainMenuIconTool),
     Provided(ids::kMenuCreateZip, "Create Zip-Archive", &ToolCommands::createZipArchive,
              skindb::CreateSkinArchive),
     Close(),
     Open("Screenshots"),
-    Provided(ids::kMenuScreenshotCurrent, "Current View", &ToolCommands::screenshotCurrentView,
-             ScreenshotCurrentView),
+    WithKeys(Provided(ids::kMenuScreenshotCurrent, "Current View",
+                      &ToolCommands::screenshotCurrentView, ScreenshotCurrentView),
+             "Ctrl+P"),
     Provided(ids::kMenuScreenshotAll, "All Views (Many Files)", &ToolCommands::screenshotAllViews,
              [] { ScreenshotAllViews(false); }),
     Provided(ids::kMenuScreenshotComposed, "All Views (Composed)",
@@ -167,7 +182,7 @@ const ToolsRow* FindRow(int id) {
 void BuildBuiltInMenu(std::vector<MenuItem>& m) {
   for (const ToolsRow& r : kBuiltInToolsMenu) {
     switch (r.row) {
-      case Row::Item: Item(m, r.id, r.caption); break;
+      case Row::Item: Item(m, r.id, r.caption, r.keys); break;
       case Row::Separator: Separator(m); break;
       case Row::Open: Open(m, r.caption); break;
       case Row::Close: Close(m); break;
@@ -178,8 +193,8 @@ void BuildBuiltInMenu(std::vector<MenuItem>& m) {
 // The module's form: its own New/Load Skin offers and entries, balanced.
 void BuildModuleMenu(std::vector<MenuItem>& m) {
   const modules::ModuleHooks& hooks = modules::TheModuleHooks();
-  if (hooks.offersNewSkin) Item(m, ids::kMenuNewSkin, "New Skin");
-  if (hooks.offersLoadSkin) Item(m, ids::kMenuLoadSkin, "Load Skin");
+  if (hooks.offersNewSkin) Item(m, ids::kMenuNewSkin, "New Skin", kNewSkinKeys);
+  if (hooks.offersLoadSkin) Item(m, ids::kMenuLoadSkin, "Load Skin", kLoadSkinKeys);
   if (hooks.offersNewSkin || hooks.offersLoadSkin) Separator(m);
   std::vector<modules::MenuEntry> entries;
   if (hooks.buildToolsMenu) hooks.buildToolsMenu(entries);
@@ -255,6 +270,11 @@ void ReturnToBuiltInSimulation() {
 }
 
 void DispatchMenuCommand(int item) {
+  if (item == ids::kZoomIn || item == ids::kZoomOut) {
+    const int zoom = CurrentZoom() + (item == ids::kZoomIn ? 1 : -1);
+    if (zoom >= 1 && zoom <= ids::kMenuZoomLast - ids::kMenuZoomFirst + 1) SetZoom(zoom);
+    return;
+  }
   if (const ToolsRow* row = FindRow(item)) {
     if (row->own)
       row->own();

@@ -99,6 +99,7 @@ enum WindowFlags : unsigned {
 enum ButtonFlags : unsigned {
   kButtonToggle = 1u << 0,     // two-state: a pressed button stays down
   kButtonMultiLine = 1u << 1,  // caption may wrap onto several lines
+  kButtonDefault = 1u << 2,    // the window's default: Return (or Enter) in its window presses it
 };
 
 enum TextFlags : unsigned {
@@ -114,6 +115,10 @@ struct MenuItem {
   MenuItemKind kind = MenuItemKind::Item;
   int id = 0;
   std::string caption;
+  // Keys that choose the item, in portable form ("Ctrl+N", "Ctrl+Shift+S",
+  // "F5"): shown beside the caption, and working while the main window is
+  // active, the menu shown or not. Empty for none.
+  std::string shortcut = {};
 };
 
 enum class Icon { None, Error, Question, Warning, Information };
@@ -211,6 +216,7 @@ class Backend {
   virtual Event PollWindowEvent() = 0;
   virtual FramePresenter* OpenPreview(int window, Rect r) = 0;
   virtual void OpenUrl(std::string_view url) = 0;
+  virtual void AddKeyShortcut(int window, std::string_view keys, Event event) = 0;
   virtual platform::FileWatcher* FileWatcher() = 0;
   virtual void SetWindowZoom(int window, int zoom) = 0;
   virtual std::vector<std::string> DroppedFiles() = 0;
@@ -390,6 +396,13 @@ inline FramePresenter* OpenPreview(int window, Rect r) {
 }
 // Opens a web address with the system's default handler.
 inline void OpenUrl(std::string_view url) { CurrentBackend().OpenUrl(url); }
+// Keys in portable form ("F5", "Ctrl+Q") that, pressed while `window` is
+// active, deliver `event` as if the user had done what it says (clicked a
+// gadget, chosen a menu item, closed a window). Closing the window drops
+// them.
+inline void AddKeyShortcut(int window, std::string_view keys, Event event) {
+  CurrentBackend().AddKeyShortcut(window, keys, event);
+}
 // The watcher of files on disk, owned by the backend; null when the platform
 // has none.
 inline platform::FileWatcher* FileWatcher() { return CurrentBackend().FileWatcher(); }

@@ -32,6 +32,9 @@ constexpr int kMenuSkinDatabase = 2030;
 constexpr int kMenuWatchFiles = 3001;  // reload the skin when its files change
 constexpr int kMenuZoomFirst = 3011;   // 3011..3014: zoom x1..x4
 constexpr int kMenuZoomLast = 3014;
+// Commands chosen only by keys (no menu item): one zoom step up or down.
+constexpr int kZoomIn = 3015;
+constexpr int kZoomOut = 3016;
 constexpr int kMenuBuiltInSimulation = 100;  // "Vantiro"; modules are 100 + n
 constexpr int kFirstModuleMenuItem = 1000;   // 1000..1500 belong to the active module
 constexpr int kLastModuleMenuItem = 1500;

@@ -114,7 +114,7 @@ void BuildDialog(Dialog& d, int owner) {
               ui::kTextCentred | ui::kTextBorder);
   ui::AddText(kDialog, kNewColour, {128, 220, 100, 45}, "\r\nNew Color",
               ui::kTextCentred | ui::kTextBorder);
-  ui::AddButton(kDialog, kOk, {240, 220, 276, 45}, "OK");
+  ui::AddButton(kDialog, kOk, {240, 220, 276, 45}, "OK", ui::kButtonDefault);
   ui::AddPanel(kDialog, kPanel, {10, 10, 220, 200}, {"Color Fields", "Gradient", "Pipette"},
                {kPages[0], kPages[1], kPages[2]});
   for (int i = 0; i < 48; ++i) {

@@ -55,6 +55,12 @@ std::string SkinFilePath(const std::string& answer) {
   return path;
 }
 
+bool HasImageEnding(const std::string& name) {
+  for (const char* ending : {".bmp", ".jpg", ".jpeg", ".png"})
+    if (text::EndsWithLower(name, ending)) return true;
+  return false;
+}
+
 std::string ImageFileRequester(const std::string& title, const std::string& defaultFile,
                                bool allowBmp, bool allowJpeg, bool allowPng, bool saveMode) {
   struct Type {
@@ -72,6 +78,19 @@ std::string ImageFileRequester(const std::string& title, const std::string& defa
       listed.push_back(&t);
     }
   if (listed.empty()) return {};
+  // With more than one type, a last pattern lists them all, so a folder's
+  // pictures show together.
+  if (listed.size() > 1) {
+    std::string names, globs;
+    for (const Type* t : listed) {
+      const std::string pattern = t->pattern;
+      const std::size_t bar = pattern.find('|');
+      const std::size_t open = pattern.find('(');
+      names += (names.empty() ? "" : ", ") + pattern.substr(open + 1, pattern.find(')') - open - 1);
+      globs += (globs.empty() ? "" : ";") + pattern.substr(bar + 1);
+    }
+    patterns += "|All images (" + names + ")|" + globs;
+  }
 
   // The default file's extension picks the pattern, counted as if all three
   // types were listed.
@@ -88,12 +107,15 @@ std::string ImageFileRequester(const std::string& title, const std::string& defa
   const std::string skinFolder = os::FolderOf(state::App().SkinXmlPath);
   std::string result = RelativePath(skinFolder, chosen);
   if (text::EndsWithLower(result, ".jpeg")) result = result.substr(0, result.size() - 5) + ".jpg";
-  // The type selected when the requester closed decides the extension.
-  int closedWith = ui::LastRequesterPattern();
-  if (closedWith < 0) closedWith = selected;
-  closedWith = std::clamp(closedWith, 0, static_cast<int>(listed.size()) - 1);
-  const std::string wanted = listed[static_cast<std::size_t>(closedWith)]->extension;
-  if (text::LowerTail(result, 4) != wanted) result += wanted;
+  // A name that ends in a picture's ending keeps it, whatever pattern was
+  // selected; a bare name gets the ending of the type selected when the
+  // requester closed (of the preselected one for "All images").
+  if (!HasImageEnding(result)) {
+    int closedWith = ui::LastRequesterPattern();
+    if (closedWith < 0 || closedWith >= static_cast<int>(listed.size())) closedWith = selected;
+    closedWith = std::clamp(closedWith, 0, static_cast<int>(listed.size()) - 1);
+    result += listed[static_cast<std::size_t>(closedWith)]->extension;
+  }
 
   if (!saveMode && !os::FileExists(SkinFilePath(result))) return {};
   return result;

@@ -18,10 +18,16 @@ std::string RelativePath(const std::string& base, const std::string& target);
 // folder is.
 std::string SkinFilePath(const std::string& answer);
 
-// Shows a save or open requester for the allowed types and returns the chosen
-// file relative to the skin folder, with ".jpeg" shortened to ".jpg" and the
-// selected type's extension appended when the name does not end in it; ""
-// when cancelled or, in open mode, when the file cannot be read.
+// Whether `name` ends in ".bmp", ".jpg", ".jpeg" or ".png", in any letter
+// case.
+bool HasImageEnding(const std::string& name);
+
+// Shows a save or open requester for the allowed types (and "All images"
+// when more than one is allowed) and returns the chosen file relative to
+// the skin folder, with ".jpeg" shortened to ".jpg". A name with a picture's
+// ending keeps it; a name without one gets the selected type's extension
+// (the preselected type's when "All images" was selected). "" when
+// cancelled or, in open mode, when the file cannot be read.
 std::string ImageFileRequester(const std::string& title, const std::string& defaultFile,
                                bool allowBmp, bool allowJpeg, bool allowPng, bool saveMode);
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "app/program.h"
 #include "app/shell_fixture.h"
+#include "app/zoom.h"
 #include "skin/skin_xml.h"
 #include "support/test_support.h"
 
@@ -116,6 +118,46 @@ TEST_F(ShellTest, ReloadReadsTheSkinAgain) {
   Click(ids::kReloadButton);
   EXPECT_EQ(reloads, 1);
   EXPECT_EQ(skin::TheSkin().name, "unchanged");
+}
+
+// The main window's keys do what their button or command does: the event
+// they deliver runs through the program's own handling.
+TEST_F(ShellTest, MainWindowKeys) {
+  const auto press = [&](const char* keys) {
+    EXPECT_TRUE(ui_->PressKeys(ids::kMainWindow, keys)) << keys;
+    return app::HandleEvent(ui_->PollWindowEvent());
+  };
+  for (int view : {3, 6, 1}) {
+    press(("Ctrl+" + std::to_string(view)).c_str());
+    EXPECT_EQ(state::App().CurrentView, view);
+    EXPECT_EQ(PressedViewButtons(), std::vector<int>{ids::kFirstViewButton + view - 1});
+  }
+  EXPECT_FALSE(ui_->PressKeys(ids::kMainWindow, "Ctrl+7"));
+
+  int reloads = 0;
+  modules::TheModuleHooks().reload = [&] { ++reloads; };
+  state::App().ActiveModule = 2;
+  press("F5");
+  EXPECT_EQ(reloads, 1);
+  state::App().ActiveModule = 0;
+
+  // Zoom steps stop at x1 and x4.
+  const struct {
+    const char* keys;
+    int zoom;
+  } zooms[] = {{"Ctrl+-", 1}, {"Ctrl+=", 2}, {"Ctrl++", 3}, {"Ctrl+=", 4},
+               {"Ctrl+=", 4}, {"Ctrl+-", 3}, {"Ctrl+-", 2}, {"Ctrl+-", 1}};
+  for (const auto& z : zooms) {
+    press(z.keys);
+    EXPECT_EQ(app::CurrentZoom(), z.zoom) << z.keys;
+    EXPECT_TRUE(ui_->MenuChecked(ids::kMenuZoomFirst + z.zoom - 1)) << z.keys;
+  }
+
+  // Ctrl+Q is the close box: the loop ends.
+  EXPECT_FALSE(press("Ctrl+Q"));
+  // A window opened again starts without the old one's keys.
+  ui_->CloseWindow(ids::kMainWindow);
+  EXPECT_FALSE(ui_->PressKeys(ids::kMainWindow, "F5"));
 }
 
 TEST_F(ShellTest, EventOrderAndWindows) {

@@ -48,7 +48,8 @@ TEST_F(Screenshots, CurrentViewInScreenshotDrawing) {
   EXPECT_EQ(req.title, "Save Screenshot as");
   EXPECT_TRUE(req.start.ends_with("/screenshot.png"));
   EXPECT_EQ(req.patterns,
-            "Bitmap (*.bmp)|*.bmp|JPEG (*.jpg, *.jpeg)|*.jpg;*.jpeg|PNG (*.png)|*.png");
+            "Bitmap (*.bmp)|*.bmp|JPEG (*.jpg, *.jpeg)|*.jpg;*.jpeg|PNG (*.png)|*.png|"
+            "All images (*.bmp, *.jpg, *.jpeg, *.png)|*.bmp;*.jpg;*.jpeg;*.png");
   EXPECT_EQ(req.pattern, 2);
   EXPECT_TRUE(fs::is_empty(dir.Path()));
 
@@ -63,6 +64,15 @@ TEST_F(Screenshots, CurrentViewInScreenshotDrawing) {
   app::ScreenshotCurrentView();
   EXPECT_EQ(Load(dir.File("live.bmp")).pixels, Capture(3, 1).pixels);
   EXPECT_EQ(state::App().CurrentView, 3);
+
+  // A typed ending in capitals is kept, and the file is a JPEG, whatever
+  // pattern was selected.
+  ui_->ScriptRequesters({dir.File("shot.JPG")});
+  ui_->ScriptRequesterPattern(2);
+  app::ScreenshotCurrentView();
+  EXPECT_TRUE(fs::exists(dir.File("shot.JPG")));
+  EXPECT_FALSE(fs::exists(dir.File("shot.JPG.png")));
+  EXPECT_EQ(Load(dir.File("shot.JPG")).width, Capture(3, 1).width);
 }
 
 TEST_F(Screenshots, AllViewsAsSixFiles) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "app/info_dialog.h"
 #include "app/shell_fixture.h"
 
@@ -30,6 +33,33 @@ TEST_F(ToolsMenu, BuiltInForm) {
   EXPECT_FALSE(ui_->MenuEnabled(ids::kMenuXmlEditor));
   EXPECT_FALSE(ui_->MenuEnabled(ids::kMenuCreateZip));
   EXPECT_TRUE(ui_->MenuEnabled(ids::kMenuIconTool));
+}
+
+// The standard keys of the desktop, on the items they belong to; each keys
+// one item only.
+TEST_F(ToolsMenu, ItemsCarryTheirShortcuts) {
+  std::map<int, std::string> keys;
+  std::set<std::string> seen;
+  for (const ui::MenuItem& item : ui_->MenuItems(ids::kToolsMenu)) {
+    if (item.shortcut.empty()) continue;
+    EXPECT_TRUE(seen.insert(item.shortcut).second) << item.shortcut;
+    keys[item.id] = item.shortcut;
+  }
+  EXPECT_EQ(keys, (std::map<int, std::string>{{ids::kMenuNewSkin, "Ctrl+N"},
+                                              {ids::kMenuLoadSkin, "Ctrl+O"},
+                                              {ids::kMenuSaveSkinAs, "Ctrl+Shift+S"},
+                                              {ids::kMenuXmlEditor, "Ctrl+E"},
+                                              {ids::kMenuScreenshotCurrent, "Ctrl+P"}}));
+  // A module's own New/Load Skin keep the keys.
+  auto& hooks = modules::TheModuleHooks();
+  hooks.offersNewSkin = hooks.offersLoadSkin = true;
+  app::RebuildToolsMenu(1);
+  const auto items = ui_->MenuItems(ids::kToolsMenu);
+  ASSERT_GE(items.size(), 2u);
+  EXPECT_EQ(items[0].shortcut, "Ctrl+N");
+  EXPECT_EQ(items[1].shortcut, "Ctrl+O");
+  hooks.offersNewSkin = hooks.offersLoadSkin = false;
+  app::RebuildToolsMenu(0);
 }
 
 TEST_F(ToolsMenu, ModuleFormAndTheSkinModuleSubmenu) {

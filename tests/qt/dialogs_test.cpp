@@ -75,6 +75,14 @@ TEST_F(QtMessageBox, AnswersFollowTheButtonChosen) {
     EXPECT_EQ(backend().MessageBox("Title", "Text", ui::Icon::None, c.buttons), c.answer);
     EXPECT_EQ(shown, c.shown);
   }
+  // Return presses the default button.
+  for (auto [buttons, answer] : {std::pair{ui::Buttons::OkCancel, ui::AnswerOk},
+                                 {ui::Buttons::YesNo, ui::AnswerYes},
+                                 {ui::Buttons::SaveDiscardCancel, ui::AnswerYes}}) {
+    SCOPED_TRACE(int(buttons));
+    WhenShown<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
+    EXPECT_EQ(backend().MessageBox("Title", "Text", ui::Icon::None, buttons), answer);
+  }
 }
 
 TEST_F(QtMessageBox, ShowsTitleIconAndTextLines) {

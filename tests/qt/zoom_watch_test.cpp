@@ -140,13 +140,22 @@ TEST_F(QtWorkbench, WatcherFollowsAFolderDeletedAndMadeAgain) {
 }
 
 // As the window system delivers a drag: it enters, then drops. Whether each
-// was accepted.
-std::pair<bool, bool> DragAndDrop(QWidget* window, QMimeData& data) {
-  QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+// was accepted, and the action the drop was taken with.
+struct DragResult {
+  bool entered = false, dropped = false;
+  Qt::DropAction action = Qt::IgnoreAction;
+};
+DragResult Drag(QWidget* window, QMimeData& data, Qt::DropActions offered = Qt::CopyAction,
+                Qt::KeyboardModifiers keys = Qt::NoModifier) {
+  QDragEnterEvent enter(QPoint(50, 50), offered, &data, Qt::LeftButton, keys);
   QCoreApplication::sendEvent(window, &enter);
-  QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QDropEvent drop(QPointF(50, 50), offered, &data, Qt::LeftButton, keys);
   QCoreApplication::sendEvent(window, &drop);
-  return {enter.isAccepted(), drop.isAccepted()};
+  return {enter.isAccepted(), drop.isAccepted(), drop.dropAction()};
+}
+std::pair<bool, bool> DragAndDrop(QWidget* window, QMimeData& data) {
+  const DragResult r = Drag(window, data);
+  return {r.entered, r.dropped};
 }
 
 TEST_F(QtWorkbench, LocalFilesDroppedOnTheMainWindowArriveAsOneEvent) {
@@ -177,6 +186,61 @@ TEST_F(QtWorkbench, LocalFilesDroppedOnTheMainWindowArriveAsOneEvent) {
   ASSERT_TRUE(other);
   EXPECT_EQ(DragAndDrop(other, data), std::make_pair(false, false));
   EXPECT_FALSE(NextEvent(ui::kFilesDropped, std::chrono::milliseconds(100)));
+}
+
+// A drag source that honours "move" deletes what it dragged: a dropped skin
+// is taken as a copy even when the source proposes a move (Shift held), and
+// a source that offers only a move is refused. Files that are no skin are
+// refused, the desktop shows "no" for them.
+TEST_F(QtWorkbench, DropsAreCopiesOfSkinsOnly) {
+  QWidget* window =
+      OpenTestWindow(ids::kMainWindow, 383, 442, 0, ui::kWindowTitleBar | ui::kWindowAcceptsDrops);
+  ASSERT_TRUE(window);
+  test::TempFolder dir;
+  test::WriteText(dir.File("skin.XML"), "<skin/>");
+  test::WriteText(dir.File("blue.zip"), "PK");
+  test::WriteText(dir.File("notes.txt"), "x");
+  test::WriteText(dir.File("top.bmp"), "BM");
+  const auto url = [&](const std::string& name) {
+    return QUrl::fromLocalFile(
+        QString::fromStdString(name.empty() ? dir.Folder() : dir.File(name)));
+  };
+  const struct {
+    std::vector<std::string> files;  // "" is the folder itself
+    Qt::DropActions offered;
+    bool taken;
+  } cases[] = {
+      {{""}, Qt::CopyAction | Qt::MoveAction, true},
+      {{"skin.XML"}, Qt::CopyAction | Qt::MoveAction, true},
+      {{"blue.zip"}, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, true},
+      {{""}, Qt::MoveAction, false},
+      {{"notes.txt"}, Qt::CopyAction | Qt::MoveAction, false},
+      {{"top.bmp"}, Qt::CopyAction, false},
+      {{"missing.xml"}, Qt::CopyAction, false},
+      {{"", "notes.txt"}, Qt::CopyAction, false},
+  };
+  for (const auto& c : cases) {
+    const std::string name = c.files.front() + (c.files.size() > 1 ? " and more" : "");
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& f : c.files) urls << url(f);
+    data.setUrls(urls);
+    if (c.offered & Qt::MoveAction) {
+      // The premise: with Shift the desktop proposes a move.
+      QDragEnterEvent probe(QPoint(1, 1), c.offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+      ASSERT_EQ(probe.proposedAction(), Qt::MoveAction) << name;
+    }
+    const DragResult r = Drag(window, data, c.offered, Qt::ShiftModifier);
+    EXPECT_EQ(r.entered, c.taken) << name;
+    EXPECT_EQ(r.dropped, c.taken) << name;
+    if (c.taken) {
+      EXPECT_EQ(r.action, Qt::CopyAction) << name;
+      EXPECT_TRUE(NextEvent(ui::kFilesDropped)) << name;
+      EXPECT_EQ(backend().DroppedFiles().size(), c.files.size()) << name;
+    } else {
+      EXPECT_FALSE(NextEvent(ui::kFilesDropped, std::chrono::milliseconds(50))) << name;
+    }
+  }
 }
 
 }  // namespace

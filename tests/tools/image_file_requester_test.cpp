@@ -58,6 +58,7 @@ TEST(ImageFileRequester, NamesAndExtensions) {
   state::SetAppStateDefaults();
   state::App().SkinXmlPath = dir.File("skin.xml");
   test::WriteText(dir.File("exists.png"), "x");
+  test::WriteText(dir.File("newtop.png"), "x");
   struct Case {
     std::string chosen;
     int pattern;  // selected when the requester closed
@@ -67,9 +68,20 @@ TEST(ImageFileRequester, NamesAndExtensions) {
       {dir.File("a"), 1, true, "a.jpg"},
       {dir.File("a.jpeg"), 1, true, "a.jpg"},
       {dir.File("a.JPEG"), 1, true, "a.jpg"},
-      {dir.File("a.bmp"), 2, true, "a.bmp.png"},
       {dir.File("A.PNG"), 2, true, "A.PNG"},
       {dir.File("b.bmp"), 0, true, "b.bmp"},
+      // A picture's ending (any letter case) is kept whatever type was
+      // selected.
+      {dir.File("a.bmp"), 2, true, "a.bmp"},
+      {dir.File("shot.JPG"), 2, true, "shot.JPG"},
+      {dir.File("shot.Bmp"), 1, true, "shot.Bmp"},
+      {dir.File("newtop.png"), 0, false, "newtop.png"},
+      // Other endings are no picture's: the selected type's is added.
+      {dir.File("a.gif"), 0, true, "a.gif.bmp"},
+      {dir.File("a.png.txt"), 2, true, "a.png.txt.png"},
+      // "All images" adds the preselected type's ending (x.png: PNG).
+      {dir.File("all"), 3, true, "all.png"},
+      {dir.File("all.jpeg"), 3, true, "all.jpg"},
       {"/elsewhere/c.png", 2, true, "../../elsewhere/c.png"},
       {dir.File("missing.png"), 2, false, ""},
       {dir.File("exists.png"), 2, false, "exists.png"},
@@ -81,6 +93,20 @@ TEST(ImageFileRequester, NamesAndExtensions) {
     EXPECT_EQ(tools::ImageFileRequester("T", "x.png", true, true, true, c.save), c.result)
         << c.chosen;
   }
+  // More than one type: "All images" comes last and lists them all; one
+  // type alone has none.
+  EXPECT_EQ(ui->Requesters().back().patterns,
+            "Bitmap (*.bmp)|*.bmp|JPEG (*.jpg, *.jpeg)|*.jpg;*.jpeg|PNG (*.png)|*.png|"
+            "All images (*.bmp, *.jpg, *.jpeg, *.png)|*.bmp;*.jpg;*.jpeg;*.png");
+  ui->ScriptRequesters({dir.File("icon")});
+  ui->ScriptRequesterPattern(0);
+  EXPECT_EQ(tools::ImageFileRequester("T", "x.png", false, false, true, true), "icon.png");
+  EXPECT_EQ(ui->Requesters().back().patterns, "PNG (*.png)|*.png");
+  ui->ScriptRequesters({dir.File("icon")});
+  ui->ScriptRequesterPattern(0);
+  EXPECT_EQ(tools::ImageFileRequester("T", "x.bmp", true, false, true, true), "icon.bmp");
+  EXPECT_EQ(ui->Requesters().back().patterns,
+            "Bitmap (*.bmp)|*.bmp|PNG (*.png)|*.png|All images (*.bmp, *.png)|*.bmp;*.png");
   // The default file's extension picks the first pattern shown.
   for (auto [file, pattern] : {std::pair{"x.JPEG", 1}, {"y.png", 2}, {"z.gif", 0}, {"w", 0}}) {
     ui->ScriptRequesterPattern(-1);

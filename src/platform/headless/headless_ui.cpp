@@ -137,6 +137,8 @@ bool HeadlessBackend::OpenWindow(int id, Rect client, std::string_view title, un
                                  int parent) {
   std::lock_guard lock(mutex_);
   windows_[id] = {client, std::string(title), flags, parent};
+  // A window opened again is a new one, without the old one's shortcuts.
+  std::erase_if(keyShortcuts_, [id](const auto& entry) { return entry.first.first == id; });
   if (flags & kWindowMain) mainWindow_ = id;
   return true;
 }
@@ -146,6 +148,7 @@ void HeadlessBackend::CloseWindow(int id) {
   {
     std::lock_guard lock(mutex_);
     windows_.erase(id);
+    std::erase_if(keyShortcuts_, [id](const auto& entry) { return entry.first.first == id; });
     windowDisabled_.erase(id);
     windowHidden_.erase(id);
     if (activeWindow_ == id) activeWindow_ = 0;
@@ -323,6 +326,20 @@ FramePresenter* HeadlessBackend::OpenPreview(int window, Rect) {
 void HeadlessBackend::OpenUrl(std::string_view url) {
   std::lock_guard lock(mutex_);
   urls_.emplace_back(url);
+}
+
+void HeadlessBackend::AddKeyShortcut(int window, std::string_view keys, Event event) {
+  std::lock_guard lock(mutex_);
+  keyShortcuts_[{window, std::string(keys)}] = event;
+}
+
+bool HeadlessBackend::PressKeys(int window, std::string_view keys) {
+  std::lock_guard lock(mutex_);
+  if (!windows_.count(window)) return false;
+  auto it = keyShortcuts_.find({window, std::string(keys)});
+  if (it == keyShortcuts_.end()) return false;
+  events_.push_back(it->second);
+  return true;
 }
 
 void HeadlessBackend::SetWindowZoom(int window, int zoom) {

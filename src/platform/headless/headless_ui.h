@@ -187,6 +187,10 @@ class HeadlessBackend final : public Backend {
   Event PollWindowEvent() override;
   FramePresenter* OpenPreview(int window, Rect r) override;
   void OpenUrl(std::string_view url) override;
+  void AddKeyShortcut(int window, std::string_view keys, Event event) override;
+  // As the user pressing `keys` in `window`: posts the event of its
+  // shortcut. Whether the window had one for these keys.
+  bool PressKeys(int window, std::string_view keys);
   platform::FileWatcher* FileWatcher() override { return &watcher_; }
   HeadlessFileWatcher& Watcher() { return watcher_; }
   void SetWindowZoom(int window, int zoom) override;
@@ -285,6 +289,7 @@ class HeadlessBackend final : public Backend {
   std::vector<ShownRequester> requesters_;
   std::vector<std::pair<int, int>> popups_;
   std::vector<std::string> urls_;
+  std::map<std::pair<int, std::string>, Event> keyShortcuts_;
   std::map<int, HeadlessWindow> windows_;
   std::map<int, int> repaints_;
   std::map<int, HeadlessGadget> gadgets_;

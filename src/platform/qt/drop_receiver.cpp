@@ -2,6 +2,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
@@ -10,12 +11,40 @@ namespace qtui {
 
 namespace {
 
+// What the main window can load: a folder, a skin file (*.xml) or a skin's
+// archive (*.zip), in any letter case.
+bool CouldBeSkin(const QString& path) {
+  const QFileInfo info(path);
+  if (info.isDir()) return true;
+  const QString suffix = info.suffix().toLower();
+  return info.isFile() && (suffix == QLatin1String("xml") || suffix == QLatin1String("zip"));
+}
+
+// The local paths a drag carries; none when any of them is no skin, so a
+// drag of other files is refused as a whole.
 std::vector<std::string> LocalPaths(const QMimeData* data) {
   std::vector<std::string> out;
   if (!data || !data->hasUrls()) return out;
-  for (const QUrl& url : data->urls())
-    if (url.isLocalFile()) out.push_back(url.toLocalFile().toStdString());
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QString path = url.toLocalFile();
+    if (!CouldBeSkin(path)) return {};
+    out.push_back(path.toStdString());
+  }
   return out;
+}
+
+// Takes the drag as a copy whatever the source proposes: a source that
+// honours "move" deletes what was dropped. A source that offers no copy is
+// refused.
+bool AcceptAsCopy(QDropEvent* drag) {
+  if (!(drag->possibleActions() & Qt::CopyAction) || LocalPaths(drag->mimeData()).empty()) {
+    drag->ignore();
+    return false;
+  }
+  drag->setDropAction(Qt::CopyAction);
+  drag->accept();
+  return true;
 }
 
 }  // namespace
@@ -29,20 +58,11 @@ DropReceiver::DropReceiver(QWidget* window, std::function<void(std::vector<std::
 bool DropReceiver::eventFilter(QObject*, QEvent* event) {
   switch (event->type()) {
     case QEvent::DragEnter:
-    case QEvent::DragMove: {
-      auto* drag = static_cast<QDragMoveEvent*>(event);
-      if (!LocalPaths(drag->mimeData()).empty())
-        drag->acceptProposedAction();
-      else
-        drag->ignore();
-      return true;
-    }
+    case QEvent::DragMove: AcceptAsCopy(static_cast<QDropEvent*>(event)); return true;
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
-      std::vector<std::string> paths = LocalPaths(drop->mimeData());
-      if (paths.empty()) return false;
-      drop->acceptProposedAction();
-      dropped_(std::move(paths));
+      if (!AcceptAsCopy(drop)) return true;
+      dropped_(LocalPaths(drop->mimeData()));
       return true;
     }
     default: return false;

@@ -1,7 +1,8 @@
 #pragma once
-// Accepts files and folders dropped onto a window and hands their local
-// paths on; drags that carry no local file are not accepted, so the desktop
-// shows the "no" cursor for them.
+// Accepts skin folders, skin files (*.xml) and skin archives (*.zip) dropped
+// onto a window, always as a copy, and hands their local paths on; drags
+// that carry no such file, or anything else besides, are not accepted, so
+// the desktop shows the "no" cursor for them.
 #include <QObject>
 #include <functional>
 #include <string>

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextLayout>
 #include <QTextOption>
 #include <QWheelEvent>
@@ -151,6 +153,18 @@ QPushButton* MakeButton(QWidget* window, ui::Rect r, std::string_view caption, u
   auto* button = new QPushButton(window);
   button->setCheckable(flags & ui::kButtonToggle);
   button->setAutoDefault(false);
+  if (flags & ui::kButtonDefault) {
+    // A plain window has no default button of its own: Return and Enter
+    // anywhere in it press this one, as in a dialog.
+    button->setDefault(true);
+    for (QKeyCombination key : {QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_Enter)}) {
+      auto* shortcut = new QShortcut(QKeySequence(key), button);
+      shortcut->setContext(Qt::WindowShortcut);
+      QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+        if (button->isEnabled() && button->isVisible()) button->click();
+      });
+    }
+  }
   if (flags & ui::kButtonMultiLine) {
     // QPushButton neither wraps nor centres several lines; a label inside
     // does both and lets the clicks through to the button.

@@ -1,7 +1,9 @@
 #include "platform/qt/menus.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
+#include <QWidget>
 
 namespace qtui {
 
@@ -21,7 +23,8 @@ void ListItems(const QMenu* menu, std::vector<ui::MenuItem>& out) {
       ListItems(sub, out);
       out.push_back({ui::MenuItemKind::CloseSubmenu, 0, {}});
     } else {
-      out.push_back({ui::MenuItemKind::Item, id, action->text().toStdString()});
+      out.push_back({ui::MenuItemKind::Item, id, action->text().toStdString(),
+                     action->shortcut().toString(QKeySequence::PortableText).toStdString()});
     }
   }
 }
@@ -43,14 +46,19 @@ void MenuSet::Build(int menu, const std::vector<ui::MenuItem>& items) {
         QAction* action = into->addAction(Caption(item.caption));
         action->setProperty(kItemId, item.id);
         const int id = item.id;
-        QObject::connect(action, &QAction::triggered, action,
-                         [this, menu, id, action](bool checked) {
-                           // Qt flips a checkable item when it is chosen; here only the
-                           // program sets check marks, so undo that.
-                           if (action->isCheckable()) action->setChecked(!checked);
-                           auto window = popupWindow_.find(menu);
-                           chosen_(id, window == popupWindow_.end() ? 0 : window->second);
-                         });
+        QObject::connect(
+            action, &QAction::triggered, action, [this, menu, id, action](bool checked) {
+              // Qt flips a checkable item when it is chosen; here only the
+              // program sets check marks, so undo that.
+              if (action->isCheckable()) action->setChecked(!checked);
+              auto window = popupWindow_.find(menu);
+              chosen_(id, window != popupWindow_.end() ? window->second : shortcutWindowId_);
+            });
+        if (!item.shortcut.empty()) {
+          action->setShortcut(
+              QKeySequence::fromString(Caption(item.shortcut), QKeySequence::PortableText));
+          action->setShortcutContext(Qt::WindowShortcut);
+        }
         actions_[id] = action;
         break;
       }
@@ -67,6 +75,23 @@ void MenuSet::Build(int menu, const std::vector<ui::MenuItem>& items) {
     }
   }
   menus_[menu] = std::move(root);
+  AttachShortcuts();
+}
+
+void MenuSet::SetShortcutWindow(QWidget* window, int id) {
+  shortcutWindow_ = window;
+  shortcutWindowId_ = id;
+  AttachShortcuts();
+}
+
+// A shortcut works only for an action of a visible widget: the menu is
+// hidden most of the time, so the actions with keys are added to the
+// window as well. An action already there is not added twice; a deleted
+// one leaves the window by itself.
+void MenuSet::AttachShortcuts() {
+  if (!shortcutWindow_) return;
+  for (auto& [id, action] : actions_)
+    if (action && !action->shortcut().isEmpty()) shortcutWindow_->addAction(action);
 }
 
 std::vector<ui::MenuItem> MenuSet::Items(int menu) const {

@@ -11,6 +11,7 @@
 
 class QAction;
 class QMenu;
+class QWidget;
 
 namespace qtui {
 
@@ -33,6 +34,10 @@ class MenuSet {
   void SetChecked(int item, bool checked);
   bool Checked(int item) const;
 
+  // The window whose keys choose the items that have a shortcut (while it
+  // is active); its number is the one their events carry.
+  void SetShortcutWindow(QWidget* window, int id);
+
  private:
   QAction* Action(int item) const;
 
@@ -40,6 +45,9 @@ class MenuSet {
   std::map<int, std::unique_ptr<QMenu>> menus_;
   std::map<int, int> popupWindow_;  // menu -> window it was last shown for
   std::map<int, QPointer<QAction>> actions_;
+  QPointer<QWidget> shortcutWindow_;
+  int shortcutWindowId_ = 0;
+  void AttachShortcuts();
 };
 
 }  // namespace qtui

@@ -4,8 +4,10 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFont>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QThread>
 #include <QUrl>
 #include <QWindow>
@@ -80,7 +82,19 @@ bool QtBackend::OpenWindow(int id, ui::Rect client, std::string_view title, unsi
         dropped_ = std::move(paths);
         hub_->Push({ui::kFilesDropped, 0, id});
       });
-    if (flags & ui::kWindowMain) mainWindow_ = id;
+    if (flags & ui::kWindowMain) {
+      mainWindow_ = id;
+      menus_->SetShortcutWindow(window, id);
+    } else if (!(flags & ui::kWindowBorderlessPopup)) {
+      // Escape closes a dialog or tool window as its close box does, so the
+      // window's own close handling runs (an unsaved-changes question among
+      // it).
+      auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+      escape->setContext(Qt::WindowShortcut);
+      QObject::connect(escape, &QShortcut::activated, window, [this, id] {
+        hub_->Push({ui::kClose, 0, id});
+      });
+    }
     if (flags & ui::kWindowKeepsPreviewForeground)
       foregroundWindows_.insert(id);
     else
@@ -317,6 +331,18 @@ platform::FileWatcher* QtBackend::FileWatcher() {
     if (!watcher_)
       watcher_ = std::make_unique<QtFileWatcher>([this](ui::Event e) { hub_->Push(e); });
     return watcher_.get();
+  });
+}
+
+void QtBackend::AddKeyShortcut(int window, std::string_view keys, ui::Event event) {
+  Post([this, window, keys = std::string(keys), event] {
+    QWidget* widget = registry_.WindowWidget(window);
+    if (!widget) return;
+    // Owned by the window, so closing it drops the shortcut.
+    auto* shortcut = new QShortcut(
+        QKeySequence::fromString(QString::fromStdString(keys), QKeySequence::PortableText), widget);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, widget, [this, event] { hub_->Push(event); });
   });
 }
 

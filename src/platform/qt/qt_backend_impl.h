@@ -76,6 +76,7 @@ class QtBackend final : public ui::Backend {
   ui::Event PollWindowEvent() override;
   ui::FramePresenter* OpenPreview(int window, ui::Rect r) override;
   void OpenUrl(std::string_view url) override;
+  void AddKeyShortcut(int window, std::string_view keys, ui::Event event) override;
   platform::FileWatcher* FileWatcher() override;
   void SetWindowZoom(int window, int zoom) override;
   std::vector<std::string> DroppedFiles() override;
