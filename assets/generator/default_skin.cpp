@@ -218,7 +218,8 @@ Image DefaultScrollbar() {
   return out;
 }
 
-Image AppIcon() {
+Image AppIcon(int size) {
+  if (size != 256) return Shrunk(AppIcon(256), size, size);
   // A dual-screen handheld, open, seen from the front: the top screen shows
   // the built-in skin's emblem, the bottom one three menu icons' places.
   Layer l(256, 256);

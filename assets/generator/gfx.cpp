@@ -312,6 +312,42 @@ Image Straight(const Layer& layer) {
   return out;
 }
 
+Image Shrunk(const Image& src, int width, int height) {
+  Image out;
+  out.width = width;
+  out.height = height;
+  out.alpha = true;
+  out.rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
+  const double sx = static_cast<double>(src.width) / width;
+  const double sy = static_cast<double>(src.height) / height;
+  // How much of source cell i lies inside [lo, hi).
+  auto overlap = [](int i, double lo, double hi) {
+    return std::max(0.0, std::min(hi, i + 1.0) - std::max(lo, static_cast<double>(i)));
+  };
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      double sum[4] = {0, 0, 0, 0}, area = 0;
+      const double x0 = x * sx, x1 = (x + 1) * sx, y0 = y * sy, y1 = (y + 1) * sy;
+      for (int j = static_cast<int>(y0); j < src.height && j < y1; ++j)
+        for (int i = static_cast<int>(x0); i < src.width && i < x1; ++i) {
+          const double w = overlap(i, x0, x1) * overlap(j, y0, y1);
+          const std::uint8_t* p = &src.rgba[(static_cast<std::size_t>(j) * src.width + i) * 4];
+          const double a = p[3] / 255.0;
+          for (int c = 0; c < 3; ++c) sum[c] += w * a * p[c];
+          sum[3] += w * a;
+          area += w;
+        }
+      const double a = sum[3] / area;
+      auto byte = [](double v) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 255.0)));
+      };
+      if (a <= 0) continue;  // stays fully transparent
+      out.Put(x, y, byte(sum[0] / sum[3]), byte(sum[1] / sum[3]), byte(sum[2] / sum[3]),
+              byte(a * 255));
+    }
+  return out;
+}
+
 void Paste(Image& dst, const Image& src, int x0, int y0) {
   for (int y = 0; y < src.height; ++y)
     for (int x = 0; x < src.width; ++x) {

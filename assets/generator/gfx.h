@@ -118,6 +118,10 @@ Image Flatten(const Layer& layer, Color background = kWhite);
 Image Keyed(const Layer& layer, Color key = kMagenta, bool withAlpha = false);
 // The layer as straight RGBA.
 Image Straight(const Layer& layer);
+// An RGBA picture shrunk to width x height: each new pixel is the
+// area-weighted mean of the source pixels it covers (premultiplied, so
+// transparent pixels lend no colour to the edges).
+Image Shrunk(const Image& src, int width, int height);
 // Copies `src` into `dst` with its top-left at (x, y).
 void Paste(Image& dst, const Image& src, int x, int y);
 

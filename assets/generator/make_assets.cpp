@@ -35,7 +35,13 @@ int main(int argc, char** argv) {
     write("template/icons_cheat.png", gen::CheatIcons(true));
     write("helper_graphic.png", gen::HelperGraphic());
     write("gradient_field.png", gen::GradientField());
-    write("desktop/tavrel.png", gen::AppIcon());  // installed, not embedded
+    // The desktop icons, installed (not embedded) under share/icons/hicolor.
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+      char name[40];
+      std::snprintf(name, sizeof name, "desktop/icons/%dx%d/tavrel.png", size, size);
+      fs::create_directories((root / name).parent_path());
+      write(name, gen::AppIcon(size));
+    }
     for (int i = 0; i < 12; ++i) {
       char name[40];
       std::snprintf(name, sizeof name, "sample_icons/icon%02d.png", i);

@@ -25,7 +25,8 @@ Image HelperGraphic();
 // 0 is the parent-folder icon, 1..11 game icons.
 Image SampleIcon(int index);
 Image GradientField();
-// The program's 256 x 256 desktop icon, with alpha.
-Image AppIcon();
+// The program's desktop icon, with alpha, size x size pixels: drawn at
+// 256 and shrunk for the smaller sizes.
+Image AppIcon(int size = 256);
 
 }  // namespace gen

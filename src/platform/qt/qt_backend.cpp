@@ -392,7 +392,12 @@ std::unique_ptr<ui::Backend> CreateQtBackend(int& argc, char** argv, std::string
       if (error) *error = why;
       return nullptr;
     }
-    FontconfigAhead fontconfig;    // read while Qt starts
+    FontconfigAhead fontconfig;  // read while Qt starts
+    // The window's class on X11 (WM_CLASS) and its app id on Wayland come
+    // from these names; the launcher's StartupWMClass and file name match
+    // them, so docks tie the window to the launcher.
+    QCoreApplication::setApplicationName(QStringLiteral("tavrel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tavrel"));
     new QApplication(argc, argv);  // kept until the process ends
     fontconfig.Wait();
     QApplication::setQuitOnLastWindowClosed(false);
