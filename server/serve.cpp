@@ -343,6 +343,32 @@ bool IsServePath(const std::string& path, std::string* why) {
   return true;
 }
 
+namespace {
+
+// The library's daemon on our listening socket: one event loop per core the
+// process may run on (at least 2, at most 8), with the connection limits,
+// the idle timeout and the cap on the request head.
+MHD_Daemon* StartDaemon(Server& s, int listenFd) {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  const int usable = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 2;
+  const unsigned threads = static_cast<unsigned>(std::clamp(usable, 2, 8));
+  return MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TURBO, 0, nullptr, nullptr,
+                          &Answer, &s,                                                    //
+                          MHD_OPTION_LISTEN_SOCKET, listenFd,                             //
+                          MHD_OPTION_THREAD_POOL_SIZE, threads,                           //
+                          MHD_OPTION_CONNECTION_LIMIT, ConnectionLimit(),                 //
+                          MHD_OPTION_PER_IP_CONNECTION_LIMIT, kMaxConnectionsPerAddress,  //
+                          MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,                    //
+                          MHD_OPTION_CONNECTION_MEMORY_LIMIT, kHeadBytes,                 //
+                          MHD_OPTION_NOTIFY_COMPLETED, &Completed, &s,                    //
+                          MHD_OPTION_NOTIFY_CONNECTION, &ConnectionEvent, &s,             //
+                          MHD_OPTION_SIGPIPE_HANDLED_BY_APP, 1,                           //
+                          MHD_OPTION_END);
+}
+
+}  // namespace
+
 int Serve(const ServeOptions& o) {
   Server s;
   s.prefix = o.path;
@@ -381,23 +407,7 @@ int Serve(const ServeOptions& o) {
   for (MHD_Response* r : {s.notFound, s.tooLarge})
     MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, "text/plain");
 
-  // One event loop per core the process may run on (at least 2, at most 8).
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  const int usable = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 2;
-  const unsigned threads = static_cast<unsigned>(std::clamp(usable, 2, 8));
-  MHD_Daemon* daemon = MHD_start_daemon(
-      MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TURBO, 0, nullptr, nullptr, &Answer, &s,  //
-      MHD_OPTION_LISTEN_SOCKET, listenFd,                                               //
-      MHD_OPTION_THREAD_POOL_SIZE, threads,                                             //
-      MHD_OPTION_CONNECTION_LIMIT, ConnectionLimit(),                                   //
-      MHD_OPTION_PER_IP_CONNECTION_LIMIT, kMaxConnectionsPerAddress,                    //
-      MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,                                      //
-      MHD_OPTION_CONNECTION_MEMORY_LIMIT, kHeadBytes,                                   //
-      MHD_OPTION_NOTIFY_COMPLETED, &Completed, &s,                                      //
-      MHD_OPTION_NOTIFY_CONNECTION, &ConnectionEvent, &s,                               //
-      MHD_OPTION_SIGPIPE_HANDLED_BY_APP, 1,                                             //
-      MHD_OPTION_END);
+  MHD_Daemon* daemon = StartDaemon(s, listenFd);
   if (!daemon) {
     std::fprintf(stderr, "tavrel-skindb serve: cannot start the HTTP server\n");
     close(listenFd);
