@@ -12,7 +12,7 @@
 namespace {
 
 constexpr std::string_view kOnOff[] = {"on", "off"};
-constexpr os::OptionSpec kSpecs[] = {
+constexpr os::OptionRule kRules[] = {
     {"--help", "-h", os::OptionValue::None, {}, {}, true},
     {"--json"},
     {"--skin", {}, os::OptionValue::Required, "a skin"},
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   os::ParsedArguments parsed;
   std::string error;
-  if (!os::ParseArguments(args, kSpecs, &parsed, &error)) {
+  if (!os::ParseArguments(args, kRules, &parsed, &error)) {
     if (error.empty()) std::abort();
     return 0;
   }

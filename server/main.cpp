@@ -64,7 +64,7 @@ int RunBuild(const std::vector<std::string>& args) {
 }
 
 int RunServe(const std::vector<std::string>& args) {
-  static constexpr os::OptionSpec kServeOptions[] = {
+  static constexpr os::OptionRule kServeOptions[] = {
       {"--port", {}, os::OptionValue::Required, "a number"},
       {"--host", {}, os::OptionValue::Required, "an address"},
       {"--path", {}, os::OptionValue::Required, "a path"},

@@ -10,7 +10,7 @@ namespace app {
 
 namespace {
 
-constexpr os::OptionSpec kGuiOptions[] = {
+constexpr os::OptionRule kGuiOptions[] = {
     {"--zoom", {}, os::OptionValue::Required, "a factor from 1 to 4"},
     {"--no-watch"},
 };

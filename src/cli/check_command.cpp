@@ -137,7 +137,7 @@ void Print(const skin::CheckResult& result, bool json) {
 }  // namespace
 
 int RunCheck(const std::vector<std::string>& args) {
-  static constexpr os::OptionSpec kOptions[] = {
+  static constexpr os::OptionRule kOptions[] = {
       {"--help", "-h", os::OptionValue::None, {}, {}, true},
       {"--convert"},
       {"--json"},

@@ -92,7 +92,7 @@ struct Options {
 };
 
 constexpr std::string_view kOnOff[] = {"on", "off"};
-constexpr os::OptionSpec kRenderOptions[] = {
+constexpr os::OptionRule kRenderOptions[] = {
     {"--help", "-h", os::OptionValue::None, {}, {}, true},
     {"--skin", {}, os::OptionValue::Required, "a skin folder or skin.xml"},
     {"--module", {}, os::OptionValue::Required, "a module library file"},

@@ -90,7 +90,7 @@ struct Options {
   std::optional<std::string> category, to, cache;
 };
 
-constexpr os::OptionSpec kSkinsOptions[] = {
+constexpr os::OptionRule kSkinsOptions[] = {
     {"--help", "-h", os::OptionValue::None, {}, {}, true},
     {"--skindb", {}, os::OptionValue::Required},
     {"--category", {}, os::OptionValue::Required},

@@ -7,28 +7,28 @@ namespace os {
 
 namespace {
 
-const OptionSpec* Find(std::span<const OptionSpec> specs, std::string_view word) {
-  for (const OptionSpec& spec : specs)
-    if (word == spec.name || (!spec.alias.empty() && word == spec.alias)) return &spec;
+const OptionRule* Find(std::span<const OptionRule> rules, std::string_view word) {
+  for (const OptionRule& rule : rules)
+    if (word == rule.name || (!rule.alias.empty() && word == rule.alias)) return &rule;
   return nullptr;
 }
 
 bool IsShort(std::string_view word) { return word.size() == 2 && word[0] == '-' && word[1] != '-'; }
 
-std::string NeedsMessage(std::string_view spelled, const OptionSpec& spec) {
+std::string NeedsMessage(std::string_view spelled, const OptionRule& rule) {
   return std::string(spelled) + " needs " +
-         (spec.needs.empty() ? std::string("a value") : std::string(spec.needs));
+         (rule.needs.empty() ? std::string("a value") : std::string(rule.needs));
 }
 
 // The option a word that starts with '-' names, with the value written into
 // the word itself ("--name=value", "-oVALUE"), if any.
 struct Spelling {
-  const OptionSpec* spec = nullptr;
+  const OptionRule* rule = nullptr;
   std::string_view spelled;  // the option as typed, without "=value"
   std::optional<std::string> inlineValue;
 };
 
-Spelling Spell(std::span<const OptionSpec> specs, std::string_view word) {
+Spelling Spell(std::span<const OptionRule> rules, std::string_view word) {
   Spelling s;
   s.spelled = word;
   if (word.starts_with("--")) {
@@ -37,14 +37,14 @@ Spelling Spell(std::span<const OptionSpec> specs, std::string_view word) {
       s.spelled = word.substr(0, equals);
       s.inlineValue = std::string(word.substr(equals + 1));
     }
-    s.spec = Find(specs, s.spelled);
+    s.rule = Find(rules, s.spelled);
     return s;
   }
-  s.spec = Find(specs, word);
-  if (!s.spec && word.size() > 2) {
+  s.rule = Find(rules, word);
+  if (!s.rule && word.size() > 2) {
     // "-oFILE": a short option that takes a value, with the value joined.
-    const Spelling joined{Find(specs, word.substr(0, 2)), word.substr(0, 2), {}};
-    if (joined.spec && IsShort(joined.spelled) && joined.spec->value != OptionValue::None) {
+    const Spelling joined{Find(rules, word.substr(0, 2)), word.substr(0, 2), {}};
+    if (joined.rule && IsShort(joined.spelled) && joined.rule->value != OptionValue::None) {
       s = joined;
       s.inlineValue = std::string(word.substr(2));
     }
@@ -65,7 +65,7 @@ std::optional<std::string> ParsedArguments::Last(std::string_view name) const {
   return std::nullopt;
 }
 
-bool ParseArguments(std::span<const std::string> args, std::span<const OptionSpec> specs,
+bool ParseArguments(std::span<const std::string> args, std::span<const OptionRule> rules,
                     ParsedArguments* out, std::string* error) {
   *out = {};
   error->clear();
@@ -80,13 +80,13 @@ bool ParseArguments(std::span<const std::string> args, std::span<const OptionSpe
       out->operands.push_back(word);
       continue;
     }
-    const Spelling s = Spell(specs, word);
-    if (!s.spec) {
+    const Spelling s = Spell(rules, word);
+    if (!s.rule) {
       *error = "unknown option \"" + std::string(s.spelled) + "\"";
       return false;
     }
-    ParsedOption parsed{s.spec->name, s.inlineValue};
-    switch (s.spec->value) {
+    ParsedOption parsed{s.rule->name, s.inlineValue};
+    switch (s.rule->value) {
       case OptionValue::None:
         if (s.inlineValue) {
           *error = std::string(s.spelled) + " takes no value";
@@ -96,7 +96,7 @@ bool ParseArguments(std::span<const std::string> args, std::span<const OptionSpe
       case OptionValue::Required:
         if (!parsed.value) {
           if (i + 1 >= args.size()) {
-            *error = NeedsMessage(s.spelled, *s.spec);
+            *error = NeedsMessage(s.spelled, *s.rule);
             return false;
           }
           parsed.value = args[++i];
@@ -104,13 +104,13 @@ bool ParseArguments(std::span<const std::string> args, std::span<const OptionSpe
         break;
       case OptionValue::Optional:
         if (!parsed.value && i + 1 < args.size() &&
-            std::find(s.spec->choices.begin(), s.spec->choices.end(), args[i + 1]) !=
-                s.spec->choices.end())
+            std::find(s.rule->choices.begin(), s.rule->choices.end(), args[i + 1]) !=
+                s.rule->choices.end())
           parsed.value = args[++i];
         break;
     }
     out->options.push_back(std::move(parsed));
-    if (s.spec->stops) return true;
+    if (s.rule->stops) return true;
   }
   return true;
 }

@@ -20,7 +20,7 @@ enum class OptionValue {
   Optional,  // "--screenshot-mode", "--screenshot-mode=off", or one of `choices` next
 };
 
-struct OptionSpec {
+struct OptionRule {
   std::string_view name;        // the long form, "--skin"
   std::string_view alias = {};  // another spelling, "-o" or "--output"
   OptionValue value = OptionValue::None;
@@ -31,7 +31,7 @@ struct OptionSpec {
 };
 
 struct ParsedOption {
-  std::string_view name;             // the spec's long form, however it was spelled
+  std::string_view name;             // the rule's long form, however it was spelled
   std::optional<std::string> value;  // none for a switch or an Optional given without one
 };
 
@@ -45,10 +45,10 @@ struct ParsedArguments {
 };
 
 // Parses `args` (without the program's and the command's own name) against
-// `specs`. Returns false with *error set ("unknown option \"--x\"", "--skin
+// `rules`. Returns false with *error set ("unknown option \"--x\"", "--skin
 // needs a value", "--json takes no value") for a word that does not fit.
 // An option marked `stops` is recorded and ends the parse successfully.
-bool ParseArguments(std::span<const std::string> args, std::span<const OptionSpec> specs,
+bool ParseArguments(std::span<const std::string> args, std::span<const OptionRule> rules,
                     ParsedArguments* out, std::string* error);
 
 // Says a usage mistake on stderr the one way every command says it,

@@ -5,7 +5,7 @@
 namespace {
 
 constexpr std::string_view kOnOff[] = {"on", "off"};
-constexpr os::OptionSpec kSpecs[] = {
+constexpr os::OptionRule kRules[] = {
     {"--help", "-h", os::OptionValue::None, {}, {}, true},
     {"--json"},
     {"--skin", {}, os::OptionValue::Required, "a skin folder"},
@@ -18,7 +18,7 @@ constexpr os::OptionSpec kSpecs[] = {
 std::string Parse(std::vector<std::string> args) {
   os::ParsedArguments parsed;
   std::string error;
-  if (!os::ParseArguments(args, kSpecs, &parsed, &error)) return "error: " + error;
+  if (!os::ParseArguments(args, kRules, &parsed, &error)) return "error: " + error;
   EXPECT_TRUE(error.empty());
   std::string out;
   for (const os::ParsedOption& o : parsed.options)
@@ -74,7 +74,7 @@ TEST(CommandLine, LastValueWins) {
   os::ParsedArguments parsed;
   std::string error;
   const std::vector<std::string> args = {"--skin", "a", "--mode", "--skin=b"};
-  ASSERT_TRUE(os::ParseArguments(args, kSpecs, &parsed, &error));
+  ASSERT_TRUE(os::ParseArguments(args, kRules, &parsed, &error));
   EXPECT_EQ(parsed.Last("--skin"), "b");
   EXPECT_TRUE(parsed.Has("--mode"));
   EXPECT_EQ(parsed.Last("--mode"), std::nullopt);
