@@ -266,12 +266,8 @@ std::string ReadBackWithPython(const test::TempFolder& work, const std::string& 
                   "    raw = bytes(f['file_bytes']).hex() if 'file_bytes' in f else '-'\n"
                   "    print(json.dumps(f['file']), raw)\n");
   const std::string command = "python3 '" + script + "' '" + in + "' 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return "";
-  std::string out;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  return ::pclose(pipe) == 0 ? out : "";
+  const test::CommandRun run = test::RunCommand(command);
+  return run.code == 0 ? run.output : "";
 }
 
 std::string Hex(const std::string& bytes) {

@@ -22,14 +22,8 @@ struct Outcome {
 Outcome Tavrel(const std::string& environment, const std::vector<std::string>& args) {
   std::string command = "env -u TAVREL_SKINDB " + environment + " '" TAVREL_PROGRAM "'";
   for (const std::string& a : args) command += " '" + a + "'";
-  FILE* p = popen((command + " 2>&1 </dev/null").c_str(), "r");
-  Outcome run{-1, {}};
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) run.output.append(buffer, n);
-  const int status = pclose(p);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  const test::CommandRun run = test::RunCommand(command + " 2>&1 </dev/null");
+  return {run.code, run.output};
 }
 
 TEST(CommandLineCorners, OnlyTheDatabaseCommandsReadTheSkinDbVariable) {

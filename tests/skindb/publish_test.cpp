@@ -29,13 +29,10 @@ struct BuildRun {
 BuildRun Build(const fs::path& skins, const fs::path& out) {
   const std::string command = std::string(TAVREL_SKINDB_PROGRAM) + " build '" + skins.string() +
                               "' '" + out.string() + "' 2>&1";
+  const test::CommandRun ran = test::RunCommand(command);
   BuildRun run;
-  FILE* p = popen(command.c_str(), "r");
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) run.output.append(buffer, n);
-  const int status = pclose(p);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.code = ran.code;
+  run.output = ran.output;
   return run;
 }
 

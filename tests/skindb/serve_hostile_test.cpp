@@ -457,11 +457,9 @@ TEST(ServeHostile, PathIsMatchedAsWritten) {
     SCOPED_TRACE(bad);
     std::string command = std::string(TAVREL_SKINDB_PROGRAM) + " serve " + dir.out.string() +
                           " --port 0 --path '" + bad + "' 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, p)) output += buffer;
-    EXPECT_EQ(WEXITSTATUS(pclose(p)), 2) << output;
+    const test::CommandRun run = test::RunCommand(command);
+    const std::string& output = run.output;
+    EXPECT_EQ(run.code, 2) << output;
     EXPECT_NE(output.find("--path: "), std::string::npos) << output;
   }
 }

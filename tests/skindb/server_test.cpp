@@ -31,11 +31,9 @@ int RunProgramOutput(const std::string& program, const std::vector<std::string>&
                      std::string* output) {
   std::string command = program;
   for (const auto& a : args) command += " '" + a + "'";
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) output->append(buffer, n);
-  return WEXITSTATUS(pclose(p));
+  const test::CommandRun run = test::RunCommand(command + " 2>&1");
+  output->append(run.output);
+  return run.code;
 }
 
 int RunSkinDb(const std::vector<std::string>& args, std::string* output) {

@@ -29,4 +29,13 @@ void WriteText(const std::string& path, const std::string& text);
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
 std::string ReadText(const std::string& path);
 
+// Runs a shell command line and collects what it writes to standard output
+// (add "2>&1" to the line for standard error too). code is the exit status,
+// -1 when the command did not exit normally or could not be started.
+struct CommandRun {
+  int code = -1;
+  std::string output;
+};
+CommandRun RunCommand(const std::string& commandLine);
+
 }  // namespace test
