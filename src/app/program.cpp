@@ -9,6 +9,7 @@
 #include "app/live_reload.h"
 #include "app/main_window.h"
 #include "app/preview_sink.h"
+#include "app/remembered.h"
 #include "app/screen_capture.h"
 #include "app/skin_file_commands.h"
 #include "app/tools_menu.h"
@@ -82,6 +83,7 @@ std::jthread OpenFontsAhead() {
 
 int RunProgram(const ProgramOptions& options) {
   state::SetAppStateDefaults();
+  ResetRemembered();
   ConnectShellServices();
   skindb::ApplyStartupSkinDb();
   // A missing face only leaves texts undrawn; the message says why. When
@@ -106,7 +108,9 @@ int RunProgram(const ProgramOptions& options) {
   modules::DiscoverModules(programFolder);
   ui::FramePresenter* presenter = BuildMainWindow();
   modules::SetHostPointerSource(presenter);
-  SetZoom(options.zoom);
+  const RememberedStart remembered = RestoreRemembered();
+  RestoreWindowPlace(ids::kMainWindow);
+  SetZoom(StartZoom(options.zoom, remembered.zoom));
   if (options.skinPath.empty()) {
     skin::LoadStartupSkin();
   } else {
@@ -117,7 +121,8 @@ int RunProgram(const ProgramOptions& options) {
     LoadChosenSkin(ec ? skin::SkinXmlPathFor(options.skinPath) : xml.string());
   }
   modules::AutoActivateModule();
-  SetLiveReloadEnabled(options.watchFiles);  // and watch the start-up skin
+  // and watch the start-up skin; --no-watch holds for this run only
+  SetLiveReloadEnabled(options.watchFiles && remembered.watchFiles);
   screens::BuildSampleList();
 
   screens::PreviewSurface surface;
@@ -137,6 +142,7 @@ int RunProgram(const ProgramOptions& options) {
   RenderThreadCapture capture(&surface);
   SetCaptureSource(presenter ? &capture : nullptr);
 
+  RememberChanges(ui::Event{});  // this run's start, and whether settings can be kept
   RunEventLoop();
 
   // The render thread gets about 1.5 s to end; one that hangs in a module's

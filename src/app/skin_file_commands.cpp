@@ -13,6 +13,8 @@
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
+#include "state/replace_question.h"
+#include "state/requester_folders.h"
 #include "state/status_report.h"
 #include "text/text_case.h"
 
@@ -93,11 +95,12 @@ void CreateNewSkin() {
   std::string folder = ui::FolderRequester(
       "Select the directory, where to save the Skin:\r\nExisting Skin-Data there will be "
       "overwritten!",
-      os::ProgramFolder());
+      state::RequesterStart(state::FolderKind::SkinFolders));
   // An empty answer is a cancelled requester. (Any chosen folder is a real
   // one here; the root of the file system is "/".)
   if (folder.empty()) return;
   folder = WithSeparator(folder);
+  state::NoteChosenFolder(state::FolderKind::SkinFolders, folder);
   CloseToolWindows();
   EnableSkinCommands();
   using skin::BuiltInImage;
@@ -120,9 +123,11 @@ void LoadSkinFromFile() {
   if (!app.SkinXmlPath.empty() && !Ask("Really load another skin?\r\nNot saved Data will be lost!"))
     return;
   const std::string chosen =
-      ui::OpenFileRequester("Select skin.xml File", os::FolderOf(app.SkinXmlPath),
+      ui::OpenFileRequester("Select skin.xml File",
+                            state::RequesterStart(state::FolderKind::SkinFolders),
                             "XML Skin File (*.xml)|*.xml|All Files (*.*)|*.*", 0);
   if (chosen.empty()) return;
+  state::NoteChosenFile(state::FolderKind::SkinFolders, chosen);
   LoadChosenSkin(chosen);
 }
 
@@ -142,9 +147,11 @@ void LoadChosenSkin(const std::string& xmlPath) {
 
 void SaveSkinAs() {
   std::string folder = ui::FolderRequester(
-      "Select Output Folder:\r\nWarning: Existing Files will be overwritten!", os::ProgramFolder());
+      "Select Output Folder:\r\nWarning: Existing Files will be overwritten!",
+      state::RequesterStart(state::FolderKind::SkinFolders));
   if (folder.empty()) return;
   folder = WithSeparator(folder);
+  state::NoteChosenFolder(state::FolderKind::SkinFolders, folder);
 
   const std::string& xml = state::App().SkinXmlPath;
   const skin::Skin& s = skin::TheSkin();
@@ -197,41 +204,60 @@ void SaveSkinAs() {
     AddReason(reasons, "Nothing was written to \"" + folder + "\".");
   }
   writes.clear();  // the temporary files of writes not committed go
-  if (failed > 0)
+  if (failed > 0) {
+    state::ReportNotSaved("Skin not saved:", folder);
     ShowError(NotSavedMessage(reasons));
-  else
+  } else {
     state::ReportSaved("Skin saved:", folder + os::FileNameOf(xml));
+  }
 }
 
 void ExportBuiltInSkin() {
-  std::string folder = ui::FolderRequester("Save Halvek Skin to", os::ProgramFolder());
+  std::string folder = ui::FolderRequester("Save Halvek Skin to",
+                                           state::RequesterStart(state::FolderKind::SkinFolders));
   if (folder.empty()) return;
+  state::NoteChosenFolder(state::FolderKind::SkinFolders, folder);
   folder = WithSeparator(folder) + "skin" + os::kPathSeparator;
+  using skin::BuiltInImage;
+  const std::vector<SetFile> files = {{"bottom_bg.bmp", BuiltInImage::DefaultBottom},
+                                      {"top_bg.bmp", BuiltInImage::DefaultTop},
+                                      {"scrollbar.bmp", BuiltInImage::DefaultScrollbar},
+                                      {"icons_menu.bmp", BuiltInImage::DefaultMenuIcons},
+                                      {"icons_cheat.bmp", BuiltInImage::DefaultCheatIcons}};
+  bool anyExists = skin::FileExists(folder + "skin.xml");
+  for (const SetFile& f : files) anyExists = anyExists || skin::FileExists(folder + f.name);
+  if (anyExists &&
+      !Ask("Some of the Files to save exists already.\r\nReally Save Skin there (overwrite files)?"))
+    return;
   std::error_code ec;
   std::filesystem::create_directory(folder, ec);  // an existing folder or a failure is not reported
-  using skin::BuiltInImage;
-  const std::string reasons = WriteSet(folder, skin::BuiltInDefaultSkin,
-                                       {{"bottom_bg.bmp", BuiltInImage::DefaultBottom},
-                                        {"top_bg.bmp", BuiltInImage::DefaultTop},
-                                        {"scrollbar.bmp", BuiltInImage::DefaultScrollbar},
-                                        {"icons_menu.bmp", BuiltInImage::DefaultMenuIcons},
-                                        {"icons_cheat.bmp", BuiltInImage::DefaultCheatIcons}});
-  if (!reasons.empty())
+  const std::string reasons = WriteSet(folder, skin::BuiltInDefaultSkin, files);
+  if (!reasons.empty()) {
+    state::ReportNotSaved("Halvek Skin not exported:", folder);
     ShowError(NotSavedMessage(reasons));
-  else
+  } else {
     state::ReportSaved("Halvek Skin exported:", folder + "skin.xml");
+  }
 }
 
 void ExportHelperGraphic() {
-  std::string name = ui::SaveFileRequester("Save Skin Helper Graphic", "mainmenugraphic.png",
-                                           "PNG (*.png)|*.png", 0);
+  std::string name = ui::SaveFileRequester(
+      "Save Skin Helper Graphic",
+      state::RequesterStart(state::FolderKind::Images, "mainmenugraphic.png"), "PNG (*.png)|*.png",
+      0);
   if (name.empty()) return;
-  if (!text::EndsWithLower(name, ".png")) name += ".png";
+  state::NoteChosenFile(state::FolderKind::Images, name);
+  if (!text::EndsWithLower(name, ".png")) {
+    name += ".png";
+    if (!state::MayReplace(name)) return;
+  }
   std::string error;
-  if (!os::WriteFileAtomic(name, os::EmbeddedAsset(skin::kHelperGraphicAsset), &error))
+  if (!os::WriteFileAtomic(name, os::EmbeddedAsset(skin::kHelperGraphicAsset), &error)) {
+    state::ReportNotSaved("Skin Helper Graphic not saved:", name);
     ShowError(NotSavedMessage(error));
-  else
+  } else {
     state::ReportSaved("Skin Helper Graphic saved:", name);
+  }
 }
 
 }  // namespace app

@@ -211,6 +211,11 @@ class Backend {
                                         std::string_view patterns, int pattern) = 0;
   virtual std::string FolderRequester(std::string_view text, std::string_view start) = 0;
   virtual int LastRequesterPattern() = 0;
+  // Settings kept between runs, window places and screens
+  virtual std::optional<std::string> ReadSetting(std::string_view key) = 0;
+  virtual bool WriteSetting(std::string_view key, std::string_view value, std::string* why) = 0;
+  virtual Rect WindowPlace(int id) = 0;
+  virtual std::vector<Rect> ScreenAreas() = 0;
   // Events, the preview, the desktop
   virtual Event WaitWindowEvent() = 0;
   virtual Event PollWindowEvent() = 0;
@@ -382,6 +387,28 @@ inline int LastRequesterPattern() { return CurrentBackend().LastRequesterPattern
 
 // "Name (*.x)|*.x|All Files (*.*)|*.*" as (name, pattern) pairs.
 std::vector<std::pair<std::string, std::string>> ParseRequesterPatterns(std::string_view patterns);
+
+// ---- Settings kept between runs, window places and screens ---------------------
+
+// Texts under keys such as "folders/images" in the user's settings store (the
+// Qt backend's is a file in the user's config folder, the headless one's a
+// map in memory). ReadSetting gives nullopt for a key never written and for
+// every key of a store that cannot be read (a damaged or unreadable file is
+// ignored whole). WriteSetting returns false, with the file and the reason
+// in *why, when the value could not be stored for later runs.
+inline std::optional<std::string> ReadSetting(std::string_view key) {
+  return CurrentBackend().ReadSetting(key);
+}
+inline bool WriteSetting(std::string_view key, std::string_view value,
+                         std::string* why = nullptr) {
+  return CurrentBackend().WriteSetting(key, value, why);
+}
+// Where a window's client area is on the desktop (as MoveWindow takes it)
+// and its size; all 0 when there is no such window.
+inline Rect WindowPlace(int id) { return CurrentBackend().WindowPlace(id); }
+// The part of each screen that windows may use (without panels and docks),
+// the primary screen first; empty when the platform cannot tell.
+inline std::vector<Rect> ScreenAreas() { return CurrentBackend().ScreenAreas(); }
 
 // ---- Events, the preview, the desktop ------------------------------------------
 

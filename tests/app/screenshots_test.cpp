@@ -158,7 +158,7 @@ TEST_F(Screenshots, LandWhereTheUserChose) {
       {"composed", [] { app::ScreenshotAllViews(true); }, {".bmp"}, "Screenshot saved:", ".bmp"},
       {"many files",
        [] { app::ScreenshotAllViews(false); },
-       {"_menu.bmp", "_actcheat.bmp"},
+       {"_menu.bmp", "_rom.bmp", "_file.bmp", "_cheat.bmp", "_misc.bmp", "_actcheat.bmp"},
        "6 screenshots saved:",
        "_*.bmp"},
   };
@@ -216,7 +216,9 @@ TEST_F(Screenshots, FailedSavesSaySo) {
     ui_->SetStatusText(ids::kStatusBar, 0, "before");
     ui_->ScriptRequesters({c.chosen});
     c.run();
-    EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "before");  // no report of a save
+    // The status bar says the save failed, never that it was made.
+    EXPECT_TRUE(ui_->StatusText(ids::kStatusBar, 0).ends_with("not saved:"))
+        << ui_->StatusText(ids::kStatusBar, 0);
     ASSERT_EQ(ui_->Shown().size(), 1u);
     EXPECT_EQ(ui_->Shown()[0].title, "Error");
     EXPECT_TRUE(ui_->Shown()[0].text.starts_with("The screenshot could not be saved.\r\n\r\n"));

@@ -20,4 +20,19 @@ TEST(ZoomMath, PointerPositionsAreDividedBackToFramePixels) {
         << c.zoomed << " at x" << c.zoom;
 }
 
+// The largest zoom, up to the one wanted, whose client area fits.
+TEST(ZoomMath, LargestZoomThatFits) {
+  struct Case {
+    int w, h, areaW, areaH, wanted, zoom;
+  } cases[] = {
+      {383, 442, 1264, 976, 4, 2}, {383, 442, 1264, 976, 2, 2}, {383, 442, 1264, 976, 1, 1},
+      {383, 442, 784, 552, 3, 1},  {383, 442, 100, 100, 4, 1},  {383, 442, 3824, 2112, 4, 4},
+      {383, 442, 1532, 1768, 4, 4},  // exactly x4
+      {383, 442, 1531, 1768, 4, 3}, {383, 442, 1264, 976, 0, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::LargestZoomThatFits(c.w, c.h, c.areaW, c.areaH, c.wanted), c.zoom)
+        << c.areaW << "x" << c.areaH << " wanting x" << c.wanted;
+}
+
 }  // namespace

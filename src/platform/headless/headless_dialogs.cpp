@@ -115,3 +115,53 @@ std::string HeadlessBackend::FolderRequester(std::string_view text, std::string_
 }
 
 }  // namespace ui
+
+namespace ui {
+
+// ---- Settings, window places, screens --------------------------------------------
+
+std::optional<std::string> HeadlessBackend::ReadSetting(std::string_view key) {
+  std::lock_guard lock(mutex_);
+  auto it = settings_.find(key);
+  if (it == settings_.end()) return std::nullopt;
+  return it->second;
+}
+
+bool HeadlessBackend::WriteSetting(std::string_view key, std::string_view value,
+                                   std::string* why) {
+  std::lock_guard lock(mutex_);
+  if (!settingsWritable_) {
+    if (why) *why = "the settings store refuses writes";
+    return false;
+  }
+  settings_[std::string(key)] = std::string(value);
+  return true;
+}
+
+Rect HeadlessBackend::WindowPlace(int id) {
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(id);
+  return it == windows_.end() ? Rect{} : it->second.client;
+}
+
+std::vector<Rect> HeadlessBackend::ScreenAreas() {
+  std::lock_guard lock(mutex_);
+  return screenAreas_;
+}
+
+void HeadlessBackend::SetSettingsWritable(bool writable) {
+  std::lock_guard lock(mutex_);
+  settingsWritable_ = writable;
+}
+
+void HeadlessBackend::SetScreenAreas(std::vector<Rect> areas) {
+  std::lock_guard lock(mutex_);
+  screenAreas_ = std::move(areas);
+}
+
+std::map<std::string, std::string> HeadlessBackend::Settings() const {
+  std::lock_guard lock(mutex_);
+  return {settings_.begin(), settings_.end()};
+}
+
+}  // namespace ui
