@@ -42,11 +42,11 @@ constexpr int kFrameWidth = 16, kFrameHeight = 48;
 constexpr int kVisibleEdge = 64;
 
 struct Run {
-  std::map<std::string, std::string> stored;    // as read at start-up, unchecked
-  std::map<std::string, std::string> atStart;   // this run's values once started
-  std::map<std::string, std::string> written;   // what was last handed to the store
-  std::map<std::string, std::string> places;    // of windows moved in this run
-  std::set<int> open;                           // tracked windows open after the last event
+  std::map<std::string, std::string> stored;   // as read at start-up, unchecked
+  std::map<std::string, std::string> atStart;  // this run's values once started
+  std::map<std::string, std::string> written;  // what was last handed to the store
+  std::map<std::string, std::string> places;   // of windows moved in this run
+  std::set<int> open;                          // tracked windows open after the last event
   bool started = false;
   bool failureSaid = false;
 };
@@ -150,7 +150,8 @@ bool PlaceIsOnScreen(ui::Rect place, const std::vector<ui::Rect>& areas) {
   const int need = std::min(std::max(place.w, 1), kVisibleEdge);
   for (const ui::Rect& a : areas) {
     const bool topInside = place.y >= a.y && place.y < a.y + a.h;
-    const int overlap = std::min(place.x + std::max(place.w, 1), a.x + a.w) - std::max(place.x, a.x);
+    const int overlap =
+        std::min(place.x + std::max(place.w, 1), a.x + a.w) - std::max(place.x, a.x);
     if (topInside && overlap >= need) return true;
   }
   return false;
@@ -229,8 +230,6 @@ void RememberChanges(const ui::Event& event) {
   WriteChanges();
 }
 
-void ResetRemembered() {
-  TheRun() = Run{};
-}
+void ResetRemembered() { TheRun() = Run{}; }
 
 }  // namespace app

@@ -40,6 +40,8 @@ void AddReason(std::string& reasons, const std::string& reason) {
 }
 
 constexpr const char* kNotSaved = "Some of your files could not be saved.";
+constexpr const char* kFilesExist =
+    "Some of the Files to save exists already.\r\nReally Save Skin there (overwrite files)?";
 
 // The message for failed writes, with their reasons when there are any.
 std::string NotSavedMessage(const std::string& reasons) {
@@ -122,10 +124,9 @@ void LoadSkinFromFile() {
   auto& app = state::App();
   if (!app.SkinXmlPath.empty() && !Ask("Really load another skin?\r\nNot saved Data will be lost!"))
     return;
-  const std::string chosen =
-      ui::OpenFileRequester("Select skin.xml File",
-                            state::RequesterStart(state::FolderKind::SkinFolders),
-                            "XML Skin File (*.xml)|*.xml|All Files (*.*)|*.*", 0);
+  const std::string chosen = ui::OpenFileRequester(
+      "Select skin.xml File", state::RequesterStart(state::FolderKind::SkinFolders),
+      "XML Skin File (*.xml)|*.xml|All Files (*.*)|*.*", 0);
   if (chosen.empty()) return;
   state::NoteChosenFile(state::FolderKind::SkinFolders, chosen);
   LoadChosenSkin(chosen);
@@ -146,9 +147,9 @@ void LoadChosenSkin(const std::string& xmlPath) {
 }
 
 void SaveSkinAs() {
-  std::string folder = ui::FolderRequester(
-      "Select Output Folder:\r\nWarning: Existing Files will be overwritten!",
-      state::RequesterStart(state::FolderKind::SkinFolders));
+  std::string folder =
+      ui::FolderRequester("Select Output Folder:\r\nWarning: Existing Files will be overwritten!",
+                          state::RequesterStart(state::FolderKind::SkinFolders));
   if (folder.empty()) return;
   folder = WithSeparator(folder);
   state::NoteChosenFolder(state::FolderKind::SkinFolders, folder);
@@ -169,10 +170,7 @@ void SaveSkinAs() {
   bool anyExists = false;
   for (const std::string& src : sources)
     anyExists = anyExists || skin::FileExists(folder + os::FileNameOf(src));
-  if (anyExists &&
-      !Ask(
-          "Some of the Files to save exists already.\r\nReally Save Skin there (overwrite files)?"))
-    return;
+  if (anyExists && !Ask(kFilesExist)) return;
 
   int failed = xml.empty() ? 6 : 0;
   std::string reasons;
@@ -226,9 +224,7 @@ void ExportBuiltInSkin() {
                                       {"icons_cheat.bmp", BuiltInImage::DefaultCheatIcons}};
   bool anyExists = skin::FileExists(folder + "skin.xml");
   for (const SetFile& f : files) anyExists = anyExists || skin::FileExists(folder + f.name);
-  if (anyExists &&
-      !Ask("Some of the Files to save exists already.\r\nReally Save Skin there (overwrite files)?"))
-    return;
+  if (anyExists && !Ask(kFilesExist)) return;
   std::error_code ec;
   std::filesystem::create_directory(folder, ec);  // an existing folder or a failure is not reported
   const std::string reasons = WriteSet(folder, skin::BuiltInDefaultSkin, files);
@@ -241,10 +237,10 @@ void ExportBuiltInSkin() {
 }
 
 void ExportHelperGraphic() {
-  std::string name = ui::SaveFileRequester(
-      "Save Skin Helper Graphic",
-      state::RequesterStart(state::FolderKind::Images, "mainmenugraphic.png"), "PNG (*.png)|*.png",
-      0);
+  std::string name =
+      ui::SaveFileRequester("Save Skin Helper Graphic",
+                            state::RequesterStart(state::FolderKind::Images, "mainmenugraphic.png"),
+                            "PNG (*.png)|*.png", 0);
   if (name.empty()) return;
   state::NoteChosenFile(state::FolderKind::Images, name);
   if (!text::EndsWithLower(name, ".png")) {

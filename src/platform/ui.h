@@ -399,8 +399,7 @@ std::vector<std::pair<std::string, std::string>> ParseRequesterPatterns(std::str
 inline std::optional<std::string> ReadSetting(std::string_view key) {
   return CurrentBackend().ReadSetting(key);
 }
-inline bool WriteSetting(std::string_view key, std::string_view value,
-                         std::string* why = nullptr) {
+inline bool WriteSetting(std::string_view key, std::string_view value, std::string* why = nullptr) {
   return CurrentBackend().WriteSetting(key, value, why);
 }
 // Where a window's client area is on the desktop (as MoveWindow takes it)

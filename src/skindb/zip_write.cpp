@@ -169,9 +169,10 @@ bool WriteSkinArchive(const std::string& skinXmlPath, const std::string& zipPath
 }
 
 void CreateSkinArchive() {
-  std::string target = ui::SaveFileRequester(
-      "Create Zip-Archive from current Skin",
-      state::RequesterStart(state::FolderKind::Archives, "skin.zip"), "Zip-Archive (*.zip)|*.zip", 0);
+  std::string target =
+      ui::SaveFileRequester("Create Zip-Archive from current Skin",
+                            state::RequesterStart(state::FolderKind::Archives, "skin.zip"),
+                            "Zip-Archive (*.zip)|*.zip", 0);
   if (target.empty()) return;
   state::NoteChosenFile(state::FolderKind::Archives, target);
   std::string ending = target.size() >= 4 ? target.substr(target.size() - 4) : target;

@@ -40,7 +40,7 @@ std::string HomeFolder() {
 std::string RequesterStart(FolderKind kind) {
   const std::string& last = LastFolder(kind);
   if (IsReadableFolder(last)) return WithSeparator(last);
-  const std::string skinFolder = os::FolderOf(App().SkinXmlPath);
+  std::string skinFolder = os::FolderOf(App().SkinXmlPath);
   if (!skinFolder.empty() && skinFolder[0] == os::kPathSeparator && IsReadableFolder(skinFolder))
     return skinFolder;
   return HomeFolder();
@@ -59,9 +59,7 @@ void NoteChosenFile(FolderKind kind, const std::string& file) {
   NoteChosenFolder(kind, os::FolderOf(file));
 }
 
-const std::string& LastFolder(FolderKind kind) {
-  return Folders()[static_cast<std::size_t>(kind)];
-}
+const std::string& LastFolder(FolderKind kind) { return Folders()[static_cast<std::size_t>(kind)]; }
 
 void SetLastFolder(FolderKind kind, const std::string& folder) {
   Folders()[static_cast<std::size_t>(kind)] = folder;

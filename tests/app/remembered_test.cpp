@@ -138,12 +138,11 @@ TEST_F(Remembered, WindowsGoBackToPlacesOnAScreen) {
     const char* stored;
     int x, y;  // where the main window (383 wide) is afterwards
   } cases[] = {
-      {"100,50", 100, 50},     {"1300,300", 1300, 300},  // on either screen
-      {"-300,10", -300, 10},                             // 83 px of it show
-      {"1240,10", 0, 0},                                 // 40 px would show: too little
-      {"1500,100", 0, 0},      {"5000,50", 0, 0},        {"100,-5", 0, 0},
-      {"100,1000", 0, 0},      {"junk", 0, 0},           {"1,2,3", 0, 0},
-      {"", 0, 0},
+      {"100,50", 100, 50},   {"1300,300", 1300, 300},  // on either screen
+      {"-300,10", -300, 10},                           // 83 px of it show
+      {"1240,10", 0, 0},                               // 40 px would show: too little
+      {"1500,100", 0, 0},    {"5000,50", 0, 0},       {"100,-5", 0, 0}, {"100,1000", 0, 0},
+      {"junk", 0, 0},        {"1,2,3", 0, 0},         {"", 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -188,9 +187,12 @@ TEST_F(Remembered, TheStartZoomFitsTheScreen) {
     std::vector<ui::Rect> screens;
     int commandLine, remembered, zoom;
   } cases[] = {
-      {{{0, 0, 1280, 1024}}, 0, 4, 2},   {{{0, 0, 800, 600}}, 0, 3, 1},
-      {{{0, 0, 3840, 2160}}, 0, 4, 4},   {{{0, 0, 3840, 2160}}, 0, 2, 2},
-      {{}, 0, 4, 4},                     {{{0, 0, 1280, 1024}}, 0, 0, 1},
+      {{{0, 0, 1280, 1024}}, 0, 4, 2},
+      {{{0, 0, 800, 600}}, 0, 3, 1},
+      {{{0, 0, 3840, 2160}}, 0, 4, 4},
+      {{{0, 0, 3840, 2160}}, 0, 2, 2},
+      {{}, 0, 4, 4},
+      {{{0, 0, 1280, 1024}}, 0, 0, 1},
       {{{0, 0, 1280, 1024}}, 3, 4, 3},  // the command line's own choice
   };
   for (const auto& c : cases) {

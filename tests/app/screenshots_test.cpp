@@ -192,6 +192,26 @@ TEST_F(Screenshots, LandWhereTheUserChose) {
   state::App().SkinXmlPath.clear();
 }
 
+// The six files of "Many Files" are not the one the requester asked about:
+// when any of them exists the user is asked once, and "No" writes none. The
+// requester starts in the folder chosen last, with the default name.
+TEST_F(Screenshots, ManyFilesAskBeforeReplacingAny) {
+  ui_->ScriptRequesterPattern(0);
+  test::WriteText(dir.File("six_rom.bmp"), "mine");
+  for (int answer : {ui::AnswerNo, ui::AnswerYes}) {
+    ui_->ClearShown();
+    ui_->ScriptRequesters({dir.File("six.bmp")});
+    ui_->ScriptAnswers({answer});
+    app::ScreenshotAllViews(false);
+    ASSERT_EQ(ui_->Shown().size(), 1u);
+    EXPECT_NE(ui_->Shown()[0].text.find("exists already"), std::string::npos);
+    EXPECT_EQ(fs::exists(dir.File("six_menu.bmp")), answer == ui::AnswerYes);
+    EXPECT_EQ(test::ReadText(dir.File("six_rom.bmp")) == "mine", answer == ui::AnswerNo);
+  }
+  EXPECT_EQ(ui_->Requesters().back().start, dir.File("screenshot.png"));
+  EXPECT_EQ(state::App().RenderMode, 1);
+}
+
 TEST_F(Screenshots, FailedSavesSaySo) {
   const std::string readOnly = dir.File("locked.png");
   test::WriteText(readOnly, "mine");

@@ -259,6 +259,22 @@ TEST_F(SkinFiles, ExportsWriteTheBuiltInFiles) {
   EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Halvek Skin exported:");
   EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), dir.File("skin/skin.xml"));
 
+  // Files already there are replaced only when the user agrees.
+  test::WriteText(dir.File("skin/skin.xml"), "mine");
+  for (int answer : {ui::AnswerNo, ui::AnswerYes}) {
+    ui_->ClearShown();
+    ui_->ScriptRequesters({dir.Folder()});
+    ui_->ScriptAnswers({answer});
+    app::ExportBuiltInSkin();
+    ASSERT_EQ(ui_->Shown().size(), 1u);
+    EXPECT_EQ(ui_->Shown()[0].text,
+              "Some of the Files to save exists already.\r\nReally Save Skin there (overwrite "
+              "files)?");
+    EXPECT_EQ(test::ReadText(dir.File("skin/skin.xml")),
+              answer == ui::AnswerYes ? skin::BuiltInDefaultSkin : "mine");
+  }
+  ui_->ClearShown();
+
   const auto graphic = os::EmbeddedAsset(skin::kHelperGraphicAsset);
   struct Case {
     const char* chosen;

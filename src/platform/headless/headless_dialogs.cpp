@@ -127,8 +127,7 @@ std::optional<std::string> HeadlessBackend::ReadSetting(std::string_view key) {
   return it->second;
 }
 
-bool HeadlessBackend::WriteSetting(std::string_view key, std::string_view value,
-                                   std::string* why) {
+bool HeadlessBackend::WriteSetting(std::string_view key, std::string_view value, std::string* why) {
   std::lock_guard lock(mutex_);
   if (!settingsWritable_) {
     if (why) *why = "the settings store refuses writes";
