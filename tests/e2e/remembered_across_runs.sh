@@ -2,8 +2,8 @@
 # Requesters start where the user was, also in the next run: under Xvfb with
 # a window manager, the screenshot requester first starts in the home folder
 # (the built-in skin has no folder; never the program's folder), a folder
-# chosen there is where it starts after a restart, and the main window comes
-# back to where it was moved. A name that exists is asked about before it is
+# chosen there is where it starts after a restart, the main window comes
+# back to where it was moved, and a zoom too large for the screen is lowered. A name that exists is asked about before it is
 # replaced. A remembered folder that went away falls back to the home folder;
 # a damaged settings file neither stops the start nor is lost.
 set -euo pipefail
@@ -66,9 +66,15 @@ quit_program
 grep -qx "screenshots=$work/shots/" "$conf" || fail "the chosen folder was not kept: $(cat "$conf")"
 
 # Second run: the requester starts in that folder, the window where it was.
+# A zoom kept from a larger screen starts as the largest that fits this one
+# (x1 here: x2 is 884 pixels high), and stays kept for the larger screen.
+sed -i 's/^zoom=.*/zoom=4/' "$conf"
 start_program "$bin/tavrel"
 [[ "$(client_position)" == "$moved" ]] ||
   fail "the main window opened at $(client_position), not where it was left ($moved)"
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+[[ "$WIDTH" == 383 ]] || fail "a zoom that does not fit the screen was taken: the window is $WIDTH wide"
+grep -qx 'zoom=4' "$conf" || fail "the zoom kept for a larger screen was lost: $(cat "$conf")"
 screenshot_as third "$work/shots/third.png"
 # Choosing an existing file asks first; Escape keeps the file.
 before=$(md5sum <"$work/shots/third.png")
