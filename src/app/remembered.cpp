@@ -170,7 +170,10 @@ RememberedStart RestoreRemembered() {
     app.ColourMode = 2;
     ui::SetMenuChecked(ids::kMenuSimulate16Bit, true);
   }
-  if (auto on = ParseFlag(Stored(kScreenshotModeKey))) app.ScreenshotModeOption = *on ? 1 : 0;
+  if (auto on = ParseFlag(Stored(kScreenshotModeKey))) {
+    app.ScreenshotModeOption = *on ? 1 : 0;
+    ui::SetMenuChecked(ids::kMenuScreenshotMode, *on);
+  }
   RememberedStart start;
   if (auto zoomText = Stored(kZoomKey))
     if (auto zoom = ParseZoom(*zoomText)) start.zoom = *zoom;
@@ -226,6 +229,9 @@ void RememberChanges(const ui::Event& event) {
       const ui::Rect place = ui::WindowPlace(event.window);
       if (place.w > 0) run.places[key] = std::to_string(place.x) + "," + std::to_string(place.y);
     }
+    // A drag reports every step: the place is written with the next other
+    // event (at the latest the close that ends the run), not at each step.
+    return;
   }
   WriteChanges();
 }

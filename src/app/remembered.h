@@ -37,9 +37,10 @@ int StartZoom(int commandLine, int remembered);
 void RestoreWindowPlace(int window);
 
 // After each event: notes where a window was moved to, places tool windows
-// that have just opened, and writes every setting that changed. The first
-// call writes them all; when the store cannot be written, the status bar
-// says so once, and the program goes on without keeping its settings.
+// that have just opened, and writes every setting that changed (a move with
+// the next event that is not one). The first call writes them all; when the
+// store cannot be written, the status bar says so once, and the program
+// goes on without keeping its settings.
 void RememberChanges(const ui::Event& event);
 
 // Forgets the run's state (the tests run several "runs" in one process;

@@ -54,21 +54,23 @@ TEST_F(Remembered, WhatIsReadBackIsChecked) {
   EXPECT_EQ(state::App().ColourMode, 2);
   EXPECT_TRUE(ui_->MenuChecked(ids::kMenuSimulate16Bit));
   EXPECT_EQ(state::App().ScreenshotModeOption, 0);
+  EXPECT_FALSE(ui_->MenuChecked(ids::kMenuScreenshotMode));
 
   // Values that are not what the program writes leave the defaults.
-  const char* bad[] = {"", "9", "0", "-1", "2x", " 2", "yes", "1.5", "\xff"};
-  for (const char* value : bad) {
+  for (const char* value : {"", "9", "-1", "2x", " 2", "yes", "1.5", "\xff"}) {
     SCOPED_TRACE(value);
     state::SetAppStateDefaults();
     for (const char* key : {"view/zoom", "options/simulate16bit", "options/screenshotmode",
                             "options/reloadwhenfileschange"})
       Store(key, value);
-    Store("options/reloadwhenfileschange", std::string(value) == "0" ? "2" : value);
     const app::RememberedStart again = app::RestoreRemembered();
     EXPECT_EQ(again.zoom, 0);
     EXPECT_TRUE(again.watchFiles);
-    EXPECT_EQ(state::App().ColourMode, std::string(value) == "1" ? 2 : 1);
+    EXPECT_EQ(state::App().ColourMode, 1);
+    EXPECT_EQ(state::App().ScreenshotModeOption, 1);
   }
+  Store("view/zoom", "0");
+  EXPECT_EQ(app::RestoreRemembered().zoom, 0);
 }
 
 TEST_F(Remembered, ChangesAreWrittenAndWhatWasNotChangedIsKept) {
@@ -163,6 +165,8 @@ TEST_F(Remembered, MovedWindowsAreKeptAndToolWindowsOpenThere) {
   app::RememberChanges({});
   ui_->MoveWindow(ids::kMainWindow, 40, 30);
   app::RememberChanges({ui::kMoved, 0, ids::kMainWindow});
+  EXPECT_EQ(Stored("windows/main"), "(none)") << "not at every step of a drag";
+  CloseBox(ids::kInfoWindow);  // any other event
   EXPECT_EQ(Stored("windows/main"), "40,30");
   // A window that only moved by the program's hand is not written.
   ui_->MoveWindow(ids::kMainWindow, 90, 90);
@@ -175,8 +179,9 @@ TEST_F(Remembered, MovedWindowsAreKeptAndToolWindowsOpenThere) {
   EXPECT_EQ(ui_->WindowPlace(ids::kIconToolWindow).y, 120);
   ui_->MoveWindow(ids::kIconToolWindow, 650, 100);
   app::RememberChanges({ui::kMoved, 0, ids::kIconToolWindow});
+  CloseBox(ids::kIconToolWindow);
+  EXPECT_FALSE(ui_->IsWindow(ids::kIconToolWindow));
   EXPECT_EQ(Stored("windows/icontool"), "650,100");
-  ui_->CloseWindow(ids::kIconToolWindow);
 }
 
 // A zoom kept from a larger screen is brought down to what fits this one.
