@@ -107,26 +107,32 @@ const char* WindowKey(int window) {
   return nullptr;
 }
 
-void WriteChanges() {
+// Writes what changed since the last write, in one write. `probe`: also
+// when nothing changed, to learn whether the store can be written at all.
+void WriteChanges(bool probe) {
   Run& run = TheRun();
-  const std::map<std::string, std::string> now = Current();
-  for (const auto& [key, value] : now) {
+  std::vector<ui::Setting> changed;
+  for (const auto& [key, value] : Current()) {
     // A setting the user did not change in this run keeps its stored value
     // (also one that did not check out, or came from the command line).
     const std::optional<std::string> stored = Stored(key);
     auto start = run.atStart.find(key);
     std::string want = value;
     if (start != run.atStart.end() && start->second == value && stored) want = *stored;
-    if (want.empty() && !stored) continue;
+    // What the store holds already is not written again.
     auto written = run.written.find(key);
-    if (written != run.written.end() && written->second == want) continue;
+    const std::optional<std::string> held =
+        written != run.written.end() ? std::optional(written->second) : stored;
+    if (held == want || (want.empty() && !held)) continue;
     run.written[key] = want;
-    std::string why;
-    if (ui::WriteSetting(key, want, &why) || run.failureSaid) continue;
-    run.failureSaid = true;
-    ui::SetStatusText(ids::kStatusBar, 0, "Settings cannot be saved:");
-    ui::SetStatusText(ids::kStatusBar, 1, why);
+    changed.emplace_back(key, want);
   }
+  if (changed.empty() && !probe) return;
+  std::string why;
+  if (ui::WriteSettings(changed, &why) || run.failureSaid) return;
+  run.failureSaid = true;
+  ui::SetStatusText(ids::kStatusBar, 0, "Settings cannot be saved:");
+  ui::SetStatusText(ids::kStatusBar, 1, why);
 }
 
 }  // namespace
@@ -210,7 +216,8 @@ void RestoreWindowPlace(int window) {
 
 void RememberChanges(const ui::Event& event) {
   Run& run = TheRun();
-  if (!run.started) {
+  const bool first = !run.started;
+  if (first) {
     run.started = true;
     run.atStart = Current();
     for (auto [window, key] : kWindowKeys)
@@ -233,7 +240,7 @@ void RememberChanges(const ui::Event& event) {
     // event (at the latest the close that ends the run), not at each step.
     return;
   }
-  WriteChanges();
+  WriteChanges(first);
 }
 
 void ResetRemembered() { TheRun() = Run{}; }

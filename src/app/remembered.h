@@ -1,6 +1,6 @@
 #pragma once
 // What the program keeps between runs, through the window layer's settings
-// store (ui::ReadSetting / ui::WriteSetting): the folder each kind of
+// store (ui::ReadSetting / ui::WriteSettings): the folder each kind of
 // requester last chose, the zoom, the options of the Tools menu's "Options"
 // and the places of the main window, the XML editor, the icon tool and the
 // skin database window. Everything read back is checked before it is used
@@ -38,9 +38,10 @@ void RestoreWindowPlace(int window);
 
 // After each event: notes where a window was moved to, places tool windows
 // that have just opened, and writes every setting that changed (a move with
-// the next event that is not one). The first call writes them all; when the
-// store cannot be written, the status bar says so once, and the program
-// goes on without keeping its settings.
+// the next event that is not one), in one write, and nothing when nothing
+// changed. The first call also learns whether the store can be written: when
+// it cannot, the status bar says so once, and the program goes on without
+// keeping its settings.
 void RememberChanges(const ui::Event& event);
 
 // Forgets the run's state (the tests run several "runs" in one process;

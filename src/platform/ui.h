@@ -39,6 +39,9 @@ struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
+// A value of the settings kept between runs: key and text.
+using Setting = std::pair<std::string, std::string>;
+
 // ---- Events ------------------------------------------------------------------
 
 enum EventType {
@@ -213,7 +216,7 @@ class Backend {
   virtual int LastRequesterPattern() = 0;
   // Settings kept between runs, window places and screens
   virtual std::optional<std::string> ReadSetting(std::string_view key) = 0;
-  virtual bool WriteSetting(std::string_view key, std::string_view value, std::string* why) = 0;
+  virtual bool WriteSettings(const std::vector<Setting>& values, std::string* why) = 0;
   virtual Rect WindowPlace(int id) = 0;
   virtual std::vector<Rect> ScreenAreas() = 0;
   // Events, the preview, the desktop
@@ -394,13 +397,15 @@ std::vector<std::pair<std::string, std::string>> ParseRequesterPatterns(std::str
 // Qt backend's is a file in the user's config folder, the headless one's a
 // map in memory). ReadSetting gives nullopt for a key never written and for
 // every key of a store that cannot be read (a damaged or unreadable file is
-// ignored whole). WriteSetting returns false, with the file and the reason
-// in *why, when the value could not be stored for later runs.
+// ignored whole). WriteSettings stores the values in one write; it returns
+// false, with the file and the reason in *why, when they could not be kept
+// for later runs. With no values it writes nothing and tells whether a write
+// could be made.
 inline std::optional<std::string> ReadSetting(std::string_view key) {
   return CurrentBackend().ReadSetting(key);
 }
-inline bool WriteSetting(std::string_view key, std::string_view value, std::string* why = nullptr) {
-  return CurrentBackend().WriteSetting(key, value, why);
+inline bool WriteSettings(const std::vector<Setting>& values, std::string* why = nullptr) {
+  return CurrentBackend().WriteSettings(values, why);
 }
 // Where a window's client area is on the desktop (as MoveWindow takes it)
 // and its size; all 0 when there is no such window.

@@ -21,7 +21,7 @@ using state::FolderKind;
 class Remembered : public ShellTest {
  protected:
   void Store(const std::string& key, const std::string& value) {
-    ASSERT_TRUE(ui::WriteSetting(key, value));
+    ASSERT_TRUE(ui::WriteSettings({{key, value}}));
   }
   std::string Stored(const std::string& key) {
     const auto settings = ui_->Settings();
@@ -85,6 +85,11 @@ TEST_F(Remembered, ChangesAreWrittenAndWhatWasNotChangedIsKept) {
 
   Menu(ids::kMenuZoomFirst + 1);
   EXPECT_EQ(Stored("view/zoom"), "2");
+  // Events that change nothing write nothing.
+  const int writes = ui_->SettingsWrites();
+  Click(ids::kFirstViewButton + 1);
+  CloseBox(ids::kInfoWindow);
+  EXPECT_EQ(ui_->SettingsWrites(), writes);
   Menu(ids::kMenuWatchFiles);
   EXPECT_EQ(Stored("options/reloadwhenfileschange"), "0");
   Menu(ids::kMenuScreenshotMode);
@@ -97,6 +102,17 @@ TEST_F(Remembered, ChangesAreWrittenAndWhatWasNotChangedIsKept) {
   EXPECT_EQ(Stored("folders/images"), dir.Folder() + "out/");
   EXPECT_EQ(Stored("folders/skins"), "(none)");
   EXPECT_EQ(state::RequesterStart(FolderKind::Images), dir.Folder() + "out/");
+}
+
+// A run that starts as the last one ended writes nothing at start.
+TEST_F(Remembered, AnUnchangedStartWritesNothing) {
+  app::RestoreRemembered();
+  app::RememberChanges({});
+  EXPECT_EQ(ui_->SettingsWrites(), 1) << "the first run keeps its defaults";
+  app::ResetRemembered();  // the next run
+  app::RestoreRemembered();
+  app::RememberChanges({});
+  EXPECT_EQ(ui_->SettingsWrites(), 1);
 }
 
 // --zoom and --no-watch are for their run: the stored values stay unless

@@ -39,9 +39,11 @@ class QtSettings : public qttest::QtFixture {
 
 TEST_F(QtSettings, ValuesComeBackInTheNextRun) {
   EXPECT_FALSE(backend_->ReadSetting("folders/images"));
+  EXPECT_TRUE(backend_->WriteSettings({}, nullptr)) << "a write could be made";
+  EXPECT_FALSE(fs::exists(config.File("tavrel"))) << "but none was";
   const std::string folder = "/tmp/Bilder \xc3\xa4/";  // UTF-8 survives
-  EXPECT_TRUE(backend_->WriteSetting("folders/images", folder, nullptr));
-  EXPECT_TRUE(backend_->WriteSetting("view/zoom", "3", nullptr));
+  EXPECT_TRUE(backend_->WriteSettings({{"folders/images", folder}}, nullptr));
+  EXPECT_TRUE(backend_->WriteSettings({{"view/zoom", "3"}}, nullptr));
   EXPECT_TRUE(fs::is_regular_file(File()));
   NextRun();
   EXPECT_EQ(backend_->ReadSetting("folders/images"), folder);
@@ -55,7 +57,7 @@ TEST_F(QtSettings, ADamagedFileIsIgnoredAndKept) {
   const std::string damaged = "[folders\nimages=/tmp/\n\xff\xfe\x01[[\n=\n";
   test::WriteText(File(), damaged);
   EXPECT_FALSE(backend_->ReadSetting("folders/images"));
-  EXPECT_TRUE(backend_->WriteSetting("view/zoom", "2", nullptr));
+  EXPECT_TRUE(backend_->WriteSettings({{"view/zoom", "2"}}, nullptr));
   EXPECT_EQ(test::ReadText(File() + ".damaged"), damaged);
   NextRun();
   EXPECT_EQ(backend_->ReadSetting("view/zoom"), "2");
@@ -88,8 +90,9 @@ TEST_F(QtSettings, WhatIsNotAFileIsLeftAlone) {
     NextRun();
     EXPECT_FALSE(backend_->ReadSetting("view/zoom"));
     std::string why;
-    EXPECT_FALSE(backend_->WriteSetting("view/zoom", "2", &why));
+    EXPECT_FALSE(backend_->WriteSettings({{"view/zoom", "2"}}, &why));
     EXPECT_EQ(why, File() + ": " + c.reason);
+    EXPECT_FALSE(backend_->WriteSettings({}, nullptr));
   }
   fs::remove(config.File("tavrel"));
 }
@@ -101,7 +104,7 @@ TEST_F(QtSettings, ARewriteKeepsTheLinkAndTheMode) {
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
   fs::create_symlink(target, File());
   EXPECT_EQ(backend_->ReadSetting("view/zoom"), "1");
-  EXPECT_TRUE(backend_->WriteSetting("view/zoom", "4", nullptr));
+  EXPECT_TRUE(backend_->WriteSettings({{"view/zoom", "4"}}, nullptr));
   EXPECT_TRUE(fs::is_symlink(File()));
   EXPECT_NE(test::ReadText(target).find("zoom=4"), std::string::npos);
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,

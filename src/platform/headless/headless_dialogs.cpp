@@ -127,13 +127,14 @@ std::optional<std::string> HeadlessBackend::ReadSetting(std::string_view key) {
   return it->second;
 }
 
-bool HeadlessBackend::WriteSetting(std::string_view key, std::string_view value, std::string* why) {
+bool HeadlessBackend::WriteSettings(const std::vector<Setting>& values, std::string* why) {
   std::lock_guard lock(mutex_);
   if (!settingsWritable_) {
     if (why) *why = "the settings store refuses writes";
     return false;
   }
-  settings_[std::string(key)] = std::string(value);
+  for (const auto& [key, value] : values) settings_[key] = value;
+  if (!values.empty()) ++settingsWrites_;
   return true;
 }
 
@@ -156,6 +157,11 @@ void HeadlessBackend::SetSettingsWritable(bool writable) {
 void HeadlessBackend::SetScreenAreas(std::vector<Rect> areas) {
   std::lock_guard lock(mutex_);
   screenAreas_ = std::move(areas);
+}
+
+int HeadlessBackend::SettingsWrites() const {
+  std::lock_guard lock(mutex_);
+  return settingsWrites_;
 }
 
 std::map<std::string, std::string> HeadlessBackend::Settings() const {

@@ -186,12 +186,13 @@ class HeadlessBackend final : public Backend {
   // refuse writes (an unwritable settings file) or screens of its own (none
   // at first).
   std::optional<std::string> ReadSetting(std::string_view key) override;
-  bool WriteSetting(std::string_view key, std::string_view value, std::string* why) override;
+  bool WriteSettings(const std::vector<Setting>& values, std::string* why) override;
   Rect WindowPlace(int id) override;
   std::vector<Rect> ScreenAreas() override;
   void SetSettingsWritable(bool writable);
   void SetScreenAreas(std::vector<Rect> areas);
   std::map<std::string, std::string> Settings() const;
+  int SettingsWrites() const;  // the writes of at least one value
 
   Event WaitWindowEvent() override;
   Event PollWindowEvent() override;
@@ -321,6 +322,7 @@ class HeadlessBackend final : public Backend {
   int lastPattern_ = -1;
   std::map<std::string, std::string, std::less<>> settings_;
   bool settingsWritable_ = true;
+  int settingsWrites_ = 0;
   std::vector<Rect> screenAreas_;
 
   // Tool-call state.

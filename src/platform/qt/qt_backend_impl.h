@@ -74,7 +74,7 @@ class QtBackend final : public ui::Backend {
   int LastRequesterPattern() override;
   // Settings, window places, screens (qt_backend_settings.cpp).
   std::optional<std::string> ReadSetting(std::string_view key) override;
-  bool WriteSetting(std::string_view key, std::string_view value, std::string* why) override;
+  bool WriteSettings(const std::vector<ui::Setting>& values, std::string* why) override;
   ui::Rect WindowPlace(int id) override;
   std::vector<ui::Rect> ScreenAreas() override;
 

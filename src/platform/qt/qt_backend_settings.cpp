@@ -12,8 +12,8 @@ std::optional<std::string> QtBackend::ReadSetting(std::string_view key) {
   return Call([&] { return settings_.Read(key); });
 }
 
-bool QtBackend::WriteSetting(std::string_view key, std::string_view value, std::string* why) {
-  return Call([&] { return settings_.Write(key, value, why); });
+bool QtBackend::WriteSettings(const std::vector<ui::Setting>& values, std::string* why) {
+  return Call([&] { return settings_.Write(values, why); });
 }
 
 ui::Rect QtBackend::WindowPlace(int id) {

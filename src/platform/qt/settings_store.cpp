@@ -1,6 +1,7 @@
 #include "platform/qt/settings_store.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QStandardPaths>
 #include <cerrno>
@@ -49,10 +50,16 @@ std::optional<std::string> SettingsStore::Read(std::string_view key) {
   return value.toString().toStdString();
 }
 
-bool SettingsStore::Write(std::string_view key, std::string_view value, std::string* why) {
+bool SettingsStore::Write(const std::vector<std::pair<std::string, std::string>>& values,
+                          std::string* why) {
   if (!opened_) Open();
   if (!settings_) {
     Say(why, path_, refused_);
+    return false;
+  }
+  if (values.empty()) {
+    if (WouldWrite()) return true;
+    Say(why, path_, "cannot be written");
     return false;
   }
   if (damaged_) {
@@ -66,11 +73,24 @@ bool SettingsStore::Write(std::string_view key, std::string_view value, std::str
     settings_ = std::make_unique<QSettings>(QString::fromStdString(path_), QSettings::IniFormat);
     damaged_ = false;
   }
-  settings_->setValue(QtText(key), QtText(value));
+  for (const auto& [key, value] : values) settings_->setValue(QtText(key), QtText(value));
   settings_->sync();
   if (settings_->status() == QSettings::NoError) return true;
   Say(why, path_, "cannot be written");
   return false;
+}
+
+bool SettingsStore::WouldWrite() const {
+  // The file when it is there (a damaged one is moved aside: its folder),
+  // else the nearest folder on its way, which the write fills in.
+  std::string path = path_;
+  if (damaged_ || ::access(path.c_str(), F_OK) != 0) {
+    do {
+      const std::size_t slash = path.find_last_of('/');
+      path = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    } while (path != "/" && path != "." && ::access(path.c_str(), F_OK) != 0);
+  }
+  return ::access(path.c_str(), W_OK) == 0;
 }
 
 }  // namespace qtui

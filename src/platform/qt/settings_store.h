@@ -13,21 +13,26 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace qtui {
 
 class SettingsStore {
  public:
   std::optional<std::string> Read(std::string_view key);
-  // False, with the file and the reason in *why, when the value could not
-  // be stored.
-  bool Write(std::string_view key, std::string_view value, std::string* why);
+  // Sets the values and writes the file once. False, with the file and the
+  // reason in *why, when they could not be stored. No values: whether a
+  // write could be made (the file, or the nearest folder there is on its
+  // way, may be written).
+  bool Write(const std::vector<std::pair<std::string, std::string>>& values, std::string* why);
 
   // The settings file, as the user's config folder names it.
   static std::string FilePath();
 
  private:
   void Open();
+  bool WouldWrite() const;
   bool opened_ = false;
   std::string path_;
   std::string refused_;   // why the file is not used at all ("" when it is)
