@@ -37,6 +37,9 @@ function(tavrel_strip file)
   endif()
 endfunction()
 
+set(mode_644 OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+set(mode_755 ${mode_644} OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
+
 foreach(component IN LISTS CPACK_COMPONENTS_ALL)
   string(TOUPPER "${component}" upper)
   set(package "${CPACK_DEBIAN_${upper}_PACKAGE_NAME}")
@@ -58,8 +61,6 @@ foreach(component IN LISTS CPACK_COMPONENTS_ALL)
   file(COPY_FILE "${CPACK_TAVREL_DEBIAN_DIR}/copyright" "${doc}/copyright")
   file(COPY_FILE "${CPACK_TAVREL_DEBIAN_DIR}/changelog" "${doc}/changelog")
   tavrel_gzip("${doc}/changelog")
-  file(CHMOD "${doc}/copyright" "${doc}/changelog.gz" PERMISSIONS OWNER_READ OWNER_WRITE
-       GROUP_READ WORLD_READ)
 
   file(GLOB pages "${usr}/share/man/man*/*.[1-9]")
   foreach(page IN LISTS pages)
@@ -68,4 +69,18 @@ foreach(component IN LISTS CPACK_COMPONENTS_ALL)
   if(EXISTS "${usr}/bin/tavrel-gui" AND EXISTS "${usr}/share/man/man1/tavrel.1.gz")
     file(CREATE_LINK tavrel.1.gz "${usr}/share/man/man1/tavrel-gui.1.gz" SYMBOLIC)
   endif()
+
+  # The modes Debian wants whatever the umask of the packing user was (CPack
+  # makes the staged folders with it): folders and programs 0755, every
+  # other file 0644.
+  file(GLOB_RECURSE entries LIST_DIRECTORIES true "${usr}/*")
+  foreach(entry IN ITEMS "${usr}" LISTS entries)
+    if(IS_SYMLINK "${entry}")
+      continue()
+    elseif(IS_DIRECTORY "${entry}" OR entry MATCHES "^${usr}/bin/[^/]+$")
+      file(CHMOD "${entry}" PERMISSIONS ${mode_755})
+    else()
+      file(CHMOD "${entry}" PERMISSIONS ${mode_644})
+    endif()
+  endforeach()
 endforeach()
