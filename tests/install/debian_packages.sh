@@ -70,6 +70,7 @@ mkdir "$work/run"
   --clock 12:00:00 -o "$work/view.png")
 [[ "$(identify -format '%wx%h' "$work/view.png")" == "256x392" ]] || fail "tavrel render made no 256 x 392 view"
 
+# shellcheck source=tests/e2e/skin_fixture.sh
 source "$root/tests/e2e/skin_fixture.sh"
 mkdir -p "$work/skins/Plain/one"
 write_skin "$work/skins/Plain/one"
@@ -91,11 +92,14 @@ grep -qx 'Exec=/usr/bin/tavrel %f' /usr/share/applications/tavrel.desktop || fai
 
 "${as_root[@]}" apt-get purge -y -qq tavrel tavrel-skindb >"$work/apt.log" 2>&1 ||
   { cat "$work/apt.log" >&2; fail "apt-get purge failed"; }
-! installed tavrel && ! installed tavrel-skindb || fail "the packages are still installed"
+for p in tavrel tavrel-skindb; do
+  ! installed "$p" || fail "$p is still installed"
+done
 # Every file of theirs is gone; a folder they listed stays only while it
 # belongs to another package too.
 left=()
 while IFS= read -r path; do
+  [[ "$path" != "/." ]] || continue
   if [[ -L "$path" || -f "$path" ]]; then
     left+=("$path")
   elif [[ -d "$path" ]] && ! dpkg-query -S "$path" >/dev/null 2>&1; then
