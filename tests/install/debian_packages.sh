@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The Debian packages as a user gets them: lintian finds no error or warning
 # in them, tavrel-skindb needs no Qt, `apt-get install ./….deb` installs
-# both, the installed programs run from /usr/bin (tavrel --version and
-# render, tavrel-skindb build), man finds their pages, dpkg's triggers
-# register the launcher and the MIME type, and `apt-get purge` removes every
-# file of theirs, the registrations too.
+# both over an older version, the installed programs run from /usr/bin
+# (tavrel --version and render, tavrel-skindb build), man finds their pages,
+# dpkg's triggers register the launcher and the MIME type, and `apt-get
+# purge` removes every file of theirs, the registrations too.
 #   debian_packages.sh [PACKAGES_DIR]     (default build/packages)
 # Installs into the running system (sudo when not root) and purges the
 # packages again on every way out; refuses to start when either is already
@@ -57,10 +57,28 @@ if dpkg-deb -f "${debs[1]}" Depends | grep -qi 'qt'; then
 fi
 dpkg-deb -f "${debs[0]}" Depends | grep -q 'libqt6widgets6' || fail "tavrel does not depend on Qt Widgets"
 
-# apt reads local packages given by a path with a slash.
+# Installed over an older version: the same packages, numbered VERSION~older
+# (which sorts before VERSION), are installed first. apt reads local
+# packages given by a path with a slash.
+older=()
+for deb in "${debs[@]}"; do
+  name=$(dpkg-deb -f "$deb" Package)
+  dpkg-deb -R "$deb" "$work/$name"
+  sed -i "s/^Version: .*/Version: $version~older/" "$work/$name/DEBIAN/control"
+  dpkg-deb -b "$work/$name" "$work/${name}_older.deb" >/dev/null
+  rm -rf "${work:?}/$name"
+  older+=("$work/${name}_older.deb")
+done
 cp "${debs[@]}" "$work/"
-"${as_root[@]}" apt-get install -y -qq "$work/$(basename "${debs[0]}")" "$work/$(basename "${debs[1]}")" \
-  >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get install failed"; }
+for set in older current; do
+  if [[ $set == older ]]; then list=("${older[@]}"); else
+    list=("$work/$(basename "${debs[0]}")" "$work/$(basename "${debs[1]}")"); fi
+  "${as_root[@]}" apt-get install -y -qq "${list[@]}" >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log" >&2; fail "apt-get install of the $set packages failed"; }
+done
+for p in tavrel tavrel-skindb; do
+  [[ "$(dpkg-query -W -f='${Version}' "$p")" == "$version" ]] || fail "$p $version did not replace the older version"
+done
 dpkg -L tavrel tavrel-skindb | sort -u >"$work/files"
 
 [[ "$(/usr/bin/tavrel --version)" == *"$version"* ]] || fail "tavrel --version does not say $version"
