@@ -5,15 +5,15 @@
 #                  completions of tavrel,
 #   tavrel-skindb  the skin-database server, tavrel-skindb(1) and its
 #                  completions.
-# Each install rule names its package as its COMPONENT. A tree built without
-# Qt (-DTAVREL_GUI=OFF) makes only tavrel-skindb: its tavrel would lack the
-# window. Dependencies come from dpkg-shlibdeps. The programs are stripped
-# and their debug information is left out: CPack's -dbgsym packages list
-# their files by absolute paths of the staging folder in md5sums and lack a
-# copyright file, which dpkg and lintian reject; the build tree keeps the
-# unstripped programs. The staging step
-# (cmake/debian_stage.cmake) adds what Debian expects of every package: the
-# copyright file, the changelog and compressed manual pages.
+# Each install rule names its package by its COMPONENT: tavrel or skindb. A
+# tree built without Qt (-DTAVREL_GUI=OFF) makes only tavrel-skindb: its
+# tavrel would lack the window. Dependencies come from dpkg-shlibdeps. The
+# programs are stripped and their debug information is left out: CPack's
+# -dbgsym packages list their files by absolute paths of the staging folder
+# in md5sums and lack a copyright file, which lintian rejects; the build tree
+# keeps the unstripped programs. The staging step (cmake/debian_stage.cmake)
+# adds what Debian expects of every package: the copyright file, the
+# changelog, compressed manual pages, stripped programs and Debian's modes.
 set(TAVREL_PACKAGE_MAINTAINER "The Tavrel developers <tavrel@example.org>"
     CACHE STRING "The Maintainer field of the Debian packages")
 
@@ -30,8 +30,6 @@ set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX /usr)
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 if(TARGET tavrel-gui)
