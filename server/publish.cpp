@@ -11,11 +11,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <vector>
 
+#include "build_summary.h"
 #include "catalogue_text.h"
+#include "os/command_messages.h"
 #include "os/file_io.h"
 #include "skin/skin_check.h"
 #include "skin/skin_xml.h"
@@ -202,9 +205,10 @@ std::string ContentHash(const fs::path& folder, skin::ParsedSkin* parsed, std::s
 
 // Why the skin in `folder` cannot be published, one line each: its folder,
 // its skin.xml or a bitmap resolves outside SKINS_DIR (`root`, canonical)
-// through a link or "..", and nothing there is read; else the errors the
-// skin checker finds. The checker's warnings go to *warnings.
+// through a link or "..", and nothing there is read. Otherwise the skin
+// checker's errors go to *errors and its warnings to *warnings.
 std::vector<std::string> Refusals(const fs::path& root, const fs::path& folder,
+                                  std::vector<std::string>* errors,
                                   std::vector<std::string>* warnings) {
   const std::string base = folder.string() + "/";
   if (const std::string to = LinkOutOf(root, folder); !to.empty())
@@ -225,10 +229,10 @@ std::vector<std::string> Refusals(const fs::path& root, const fs::path& folder,
   const skin::CheckResult check = skin::CheckSkin(base + "skin.xml");
   for (const skin::CheckFinding& f : check.findings) {
     const std::string file = f.file.starts_with(base) ? f.file.substr(base.size()) : f.file;
-    (f.severity == skin::CheckFinding::Severity::Error ? refusals : *warnings)
+    (f.severity == skin::CheckFinding::Severity::Error ? *errors : *warnings)
         .push_back(file + ": " + f.message);
   }
-  return refusals;
+  return {};
 }
 
 struct CatalogueSkinEntry {
@@ -328,6 +332,7 @@ struct Build {
   State& next;
   std::int64_t now;
   BuildSummary* summary;
+  bool allowErrors = false;
 };
 
 // Publishes a skin that passed its checks into `e`: its id (kept from the
@@ -375,16 +380,44 @@ bool PublishCheckedSkin(Build& b, const SourceSkin& source, CatalogueSkinEntry& 
 }
 
 // Checks the skin of `source` and publishes it into `e`. False with *why (a
-// line per reason) when it is left out; the checker's warnings go to
-// *warnings either way.
+// line per reason) when it is left out; the checker's errors of a skin
+// published all the same go to *errors, its warnings to *warnings.
 bool PublishSkin(Build& b, const SourceSkin& source, CatalogueSkinEntry& e,
-                 std::vector<std::string>* why, std::vector<std::string>* warnings) {
-  *why = Refusals(b.canonicalRoot, b.root / source.folder, warnings);
+                 std::vector<std::string>* why, std::vector<std::string>* errors,
+                 std::vector<std::string>* warnings) {
+  *why = Refusals(b.canonicalRoot, b.root / source.folder, errors, warnings);
   if (!why->empty()) return false;
+  if (!errors->empty() && !b.allowErrors) {
+    std::swap(*why, *errors);
+    return false;
+  }
   std::string reason;
   if (PublishCheckedSkin(b, source, e, &reason)) return true;
-  why->push_back(reason);
+  // The checker's errors, when it found any, say best why it failed.
+  std::swap(*why, *errors);
+  if (why->empty()) why->push_back(reason);
   return false;
+}
+
+// SKINS_DIR holding a skin.xml of its own is one skin given where a folder
+// of skins belongs: an error when nothing else is there to publish (an
+// empty catalogue would replace what OUT_DIR serves), else a warning that
+// its own skin is not published.
+bool CheckNotOneSkin(const std::string& skinsDir, const SkinSources& sources,
+                     std::string* error) {
+  std::error_code ec;
+  if (!fs::exists(fs::path(skinsDir) / "skin.xml", ec)) return true;
+  if (sources.skins.empty()) {
+    if (error)
+      *error = skinsDir +
+               ": is one skin (it holds skin.xml), not a folder of skin folders; give the folder "
+               "that holds it";
+    return false;
+  }
+  os::CommandWarning(kBuildWho, TerminalText(skinsDir) +
+                                    ": its own skin.xml is not published, only the skin folders "
+                                    "in it");
+  return true;
 }
 
 // Writes the catalogue and its date stamp when the catalogue changed, and
@@ -423,11 +456,11 @@ bool WriteCatalogue(Build& b, const CategoryList& categories,
 }  // namespace
 
 bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
-                       BuildSummary* summary, std::string* error) {
+                       BuildSummary* summary, std::string* error, const BuildOptions& options) {
   SkinSources sources;
   if (!FindSkinSources(skinsDir, &sources, error)) return false;
-  for (const auto& p : sources.problems)
-    std::fprintf(stderr, "tavrel-skindb: %s\n", TerminalText(p).c_str());
+  if (!CheckNotOneSkin(skinsDir, sources, error)) return false;
+  for (const auto& p : sources.problems) os::CommandWarning(kBuildWho, TerminalText(p));
   const fs::path out(outDir);
   OutputLock lock;
   if (!lock.Take(out, outDir, error)) return false;
@@ -441,21 +474,19 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
               .old = old,
               .next = next,
               .now = static_cast<std::int64_t>(std::time(nullptr)),
-              .summary = summary};
+              .summary = summary,
+              .allowErrors = options.allowErrors};
   const CategoryList categories = AssignCategoryIds(sources, old, next);
 
   std::vector<CatalogueSkinEntry> entries;
   std::set<std::string> screenshots, archives;
-  // Progress on a terminal: one line, rewritten per skin.
-  const bool progress = ::isatty(2) == 1;
-  std::size_t done = 0;
+  std::optional<BuildProgress> progress(std::in_place, sources.skins.size());
   for (const SourceSkin& source : sources.skins) {
-    if (progress)
-      std::fprintf(stderr, "\r\033[K[%zu/%zu] %s", ++done, sources.skins.size(),
-                   TerminalText(source.folder).c_str());
     CatalogueSkinEntry e;
-    std::vector<std::string> why, warnings;
-    const bool published = PublishSkin(build, source, e, &why, &warnings);
+    std::vector<std::string> why, errors, warnings;
+    const bool published = PublishSkin(build, source, e, &why, &errors, &warnings);
+    progress->SkinDone(source.folder);
+    if (!errors.empty() && published) summary->withErrors.push_back({source.folder, errors});
     if (!warnings.empty() && published) summary->warned.push_back({source.folder, warnings});
     if (!published) {
       summary->leftOut.push_back({source.folder, why});
@@ -471,7 +502,7 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
     next.skins[source.folder] = e.published;
     entries.push_back(std::move(e));
   }
-  if (progress) std::fputs("\r\033[K", stderr);
+  progress.reset();  // the line is cleared before anything else is said
 
   if (!WriteCatalogue(build, categories, entries, outDir, error)) return false;
   RemoveStale(out / "scsmall", screenshots);
