@@ -75,8 +75,12 @@ int RunWindowProgram(char** argv) {
 // The word the window program took as its skin, when it names nothing on
 // disk: a path says so; a bare word was more likely a mistyped command, and
 // the nearest command is offered.
+bool LooksLikePath(const std::string& word) {
+  return word.find(os::kPathSeparator) != std::string::npos || text::EndsWithLower(word, ".xml");
+}
+
 int NoSuchSkin(const std::string& skin) {
-  if (skin.find(os::kPathSeparator) != std::string::npos || text::EndsWithLower(skin, ".xml"))
+  if (LooksLikePath(skin))
     return os::UsageError("tavrel", "the skin folder \"" + skin + "\" does not exist");
   return os::UsageError("tavrel", "unknown command \"" + skin + "\"" +
                                       os::DidYouMean(skin, {"render", "check", "skins"}));
@@ -115,8 +119,15 @@ int main(int argc, char** argv) {
   // tavrel-gui parses the same arguments again.
   app::ProgramOptions options;
   std::string error;
-  if (!app::ParseGuiOptions(args, options, &error)) return os::UsageError("tavrel", error);
   std::error_code ec;
+  if (!app::ParseGuiOptions(args, options, &error)) {
+    // "tavrel rnder -o x.png": the options belong to the command the word
+    // was meant to be, so the word is what to point out.
+    const std::string& first = args.front();
+    if (!first.starts_with('-') && !LooksLikePath(first) && !std::filesystem::exists(first, ec))
+      return NoSuchSkin(first);
+    return os::UsageError("tavrel", error);
+  }
   if (!options.skinPath.empty() && !std::filesystem::exists(options.skinPath, ec))
     return NoSuchSkin(options.skinPath);
   if (!useSkinDb()) return 2;
