@@ -260,12 +260,16 @@ int RenderModule(const Options& o, ui::HeadlessBackend& headless) {
   }
   modules::SetHostPointerSource(presenter);
   modules::UseModuleFile(path);
+  const std::size_t shownBefore = headless.Shown().size();
   modules::ActivateModule(1);
   screens::ModuleScreens* module = modules::ActiveModuleScreens();
   int code = 0;
   if (!module) {
+    // The activation's own message box, printed as it was shown, says why;
+    // otherwise the library is asked.
     std::string why;
-    if (!modules::ModuleLibrary::Open(path, &why) && !why.empty())
+    if (headless.Shown().size() == shownBefore && !modules::ModuleLibrary::Open(path, &why) &&
+        !why.empty())
       os::CommandError(kWho, o.module + ": " + why);
     code = 1;
   } else {
