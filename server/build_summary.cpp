@@ -56,8 +56,8 @@ void BuildProgress::Show(std::string_view last) {
 }
 
 void PrintBuildSummary(const BuildSummary& summary, std::FILE* out) {
-  std::string counts = std::to_string(summary.rebuilt) + " redone, " +
-                       std::to_string(summary.broken) + " left out";
+  std::string counts =
+      std::to_string(summary.rebuilt) + " redone, " + std::to_string(summary.broken) + " left out";
   if (!summary.withErrors.empty())
     counts += ", " + std::to_string(summary.withErrors.size()) + " with errors";
   std::fprintf(out, "%s: %d skins published (%s), catalogue %s, date stamp %lld\n", kBuildWho,

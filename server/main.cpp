@@ -106,6 +106,6 @@ int main(int argc, char** argv) {
   args.erase(args.begin());
   if (command == "build") return RunBuild(args);
   if (command == "serve") return RunServe(args);
-  return Usage("tavrel-skindb", "unknown command \"" + command + "\"" +
-                                    os::DidYouMean(command, {"build", "serve"}));
+  return Usage("tavrel-skindb",
+               "unknown command \"" + command + "\"" + os::DidYouMean(command, {"build", "serve"}));
 }

@@ -36,7 +36,7 @@ struct BuildSummary {
   std::int64_t dateStamp = 0;
   std::vector<SkinReport> leftOut;     // each skin left out, and why
   std::vector<SkinReport> withErrors;  // published with the checker's errors (allowed)
-  std::vector<SkinReport> warned;   // the checker's warnings about published skins
+  std::vector<SkinReport> warned;      // the checker's warnings about published skins
 };
 
 struct BuildOptions {
@@ -52,7 +52,6 @@ struct BuildOptions {
 // writable), and, before OUT_DIR is touched, when SKINS_DIR is itself one
 // skin and holds no skin folders.
 bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
-                       BuildSummary* summary, std::string* error,
-                       const BuildOptions& options = {});
+                       BuildSummary* summary, std::string* error, const BuildOptions& options = {});
 
 }  // namespace skindbserver

@@ -68,8 +68,8 @@ int RunWindowProgram(char** argv) {
   const std::string gui = folder + "tavrel-gui";
   argv[0] = const_cast<char*>(gui.c_str());
   ::execv(gui.c_str(), argv);
-  return os::CommandError("tavrel", "cannot start the window program " + gui + ": " +
-                                        std::strerror(errno));
+  return os::CommandError("tavrel",
+                          "cannot start the window program " + gui + ": " + std::strerror(errno));
 }
 
 // The word the window program took as its skin, when it names nothing on

@@ -212,8 +212,8 @@ int WriteResult(const image::Image& picture, const std::string& output) {
     std::vector<std::uint8_t> png;
     if (image::EncodePng24(picture, png, &error) && os::WriteToStandardOutput(png, &error))
       return 0;
-    return os::CommandError(kWho, "standard output: the picture could not be written (" + error +
-                                      ")");
+    return os::CommandError(kWho,
+                            "standard output: the picture could not be written (" + error + ")");
   }
   if (app::SaveByExtension(picture, output, &error)) return 0;
   return os::CommandError(kWho, output + ": the file could not be written" +

@@ -95,7 +95,8 @@ bool ParseArguments(std::span<const std::string> args, std::span<const OptionRul
     }
     const Spelling s = Spell(rules, word);
     if (!s.rule) {
-      *error = "unknown option \"" + std::string(s.spelled) + "\"" + NearestOption(rules, s.spelled);
+      *error =
+          "unknown option \"" + std::string(s.spelled) + "\"" + NearestOption(rules, s.spelled);
       return false;
     }
     ParsedOption parsed{s.rule->name, s.inlineValue};

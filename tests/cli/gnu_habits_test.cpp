@@ -88,7 +88,8 @@ TEST(GnuHabits, EveryFailureIsOneLineInOneStyle) {
       // A message box of the program's own loading, folded into one line.
       {{"render", "--skin", broken.string(), "-o", png},
        1,
-       "tavrel render: error: Some of the Bitmaps - specified in skin.xml - could not be found in " +
+       "tavrel render: error: Some of the Bitmaps - specified in skin.xml - could not be found "
+       "in " +
            broken.string() + "/: top.bmp, low.bmp"},
       {{"render", "-o", dir.File("no/such/folder/a.png")}, 1, ""},
       {{"render", "--view=9", "-o", png},
@@ -103,12 +104,15 @@ TEST(GnuHabits, EveryFailureIsOneLineInOneStyle) {
       {{"rnder", "-o", png},
        2,
        "tavrel: error: unknown command \"rnder\"; did you mean render? (see tavrel --help)"},
-      {{"chekc"}, 2, "tavrel: error: unknown command \"chekc\"; did you mean check? (see tavrel --help)"},
+      {{"chekc"},
+       2,
+       "tavrel: error: unknown command \"chekc\"; did you mean check? (see tavrel --help)"},
       {{"frobnicate"}, 2, "tavrel: error: unknown command \"frobnicate\" (see tavrel --help)"},
       {{"check"}, 2, ""},
       {{"skins", "lst"},
        2,
-       "tavrel skins: error: unknown command \"lst\"; did you mean list? (see tavrel skins --help)"},
+       "tavrel skins: error: unknown command \"lst\"; did you mean list? (see tavrel skins "
+       "--help)"},
       {{"skins", "list", "--skindb", "http://127.0.0.1:1/none/", "--cache", dir.File("cache")},
        1,
        "tavrel skins: error: Skin Info could not be downloaded."},

@@ -45,10 +45,17 @@ TEST(DidYouMean, OffersOnlyNearCandidates) {
     std::string_view typed;
     std::string_view nearest;
   } cases[] = {
-      {"rnder", "render"},  {"rendr", "render"}, {"redner", "render"},  // a swap is one step
-      {"rendering", ""},    {"chekc", "check"},  {"skin", "skins"},
-      {"Render", "render"}, {"x", ""},           {"list", ""},
-      {"", ""},             {"render", ""},  // the word itself is no suggestion
+      {"rnder", "render"},
+      {"rendr", "render"},
+      {"redner", "render"},  // a swap is one step
+      {"rendering", ""},
+      {"chekc", "check"},
+      {"skin", "skins"},
+      {"Render", "render"},
+      {"x", ""},
+      {"list", ""},
+      {"", ""},
+      {"render", ""},  // the word itself is no suggestion
   };
   for (const Case& c : cases) EXPECT_EQ(os::NearestWord(c.typed, commands), c.nearest) << c.typed;
   EXPECT_EQ(os::DidYouMean("chek", commands), "; did you mean check?");

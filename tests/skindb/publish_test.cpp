@@ -1,8 +1,8 @@
 // `tavrel-skindb build` run as the real program over small skin folders:
 // links in and out of the skins folder, odd folder names across builds, an
 // older build's state file, and skins that do not load.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -307,7 +307,7 @@ class HeadlessBackend final : public Backend {
   std::vector<std::string> dropped_;
   std::deque<std::function<void()>> posted_;
   std::vector<int> raised_;
-  std::string echo_;  // who the echoed messages are from; "" for none
+  std::string echo_;    // who the echoed messages are from; "" for none
   int mainWindow_ = 0;  // the last window opened with kWindowMain
   int scriptedPattern_ = -1;
   int lastPattern_ = -1;
