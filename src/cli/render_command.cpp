@@ -116,6 +116,8 @@ constexpr os::OptionRule kRenderOptions[] = {
 // Applies one option's value to `o`; an error message when it is not one.
 std::optional<std::string> Apply(std::string_view name, const std::string& v, Options& o) {
   if (name == "--skin") {
+    // "--skin=" is a slip, not a request for the built-in skin.
+    if (v.empty()) return "--skin needs a skin folder or skin.xml";
     o.skin = v;
   } else if (name == "--module") {
     if (v.empty()) return "--module needs a module library file";

@@ -4,6 +4,7 @@
 // commands and options are answered with the nearest one.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,6 +97,9 @@ TEST(GnuHabits, EveryFailureIsOneLineInOneStyle) {
        2,
        "tavrel render: error: --view needs a number from 1 to 6, all or composed (see tavrel "
        "render --help)"},
+      {{"render", "--skin=", "-o", png},
+       2,
+       "tavrel render: error: --skin needs a skin folder or skin.xml (see tavrel render --help)"},
       {{"render", "--vew", "2", "-o", png},
        2,
        "tavrel render: error: unknown option \"--vew\"; did you mean --view? (see tavrel render "
@@ -155,6 +159,22 @@ TEST(GnuHabits, DashOutputWritesThePngToAPipe) {
               "tavrel render: error: standard output: the picture could not be written (the reader "
               "closed the pipe)\n");
   }
+  // Standard output on a terminal gets no PNG bytes.
+  int terminal = -1;
+  const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child == 0) {
+    ::execl(TAVREL_PROGRAM, TAVREL_PROGRAM, "render", "-o", "-", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  const std::string said = ReadAll(terminal);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << said;
+  EXPECT_NE(said.find("-o - writes a PNG to standard output, which is a terminal here"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("PNG\r\n"), std::string::npos);
+
   // "-o-" and "--output=-" are the same; "--" makes "-o" an operand.
   EXPECT_EQ(Tavrel({"render", "-o-"}).code, 0);
   EXPECT_EQ(Tavrel({"render", "--output=-"}).code, 0);
