@@ -47,6 +47,16 @@ struct Run {
   std::map<std::string, std::string> written;  // what was last handed to the store
   std::map<std::string, std::string> places;   // of windows moved in this run
   std::set<int> open;                          // tracked windows open after the last event
+  // What the settings were after the last event, to see at little cost that
+  // an event changed none of them (most change nothing).
+  struct Seen {
+    std::array<std::string, state::kFolderKinds> folders;
+    int zoom = 0, colour = 0, screenshotMode = 0;
+    bool watch = false;
+    int placesChanged = 0;
+    bool operator==(const Seen&) const = default;
+  } seen;
+  int placesChanged = 0;  // moves noted
   bool started = false;
   bool failureSaid = false;
 };
@@ -107,10 +117,30 @@ const char* WindowKey(int window) {
   return nullptr;
 }
 
+// Whether the settings are as after the last event; notes them when not.
+bool NothingChanged(Run& run) {
+  const auto& app = state::App();
+  bool same = run.seen.zoom == CurrentZoom() && run.seen.colour == app.ColourMode.load() &&
+              run.seen.screenshotMode == app.ScreenshotModeOption.load() &&
+              run.seen.watch == LiveReloadEnabled() && run.seen.placesChanged == run.placesChanged;
+  for (auto [kind, key] : kFolderKeys)
+    same = same && run.seen.folders[static_cast<std::size_t>(kind)] == state::LastFolder(kind);
+  if (same) return true;
+  for (auto [kind, key] : kFolderKeys)
+    run.seen.folders[static_cast<std::size_t>(kind)] = state::LastFolder(kind);
+  run.seen.zoom = CurrentZoom();
+  run.seen.colour = app.ColourMode.load();
+  run.seen.screenshotMode = app.ScreenshotModeOption.load();
+  run.seen.watch = LiveReloadEnabled();
+  run.seen.placesChanged = run.placesChanged;
+  return false;
+}
+
 // Writes what changed since the last write, in one write. `probe`: also
 // when nothing changed, to learn whether the store can be written at all.
 void WriteChanges(bool probe) {
   Run& run = TheRun();
+  if (NothingChanged(run) && !probe) return;
   std::vector<ui::Setting> changed;
   for (const auto& [key, value] : Current()) {
     // A setting the user did not change in this run keeps its stored value
@@ -234,7 +264,10 @@ void RememberChanges(const ui::Event& event) {
   if (event.type == ui::kMoved) {
     if (const char* key = WindowKey(event.window)) {
       const ui::Rect place = ui::WindowPlace(event.window);
-      if (place.w > 0) run.places[key] = std::to_string(place.x) + "," + std::to_string(place.y);
+      if (place.w > 0) {
+        run.places[key] = std::to_string(place.x) + "," + std::to_string(place.y);
+        ++run.placesChanged;
+      }
     }
     // A drag reports every step: the place is written with the next other
     // event (at the latest the close that ends the run), not at each step.

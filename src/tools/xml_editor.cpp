@@ -239,6 +239,7 @@ bool SaveXml() {
   // a failed save leaves the old skin.xml whole.
   std::string why;
   if (path.empty() || !skin::WriteSkinXml(path, v, &why)) {
+    state::ReportNotSaved("skin.xml not saved:", path);
     ui::MessageBox("Error", "The skin.xml cannot be saved." + (why.empty() ? "" : "\r\n\r\n" + why),
                    ui::Icon::Error, ui::Buttons::Ok);
     return false;
