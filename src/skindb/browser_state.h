@@ -25,15 +25,15 @@ struct BrowserState {
   // exceeds 1 when the window is opened again while a loader of the previous
   // opening still runs (the new one waits for it).
   std::atomic<std::int32_t> loaderBusy{0};
-  // The cache folder, ending with the separator; "Tavrel SkinDB Temp/" in
-  // the working directory unless set otherwise (the tests' own folders).
+  // The cache folder, ending with the separator; DefaultCacheFolder()
+  // unless set otherwise (--cache, the tests' own folders).
   std::string cacheFolder;
 };
 
 BrowserState& TheBrowser();
 
-// Start-up defaults: empty lists, no category, page 1 of 0, idle, the cache
-// folder in the working directory. Not while a loader runs.
+// Start-up defaults: empty lists, no category, page 1 of 0, idle, the default
+// cache folder. Not while a loader runs.
 void SetBrowserDefaults();
 
 }  // namespace skindb

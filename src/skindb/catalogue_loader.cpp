@@ -12,6 +12,7 @@
 #include "skindb/browser_ids.h"
 #include "skindb/browser_messages.h"
 #include "skindb/browser_state.h"
+#include "skindb/browser_window.h"
 #include "skindb/cache_folder.h"
 #include "skindb/catalogue.h"
 #include "skindb/download.h"
@@ -61,13 +62,15 @@ void RemoveFile(const std::string& path) {
 
 }  // namespace
 
-CatalogueResult RefreshCatalogue(const WindowLink& link) {
+CatalogueResult RefreshCatalogue(const WindowLink& link, bool* offline) {
   BrowserState& b = TheBrowser();
+  if (offline) *offline = false;
   const auto wanted = [link] { return StillWanted(link); };
   if (!wanted() || !EnsureCacheFolder()) return CatalogueResult::DownloadFailed;
   const std::string answer = PostRequest(kDateResource, "", wanted);
   if (!wanted()) return CatalogueResult::DownloadFailed;
   const bool unreachable = answer == kErrorResult;
+  if (offline) *offline = unreachable;
   const DateAnswer server = SplitDateAnswer(unreachable ? std::string() : answer);
 
   const std::string path = CachedPath(kCatalogueFile);
@@ -106,16 +109,19 @@ void RunCatalogueLoader(WindowLink link) {
   // A loader that waited for an earlier one may find its window closed.
   if (!StillWanted(link)) return;
   ShowStatus(link, "Loading Skin Infos...");
-  const CatalogueResult result = RefreshCatalogue(link);
+  bool offline = false;
+  const CatalogueResult result = RefreshCatalogue(link, &offline);
   // Closed meanwhile: the lists keep what was read, nothing else is done.
   if (!StillWanted(link)) return;
   if (result == CatalogueResult::DownloadFailed) {
     ShowError(link, "Skin Info could not be downloaded.");
     return;
   }
-  PostToWindow(link, [] {
+  PostToWindow(link, [offline] {
     ui::ClearListItems(ids::kSkinDbCategoryList);
     ui::ResetIconImages(ids::kSkinDbSkinList, 0, 0);
+    UpdateInstallButton();
+    ui::SetGadgetText(ids::kSkinDbOfflineNote, offline ? kOfflineNoteText : "");
   });
   b.selectedCategory = -1;
   if (result == CatalogueResult::Unreadable) {
