@@ -53,8 +53,7 @@ std::string SkinFolderName(std::string_view catalogueName, std::int32_t id) {
 std::string MakeFreshFolder(const std::string& parent, const std::string& name,
                             std::string* error) {
   for (int n = 1; n <= kMaxNumberedTries; ++n) {
-    const std::string folder =
-        parent + name + (n == 1 ? std::string() : " (" + std::to_string(n) + ")");
+    std::string folder = parent + name + (n == 1 ? std::string() : " (" + std::to_string(n) + ")");
     // mkdir makes the folder or fails on whatever holds the name, a link
     // included (it never follows one), so the folder returned is ours.
     if (::mkdir(folder.c_str(), 0755) == 0) return folder;
