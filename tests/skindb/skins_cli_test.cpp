@@ -139,6 +139,9 @@ TEST_F(SkinsCommand, DestinationsThatCannotTakeASkin) {
   fs::create_directories(dir.Path() / "linked");
   fs::create_directories(dir.Path() / "target");
   fs::create_directory_symlink(dir.Path() / "target", dir.Path() / "linked" / "Sun");
+  // A DIR that is itself a link to a folder is the user's choice: followed.
+  fs::create_directories(dir.Path() / "real");
+  fs::create_directory_symlink(dir.Path() / "real", dir.Path() / "to-real");
   const struct {
     const char* what;
     std::string to;
@@ -149,6 +152,7 @@ TEST_F(SkinsCommand, DestinationsThatCannotTakeASkin) {
       {"below a file", dir.File("a-file/sub"), 1, dir.File("a-file/sub")},
       {"no folder may be made there", "/proc", 1, "/proc/Sun"},
       {"the name is a link", dir.File("linked"), 0, dir.File("linked") + "/Sun (2)/skin.xml"},
+      {"DIR is a link to a folder", dir.File("to-real"), 0, dir.File("to-real") + "/Sun/skin.xml"},
   };
   for (const auto& c : cases) {
     r = Skins(With({"install", id, "--to", c.to}));
@@ -157,6 +161,7 @@ TEST_F(SkinsCommand, DestinationsThatCannotTakeASkin) {
         << c.what << ": " << r.out << r.err;
   }
   EXPECT_TRUE(fs::is_empty(dir.Path() / "target"));
+  EXPECT_TRUE(fs::is_regular_file(dir.Path() / "real" / "Sun" / "skin.xml"));
 
   // No --to and no data folder at all: said, nothing written elsewhere.
   env.Unset("XDG_DATA_HOME");
