@@ -121,14 +121,23 @@ wait_for_window '^Question$' >/dev/null ||
   { echo "Install asked nothing before replacing the loaded skin" >&2; exit 1; }
 xdotool key Return
 poll 20 installed 2 || { echo "Install installed nothing" >&2; exit 1; }
+render_expected "$work/expected2.png" --skin "$work/skins/skin$(printf '%0*d' ${#count} 2)" \
+  --view 1 --screenshot-mode off --clock 00:00:00
+wait_for_preview "$work/expected2.png" 20 installed-second >/dev/null ||
+  { echo "after Install the preview does not show the second skin" >&2; exit 1; }
 
 # Offline: the server gone, the window opened again shows the cached list
-# and the note.
+# and the note. Escape closes the window the pointer has focused (the
+# install brought the main window to the front once more).
 kill "$server_pid"
-xdotool mousemove --sync $((bx + 60)) $((by + 300)) click 1
-xdotool key Escape
-poll 10 bash -c "! xdotool search --onlyvisible --name '^Skin Database\$' >/dev/null" ||
-  { echo "Escape did not close the browser" >&2; exit 1; }
+closed() { ! xdotool search --onlyvisible --name '^Skin Database$' >/dev/null 2>&1; }
+for _ in 1 2 3; do
+  xdotool windowraise "$browser"
+  xdotool mousemove --sync $((bx + 60)) $((by + 300)) click 1
+  xdotool key Escape
+  poll 3 closed && break
+done
+closed || { echo "Escape did not close the browser" >&2; exit 1; }
 open_browser
 poll 20 shows_text "$offline_note" ||
   { echo "offline, the browser does not say its list is the cached one" >&2; exit 1; }
