@@ -62,15 +62,13 @@ void RemoveFile(const std::string& path) {
 
 }  // namespace
 
-CatalogueResult RefreshCatalogue(const WindowLink& link, bool* offline) {
+CatalogueResult RefreshCatalogue(const WindowLink& link) {
   BrowserState& b = TheBrowser();
-  if (offline) *offline = false;
   const auto wanted = [link] { return StillWanted(link); };
   if (!wanted() || !EnsureCacheFolder()) return CatalogueResult::DownloadFailed;
   const std::string answer = PostRequest(kDateResource, "", wanted);
   if (!wanted()) return CatalogueResult::DownloadFailed;
   const bool unreachable = answer == kErrorResult;
-  if (offline) *offline = unreachable;
   const DateAnswer server = SplitDateAnswer(unreachable ? std::string() : answer);
 
   const std::string path = CachedPath(kCatalogueFile);
@@ -94,6 +92,7 @@ CatalogueResult RefreshCatalogue(const WindowLink& link, bool* offline) {
 
   b.categories.clear();
   b.skins.clear();
+  b.catalogueFromCache = false;
   if (!catalogue) {
     RemoveFile(path);  // never trusted again: the next run downloads it anew
     return CatalogueResult::Unreadable;
@@ -101,6 +100,7 @@ CatalogueResult RefreshCatalogue(const WindowLink& link, bool* offline) {
   for (CatalogueCategory& c : catalogue->categories)
     b.categories.push_back({c.id, ShownName(c.name)});
   b.skins = std::move(catalogue->skins);
+  b.catalogueFromCache = unreachable;  // else it was downloaded or confirmed current
   return CatalogueResult::Ready;
 }
 
@@ -109,8 +109,8 @@ void RunCatalogueLoader(WindowLink link) {
   // A loader that waited for an earlier one may find its window closed.
   if (!StillWanted(link)) return;
   ShowStatus(link, "Loading Skin Infos...");
-  bool offline = false;
-  const CatalogueResult result = RefreshCatalogue(link, &offline);
+  const CatalogueResult result = RefreshCatalogue(link);
+  const bool offline = b.catalogueFromCache.load();
   // Closed meanwhile: the lists keep what was read, nothing else is done.
   if (!StillWanted(link)) return;
   if (result == CatalogueResult::DownloadFailed) {

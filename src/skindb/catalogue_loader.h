@@ -21,10 +21,8 @@ constexpr const char* kDateResource = "getskindbdate.php";
 // the server cannot be reached at all ("[error]"), a readable cached
 // catalogue is used as it is. A browser loader passes its window's link:
 // once the window has closed the work stops at the next step (the date
-// request and the download are given up), with DownloadFailed. *offline
-// (when given) says whether the server could not be reached, so that the
-// lists, when Ready, hold the cached catalogue.
-CatalogueResult RefreshCatalogue(const WindowLink& link = {}, bool* offline = nullptr);
+// request and the download are given up), with DownloadFailed.
+CatalogueResult RefreshCatalogue(const WindowLink& link = {});
 
 // The worker body started by each opening of the window: status texts and
 // messages, RefreshCatalogue, the category list filled, and the first
