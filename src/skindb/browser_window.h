@@ -6,8 +6,8 @@
 namespace skindb {
 
 // The first size shows two whole rows of skins, captions included (two
-// grid cells of 280 and the list's frame): 50 more than the classic 610,
-// every gadget below the lists moved down by as much.
+// grid cells of 280 and the list's frame): the lists open 520 + the extra
+// height high, and the paging panel opens at 540 + the extra height.
 constexpr int kBrowserWidth = 920, kBrowserHeight = 660;
 constexpr int kBrowserExtraHeight = kBrowserHeight - 610;
 // The smallest client area: one row of icons, three columns, the whole
