@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "os/file_io.h"
@@ -61,12 +62,18 @@ void RemoveFile(const std::string& path) {
 
 }  // namespace
 
-CatalogueResult RefreshCatalogue(const WindowLink& link) {
+CatalogueResult RefreshCatalogue(const WindowLink& link, std::string* why) {
   BrowserState& b = TheBrowser();
   const auto wanted = [link] { return StillWanted(link); };
-  if (!wanted() || !EnsureCacheFolder()) return CatalogueResult::DownloadFailed;
+  const auto failed = [why](std::string reason) {
+    if (why) *why = std::move(reason);
+    return CatalogueResult::DownloadFailed;
+  };
+  if (!wanted()) return failed("the window was closed");
+  if (!EnsureCacheFolder())
+    return failed("The cache folder \"" + CacheFolder() + "\" cannot be created.");
   const std::string answer = PostRequest(kDateResource, "", wanted);
-  if (!wanted()) return CatalogueResult::DownloadFailed;
+  if (!wanted()) return failed("the window was closed");
   const bool unreachable = answer == kErrorResult;
   const DateAnswer server = SplitDateAnswer(unreachable ? std::string() : answer);
 
@@ -81,10 +88,14 @@ CatalogueResult RefreshCatalogue(const WindowLink& link) {
   }
   if (download) {
     RemoveFile(path);
-    if (server.resource.empty() ||
-        DownloadToFile(ResourceUrl(server.resource), path,
-                       [link](std::int64_t, std::int64_t) { return StillWanted(link); }) != 1)
-      return CatalogueResult::DownloadFailed;
+    const std::string dateUrl = ServerBaseUrl() + kDateResource;
+    if (unreachable) return failed(dateUrl + ": no connection to the server could be opened.");
+    if (server.resource.empty()) return failed(dateUrl + ": the answer names no catalogue file.");
+    std::string error;
+    if (DownloadToFile(
+            ResourceUrl(server.resource), path,
+            [link](std::int64_t, std::int64_t) { return StillWanted(link); }, &error) != 1)
+      return failed(error + ".");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     catalogue = ReadCatalogueFile(path);
   }
@@ -106,11 +117,12 @@ void RunCatalogueLoader(WindowLink link) {
   // A loader that waited for an earlier one may find its window closed.
   if (!StillWanted(link)) return;
   ShowStatus(link, "Loading Skin Infos...");
-  const CatalogueResult result = RefreshCatalogue(link);
+  std::string why;
+  const CatalogueResult result = RefreshCatalogue(link, &why);
   // Closed meanwhile: the lists keep what was read, nothing else is done.
   if (!StillWanted(link)) return;
   if (result == CatalogueResult::DownloadFailed) {
-    ShowError(link, "Skin Info could not be downloaded.");
+    ShowError(link, "Skin Info could not be downloaded.\r\n\r\n" + why);
     return;
   }
   PostToWindow(link, [] {

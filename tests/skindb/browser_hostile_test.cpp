@@ -7,6 +7,7 @@
 #include "browser_fixture.h"
 #include "served_catalogue.h"
 #include "skindb/cache_folder.h"
+#include "skindb/download.h"
 #include "skindb/skin_icon.h"
 #include "skindb_server.h"
 
@@ -74,7 +75,9 @@ TEST_F(BrowserTest, UnsafeFileNamesNeverLeaveTheCache) {
   ui_->SetGadgetState(ids::kSkinDbSkinList, 0);
   Gadget(ids::kSkinDbSkinList, ui::GadgetEvent::DoubleClick);
   ASSERT_EQ(ui_->Shown().size(), 1u);
-  EXPECT_EQ(ui_->Shown()[0].text, "The Skin could Not be downloaded!");
+  EXPECT_EQ(ui_->Shown()[0].text,
+            "The Skin could Not be downloaded!\r\n\r\n" + skindb::ServerBaseUrl() +
+                "skinzip/safe.zip: the server answered with HTTP status 404.");
   EXPECT_FALSE(skindb::IsCached("safe.zip"));
 }
 
@@ -100,7 +103,10 @@ TEST_F(BrowserTest, AnUnreachableServerWithoutCacheIsReported) {
   state::App().serverPort = 1;  // nothing listens there
   OpenFromMenu();
   ASSERT_EQ(ui_->Shown().size(), 1u);
-  EXPECT_EQ(ui_->Shown()[0].text, "Skin Info could not be downloaded.");
+  EXPECT_EQ(ui_->Shown()[0].text, "Skin Info could not be downloaded.\r\n\r\n" +
+                                      skindb::ServerBaseUrl() +
+                                      "getskindbdate.php: no connection to the server could be "
+                                      "opened.");
   EXPECT_EQ(ui_->Shown()[0].icon, ui::Icon::Error);
   EXPECT_EQ(Status(), "");
   EXPECT_TRUE(ui_->IsWindow(ids::kSkinDatabaseWindow));
