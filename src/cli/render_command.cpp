@@ -183,9 +183,10 @@ bool LoadSkinAt(std::string path) {
   }
   state::App().SkinXmlPath = path;
   state::App().SkinBitmapCheck = 0;
-  if (!skin::ReadSkinXml(path)) {
-    std::fprintf(stderr, "tavrel render: %s: The XML-Skinfile could not be loaded.\n",
-                 path.c_str());
+  std::string why;
+  if (!skin::ReadSkinXml(path, &why)) {
+    std::fprintf(stderr, "tavrel render: %s: The XML-Skinfile could not be loaded. %s\n",
+                 path.c_str(), why.c_str());
     return false;
   }
   skin::LoadSkinBitmaps(os::FolderOf(path));
