@@ -102,6 +102,7 @@ CatalogueResult RefreshCatalogue(const WindowLink& link, std::string* why) {
 
   b.categories.clear();
   b.skins.clear();
+  b.catalogueFromCache = false;
   if (!catalogue) {
     RemoveFile(path);  // never trusted again: the next run downloads it anew
     return CatalogueResult::Unreadable;
@@ -109,6 +110,7 @@ CatalogueResult RefreshCatalogue(const WindowLink& link, std::string* why) {
   for (CatalogueCategory& c : catalogue->categories)
     b.categories.push_back({c.id, ShownName(c.name)});
   b.skins = std::move(catalogue->skins);
+  b.catalogueFromCache = unreachable;  // else it was downloaded or confirmed current
   return CatalogueResult::Ready;
 }
 
