@@ -198,7 +198,7 @@ void MarkPressed(QPushButton* button, bool pressed) {
   QPalette colours;
   QFont font;
   if (pressed) {
-    const QPalette own = button->palette();
+    const QPalette& own = button->palette();
     colours.setColor(QPalette::Button, own.color(QPalette::Highlight));
     colours.setColor(QPalette::ButtonText, own.color(QPalette::HighlightedText));
     font.setBold(true);
