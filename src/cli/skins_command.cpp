@@ -228,7 +228,8 @@ int RunSkins(const std::vector<std::string>& args) {
   switch (skindb::RefreshCatalogue({}, &why)) {
     case skindb::CatalogueResult::DownloadFailed:
       return Error("Skin Info could not be downloaded. " + why);
-    case skindb::CatalogueResult::Unreadable: return Error("The Skin Info could not be read.");
+    case skindb::CatalogueResult::Unreadable:
+      return Error("The Skin Info could not be read. " + why);
     case skindb::CatalogueResult::Ready: break;
   }
   if (skindb::TheBrowser().catalogueFromCache)

@@ -24,14 +24,18 @@ namespace skindb {
 
 namespace {
 
-std::optional<Catalogue> ReadCatalogueFile(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxCatalogueBytes) return std::nullopt;
+// The catalogue in the file, or nothing with *why naming the file and the
+// reason.
+std::optional<Catalogue> ReadCatalogueFile(const std::string& path, std::string* why = nullptr) {
   std::vector<std::uint8_t> bytes;
-  if (!os::ReadWholeFile(path, bytes)) return std::nullopt;
-  return ParseCatalogue(NormaliseCatalogue(bytes));
+  std::string error;
+  if (!os::ReadWholeFile(path, bytes, kMaxCatalogueBytes, &error)) {
+    if (why) *why = error;
+    return std::nullopt;
+  }
+  std::optional<Catalogue> catalogue = ParseCatalogue(NormaliseCatalogue(bytes), &error);
+  if (!catalogue && why) *why = "\"" + path + "\": " + error + ".";
+  return catalogue;
 }
 
 // The two fields of the date answer: the stamp and the catalogue's name.
@@ -97,13 +101,14 @@ CatalogueResult RefreshCatalogue(const WindowLink& link, std::string* why) {
             [link](std::int64_t, std::int64_t) { return StillWanted(link); }, &error) != 1)
       return failed(error + ".");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    catalogue = ReadCatalogueFile(path);
+    catalogue = ReadCatalogueFile(path, why);
   }
 
   b.categories.clear();
   b.skins.clear();
   b.catalogueFromCache = false;
   if (!catalogue) {
+    if (why && why->empty()) ReadCatalogueFile(path, why);  // the cached file's reason
     RemoveFile(path);  // never trusted again: the next run downloads it anew
     return CatalogueResult::Unreadable;
   }
@@ -133,7 +138,7 @@ void RunCatalogueLoader(WindowLink link) {
   });
   b.selectedCategory = -1;
   if (result == CatalogueResult::Unreadable) {
-    ShowError(link, "The Skin Info could not be read.");
+    ShowError(link, "The Skin Info could not be read." + (why.empty() ? "" : "\r\n\r\n" + why));
     return;
   }
   std::vector<CatalogueCategory> categories = b.categories;

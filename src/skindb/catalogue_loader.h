@@ -22,8 +22,8 @@ constexpr const char* kDateResource = "getskindbdate.php";
 // catalogue is used as it is. A browser loader passes its window's link:
 // once the window has closed the work stops at the next step (the date
 // request and the download are given up), with DownloadFailed. With
-// DownloadFailed, *why (when given) names the address or folder and says
-// what failed.
+// DownloadFailed and Unreadable, *why (when given) names the address,
+// folder or file and says what failed.
 CatalogueResult RefreshCatalogue(const WindowLink& link = {}, std::string* why = nullptr);
 
 // The worker body started by each opening of the window: status texts and

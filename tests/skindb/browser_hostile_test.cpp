@@ -90,7 +90,9 @@ TEST_F(BrowserTest, ACatalogueTooLargeToReadIsRefused) {
   OpenFromMenu();
   ASSERT_EQ(ui_->Shown().size(), 1u);
   EXPECT_EQ(ui_->Shown()[0].title, "Error");
-  EXPECT_EQ(ui_->Shown()[0].text, "The Skin Info could not be read.");
+  EXPECT_EQ(ui_->Shown()[0].text, "The Skin Info could not be read.\r\n\r\n\"" +
+                                      skindb::CachedPath(skindb::kCatalogueFile) +
+                                      "\" is larger than 16 MiB.");
   EXPECT_EQ(ui_->ListItemCount(ids::kSkinDbCategoryList), 0);
   EXPECT_EQ(skindb::TheBrowser().selectedCategory.load(), -1);
   EXPECT_FALSE(skindb::IsCached(skindb::kCatalogueFile));
