@@ -78,15 +78,16 @@ void RunInstaller(std::int32_t id, WindowLink link) {
     });
     return true;
   };
-  std::string xml;
-  std::string why;
+  std::string xml, why;
   const FetchResult result = FetchSkin(skin, &xml, &why, {}, progress);
   if (!StillWanted(link)) return;  // closed meanwhile: nothing is loaded or said
   switch (result) {
-    case FetchResult::DownloadFailed: ShowError(link, "The Skin could Not be downloaded!"); return;
+    case FetchResult::DownloadFailed:
+      ShowError(link, "The Skin could Not be downloaded!\r\n\r\n" + why);
+      return;
     case FetchResult::NoSkinXml: ShowStatus(link, ""); return;
     case FetchResult::NoFolder:
-      ShowError(link, "The Skin could not be installed.\r\n" + why);
+      ShowError(link, "The Skin could not be installed.\r\n\r\n" + why);
       return;
     case FetchResult::Ready: PostToWindow(link, [xml] { LoadInstalledSkin(xml); }); return;
   }
@@ -141,13 +142,14 @@ FetchResult FetchSkin(const CatalogueSkin& skin, std::string* skinXml, std::stri
     return FetchResult::DownloadFailed;
   }
   if (!EnsureCacheFolder()) {
-    if (error) *error = "the cache folder cannot be created";
+    if (error) *error = "The cache folder \"" + CacheFolder() + "\" cannot be created.";
     return FetchResult::DownloadFailed;
   }
   const std::string archive = CachedPath(skin.archiveFile);
-  if (!IsCached(skin.archiveFile) &&
-      DownloadToFile(ResourceUrl("skinzip/" + skin.archiveFile), archive, progress) != 1) {
-    if (error) *error = "the download failed";
+  std::string failure;
+  if (!IsCached(skin.archiveFile) && DownloadToFile(ResourceUrl("skinzip/" + skin.archiveFile),
+                                                    archive, progress, &failure) != 1) {
+    if (error) *error = failure + ".";
     return FetchResult::DownloadFailed;
   }
   std::string folder = parent.empty() ? DefaultSkinsFolder() : parent;

@@ -9,6 +9,7 @@
 #include "skin/skin.h"
 #include "skindb/browser_window.h"
 #include "skindb/cache_folder.h"
+#include "skindb/download.h"
 #include "skindb/install_skin.h"
 #include "skindb/skin_icon.h"
 #include "skindb_server.h"
@@ -243,7 +244,12 @@ TEST_F(PublishedBrowser, InstallsFromTheCacheAndKeepsAnUnchangedCatalogue) {
   WaitIdle();
   ASSERT_EQ(ui_->Shown().size(), 2u);
   EXPECT_EQ(ui_->Shown()[1].title, "Error");
-  EXPECT_EQ(ui_->Shown()[1].text, "The Skin could Not be downloaded!");
+  // The server has gone: the address and libcurl's reason.
+  const std::string text = ui_->Shown()[1].text;
+  EXPECT_TRUE(text.starts_with("The Skin could Not be downloaded!\r\n\r\n" +
+                               skindb::ServerBaseUrl() + "skinzip/" + other->archiveFile + ": "))
+      << text;
+  EXPECT_NE(text.find("connect"), std::string::npos) << text;
   EXPECT_EQ(ui_->Shown()[1].icon, ui::Icon::Error);
   EXPECT_FALSE(fs::exists(skindb::CachedPath(other->archiveFile)));
   EXPECT_EQ(Status(), "");
