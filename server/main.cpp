@@ -13,7 +13,7 @@
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: tavrel-skindb build SKINS_DIR OUT_DIR\n"
+    "Usage: tavrel-skindb build SKINS_DIR OUT_DIR [--no-gallery]\n"
     "       tavrel-skindb serve OUT_DIR [--port N] [--host ADDRESS] [--path /PATH/]\n"
     "\n"
     "build   publishes the skin folders in SKINS_DIR as a skin database in OUT_DIR:\n"
@@ -25,6 +25,10 @@ constexpr const char* kHelp =
     "        redoes skins that changed. Skins the checker of `tavrel check`\n"
     "        finds errors in, and skins reached through a link out of\n"
     "        SKINS_DIR, are left out; the summary lists why.\n"
+    "        It also writes a web gallery of the skins: index.html, a page per\n"
+    "        category in category/ and per skin in skin/, their pictures in\n"
+    "        views/, gallery.css and gallery.js.\n"
+    "        --no-gallery   no gallery (one an earlier build wrote is removed)\n"
     "        OUT_DIR is plain files: any web server can host it.\n"
     "serve   serves OUT_DIR over HTTP until SIGINT or SIGTERM:\n"
     "        POST PATH/getskindbdate.php, GET PATH/skins.xml, PATH/scsmall/*,\n"
@@ -38,12 +42,16 @@ constexpr const char* kHelp =
 int Usage(const std::string& why) { return os::UsageError("tavrel-skindb", why); }
 
 int RunBuild(const std::vector<std::string>& args) {
+  static constexpr os::OptionRule kBuildOptions[] = {{"--no-gallery"}};
   os::ParsedArguments parsed;
   std::string error;
-  if (!os::ParseArguments(args, {}, &parsed, &error)) return Usage(error);
+  if (!os::ParseArguments(args, kBuildOptions, &parsed, &error)) return Usage(error);
   if (parsed.operands.size() != 2) return Usage("build needs SKINS_DIR and OUT_DIR");
+  skindbserver::BuildOptions options;
+  options.gallery = !parsed.Has("--no-gallery");
   skindbserver::BuildSummary summary;
-  if (!skindbserver::BuildSkinDatabase(parsed.operands[0], parsed.operands[1], &summary, &error)) {
+  if (!skindbserver::BuildSkinDatabase(parsed.operands[0], parsed.operands[1], &summary, &error,
+                                       options)) {
     std::fprintf(stderr, "tavrel-skindb: %s\n", skindbserver::TerminalText(error).c_str());
     return 1;
   }
@@ -60,7 +68,16 @@ int RunBuild(const std::vector<std::string>& args) {
       for (const std::string& line : r.lines)
         std::printf("%s: %s: %s\n", label, skindbserver::TerminalText(r.folder).c_str(),
                     skindbserver::TerminalText(line).c_str());
-  return 0;
+  const skindbserver::GalleryReport& g = summary.galleryReport;
+  if (summary.gallery)
+    std::printf("tavrel-skindb: gallery: %d files written, %d removed\n", g.written, g.removed);
+  else if (g.removed > 0)
+    std::printf("tavrel-skindb: gallery: off, %d files of an earlier one removed\n", g.removed);
+  // A gallery that could not be written whole is a failure of the build.
+  for (const std::string& problem : g.problems)
+    std::fprintf(stderr, "tavrel-skindb: gallery: %s\n",
+                 skindbserver::TerminalText(problem).c_str());
+  return g.problems.empty() ? 0 : 1;
 }
 
 int RunServe(const std::vector<std::string>& args) {

@@ -420,10 +420,26 @@ bool WriteCatalogue(Build& b, const CategoryList& categories,
   return true;
 }
 
+// A published skin as the gallery shows it.
+GallerySkin GalleryEntry(const CatalogueSkinEntry& e, std::vector<std::string> warnings) {
+  const PublishedSkin& p = e.published;
+  return {.id = p.id,
+          .name = e.parsed.name,
+          .author = e.parsed.author,
+          .version = e.parsed.version,
+          .folder = p.folder,
+          .hash = p.hash,
+          .screenshot = p.screenshot,
+          .archive = p.archive,
+          .date = p.date,
+          .categories = e.categories,
+          .warnings = std::move(warnings)};
+}
+
 }  // namespace
 
 bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
-                       BuildSummary* summary, std::string* error) {
+                       BuildSummary* summary, std::string* error, const BuildOptions& options) {
   SkinSources sources;
   if (!FindSkinSources(skinsDir, &sources, error)) return false;
   for (const auto& p : sources.problems)
@@ -445,6 +461,8 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
   const CategoryList categories = AssignCategoryIds(sources, old, next);
 
   std::vector<CatalogueSkinEntry> entries;
+  GalleryData gallery;
+  for (const auto& [id, name] : categories) gallery.categories.push_back({id, name});
   std::set<std::string> screenshots, archives;
   // Progress on a terminal: one line, rewritten per skin.
   const bool progress = ::isatty(2) == 1;
@@ -469,6 +487,7 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
     screenshots.insert(e.published.screenshot);
     archives.insert(e.published.archive);
     next.skins[source.folder] = e.published;
+    gallery.skins.push_back(GalleryEntry(e, std::move(warnings)));
     entries.push_back(std::move(e));
   }
   if (progress) std::fputs("\r\033[K", stderr);
@@ -476,6 +495,11 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
   if (!WriteCatalogue(build, categories, entries, outDir, error)) return false;
   RemoveStale(out / "scsmall", screenshots);
   RemoveStale(out / "skinzip", archives);
+  summary->gallery = options.gallery;
+  if (options.gallery)
+    WriteGallery(out, build.root, gallery, &summary->galleryReport);
+  else
+    RemoveGallery(out, &summary->galleryReport);
   return true;
 }
 
