@@ -41,7 +41,7 @@ img { max-width: 100%; height: auto; }
 .button:hover { background: #0b3d86; color: #fff; }
 .overview { background: #fff; border: 1px solid #dcdfe5; }
 .views { list-style: none; padding: 0; margin: 0; display: grid; gap: 16px;
-  grid-template-columns: repeat(auto-fill, minmax(200px, 1fr)); }
+  grid-template-columns: repeat(auto-fill, minmax(256px, 1fr)); }
 .views figure { margin: 0; text-align: center; }
 .views img { image-rendering: pixelated; }
 .views figcaption { font-size: 14px; color: #5b606b; }
