@@ -6,6 +6,7 @@
 #include "app/screenshots.h"
 #include "os/file_io.h"
 #include "platform/headless/headless_ui.h"
+#include "screens/sample_list.h"
 #include "skin/skin_loading.h"
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
@@ -15,6 +16,8 @@ namespace skindbserver {
 bool RenderSkinViews(const std::string& skinXmlPath, SkinViews* out, std::string* error) {
   ui::ScopedHeadlessBackend backend;
   state::SetAppStateDefaults();
+  // The Rom and File views list the sample games, as in `tavrel render`.
+  screens::BuildSampleList();
   state::AppState& app = state::App();
   app.SkinXmlPath = skinXmlPath;
   app.SkinBitmapCheck = 0;  // no 24-bit conversion offer: the files are only read

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "image/image.h"
 #include "skin_fixture.h"
 #include "support/test_support.h"
 
@@ -81,6 +82,40 @@ TEST(SkinDbGallery, ReRunWritesNothingAndLeavingSkinsTakeTheirFiles) {
   EXPECT_FALSE(Has(test::ReadText((out / "index.html").string()), "Two Again"));
 }
 
+// The pictures of each skin, drawn one skin after another in one process,
+// are what `tavrel render` draws for that skin alone.
+TEST(SkinDbGallery, PicturesAreWhatRenderDraws) {
+  test::TempFolder temp;
+  const fs::path skins = temp.Path() / "skins", out = temp.Path() / "out";
+  test::WriteSampleSkin(skins / "a", "First");
+  test::WriteSampleSkin(skins / "b", "Second");
+  std::string xml = test::ReadText((skins / "b" / "skin.xml").string());
+  xml.replace(xml.find("28598A"), 6, "C0641D");
+  test::WriteText((skins / "b" / "skin.xml").string(), xml);
+  ASSERT_EQ(Build(skins, out).code, 0);
+  std::map<std::string, std::string> pictures;  // "ID-suffix" -> file
+  for (const auto& e : fs::directory_iterator(out / "views")) {
+    const std::string name = e.path().filename().string();
+    pictures[name.substr(0, name.find('-')) + name.substr(name.rfind('-'))] = e.path().string();
+  }
+  auto same = [](const std::string& a, const std::string& b) {
+    image::Image x, y;
+    return image::LoadImageFile(a, x) && image::LoadImageFile(b, y) && x.width == y.width &&
+           x.height == y.height && x.pixels == y.pixels;
+  };
+  for (const auto& [id, folder] : {std::pair{"1", "a"}, std::pair{"2", "b"}}) {
+    const std::string base = (temp.Path() / folder).string();
+    const std::string render = std::string(TAVREL_PROGRAM) + " render --clock 12:00:00 --skin '" +
+                               (skins / folder).string() + "' -o '" + base;
+    ASSERT_EQ(test::RunCommand(render + ".png' --view composed").code, 0);
+    ASSERT_EQ(test::RunCommand(render + ".png' --view all").code, 0);
+    EXPECT_TRUE(same(base + ".png", pictures[std::string(id) + "-overview.png"])) << folder;
+    for (const char* view : {"menu", "rom", "file", "cheat", "misc", "actcheat"})
+      EXPECT_TRUE(same(base + "_" + view + ".png", pictures[std::string(id) + "-" + view + ".png"]))
+          << folder << " " << view;
+  }
+}
+
 TEST(SkinDbGallery, CategoriesArePagedTwentyAPage) {
   test::TempFolder temp;
   const fs::path skins = temp.Path() / "skins", out = temp.Path() / "out";
@@ -125,7 +160,8 @@ TEST(SkinDbGallery, NamesAreShownAsText) {
   test::WriteSampleSkin(skins / "x", "X");
   // The loader's ampersand repair leaves CDATA as the way to a "<" in a name.
   SetName(skins / "x",
-          "<![CDATA[<script>alert(1)</script> \"q\" 'a'\nnext \xE2\x80\xAE" "evil<img src=x>]]>");
+          "<![CDATA[<script>alert(1)</script> \"q\" 'a'\nnext \xE2\x80\xAE"
+          "evil<img src=x>]]>");
   test::WriteText((skins / "categories.txt").string(), "[<b>Bold</b> & \"more\"]\nx\n");
   const auto run = Build(skins, out);
   ASSERT_EQ(run.code, 0) << run.output;
