@@ -25,6 +25,7 @@ try:
     from selenium.common.exceptions import NoAlertPresentException
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
 except ImportError:
     print("SKIP: python3-selenium is not installed", file=sys.stderr)
     sys.exit(77)
@@ -115,6 +116,7 @@ def check_category_and_skin(driver, args, downloads):
     cards = driver.find_elements(By.CSS_SELECTOR, ".cards > li")
     expect(len(cards) > 0, "the first category lists no skins")
     pictures_load(driver, "category page")
+    shoot(driver, args.shots, "category")
     box = driver.find_element(By.ID, "filter")
     expect(box.is_displayed(), "the name filter is not shown with the script on")
     first = cards[0].get_attribute("data-name")
@@ -123,8 +125,9 @@ def check_category_and_skin(driver, args, downloads):
     expect(0 < len(shown) <= len(cards) and all(first.lower() in c.get_attribute("data-name").lower()
                                                  for c in shown),
            f"filtering by {first!r} shows {len(shown)} of {len(cards)} skins")
-    box.clear()
-    shoot(driver, args.shots, "category")
+    # Keys rather than clear(): the filter follows input events.
+    box.send_keys(Keys.BACKSPACE * len(first))
+    expect(all(c.is_displayed() for c in cards), "an emptied filter does not show every skin")
     cards[0].find_element(By.CSS_SELECTOR, "h2 a").click()
     expect(driver.find_element(By.TAG_NAME, "h1").text.startswith(first.strip()[:10]),
            "the skin page is not the skin chosen")
