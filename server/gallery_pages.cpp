@@ -104,11 +104,19 @@ std::string SizeText(std::uint64_t bytes) {
 
 std::string Findings(const GallerySkin& s) {
   std::string f = "<section>\n<h2>Checker findings</h2>\n";
-  if (s.warnings.empty())
+  if (s.errors.empty() && s.warnings.empty())
     return f + "<p>None: <code>tavrel check</code> finds nothing to warn of.</p>\n</section>\n";
-  f += "<p>The skin loads; <code>tavrel check</code> warns of " +
-       Plural(s.warnings.size(), "thing", "things") + ":</p>\n<ul class=\"findings\">\n";
-  for (const std::string& w : s.warnings) f += "<li>" + HtmlText(w) + "</li>\n";
+  if (!s.errors.empty())
+    f += "<p>The program shows this skin, but the handheld would not load it: <code>tavrel "
+         "check</code> finds " +
+         Plural(s.errors.size(), "error", "errors") + ".</p>\n";
+  else
+    f += "<p>The skin loads; <code>tavrel check</code> warns of " +
+         Plural(s.warnings.size(), "thing", "things") + ".</p>\n";
+  f += "<ul class=\"findings\">\n";
+  for (const std::string& e : s.errors)
+    f += "<li><strong>Error:</strong> " + HtmlText(e) + "</li>\n";
+  for (const std::string& w : s.warnings) f += "<li>Warning: " + HtmlText(w) + "</li>\n";
   return f + "</ul>\n</section>\n";
 }
 

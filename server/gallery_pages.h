@@ -23,6 +23,7 @@ struct GallerySkin {
   std::int64_t date = 0;            // published, seconds since 1970 (UTC)
   std::uint64_t archiveBytes = 0;
   std::vector<std::int32_t> categories;
+  std::vector<std::string> errors;    // the checker's, "FILE: what" (published all the same)
   std::vector<std::string> warnings;  // the checker's, "FILE: what"
 };
 

@@ -10,6 +10,7 @@
 
 #include "image/image.h"
 #include "skin_fixture.h"
+#include "support/bmp_file.h"
 #include "support/test_support.h"
 
 namespace {
@@ -180,6 +181,31 @@ TEST(SkinDbGallery, NamesAreShownAsText) {
                   "evil&lt;img src=x&gt;</bdi>"))
       << skin;
   EXPECT_TRUE(Has(skin, "alt=\"Overview of \xE2\x81\xA8&lt;script&gt;")) << skin;
+}
+
+// The checker's findings in words: none, warnings, and the errors of a skin
+// published with --allow-errors.
+TEST(SkinDbGallery, SkinPagesListTheCheckersFindings) {
+  test::TempFolder temp;
+  const fs::path skins = temp.Path() / "skins", out = temp.Path() / "out";
+  test::WriteSampleSkin(skins / "clean", "Clean");
+  test::WriteSampleSkin(skins / "odd", "Odd");
+  std::string xml = test::ReadText((skins / "odd" / "skin.xml").string());
+  xml.replace(xml.find("transparency=\"3\""), 16, "transparency=\"20\"");
+  test::WriteText((skins / "odd" / "skin.xml").string(), xml);
+  image::Image scrollbar;
+  ASSERT_TRUE(image::LoadImageFile((skins / "odd" / "scrollbar.bmp").string(), scrollbar));
+  const auto bmp32 = test::Bmp32(scrollbar.width, scrollbar.height, 0x336699);
+  test::WriteText((skins / "odd" / "scrollbar.bmp").string(),
+                  std::string(bmp32.begin(), bmp32.end()));
+  const auto run = Build(skins, out, "--allow-errors");
+  ASSERT_EQ(run.code, 0) << run.output;
+  const std::string clean = test::ReadText((out / "skin/1.html").string());
+  const std::string odd = test::ReadText((out / "skin/2.html").string());
+  EXPECT_TRUE(Has(clean, "<p>None: <code>tavrel check</code> finds nothing")) << clean;
+  EXPECT_TRUE(Has(odd, "the handheld would not load it")) << odd;
+  EXPECT_TRUE(Has(odd, "<li><strong>Error:</strong> scrollbar.bmp: ")) << odd;
+  EXPECT_TRUE(Has(odd, "<li>Warning: skin.xml: ")) << odd;
 }
 
 TEST(SkinDbGallery, LeavesFilesItDidNotWriteAndSaysSo) {
