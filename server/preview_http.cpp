@@ -79,6 +79,7 @@ MHD_Result AdmitUpload(PreviewService& service, MHD_Connection* c, const char* u
   upload->service = &service;
   upload->holdsPlace = true;
   upload->clock = clock ? clock : "";
+  upload->body.reserve(DeclaredLength(c));  // at most the cap: checked above
   upload->bodyBy = Clock::now() + kPreviewUploadTime;
   // A body that stalls altogether ends when it is due, too.
   MHD_set_connection_option(c, MHD_CONNECTION_OPTION_TIMEOUT,
@@ -94,13 +95,20 @@ MHD_Result AnswerPreview(PreviewService& service, MHD_Connection* c, const char*
   const std::string_view m(method);
   const bool post = m == MHD_HTTP_METHOD_POST;
   if (!post) {
-    // Answered on the next call: one queued with the head alone would close
-    // a kept-alive connection. A body sent along is not read.
-    if (first) return MHD_YES;
-    if (m != MHD_HTTP_METHOD_GET && m != MHD_HTTP_METHOD_HEAD)
+    const bool get = m == MHD_HTTP_METHOD_GET || m == MHD_HTTP_METHOD_HEAD;
+    // Refused with the head (a body sent along is not read, the connection
+    // closes); the page is sent on the next call, as one queued with the
+    // head alone would close a kept-alive connection.
+    if (first && !get)
       return SendAnswer(c, method, url,
                         PreviewError(MHD_HTTP_METHOD_NOT_ALLOWED, "GET the page or POST a ZIP"),
                         log);
+    if (first && (DeclaredLength(c) != 0 ||
+                  MHD_lookup_connection_value(c, MHD_HEADER_KIND,
+                                              MHD_HTTP_HEADER_TRANSFER_ENCODING)))
+      return SendAnswer(c, method, url,
+                        PreviewError(MHD_HTTP_CONTENT_TOO_LARGE, "a GET takes no body"), log);
+    if (first) return MHD_YES;
     return Send(c, method, url, MHD_HTTP_OK, PreviewPage(), "text/html; charset=utf-8", log);
   }
   if (first) return AdmitUpload(service, c, url, method, upload, log);

@@ -97,14 +97,16 @@ int RunPreviewWorker(const std::vector<std::string>& args) {
   state::SetAppStateDefaults();
   ui::ScopedHeadlessBackend backend;
 
-  // File names in the answer are relative to the skin folder: the private
-  // folder the service unpacked into is nobody's business.
+  // File names in the answer are relative to the skin folder, in the
+  // messages too: the private folder the service unpacked into is nobody's
+  // business.
   const std::string folder = os::FolderOf(xml);
-  const auto relative = [&folder](const std::string& path) {
-    return path.compare(0, folder.size(), folder) == 0 ? path.substr(folder.size()) : path;
-  };
-  const skin::CheckResult result = skin::CheckSkin(xml);
-  std::string out = "{\"findings\": " + app::FindingsJson(result, relative);
+  skin::CheckResult result = skin::CheckSkin(xml);
+  for (skin::CheckFinding& f : result.findings)
+    for (std::string* text : {&f.file, &f.message})
+      for (std::size_t at; !folder.empty() && (at = text->find(folder)) != std::string::npos;)
+        text->erase(at, folder.size());
+  std::string out = "{\"findings\": " + app::FindingsJson(result);
   if (result.HasErrors()) return WriteAll(out + "}\n") ? 1 : 2;
 
   const auto captures = CaptureSkin(xml, clock);
