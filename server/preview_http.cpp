@@ -103,9 +103,9 @@ MHD_Result AnswerPreview(PreviewService& service, MHD_Connection* c, const char*
       return SendAnswer(c, method, url,
                         PreviewError(MHD_HTTP_METHOD_NOT_ALLOWED, "GET the page or POST a ZIP"),
                         log);
-    if (first && (DeclaredLength(c) != 0 ||
-                  MHD_lookup_connection_value(c, MHD_HEADER_KIND,
-                                              MHD_HTTP_HEADER_TRANSFER_ENCODING)))
+    if (first &&
+        (DeclaredLength(c) != 0 ||
+         MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING)))
       return SendAnswer(c, method, url,
                         PreviewError(MHD_HTTP_CONTENT_TOO_LARGE, "a GET takes no body"), log);
     if (first) return MHD_YES;

@@ -49,7 +49,10 @@ std::string Base64(const std::vector<std::uint8_t>& bytes) {
 // {"width": W, "height": H, "png": "BASE64"}; empty when it cannot be encoded.
 std::string ImageJson(const image::Image& image) {
   std::vector<std::uint8_t> png;
-  if (!image::EncodePng24(image, png)) return {};
+  // Level 6, not the 9 of the program's files: the same pixels in a third of
+  // the time (level 9 was three quarters of a preview's work), some 5 %
+  // more bytes.
+  if (!image::EncodePng24(image, png, nullptr, 6)) return {};
   return "{\"width\": " + std::to_string(image.width) +
          ", \"height\": " + std::to_string(image.height) + ", \"png\": \"" + Base64(png) + "\"}";
 }
