@@ -5,11 +5,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "app/findings_json.h"
 #include "app/screen_capture.h"
 #include "app/screenshots.h"
 #include "os/file_io.h"
+#include "os/input_limits.h"
 #include "platform/headless/headless_ui.h"
 #include "screens/sample_list.h"
 #include "skin/skin_check.h"
@@ -88,6 +90,22 @@ std::array<image::Image, 7> CaptureSkin(const std::string& xml, const std::strin
   return captures;
 }
 
+// The bitmap names of skin.xml that would lead out of the skin folder. The
+// program reads such names (a skin on the user's own disk may share its
+// bitmaps), but the service reads nothing of the server's beyond the
+// uploaded archive: not even to say that a file is missing there.
+std::vector<std::string> NamesLeavingFolder(const std::string& xml) {
+  std::vector<std::uint8_t> bytes;
+  if (!os::ReadWholeFile(xml, bytes, os::kMaxSkinXmlBytes)) return {};
+  const std::optional<skin::SkinXmlValues> v = skin::ParseSkinXmlValues(bytes);
+  if (!v) return {};
+  std::vector<std::string> out;
+  for (const std::string* name : {&v->topBitmap, &v->bottomBitmap, &v->menuIconBitmap,
+                                  &v->scrollbarBitmap, &v->cheatIconBitmap})
+    if (skin::LeavesFolder(*name)) out.push_back(*name);
+  return out;
+}
+
 }  // namespace
 
 int RunPreviewWorker(const std::vector<std::string>& args) {
@@ -104,7 +122,12 @@ int RunPreviewWorker(const std::vector<std::string>& args) {
   // messages too: the private folder the service unpacked into is nobody's
   // business.
   const std::string folder = os::FolderOf(xml);
-  skin::CheckResult result = skin::CheckSkin(xml);
+  skin::CheckResult result;
+  for (const std::string& name : NamesLeavingFolder(xml))
+    result.findings.push_back({skin::CheckFinding::Severity::Error, name,
+                               "the name leaves the skin folder: the preview reads only the files "
+                               "of the archive"});
+  if (result.findings.empty()) result = skin::CheckSkin(xml);
   for (skin::CheckFinding& f : result.findings)
     for (std::string* text : {&f.file, &f.message})
       for (std::size_t at; !folder.empty() && (at = text->find(folder)) != std::string::npos;)

@@ -128,6 +128,9 @@ class PreviewService(unittest.TestCase):
         for n, d in broken:
             with open(os.path.join(broken_folder, n), "wb") as f:
                 f.write(d)
+        # A bitmap named out of the archive, at a real bitmap of this machine.
+        escaping = [(n, d.replace(b'file="top.bmp"', b'file="../../../skins/Cat/real/top.bmp"')
+                     if n == "skin.xml" else d) for n, d in good if n != "top.bmp"]
         cases = [
             # name, body, expected status, text in the error or a finding
             ("not a zip", b"hello, this is text", 400, "not a skin archive"),
@@ -140,6 +143,8 @@ class PreviewService(unittest.TestCase):
             ("a bitmap is a device", zip_bytes([(n, d) for n, d in good if n != "top.bmp"] +
                                                [special("top.bmp", 0o020644)]), 422, "top.bmp"),
             ("broken bitmap", zip_bytes(broken), 422, "top.bmp"),
+            ("a bitmap named out of the archive", zip_bytes(escaping), 422,
+             "leaves the skin folder"),
         ]
         for name, body, expected, text in cases:
             with self.subTest(name):
