@@ -206,6 +206,10 @@ class PreviewService(unittest.TestCase):
         for external in ("src=\"http", "href=\"http", "@import", "url("):
             self.assertNotIn(external, page)
         connection.close()
+        if shutil.which("tidy"):  # an HTML validator: no error, no warning
+            checked_page = subprocess.run(["tidy", "-q", "-e"], input=page.encode(),
+                                          stderr=subprocess.PIPE, check=False)
+            self.assertEqual(checked_page.returncode, 0, checked_page.stderr.decode())
         # Without --previews the path does not exist.
         plain = fx.Server(SKINDB, self.out, os.path.join(self.work, "plain.log"), previews=False)
         try:
