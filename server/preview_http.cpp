@@ -78,6 +78,9 @@ MHD_Result AdmitUpload(PreviewService& service, MHD_Connection* c, const char* u
   upload = std::make_unique<PreviewUpload>();
   upload->service = &service;
   upload->holdsPlace = true;
+  upload->connection = c;
+  upload->url = url;
+  upload->log = log;
   upload->clock = clock ? clock : "";
   upload->body.reserve(DeclaredLength(c));  // at most the cap: checked above
   upload->bodyBy = Clock::now() + kPreviewUploadTime;
@@ -119,6 +122,7 @@ MHD_Result AnswerPreview(PreviewService& service, MHD_Connection* c, const char*
     const bool late = Clock::now() > upload->bodyBy;
     if (late || upload->body.size() + *dataSize > kMaxPreviewUploadBytes) {
       log(c, method, url, late ? MHD_HTTP_REQUEST_TIMEOUT : MHD_HTTP_CONTENT_TOO_LARGE, 0);
+      upload->logged = true;
       return MHD_NO;
     }
     upload->body.append(data, *dataSize);
@@ -142,6 +146,7 @@ MHD_Result AnswerPreview(PreviewService& service, MHD_Connection* c, const char*
   }
   std::lock_guard lock(upload->mutex);
   if (!upload->answered) return MHD_YES;
+  upload->logged = true;
   return SendAnswer(c, method, url, upload->answer, log);
 }
 

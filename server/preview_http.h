@@ -21,10 +21,21 @@ namespace skindbserver {
 
 inline constexpr const char* kPreviewPath = "preview";
 
+// The server's one line per request.
+using RequestLog = void (*)(MHD_Connection*, const char* method, const char* url, unsigned status,
+                            std::uint64_t bytes);
+
 // What one preview request holds between the library's calls.
 struct PreviewUpload {
   PreviewService* service = nullptr;
   bool holdsPlace = false;  // admitted and not yet passed on to a job
+  // A request that ends unanswered gets its log line when the library ends
+  // it (the connection still exists then): 408 when its body was late (the
+  // idle timeout closed it), else 499 as nginx logs a client that gave up.
+  MHD_Connection* connection = nullptr;
+  std::string url;
+  RequestLog log = nullptr;
+  bool logged = false;
   bool submitted = false;
   std::string body, clock;
   std::chrono::steady_clock::time_point bodyBy;
@@ -37,12 +48,12 @@ struct PreviewUpload {
   PreviewUpload& operator=(const PreviewUpload&) = delete;
   ~PreviewUpload() {
     if (holdsPlace) service->Release();
+    if (!logged && log)
+      log(connection, "POST", url.c_str(),
+          !submitted && std::chrono::steady_clock::now() >= bodyBy ? 408 : kClientClosed, 0);
   }
+  static constexpr unsigned kClientClosed = 499;
 };
-
-// The server's one line per request.
-using RequestLog = void (*)(MHD_Connection*, const char* method, const char* url, unsigned status,
-                            std::uint64_t bytes);
 
 // Answers one call of the library for PATH/preview. `first` is the call with
 // the request head; `upload` keeps the request's state between the calls.

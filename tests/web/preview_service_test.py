@@ -289,6 +289,7 @@ class PreviewService(unittest.TestCase):
             result[stall] = (time.monotonic() - started, sent)
             s.close()
 
+        logged = len(self.server.log_lines())
         result = {}
         threads = [threading.Thread(target=trickle, args=(result, stall)) for stall in (0, 1)]
         for t in threads:
@@ -304,6 +305,13 @@ class PreviewService(unittest.TestCase):
             self.assertGreater(took, 8)
             if not stall:
                 self.assertLess(sent, 100)
+        # A client that gives up half way.
+        with socket.create_connection(("127.0.0.1", self.server.port)) as s:
+            s.sendall(b"POST /vantiro/preview HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nhalf")
+        time.sleep(0.5)
+        # One log line each: the two cut off, the one that gave up, the answered one.
+        statuses = sorted(line.split()[-2] for line in self.server.log_lines()[logged:])
+        self.assertEqual(statuses, ["200", "408", "408", "499"])
         self.assertNothingKept()
 
 
