@@ -251,7 +251,10 @@ class PreviewService(unittest.TestCase):
             return int(line.split()[1]) if line else 0
 
         async def flood():
-            return await asyncio.wait_for(asyncio.gather(*(one(i) for i in range(1000))), 90)
+            # A failed connection counts as its error's name: it shows in the counts.
+            results = await asyncio.wait_for(
+                asyncio.gather(*(one(i) for i in range(1000)), return_exceptions=True), 90)
+            return [type(r).__name__ if isinstance(r, BaseException) else r for r in results]
 
         started = time.monotonic()
         statuses = asyncio.run(flood())
@@ -308,9 +311,13 @@ class PreviewService(unittest.TestCase):
         # A client that gives up half way.
         with socket.create_connection(("127.0.0.1", self.server.port)) as s:
             s.sendall(b"POST /vantiro/preview HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nhalf")
-        time.sleep(0.5)
         # One log line each: the two cut off, the one that gave up, the answered one.
-        statuses = sorted(line.split()[-2] for line in self.server.log_lines()[logged:])
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            statuses = sorted(line.split()[-2] for line in self.server.log_lines()[logged:])
+            if len(statuses) >= 4:
+                break
+            time.sleep(0.1)
         self.assertEqual(statuses, ["200", "408", "408", "499"])
         self.assertNothingKept()
 
