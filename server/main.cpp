@@ -37,7 +37,7 @@ constexpr const char* kHelp =
     "        --previews     also PATH/preview: an upload page (GET) and POST of a\n"
     "                       skin ZIP (at most 8 MiB), answered with its six views,\n"
     "                       composed overview and the checker's findings as JSON;\n"
-    "                       ?clock=HH:MM:SS fixes the clock drawn. Off by default\n"
+    "                       ?clock=HH:MM:SS fixes the clock drawn. Off by default.\n"
     "\n"
     "tavrel --skindb http://HOST:PORT/PATH/ makes the program use such a server.\n";
 
