@@ -5,8 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "build_summary.h"
 #include "catalogue_text.h"
 #include "os/command_line.h"
+#include "os/command_messages.h"
+#include "os/did_you_mean.h"
 #include "preview_worker.h"
 #include "publish.h"
 #include "serve.h"
@@ -14,7 +17,7 @@
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: tavrel-skindb build SKINS_DIR OUT_DIR\n"
+    "Usage: tavrel-skindb build SKINS_DIR OUT_DIR [--allow-errors]\n"
     "       tavrel-skindb serve OUT_DIR [--port N] [--host ADDRESS] [--path /PATH/]\n"
     "                           [--previews]\n"
     "\n"
@@ -26,8 +29,11 @@ constexpr const char* kHelp =
     "        SKINS_DIR), else from the sub-folders of SKINS_DIR. A re-run only\n"
     "        redoes skins that changed. Skins the checker of `tavrel check`\n"
     "        finds errors in, and skins reached through a link out of\n"
-    "        SKINS_DIR, are left out; the summary lists why.\n"
+    "        SKINS_DIR, are left out; the summary lists why, and the\n"
+    "        checker's warnings. On a terminal a line shows the skins done.\n"
     "        OUT_DIR is plain files: any web server can host it.\n"
+    "        --allow-errors publish skins with errors too (a 32-bit bitmap),\n"
+    "                       when they can be drawn; the summary lists them\n"
     "serve   serves OUT_DIR over HTTP until SIGINT or SIGTERM:\n"
     "        POST PATH/getskindbdate.php, GET PATH/skins.xml, PATH/scsmall/*,\n"
     "        PATH/skinzip/*; one log line per request.\n"
@@ -41,31 +47,22 @@ constexpr const char* kHelp =
     "\n"
     "tavrel --skindb http://HOST:PORT/PATH/ makes the program use such a server.\n";
 
-int Usage(const std::string& why) { return os::UsageError("tavrel-skindb", why); }
+int Usage(const std::string& who, const std::string& why) { return os::UsageError(who, why); }
 
 int RunBuild(const std::vector<std::string>& args) {
+  static constexpr os::OptionRule kBuildOptions[] = {{"--allow-errors"}};
+  const std::string who = skindbserver::kBuildWho;
   os::ParsedArguments parsed;
   std::string error;
-  if (!os::ParseArguments(args, {}, &parsed, &error)) return Usage(error);
-  if (parsed.operands.size() != 2) return Usage("build needs SKINS_DIR and OUT_DIR");
+  if (!os::ParseArguments(args, kBuildOptions, &parsed, &error)) return Usage(who, error);
+  if (parsed.operands.size() != 2) return Usage(who, "build needs SKINS_DIR and OUT_DIR");
+  skindbserver::BuildOptions options;
+  options.allowErrors = parsed.Has("--allow-errors");
   skindbserver::BuildSummary summary;
-  if (!skindbserver::BuildSkinDatabase(parsed.operands[0], parsed.operands[1], &summary, &error)) {
-    std::fprintf(stderr, "tavrel-skindb: %s\n", skindbserver::TerminalText(error).c_str());
-    return 1;
-  }
-  std::printf(
-      "tavrel-skindb: %d skins published (%d redone, %d left out), catalogue %s, date stamp %lld\n",
-      summary.published, summary.rebuilt, summary.broken,
-      summary.catalogueChanged ? "updated" : "unchanged",
-      static_cast<long long>(summary.dateStamp));
-  // Then why each skin was left out, and what the checker warns of in the
-  // published ones: "left out: FOLDER: FILE: why", "warning: FOLDER: ...".
-  for (const auto& [reports, label] :
-       {std::pair{&summary.leftOut, "left out"}, std::pair{&summary.warned, "warning"}})
-    for (const skindbserver::SkinReport& r : *reports)
-      for (const std::string& line : r.lines)
-        std::printf("%s: %s: %s\n", label, skindbserver::TerminalText(r.folder).c_str(),
-                    skindbserver::TerminalText(line).c_str());
+  if (!skindbserver::BuildSkinDatabase(parsed.operands[0], parsed.operands[1], &summary, &error,
+                                       options))
+    return os::CommandError(who, skindbserver::TerminalText(error));
+  skindbserver::PrintBuildSummary(summary, stdout);
   return 0;
 }
 
@@ -78,23 +75,24 @@ int RunServe(const std::vector<std::string>& args) {
   };
   os::ParsedArguments parsed;
   std::string error;
-  if (!os::ParseArguments(args, kServeOptions, &parsed, &error)) return Usage(error);
+  const std::string who = "tavrel-skindb serve";
+  if (!os::ParseArguments(args, kServeOptions, &parsed, &error)) return Usage(who, error);
   skindbserver::ServeOptions o;
   if (auto v = parsed.Last("--port")) {
     int port = -1;
     auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), port);
     if (ec != std::errc() || end != v->data() + v->size() || port < 0 || port > 65535)
-      return Usage("--port needs a number from 0 to 65535");
+      return Usage(who, "--port needs a number from 0 to 65535");
     o.port = port;
   }
   if (auto v = parsed.Last("--host")) o.host = *v;
   if (auto v = parsed.Last("--path")) {
-    if (!skindbserver::IsServePath(*v, &error)) return Usage("--path: " + error);
+    if (!skindbserver::IsServePath(*v, &error)) return Usage(who, "--path: " + error);
     o.path = *v;
   }
   o.previews = parsed.Has("--previews");
-  if (parsed.operands.size() > 1) return Usage("serve takes one OUT_DIR");
-  if (parsed.operands.empty()) return Usage("serve needs OUT_DIR");
+  if (parsed.operands.size() > 1) return Usage(who, "serve takes one OUT_DIR");
+  if (parsed.operands.empty()) return Usage(who, "serve needs OUT_DIR");
   o.outDir = parsed.operands[0];
   return skindbserver::Serve(o);
 }
@@ -103,7 +101,7 @@ int RunServe(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return Usage("no command given");
+  if (args.empty()) return Usage("tavrel-skindb", "no command given");
   // --help anywhere before a "--" shows the help, whatever else is given.
   for (const auto& a : args) {
     if (a == "--") break;
@@ -118,5 +116,6 @@ int main(int argc, char** argv) {
   if (command == "serve") return RunServe(args);
   // The preview service's child process (not for people: not in the help).
   if (command == skindbserver::kPreviewWorkerCommand) return skindbserver::RunPreviewWorker(args);
-  return Usage("unknown command \"" + command + "\"");
+  return Usage("tavrel-skindb",
+               "unknown command \"" + command + "\"" + os::DidYouMean(command, {"build", "serve"}));
 }

@@ -12,7 +12,8 @@
 // the date stamp only when the catalogue changed.
 //
 // Only skins that load are published: a skin the checker behind `tavrel
-// check` finds errors in is left out. Nothing is read through a link that
+// check` finds errors in is left out (unless errors are allowed, when only
+// a skin that cannot be drawn or packed is). Nothing is read through a link that
 // leads out of SKINS_DIR (links inside it are followed): a skin folder,
 // skin.xml or bitmap that does is left out.
 #include <cstdint>
@@ -33,15 +34,24 @@ struct BuildSummary {
   int broken = 0;     // skins left out
   bool catalogueChanged = false;
   std::int64_t dateStamp = 0;
-  std::vector<SkinReport> leftOut;  // each skin left out, and why
-  std::vector<SkinReport> warned;   // the checker's warnings about published skins
+  std::vector<SkinReport> leftOut;     // each skin left out, and why
+  std::vector<SkinReport> withErrors;  // published with the checker's errors (allowed)
+  std::vector<SkinReport> warned;      // the checker's warnings about published skins
+};
+
+struct BuildOptions {
+  // Publish skins the checker finds errors in (a 32-bit bitmap the handheld
+  // cannot show) as long as they can be drawn and packed; the summary lists
+  // their errors.
+  bool allowErrors = false;
 };
 
 // Runs the build; problems of categories.txt and the progress go to stderr.
 // Returns false (with *error) only when nothing could be published at all
 // (SKINS_DIR unreadable, its categories.txt a link out of it, OUT_DIR not
-// writable).
+// writable), and, before OUT_DIR is touched, when SKINS_DIR is itself one
+// skin and holds no skin folders.
 bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
-                       BuildSummary* summary, std::string* error);
+                       BuildSummary* summary, std::string* error, const BuildOptions& options = {});
 
 }  // namespace skindbserver

@@ -273,8 +273,8 @@ int Listen(const ServeOptions& o, int* port) {
   addrinfo* found = nullptr;
   const std::string service = std::to_string(o.port);
   const auto fail = [&](const std::string& why) {
-    std::fprintf(stderr, "tavrel-skindb serve: cannot listen on %s:%d%s\n", o.host.c_str(), o.port,
-                 why.c_str());
+    std::fprintf(stderr, "tavrel-skindb serve: error: cannot listen on %s:%d%s\n", o.host.c_str(),
+                 o.port, why.c_str());
     return -1;
   };
   if (const int rc = getaddrinfo(o.host.c_str(), service.c_str(), &hints, &found); rc != 0)
@@ -386,9 +386,10 @@ int Serve(const ServeOptions& o) {
   s.outFd = open(o.outDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   const int date = s.outFd < 0 ? -1 : OpenInside(s.outFd, "", "getskindbdate.php");
   if (date < 0) {
-    std::fprintf(stderr,
-                 "tavrel-skindb serve: %s holds no skin database (run tavrel-skindb build first)\n",
-                 o.outDir.c_str());
+    std::fprintf(
+        stderr,
+        "tavrel-skindb serve: error: %s holds no skin database (run tavrel-skindb build first)\n",
+        o.outDir.c_str());
     if (s.outFd >= 0) close(s.outFd);
     return 1;
   }
@@ -421,7 +422,7 @@ int Serve(const ServeOptions& o) {
   if (o.previews) s.previews = std::make_unique<PreviewService>(PreviewLimits{});
   MHD_Daemon* daemon = StartDaemon(s, listenFd);
   if (!daemon) {
-    std::fprintf(stderr, "tavrel-skindb serve: cannot start the HTTP server\n");
+    std::fprintf(stderr, "tavrel-skindb serve: error: cannot start the HTTP server\n");
     close(listenFd);
     close(s.outFd);
     return 1;

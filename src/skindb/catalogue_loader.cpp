@@ -91,6 +91,7 @@ CatalogueResult RefreshCatalogue(const WindowLink& link) {
 
   b.categories.clear();
   b.skins.clear();
+  b.catalogueFromCache = false;
   if (!catalogue) {
     RemoveFile(path);  // never trusted again: the next run downloads it anew
     return CatalogueResult::Unreadable;
@@ -98,6 +99,7 @@ CatalogueResult RefreshCatalogue(const WindowLink& link) {
   for (CatalogueCategory& c : catalogue->categories)
     b.categories.push_back({c.id, ShownName(c.name)});
   b.skins = std::move(catalogue->skins);
+  b.catalogueFromCache = unreachable;  // else it was downloaded or confirmed current
   return CatalogueResult::Ready;
 }
 
