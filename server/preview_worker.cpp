@@ -4,12 +4,12 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 
 #include "app/findings_json.h"
 #include "app/screen_capture.h"
 #include "app/screenshots.h"
+#include "os/command_line.h"
 #include "os/file_io.h"
 #include "os/input_limits.h"
 #include "platform/headless/headless_ui.h"
@@ -110,8 +110,7 @@ std::vector<std::string> NamesLeavingFolder(const std::string& xml) {
 
 int RunPreviewWorker(const std::vector<std::string>& args) {
   if (args.empty() || args.size() > 2) {
-    std::fprintf(stderr, "usage: tavrel-skindb %s SKIN_XML [HH:MM:SS]\n", kPreviewWorkerCommand);
-    return 2;
+    return os::UsageError("tavrel-skindb preview-worker", "it takes SKIN_XML [HH:MM:SS]");
   }
   const std::string& xml = args[0];
   const std::string clock = args.size() > 1 ? args[1] : std::string();
