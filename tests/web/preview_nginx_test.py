@@ -20,6 +20,9 @@ sys.path.insert(0, HERE)
 import preview_fixture as fx  # noqa: E402
 
 
+HOSTILE = "<script>alert(1)</script>"
+
+
 def fail(message):
     print("preview_nginx: FAIL: " + message)
     sys.exit(1)
@@ -109,6 +112,10 @@ def main():
     try:
         skin = os.path.join(work, "skins", "Cat", "behind")
         fx.write_skin(skin, name="Behind Nginx")
+        # A name that is markup, for the gallery's test: a CDATA section is
+        # the one way to a "<" past the skin loader's repairs.
+        fx.write_skin(os.path.join(work, "skins", "Odd", "hostile"),
+                      name="<![CDATA[" + HOSTILE + "]]>")
         out = os.path.join(work, "out")
         fx.build_database(skindb, os.path.join(work, "skins"), out)
         zip_path = os.path.join(work, "behind.zip")
@@ -129,13 +136,18 @@ def main():
         if browser.returncode not in (0, 77):
             fail("the preview page through nginx failed")
         code = browser.returncode
-        # The gallery's browser test, once the gallery is published into
-        # OUT_DIR: the same pages through nginx.
+        # The gallery's own browser test (tests/web/gallery_browser.py, when
+        # the tree has it): the same published pages, through nginx.
         gallery = os.path.join(HERE, "gallery_browser.py")
         if os.path.exists(gallery) and code == 0:
-            result = subprocess.run([sys.executable, gallery, base])
+            python = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
+            result = subprocess.run([python, gallery, "--base", base, "--out", out, "--shots",
+                                     os.path.join(shots or work, "gallery"),
+                                     "--hostile-name", HOSTILE])
             if result.returncode not in (0, 77):
                 fail("the gallery through nginx failed")
+            print("preview_nginx: the gallery's browser test passed through nginx"
+                  if result.returncode == 0 else "preview_nginx: the gallery's test skipped")
 
         # One service gone: nginx sends every preview to the other.
         servers[0].stop()
