@@ -4,7 +4,6 @@
 //   GET  PATH/skins.xml           the catalogue
 //   GET  PATH/scsmall/NAME        screenshots
 //   GET  PATH/skinzip/NAME        archives
-//   GET, POST PATH/preview        with --previews only (preview_http.h)
 // Nothing else of OUT_DIR is reachable, and no symbolic link is followed
 // inside it. One log line per request on stdout.
 //
@@ -31,7 +30,7 @@ struct ServeOptions {
   std::string host = "127.0.0.1";
   int port = 8080;  // 0: any free port (printed on start)
   std::string path = "/vantiro/";
-  bool previews = false;  // PATH/preview: the upload page and the preview service
+  bool previews = false;  // GET, POST PATH/preview: the preview service (preview_http.h)
 };
 
 // Whether `path` can be a --path: it starts and ends with "/", its segments

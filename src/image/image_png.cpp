@@ -215,7 +215,7 @@ bool CompressRows(const Image& image, int level, std::vector<std::uint8_t>& comp
       d[2] = static_cast<std::uint8_t>(c);
     }
   }
-  return ZlibCompressInPieces(raw, level, compressed);
+  return ZlibCompressInPieces(raw, std::clamp(level, 1, 9), compressed);
 }
 
 void SetError(std::string* error, const std::string& message) {
@@ -269,7 +269,7 @@ bool EncodePng24(const Image& image, std::vector<std::uint8_t>& out, std::string
   bool ok = false;
   if (s.info) {
     try {
-      if (CompressRows(image, std::clamp(level, 1, 9), s.compressed)) {
+      if (CompressRows(image, level, s.compressed)) {
         ok = RunPngWrite(s, image);
       } else {
         s.message = "out of memory";
