@@ -208,7 +208,8 @@ int Install(const std::string& id, const std::optional<std::string>& to) {
   }
   std::string xml, why;
   switch (skindb::FetchSkin(*skin, &xml, &why, parent)) {
-    case skindb::FetchResult::DownloadFailed: return Error("The Skin could Not be downloaded!");
+    case skindb::FetchResult::DownloadFailed:
+      return Error("The Skin could Not be downloaded! " + why);
     case skindb::FetchResult::NoSkinXml: return Error("the skin cannot be installed: " + why);
     case skindb::FetchResult::Ready: break;
   }
@@ -223,10 +224,12 @@ int RunSkins(const std::vector<std::string>& args) {
   Options o;
   if (std::optional<int> code = Parse(args, o)) return *code;
   if (o.cache && !UseCacheFolder(*o.cache)) return Usage("--cache: not a usable folder");
-  switch (skindb::RefreshCatalogue()) {
+  std::string why;
+  switch (skindb::RefreshCatalogue({}, &why)) {
     case skindb::CatalogueResult::DownloadFailed:
-      return Error("Skin Info could not be downloaded.");
-    case skindb::CatalogueResult::Unreadable: return Error("The Skin Info could not be read.");
+      return Error("Skin Info could not be downloaded. " + why);
+    case skindb::CatalogueResult::Unreadable:
+      return Error("The Skin Info could not be read. " + why);
     case skindb::CatalogueResult::Ready: break;
   }
   if (skindb::TheBrowser().catalogueFromCache)
