@@ -17,7 +17,7 @@
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: tavrel-skindb build SKINS_DIR OUT_DIR [--allow-errors]\n"
+    "Usage: tavrel-skindb build SKINS_DIR OUT_DIR [--allow-errors] [--no-gallery]\n"
     "       tavrel-skindb serve OUT_DIR [--port N] [--host ADDRESS] [--path /PATH/]\n"
     "                           [--previews]\n"
     "\n"
@@ -31,12 +31,18 @@ constexpr const char* kHelp =
     "        finds errors in, and skins reached through a link out of\n"
     "        SKINS_DIR, are left out; the summary lists why, and the\n"
     "        checker's warnings. On a terminal a line shows the skins done.\n"
+    "        It also writes a web gallery of the skins: index.html, a page per\n"
+    "        category in category/ and per skin in skin/, their pictures in\n"
+    "        views/, gallery.css and gallery.js.\n"
     "        OUT_DIR is plain files: any web server can host it.\n"
     "        --allow-errors publish skins with errors too (a 32-bit bitmap),\n"
     "                       when they can be drawn; the summary lists them\n"
+    "        --no-gallery   no gallery (one an earlier build wrote is removed)\n"
     "serve   serves OUT_DIR over HTTP until SIGINT or SIGTERM:\n"
     "        POST PATH/getskindbdate.php, GET PATH/skins.xml, PATH/scsmall/*,\n"
-    "        PATH/skinzip/*; one log line per request.\n"
+    "        PATH/skinzip/* and the gallery (PATH/ for its index.html,\n"
+    "        PATH/gallery.css, PATH/gallery.js, PATH/category/*, PATH/skin/*,\n"
+    "        PATH/views/*); one log line per request.\n"
     "        --port N       TCP port (default 8080; 0 picks a free one, printed)\n"
     "        --host ADDRESS address to listen on (default 127.0.0.1)\n"
     "        --path /PATH/  path prefix, matched as written (default /vantiro/)\n"
@@ -50,7 +56,7 @@ constexpr const char* kHelp =
 int Usage(const std::string& who, const std::string& why) { return os::UsageError(who, why); }
 
 int RunBuild(const std::vector<std::string>& args) {
-  static constexpr os::OptionRule kBuildOptions[] = {{"--allow-errors"}};
+  static constexpr os::OptionRule kBuildOptions[] = {{"--allow-errors"}, {"--no-gallery"}};
   const std::string who = skindbserver::kBuildWho;
   os::ParsedArguments parsed;
   std::string error;
@@ -58,12 +64,17 @@ int RunBuild(const std::vector<std::string>& args) {
   if (parsed.operands.size() != 2) return Usage(who, "build needs SKINS_DIR and OUT_DIR");
   skindbserver::BuildOptions options;
   options.allowErrors = parsed.Has("--allow-errors");
+  options.gallery = !parsed.Has("--no-gallery");
   skindbserver::BuildSummary summary;
   if (!skindbserver::BuildSkinDatabase(parsed.operands[0], parsed.operands[1], &summary, &error,
                                        options))
     return os::CommandError(who, skindbserver::TerminalText(error));
   skindbserver::PrintBuildSummary(summary, stdout);
-  return 0;
+  // A gallery that could not be written whole is a failure of the build.
+  for (const std::string& problem : summary.galleryReport.problems)
+    std::fprintf(stderr, "%s: gallery: %s\n", who.c_str(),
+                 skindbserver::TerminalText(problem).c_str());
+  return summary.galleryReport.problems.empty() ? 0 : 1;
 }
 
 int RunServe(const std::vector<std::string>& args) {

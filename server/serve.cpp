@@ -24,6 +24,7 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "preview_http.h"
 
@@ -37,6 +38,22 @@ using Clock = std::chrono::steady_clock;
 bool IsBareName(std::string_view name) {
   if (name.empty() || name[0] == '.') return false;
   return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+// The Content-Type of a file the server sends, by its ending; null for an
+// ending it does not send.
+const char* ContentTypeOf(std::string_view name) {
+  static constexpr std::pair<std::string_view, const char*> kTypes[] = {
+      {".html", "text/html; charset=utf-8"},
+      {".css", "text/css; charset=utf-8"},
+      {".js", "text/javascript; charset=utf-8"},
+      {".png", "image/png"},
+      {".zip", "application/zip"},
+      {".xml", "application/xml"},
+  };
+  for (const auto& [ending, type] : kTypes)
+    if (name.ends_with(ending)) return type;
+  return nullptr;
 }
 
 // Opens OUT_DIR/FOLDER/NAME (FOLDER may be empty) for reading without
@@ -203,15 +220,18 @@ MHD_Result Answer(void* cls, MHD_Connection* c, const char* url, const char* met
     return date && request->bodyBytes <= kDateBodyBytes ? MHD_YES : MHD_NO;
   }
   if (date) return SendFile(s, c, method, url, "", "getskindbdate.php", "text/plain");
-  if (get && rest == "skins.xml")
-    return SendFile(s, c, method, url, "", "skins.xml", "application/xml");
-  for (const char* folder : {"scsmall", "skinzip"}) {
+  if (get && (rest.empty() || rest == "index.html" || rest == "skins.xml" ||
+              rest == "gallery.css" || rest == "gallery.js")) {
+    const std::string name(rest.empty() ? "index.html" : rest);
+    return SendFile(s, c, method, url, "", name.c_str(), ContentTypeOf(name));
+  }
+  for (const char* folder : {"scsmall", "skinzip", "category", "skin", "views"}) {
     const std::string_view f(folder);
     if (get && rest.size() > f.size() + 1 && rest.substr(0, f.size()) == f &&
         rest[f.size()] == '/' && IsBareName(rest.substr(f.size() + 1))) {
       const std::string name(rest.substr(f.size() + 1));
-      return SendFile(s, c, method, url, folder, name.c_str(),
-                      f == "scsmall" ? "image/png" : "application/zip");
+      if (const char* type = ContentTypeOf(name))
+        return SendFile(s, c, method, url, folder, name.c_str(), type);
     }
   }
   return Queue(c, method, url, MHD_HTTP_NOT_FOUND, s.notFound, 10);
