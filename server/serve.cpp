@@ -26,6 +26,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "preview_http.h"
+
 namespace skindbserver {
 
 namespace {
@@ -88,6 +90,7 @@ struct Server {
   std::string prefix;
   MHD_Response* notFound = nullptr;
   MHD_Response* tooLarge = nullptr;
+  std::unique_ptr<PreviewService> previews;  // with --previews
 
   std::mutex mutex;
   std::condition_variable wake;
@@ -98,6 +101,7 @@ struct Server {
 // Per request: how many body bytes arrived (the date request only).
 struct Request {
   std::size_t bodyBytes = 0;
+  std::unique_ptr<PreviewUpload> preview;
 };
 
 void Log(MHD_Connection* c, const char* method, const char* url, unsigned status,
@@ -174,7 +178,7 @@ bool HasBody(MHD_Connection* c) {
 }
 
 MHD_Result Answer(void* cls, MHD_Connection* c, const char* url, const char* method,
-                  const char* /*version*/, const char* /*upload*/, std::size_t* uploadSize,
+                  const char* /*version*/, const char* upload, std::size_t* uploadSize,
                   void** requestContext) {
   Server& s = *static_cast<Server*>(cls);
   const bool first = *requestContext == nullptr;
@@ -191,6 +195,11 @@ MHD_Result Answer(void* cls, MHD_Connection* c, const char* url, const char* met
   const std::string_view m(method);
   const bool get = m == MHD_HTTP_METHOD_GET || m == MHD_HTTP_METHOD_HEAD;
 
+  if (s.previews && rest == kPreviewPath) {
+    if (first) *requestContext = new Request;
+    return AnswerPreview(*s.previews, c, url, method, upload, uploadSize, first,
+                         static_cast<Request*>(*requestContext)->preview, &Log);
+  }
   const bool date = m == MHD_HTTP_METHOD_POST && rest == "getskindbdate.php";
   if (first) {
     // Only the date request takes a body, a small one (a form the client
@@ -373,8 +382,10 @@ MHD_Daemon* StartDaemon(Server& s, int listenFd) {
   CPU_ZERO(&cores);
   const int usable = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 2;
   const unsigned threads = static_cast<unsigned>(std::clamp(usable, 2, 8));
-  return MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TURBO, 0, nullptr, nullptr,
-                          &Answer, &s,                                                    //
+  // Previews suspend their connection while a worker draws.
+  const unsigned suspend = s.previews ? MHD_ALLOW_SUSPEND_RESUME : 0;
+  return MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TURBO | suspend, 0, nullptr,
+                          nullptr, &Answer, &s,                                           //
                           MHD_OPTION_LISTEN_SOCKET, listenFd,                             //
                           MHD_OPTION_THREAD_POOL_SIZE, threads,                           //
                           MHD_OPTION_CONNECTION_LIMIT, ConnectionLimit(),                 //
@@ -428,6 +439,7 @@ int Serve(const ServeOptions& o) {
   for (MHD_Response* r : {s.notFound, s.tooLarge})
     MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, "text/plain");
 
+  if (o.previews) s.previews = std::make_unique<PreviewService>(PreviewLimits{});
   MHD_Daemon* daemon = StartDaemon(s, listenFd);
   if (!daemon) {
     std::fprintf(stderr, "tavrel-skindb serve: error: cannot start the HTTP server\n");
@@ -442,6 +454,8 @@ int Serve(const ServeOptions& o) {
 
   int signalled = 0;
   sigwait(&stopSignals, &signalled);
+  // Suspended previews are answered (and resumed) before the daemon stops.
+  if (s.previews) s.previews->Stop();
   // Stopping closes every connection, however far its request got.
   MHD_stop_daemon(daemon);
   {
