@@ -71,6 +71,13 @@ void PrintBuildSummary(const BuildSummary& summary, std::FILE* out) {
       for (const std::string& line : r.lines)
         std::fprintf(out, "%s: %s: %s\n", label, TerminalText(r.folder).c_str(),
                      TerminalText(line).c_str());
+  const GalleryReport& g = summary.galleryReport;
+  if (summary.gallery)
+    std::fprintf(out, "%s: gallery: %d files written, %d removed\n", kBuildWho, g.written,
+                 g.removed);
+  else if (g.removed > 0)
+    std::fprintf(out, "%s: gallery: off, %d files of an earlier one removed\n", kBuildWho,
+                 g.removed);
 }
 
 }  // namespace skindbserver

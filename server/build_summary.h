@@ -37,6 +37,7 @@ class BuildProgress {
 //   "tavrel-skindb build: 3 skins published (1 redone, 2 left out), ..."
 //   "left out: FOLDER: FILE: why"   "error: FOLDER: FILE: what"
 //   "warning: FOLDER: FILE: what"
+//   "tavrel-skindb build: gallery: 12 files written, 0 removed"
 // Names are printed as TerminalText shows them.
 void PrintBuildSummary(const BuildSummary& summary, std::FILE* out);
 

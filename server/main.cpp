@@ -10,14 +10,16 @@
 #include "os/command_line.h"
 #include "os/command_messages.h"
 #include "os/did_you_mean.h"
+#include "preview_worker.h"
 #include "publish.h"
 #include "serve.h"
 
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: tavrel-skindb build SKINS_DIR OUT_DIR [--allow-errors]\n"
+    "Usage: tavrel-skindb build SKINS_DIR OUT_DIR [--allow-errors] [--no-gallery]\n"
     "       tavrel-skindb serve OUT_DIR [--port N] [--host ADDRESS] [--path /PATH/]\n"
+    "                           [--previews]\n"
     "\n"
     "build   publishes the skin folders in SKINS_DIR as a skin database in OUT_DIR:\n"
     "        the catalogue skins.xml, getskindbdate.php (date stamp and catalogue\n"
@@ -29,22 +31,32 @@ constexpr const char* kHelp =
     "        finds errors in, and skins reached through a link out of\n"
     "        SKINS_DIR, are left out; the summary lists why, and the\n"
     "        checker's warnings. On a terminal a line shows the skins done.\n"
+    "        It also writes a web gallery of the skins: index.html, a page per\n"
+    "        category in category/ and per skin in skin/, their pictures in\n"
+    "        views/, gallery.css and gallery.js.\n"
     "        OUT_DIR is plain files: any web server can host it.\n"
     "        --allow-errors publish skins with errors too (a 32-bit bitmap),\n"
     "                       when they can be drawn; the summary lists them\n"
+    "        --no-gallery   no gallery (one an earlier build wrote is removed)\n"
     "serve   serves OUT_DIR over HTTP until SIGINT or SIGTERM:\n"
     "        POST PATH/getskindbdate.php, GET PATH/skins.xml, PATH/scsmall/*,\n"
-    "        PATH/skinzip/*; one log line per request.\n"
+    "        PATH/skinzip/* and the gallery (PATH/ for its index.html,\n"
+    "        PATH/gallery.css, PATH/gallery.js, PATH/category/*, PATH/skin/*,\n"
+    "        PATH/views/*); one log line per request.\n"
     "        --port N       TCP port (default 8080; 0 picks a free one, printed)\n"
     "        --host ADDRESS address to listen on (default 127.0.0.1)\n"
     "        --path /PATH/  path prefix, matched as written (default /vantiro/)\n"
+    "        --previews     also PATH/preview: an upload page (GET) and POST of a\n"
+    "                       skin ZIP (at most 8 MiB), answered with its six views,\n"
+    "                       composed overview and the checker's findings as JSON;\n"
+    "                       ?clock=HH:MM:SS fixes the clock drawn. Off by default.\n"
     "\n"
     "tavrel --skindb http://HOST:PORT/PATH/ makes the program use such a server.\n";
 
 int Usage(const std::string& who, const std::string& why) { return os::UsageError(who, why); }
 
 int RunBuild(const std::vector<std::string>& args) {
-  static constexpr os::OptionRule kBuildOptions[] = {{"--allow-errors"}};
+  static constexpr os::OptionRule kBuildOptions[] = {{"--allow-errors"}, {"--no-gallery"}};
   const std::string who = skindbserver::kBuildWho;
   os::ParsedArguments parsed;
   std::string error;
@@ -52,12 +64,17 @@ int RunBuild(const std::vector<std::string>& args) {
   if (parsed.operands.size() != 2) return Usage(who, "build needs SKINS_DIR and OUT_DIR");
   skindbserver::BuildOptions options;
   options.allowErrors = parsed.Has("--allow-errors");
+  options.gallery = !parsed.Has("--no-gallery");
   skindbserver::BuildSummary summary;
   if (!skindbserver::BuildSkinDatabase(parsed.operands[0], parsed.operands[1], &summary, &error,
                                        options))
     return os::CommandError(who, skindbserver::TerminalText(error));
   skindbserver::PrintBuildSummary(summary, stdout);
-  return 0;
+  // A gallery that could not be written whole is a failure of the build.
+  for (const std::string& problem : summary.galleryReport.problems)
+    std::fprintf(stderr, "%s: gallery: %s\n", who.c_str(),
+                 skindbserver::TerminalText(problem).c_str());
+  return summary.galleryReport.problems.empty() ? 0 : 1;
 }
 
 int RunServe(const std::vector<std::string>& args) {
@@ -65,6 +82,7 @@ int RunServe(const std::vector<std::string>& args) {
       {"--port", {}, os::OptionValue::Required, "a number"},
       {"--host", {}, os::OptionValue::Required, "an address"},
       {"--path", {}, os::OptionValue::Required, "a path"},
+      {"--previews"},
   };
   os::ParsedArguments parsed;
   std::string error;
@@ -83,6 +101,7 @@ int RunServe(const std::vector<std::string>& args) {
     if (!skindbserver::IsServePath(*v, &error)) return Usage(who, "--path: " + error);
     o.path = *v;
   }
+  o.previews = parsed.Has("--previews");
   if (parsed.operands.size() > 1) return Usage(who, "serve takes one OUT_DIR");
   if (parsed.operands.empty()) return Usage(who, "serve needs OUT_DIR");
   o.outDir = parsed.operands[0];
@@ -106,6 +125,8 @@ int main(int argc, char** argv) {
   args.erase(args.begin());
   if (command == "build") return RunBuild(args);
   if (command == "serve") return RunServe(args);
+  // The preview service's child process (not for people: not in the help).
+  if (command == skindbserver::kPreviewWorkerCommand) return skindbserver::RunPreviewWorker(args);
   return Usage("tavrel-skindb",
                "unknown command \"" + command + "\"" + os::DidYouMean(command, {"build", "serve"}));
 }

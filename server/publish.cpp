@@ -332,6 +332,24 @@ bool WriteCatalogue(Build& b, const CategoryList& categories,
   return true;
 }
 
+// A published skin as the gallery shows it.
+GallerySkin GalleryEntry(const CatalogueSkinEntry& e, std::vector<std::string> errors,
+                         std::vector<std::string> warnings) {
+  const PublishedSkin& p = e.published;
+  return {.id = p.id,
+          .name = e.parsed.name,
+          .author = e.parsed.author,
+          .version = e.parsed.version,
+          .folder = p.folder,
+          .hash = p.hash,
+          .screenshot = p.screenshot,
+          .archive = p.archive,
+          .date = p.date,
+          .categories = e.categories,
+          .errors = std::move(errors),
+          .warnings = std::move(warnings)};
+}
+
 }  // namespace
 
 bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
@@ -358,6 +376,8 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
   const CategoryList categories = AssignCategoryIds(sources, old, next);
 
   std::vector<CatalogueSkinEntry> entries;
+  GalleryData gallery;
+  for (const auto& [id, name] : categories) gallery.categories.push_back({id, name});
   std::set<std::string> screenshots, archives;
   std::optional<BuildProgress> progress(std::in_place, sources.skins.size());
   for (const SourceSkin& source : sources.skins) {
@@ -379,6 +399,7 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
     screenshots.insert(e.published.screenshot);
     archives.insert(e.published.archive);
     next.skins[source.folder] = e.published;
+    gallery.skins.push_back(GalleryEntry(e, std::move(errors), std::move(warnings)));
     entries.push_back(std::move(e));
   }
   progress.reset();  // the line is cleared before anything else is said
@@ -386,6 +407,11 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
   if (!WriteCatalogue(build, categories, entries, outDir, error)) return false;
   RemoveStale(out / "scsmall", screenshots);
   RemoveStale(out / "skinzip", archives);
+  summary->gallery = options.gallery;
+  if (options.gallery)
+    WriteGallery(out, build.root, gallery, &summary->galleryReport);
+  else
+    RemoveGallery(out, &summary->galleryReport);
   return true;
 }
 

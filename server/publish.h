@@ -6,6 +6,7 @@
 //   OUT_DIR/scsmall/ID-HASH.png  a 150 x 230 screenshot per skin
 //   OUT_DIR/skinzip/ID-HASH.zip  the skin's archive (skin.xml and its bitmaps)
 //   OUT_DIR/.tavrel-skindb-state ids, content hashes and the date stamp of the last run
+// and, unless turned off, a web gallery of the same skins (gallery.h).
 // File names carry a hash of the skin's content, because clients never
 // refresh a cached screenshot or archive: a changed skin gets new names.
 // A re-run redraws and repacks only skins whose content changed and bumps
@@ -19,6 +20,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "gallery.h"
 
 namespace skindbserver {
 
@@ -37,6 +40,8 @@ struct BuildSummary {
   std::vector<SkinReport> leftOut;     // each skin left out, and why
   std::vector<SkinReport> withErrors;  // published with the checker's errors (allowed)
   std::vector<SkinReport> warned;      // the checker's warnings about published skins
+  bool gallery = true;                 // whether the gallery was written (else removed)
+  GalleryReport galleryReport;
 };
 
 struct BuildOptions {
@@ -44,13 +49,15 @@ struct BuildOptions {
   // cannot show) as long as they can be drawn and packed; the summary lists
   // their errors.
   bool allowErrors = false;
+  bool gallery = true;  // false: no gallery, and one an earlier build wrote is removed
 };
 
 // Runs the build; problems of categories.txt and the progress go to stderr.
 // Returns false (with *error) only when nothing could be published at all
 // (SKINS_DIR unreadable, its categories.txt a link out of it, OUT_DIR not
 // writable), and, before OUT_DIR is touched, when SKINS_DIR is itself one
-// skin and holds no skin folders.
+// skin and holds no skin folders. Gallery files that cannot be written are
+// listed in summary->galleryReport.problems.
 bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
                        BuildSummary* summary, std::string* error, const BuildOptions& options = {});
 

@@ -24,6 +24,9 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <utility>
+
+#include "preview_http.h"
 
 namespace skindbserver {
 
@@ -35,6 +38,22 @@ using Clock = std::chrono::steady_clock;
 bool IsBareName(std::string_view name) {
   if (name.empty() || name[0] == '.') return false;
   return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+// The Content-Type of a file the server sends, by its ending; null for an
+// ending it does not send.
+const char* ContentTypeOf(std::string_view name) {
+  static constexpr std::pair<std::string_view, const char*> kTypes[] = {
+      {".html", "text/html; charset=utf-8"},
+      {".css", "text/css; charset=utf-8"},
+      {".js", "text/javascript; charset=utf-8"},
+      {".png", "image/png"},
+      {".zip", "application/zip"},
+      {".xml", "application/xml"},
+  };
+  for (const auto& [ending, type] : kTypes)
+    if (name.ends_with(ending)) return type;
+  return nullptr;
 }
 
 // Opens OUT_DIR/FOLDER/NAME (FOLDER may be empty) for reading without
@@ -71,6 +90,7 @@ struct Server {
   std::string prefix;
   MHD_Response* notFound = nullptr;
   MHD_Response* tooLarge = nullptr;
+  std::unique_ptr<PreviewService> previews;  // with --previews
 
   std::mutex mutex;
   std::condition_variable wake;
@@ -81,6 +101,7 @@ struct Server {
 // Per request: how many body bytes arrived (the date request only).
 struct Request {
   std::size_t bodyBytes = 0;
+  std::unique_ptr<PreviewUpload> preview;
 };
 
 void Log(MHD_Connection* c, const char* method, const char* url, unsigned status,
@@ -157,7 +178,7 @@ bool HasBody(MHD_Connection* c) {
 }
 
 MHD_Result Answer(void* cls, MHD_Connection* c, const char* url, const char* method,
-                  const char* /*version*/, const char* /*upload*/, std::size_t* uploadSize,
+                  const char* /*version*/, const char* upload, std::size_t* uploadSize,
                   void** requestContext) {
   Server& s = *static_cast<Server*>(cls);
   const bool first = *requestContext == nullptr;
@@ -174,6 +195,11 @@ MHD_Result Answer(void* cls, MHD_Connection* c, const char* url, const char* met
   const std::string_view m(method);
   const bool get = m == MHD_HTTP_METHOD_GET || m == MHD_HTTP_METHOD_HEAD;
 
+  if (s.previews && rest == kPreviewPath) {
+    if (first) *requestContext = new Request;
+    return AnswerPreview(*s.previews, c, url, method, upload, uploadSize, first,
+                         static_cast<Request*>(*requestContext)->preview, &Log);
+  }
   const bool date = m == MHD_HTTP_METHOD_POST && rest == "getskindbdate.php";
   if (first) {
     // Only the date request takes a body, a small one (a form the client
@@ -194,15 +220,18 @@ MHD_Result Answer(void* cls, MHD_Connection* c, const char* url, const char* met
     return date && request->bodyBytes <= kDateBodyBytes ? MHD_YES : MHD_NO;
   }
   if (date) return SendFile(s, c, method, url, "", "getskindbdate.php", "text/plain");
-  if (get && rest == "skins.xml")
-    return SendFile(s, c, method, url, "", "skins.xml", "application/xml");
-  for (const char* folder : {"scsmall", "skinzip"}) {
+  if (get && (rest.empty() || rest == "index.html" || rest == "skins.xml" ||
+              rest == "gallery.css" || rest == "gallery.js")) {
+    const std::string name(rest.empty() ? "index.html" : rest);
+    return SendFile(s, c, method, url, "", name.c_str(), ContentTypeOf(name));
+  }
+  for (const char* folder : {"scsmall", "skinzip", "category", "skin", "views"}) {
     const std::string_view f(folder);
     if (get && rest.size() > f.size() + 1 && rest.substr(0, f.size()) == f &&
         rest[f.size()] == '/' && IsBareName(rest.substr(f.size() + 1))) {
       const std::string name(rest.substr(f.size() + 1));
-      return SendFile(s, c, method, url, folder, name.c_str(),
-                      f == "scsmall" ? "image/png" : "application/zip");
+      if (const char* type = ContentTypeOf(name))
+        return SendFile(s, c, method, url, folder, name.c_str(), type);
     }
   }
   return Queue(c, method, url, MHD_HTTP_NOT_FOUND, s.notFound, 10);
@@ -353,8 +382,10 @@ MHD_Daemon* StartDaemon(Server& s, int listenFd) {
   CPU_ZERO(&cores);
   const int usable = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 2;
   const unsigned threads = static_cast<unsigned>(std::clamp(usable, 2, 8));
-  return MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TURBO, 0, nullptr, nullptr,
-                          &Answer, &s,                                                    //
+  // Previews suspend their connection while a worker draws.
+  const unsigned suspend = s.previews ? MHD_ALLOW_SUSPEND_RESUME : 0;
+  return MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TURBO | suspend, 0, nullptr,
+                          nullptr, &Answer, &s,                                           //
                           MHD_OPTION_LISTEN_SOCKET, listenFd,                             //
                           MHD_OPTION_THREAD_POOL_SIZE, threads,                           //
                           MHD_OPTION_CONNECTION_LIMIT, ConnectionLimit(),                 //
@@ -408,6 +439,7 @@ int Serve(const ServeOptions& o) {
   for (MHD_Response* r : {s.notFound, s.tooLarge})
     MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, "text/plain");
 
+  if (o.previews) s.previews = std::make_unique<PreviewService>(PreviewLimits{});
   MHD_Daemon* daemon = StartDaemon(s, listenFd);
   if (!daemon) {
     std::fprintf(stderr, "tavrel-skindb serve: error: cannot start the HTTP server\n");
@@ -422,6 +454,8 @@ int Serve(const ServeOptions& o) {
 
   int signalled = 0;
   sigwait(&stopSignals, &signalled);
+  // Suspended previews are answered (and resumed) before the daemon stops.
+  if (s.previews) s.previews->Stop();
   // Stopping closes every connection, however far its request got.
   MHD_stop_daemon(daemon);
   {

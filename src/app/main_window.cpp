@@ -18,7 +18,8 @@ constexpr const char* kViewCaptions[] = {"Main Menu",  "Rom View", "File View",
 }
 
 ui::FramePresenter* BuildMainWindow() {
-  if (!ui::OpenWindow(ids::kMainWindow, {0, 0, 383, 442}, kMainWindowTitle,
+  if (!ui::OpenWindow(ids::kMainWindow, {0, 0, kMainWindowWidth, kMainWindowHeight},
+                      kMainWindowTitle,
                       ui::kWindowTitleBar | ui::kWindowSystemMenu | ui::kWindowMinimiseBox |
                           ui::kWindowCentred | ui::kWindowMain | ui::kWindowAcceptsDrops |
                           ui::kWindowKeepsPreviewForeground))
@@ -74,6 +75,15 @@ void ReloadCurrentSkin() {
   }
   skin::ReadSkinXml(path);
   skin::LoadSkinBitmaps(os::FolderOf(path));
+}
+
+void ReloadCheckingBitmaps() {
+  auto& app = state::App();
+  app.SkinBitmapCheck = 1;
+  ReloadCurrentSkin();
+  // A load that stopped early (missing bitmaps, the built-in skin) leaves
+  // no offer behind for a later silent reload.
+  app.SkinBitmapCheck = 0;
 }
 
 }  // namespace app

@@ -5,6 +5,9 @@
 
 namespace app {
 
+// The main window's client area at zoom 1.
+constexpr int kMainWindowWidth = 383, kMainWindowHeight = 442;
+
 // Opens window 2000 with its gadgets, status bar and the built-in Tools menu.
 // Returns the preview, or null when the window or the preview could not be
 // made (the gadgets are then missing too).
@@ -20,5 +23,9 @@ void RestoreViewButtons();
 // The built-in skin when no skin file is loaded, else the loaded skin.xml
 // again and the bitmaps of its folder (even when reading the file failed).
 void ReloadCurrentSkin();
+// "Reload" (its button, F5): ReloadCurrentSkin with the offer that "Load
+// Skin" makes for bitmaps that are not 24-bit, so a skin the handheld
+// cannot load is never reloaded without a word.
+void ReloadCheckingBitmaps();
 
 }  // namespace app

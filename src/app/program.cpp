@@ -25,6 +25,7 @@
 #include "skindb/browser_state.h"
 #include "skindb/browser_window.h"
 #include "skindb/loader_threads.h"
+#include "skindb/shell_services.h"
 #include "skindb/skindb_url.h"
 #include "state/app_state.h"
 #include "state/fonts.h"
@@ -56,7 +57,9 @@ void PrintRenderCounts(const screens::RenderCounts& c) {
 }
 
 // The shell as the layers below it see it.
-class ProgramShell final : public tools::ShellServices, public modules::ShellServices {
+class ProgramShell final : public tools::ShellServices,
+                           public modules::ShellServices,
+                           public skindb::ShellServices {
  public:
   void NoteOwnSkinWrite() override { app::NoteOwnSkinWrite(); }
   void SelectView(int view) override { app::SelectView(view); }
@@ -67,6 +70,8 @@ class ProgramShell final : public tools::ShellServices, public modules::ShellSer
                           std::atomic<skin::Colour>* liveColour) override {
     return tools::PickColour(window, colour, liveColour);
   }
+  bool MayReplaceLoadedSkin() override { return MayLoadAnotherSkin(); }
+  void LoadSkinFile(const std::string& skinXml) override { LoadChosenSkin(skinXml); }
 };
 
 }  // namespace
@@ -75,6 +80,7 @@ void ConnectShellServices() {
   static ProgramShell shell;
   tools::SetShellServices(&shell);
   modules::SetShellServices(&shell);
+  skindb::SetShellServices(&shell);
 }
 
 std::jthread OpenFontsAhead() {
@@ -108,9 +114,10 @@ int RunProgram(const ProgramOptions& options) {
   modules::DiscoverModules(programFolder);
   ui::FramePresenter* presenter = BuildMainWindow();
   modules::SetHostPointerSource(presenter);
+  // The options kept from the last run count for the skin's loading (16-bit
+  // colours); the zoom is set after it, below.
   const RememberedStart remembered = RestoreRemembered();
   RestoreWindowPlace(ids::kMainWindow);
-  SetZoom(StartZoom(options.zoom, remembered.zoom));
   if (options.skinPath.empty()) {
     skin::LoadStartupSkin();
   } else {
@@ -120,6 +127,9 @@ int RunProgram(const ProgramOptions& options) {
         std::filesystem::absolute(skin::SkinXmlPathFor(options.skinPath), ec);
     LoadChosenSkin(ec ? skin::SkinXmlPathFor(options.skinPath) : xml.string());
   }
+  // After the skin: a zoom that does not fit says so in the status bar, which
+  // the skin's identity would otherwise overwrite.
+  SetZoom(StartZoom(options.zoom, remembered.zoom));
   modules::AutoActivateModule();
   // and watch the start-up skin; --no-watch holds for this run only
   SetLiveReloadEnabled(options.watchFiles && remembered.watchFiles);

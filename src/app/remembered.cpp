@@ -9,7 +9,6 @@
 #include "app/live_reload.h"
 #include "app/zoom.h"
 #include "platform/ui_tools.h"
-#include "platform/zoom_math.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
 #include "state/requester_folders.h"
@@ -36,9 +35,6 @@ constexpr std::array<std::pair<int, const char*>, 4> kWindowKeys = {{
     {ids::kIconToolWindow, "windows/icontool"},
     {ids::kSkinDatabaseWindow, "windows/skindatabase"},
 }};
-// The frame a window manager draws around a client area, at most: the
-// start zoom leaves room for it.
-constexpr int kFrameWidth = 16, kFrameHeight = 48;
 constexpr int kVisibleEdge = 64;
 
 struct Run {
@@ -219,18 +215,7 @@ RememberedStart RestoreRemembered() {
 
 int StartZoom(int commandLine, int remembered) {
   if (commandLine > 0) return commandLine;
-  if (remembered <= 0) return kMinZoom;
-  const ui::Rect client = ui::WindowPlace(ids::kMainWindow);
-  const std::vector<ui::Rect> areas = ui::ScreenAreas();
-  if (areas.empty() || client.w <= 0 || client.h <= 0) return remembered;
-  // The screen the window opens on: the one holding its top-left corner.
-  ui::Rect area = areas.front();
-  for (const ui::Rect& a : areas)
-    if (client.x >= a.x && client.x < a.x + a.w && client.y >= a.y && client.y < a.y + a.h)
-      area = a;
-  // The client size at x1: the window is at x1 when start-up asks.
-  return platform::LargestZoomThatFits(client.w, client.h, area.w - kFrameWidth,
-                                       area.h - kFrameHeight, remembered);
+  return remembered > 0 ? remembered : kMinZoom;
 }
 
 void RestoreWindowPlace(int window) {

@@ -28,8 +28,9 @@ struct RememberedStart {
 RememberedStart RestoreRemembered();
 
 // The zoom to start with: the command line's (0 when not given), else the
-// remembered one, at most the largest at which the main window fits the
-// screen it opens on.
+// remembered one, else 1. SetZoom lowers it to the largest at which the main
+// window fits its screen (a zoom kept from a larger screen), and the stored
+// value stays for that screen.
 int StartZoom(int commandLine, int remembered);
 
 // Moves a window to its place of the last run, when that place is on a

@@ -198,8 +198,9 @@ bool LoadSkinAt(std::string path) {
   }
   state::App().SkinXmlPath = path;
   state::App().SkinBitmapCheck = 0;
-  if (!skin::ReadSkinXml(path)) {
-    os::CommandError(kWho, path + ": The XML-Skinfile could not be loaded.");
+  std::string why;
+  if (!skin::ReadSkinXml(path, &why)) {
+    os::CommandError(kWho, path + ": The XML-Skinfile could not be loaded. " + why);
     return false;
   }
   skin::LoadSkinBitmaps(os::FolderOf(path));

@@ -43,24 +43,6 @@ bool IsSixHexDigits(std::string_view text) {
          });
 }
 
-// A name the loader would resolve outside the skin folder: an absolute path
-// or one whose ".." parts climb above the folder.
-bool LeavesFolder(std::string_view name) {
-  if (!name.empty() && name.front() == os::kPathSeparator) return true;
-  int depth = 0;
-  while (!name.empty()) {
-    const std::size_t end = std::min(name.find(os::kPathSeparator), name.size());
-    const std::string_view part = name.substr(0, end);
-    if (part == "..") {
-      if (--depth < 0) return true;
-    } else if (!part.empty() && part != ".") {
-      ++depth;
-    }
-    name.remove_prefix(std::min(end + 1, name.size()));
-  }
-  return false;
-}
-
 // Why a conversion must not rewrite the file at `path` (named `name` inside
 // `folder`), or empty when it may: only a file whose name stays in the skin
 // folder and whose real place, every link followed, is inside the folder's
@@ -264,6 +246,22 @@ void CheckBitmap(Checker& c, const std::string& xml, const std::string& folder,
 
 }  // namespace
 
+bool LeavesFolder(std::string_view name) {
+  if (!name.empty() && name.front() == os::kPathSeparator) return true;
+  int depth = 0;
+  while (!name.empty()) {
+    const std::size_t end = std::min(name.find(os::kPathSeparator), name.size());
+    const std::string_view part = name.substr(0, end);
+    if (part == "..") {
+      if (--depth < 0) return true;
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+    name.remove_prefix(std::min(end + 1, name.size()));
+  }
+  return false;
+}
+
 bool CheckResult::HasErrors() const {
   return std::any_of(findings.begin(), findings.end(),
                      [](const CheckFinding& f) { return f.severity == Severity::Error; });
@@ -295,9 +293,10 @@ CheckResult CheckSkin(const std::string& xml) {
                                      : ""));
     return c.result;
   }
-  const std::optional<SkinXmlValues> values = ParseSkinXmlValues(bytes);
+  std::string why;
+  const std::optional<SkinXmlValues> values = ParseSkinXmlValues(bytes, &why);
   if (!values) {
-    c.Error(xml, bytes.empty() ? "empty" : "not well-formed XML");
+    c.Error(xml, bytes.empty() ? "empty" : "not well-formed XML (" + why + ")");
     return c.result;
   }
   CheckValues(c, xml, *values);

@@ -1,3 +1,5 @@
+#include "app/main_window.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,7 +9,9 @@
 #include "app/program.h"
 #include "app/shell_fixture.h"
 #include "app/zoom.h"
+#include "skin/skin_loading.h"
 #include "skin/skin_xml.h"
+#include "support/bmp_file.h"
 #include "support/test_support.h"
 
 namespace {
@@ -110,6 +114,26 @@ TEST_F(ShellTest, ReloadReadsTheSkinAgain) {
   EXPECT_EQ(skin::TheSkin().name, "New Skin");
   EXPECT_TRUE(ui_->Shown().empty());
 
+  // A bitmap the handheld cannot load: "Reload" offers the conversion as
+  // "Load Skin" does, each time; No leaves the file as it is.
+  skin::WriteBuiltInText(dir.File("skin.xml"), skin::NewSkinTemplate);
+  const std::vector<std::uint8_t> wide = test::Bmp32(8, 64, 0x00FF00);
+  test::WriteBytes(dir.File("scrollbar.bmp"), wide);
+  for (int answer : {ui::AnswerNo, ui::AnswerYes}) {
+    ui_->ScriptAnswers({answer});
+    Click(ids::kReloadButton);
+    ASSERT_FALSE(ui_->Shown().empty());
+    EXPECT_EQ(ui_->Shown().back().title, "Warning");
+    EXPECT_NE(ui_->Shown().back().text.find(dir.File("scrollbar.bmp")), std::string::npos);
+  }
+  EXPECT_EQ(ui_->Shown().size(), 2u);
+  EXPECT_TRUE(skin::IsImage24Bit(dir.File("scrollbar.bmp"))) << "Yes converted it";
+  // The offer does not outlive the click: a silent reload stays silent.
+  EXPECT_EQ(state::App().SkinBitmapCheck, 0);
+  test::WriteBytes(dir.File("scrollbar.bmp"), wide);
+  app::ReloadCurrentSkin();
+  EXPECT_EQ(ui_->Shown().size(), 2u);
+
   // With a module active only the module reloads.
   int reloads = 0;
   modules::TheModuleHooks().reload = [&] { ++reloads; };
@@ -158,6 +182,41 @@ TEST_F(ShellTest, MainWindowKeys) {
   // A window opened again starts without the old one's keys.
   ui_->CloseWindow(ids::kMainWindow);
   EXPECT_FALSE(ui_->PressKeys(ids::kMainWindow, "F5"));
+}
+
+// On a 1280 x 1024 screen (less a title bar) the main window fits at x2 at
+// most: a larger zoom, from the menu, a key or the command line, gives the
+// largest that fits and says so; one that fits says nothing.
+TEST_F(ShellTest, ZoomNeverOutgrowsTheScreen) {
+  ui_->SetAvailableScreenArea({0, 30, 1280, 994});
+  const struct {
+    int asked, shown;
+    bool note;
+  } cases[] = {{4, 2, true}, {1, 1, false}, {3, 2, true}, {2, 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    ui_->SetStatusText(ids::kStatusBar, 0, "before");
+    app::SetZoom(c.asked);
+    EXPECT_EQ(app::CurrentZoom(), c.shown);
+    EXPECT_EQ(ui_->WindowZoom(ids::kMainWindow), c.shown);
+    EXPECT_TRUE(ui_->MenuChecked(ids::kMenuZoomFirst + c.shown - 1));
+    EXPECT_FALSE(ui_->MenuChecked(ids::kMenuZoomFirst + c.asked - 1) && c.asked != c.shown);
+    if (c.note) {
+      EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0),
+                "Zoom x" + std::to_string(c.asked) + " does not fit the screen");
+      EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), "shown at x2, the largest that fits");
+    } else {
+      EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "before");
+    }
+  }
+  // The zoom-in key at the largest zoom that fits stays there.
+  EXPECT_TRUE(ui_->PressKeys(ids::kMainWindow, "Ctrl+="));
+  app::HandleEvent(ui_->PollWindowEvent());
+  EXPECT_EQ(app::CurrentZoom(), 2);
+  // A screen too small even for x1 still shows x1.
+  ui_->SetAvailableScreenArea({0, 0, 300, 300});
+  app::SetZoom(2);
+  EXPECT_EQ(app::CurrentZoom(), 1);
 }
 
 TEST_F(ShellTest, EventOrderAndWindows) {

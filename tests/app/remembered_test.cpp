@@ -200,27 +200,33 @@ TEST_F(Remembered, MovedWindowsAreKeptAndToolWindowsOpenThere) {
   EXPECT_EQ(Stored("windows/icontool"), "650,100");
 }
 
-// A zoom kept from a larger screen is brought down to what fits this one.
+// A zoom kept from a larger screen is brought down to what fits this one,
+// and stays kept for the larger screen.
 TEST_F(Remembered, TheStartZoomFitsTheScreen) {
-  const ui::Rect client = ui_->WindowPlace(ids::kMainWindow);
-  ASSERT_GT(client.h, 0);
   const struct {
-    std::vector<ui::Rect> screens;
+    ui::Rect room;  // the client area the screen leaves
     int commandLine, remembered, zoom;
   } cases[] = {
-      {{{0, 0, 1280, 1024}}, 0, 4, 2},
-      {{{0, 0, 800, 600}}, 0, 3, 1},
-      {{{0, 0, 3840, 2160}}, 0, 4, 4},
-      {{{0, 0, 3840, 2160}}, 0, 2, 2},
-      {{}, 0, 4, 4},
-      {{{0, 0, 1280, 1024}}, 0, 0, 1},
-      {{{0, 0, 1280, 1024}}, 3, 4, 3},  // the command line's own choice
+      {{0, 0, 1280, 994}, 0, 4, 2},
+      {{0, 0, 800, 570}, 0, 3, 1},
+      {{0, 0, 3840, 2130}, 0, 4, 4},
+      {{0, 0, 3840, 2130}, 0, 2, 2},
+      {{}, 0, 4, 4},  // no screen to fit
+      {{0, 0, 1280, 994}, 0, 0, 1},
+      {{0, 0, 3840, 2130}, 3, 4, 3},  // the command line's
   };
   for (const auto& c : cases) {
-    ui_->SetScreenAreas(c.screens);
-    EXPECT_EQ(app::StartZoom(c.commandLine, c.remembered), c.zoom)
-        << c.remembered << " on " << (c.screens.empty() ? 0 : c.screens[0].h);
+    ui_->SetAvailableScreenArea(c.room);
+    app::SetZoom(app::StartZoom(c.commandLine, c.remembered));
+    EXPECT_EQ(app::CurrentZoom(), c.zoom) << c.remembered << " in " << c.room.w << "x" << c.room.h;
   }
+  Store("view/zoom", "4");
+  ui_->SetAvailableScreenArea({0, 0, 800, 570});
+  app::SetZoom(app::StartZoom(0, app::RestoreRemembered().zoom));
+  app::RememberChanges({});
+  EXPECT_EQ(app::CurrentZoom(), 1);
+  EXPECT_EQ(Stored("view/zoom"), "4");
+  app::SetZoom(1);
 }
 
 // Two runs of the whole program on one settings store: the second starts

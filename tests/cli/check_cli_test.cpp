@@ -75,7 +75,8 @@ const Case kCases[] = {
      [](Skin& s) {
        test::WriteText(s.File("skin.xml"), "<skin><skin-name>a<b</skin-name></skin>");
      },
-     {"error: @/skin.xml: not well-formed XML"},
+     {"error: @/skin.xml: not well-formed XML (line 1, column 21: not well-formed (invalid "
+      "token))"},
      1},
     {"skin.xml is a FIFO",
      [](Skin& s) {

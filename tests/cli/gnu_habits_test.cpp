@@ -119,7 +119,9 @@ TEST(GnuHabits, EveryFailureIsOneLineInOneStyle) {
        "--help)"},
       {{"skins", "list", "--skindb", "http://127.0.0.1:1/none/", "--cache", dir.File("cache")},
        1,
-       "tavrel skins: error: Skin Info could not be downloaded."},
+       "tavrel skins: error: Skin Info could not be downloaded. "
+       "http://127.0.0.1:1/none/getskindbdate.php: no connection to the server could be "
+       "opened."},
       {{"--skindb=ftp://x/", "render", "-o", png}, 2, ""},
   };
   for (const Case& c : cases) {

@@ -11,6 +11,7 @@
 #include "served_catalogue.h"
 #include "skin/skin.h"
 #include "skindb/cache_folder.h"
+#include "skindb/download.h"
 #include "skindb/install_skin.h"
 #include "skindb/zip_archive.h"
 #include "skindb_server.h"
@@ -115,8 +116,10 @@ TEST_F(BackgroundBrowser, InstallingDownloadsOnTheLoaderWhileTheWindowGoesOn) {
   server.Release();
   WaitIdle();
   EXPECT_EQ(skin::TheSkin().name, "Fetched");
-  EXPECT_EQ(state::App().SkinXmlPath, skindb::CacheFolder() + "fetched/skin.xml");
-  EXPECT_EQ(Status(), "");
+  // Into the user's skins folder, named for the skin; the status bar says where.
+  EXPECT_EQ(state::App().SkinXmlPath, SkinsFolder() + "Fetched/skin.xml");
+  EXPECT_EQ(Status(), "Skin installed:");
+  EXPECT_EQ(ui_->StatusText(ids::kSkinDbStatusBar, 1), SkinsFolder() + "Fetched/");
   EXPECT_EQ(ui_->RaisedWindows(), std::vector<int>{ids::kMainWindow});
   EXPECT_EQ(Items(ids::kSkinDbSkinList), std::vector<std::string>{"Fetched"});
   EXPECT_TRUE(ui_->Shown().empty());
@@ -169,13 +172,16 @@ TEST_F(BackgroundBrowser, ADownloadThatStopsHalfWayLeavesNothingBehind) {
       case End::ServerCloses:
         WaitIdle(std::chrono::seconds(20));
         ASSERT_EQ(ui_->Shown().size(), 1u);
-        EXPECT_EQ(ui_->Shown()[0].text, "The Skin could Not be downloaded!");
+        // The address and libcurl's reason follow on a line of their own.
+        EXPECT_TRUE(ui_->Shown()[0].text.starts_with("The Skin could Not be downloaded!\r\n\r\n" +
+                                                     skindb::ServerBaseUrl() + "skinzip/"))
+            << ui_->Shown()[0].text;
         EXPECT_EQ(Status(), "");
         break;
     }
     const std::string zip = "a" + std::to_string(i) + ".zip";
     EXPECT_FALSE(fs::exists(skindb::CachedPath(zip)));
-    EXPECT_FALSE(fs::exists(skindb::CacheFolder() + "a" + std::to_string(i)));
+    EXPECT_FALSE(fs::exists(SkinsFolder() + "Skin " + std::to_string(i)));
     EXPECT_TRUE(PartialFiles().empty());
     EXPECT_EQ(state::App().SkinXmlPath, "");
     EXPECT_NE(skin::TheSkin().name, "Half");

@@ -211,6 +211,12 @@ class HeadlessBackend final : public Backend {
   // The paths the next DroppedFiles() answers (post a kFilesDropped too).
   void ScriptDrop(std::vector<std::string> paths) { dropped_ = std::move(paths); }
   std::vector<std::string> DroppedFiles() override { return dropped_; }
+  // The area AvailableScreenArea answers with; none (no bound) at first.
+  void SetAvailableScreenArea(Rect area);
+  Rect AvailableScreenArea(int window) override;
+  // Records the about box's parent; it is answered at once.
+  void ShowToolkitAbout(int parent) override;
+  std::vector<int> ToolkitAboutsShown() const;
 
   // Lists, the large-icon list, panels, sizable windows (headless_lists.cpp).
   // A resize is simulated with ResizeWindow, which also posts kResized.
@@ -316,6 +322,8 @@ class HeadlessBackend final : public Backend {
   HeadlessFileWatcher watcher_;
   std::map<int, int> zoom_;
   std::vector<std::string> dropped_;
+  Rect availableArea_;
+  std::vector<int> toolkitAbouts_;
   std::deque<std::function<void()>> posted_;
   std::vector<int> raised_;
   std::string echo_;    // who the echoed messages are from; "" for none
