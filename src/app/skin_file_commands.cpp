@@ -105,17 +105,23 @@ void CreateNewSkin() {
   if (folder.empty()) return;
   folder = WithSeparator(folder);
   state::NoteChosenFolder(state::FolderKind::SkinFolders, folder);
+  using skin::BuiltInImage;
+  const std::vector<SetFile> files = {{"bg_bottom.bmp", BuiltInImage::TemplateBottom},
+                                      {"bg_top.bmp", BuiltInImage::TemplateTop},
+                                      {"scrollbar.bmp", BuiltInImage::TemplateScrollbar},
+                                      {"icons_menu.bmp", BuiltInImage::TemplateMenuIcons},
+                                      {"icons_cheat.bmp", BuiltInImage::TemplateCheatIcons}};
+  // The requester starts in the last skin's folder, so one Return would
+  // write the template over a skin: files already there are replaced only
+  // when the user agrees, as Save Skin As and Export ask.
+  bool anyExists = skin::FileExists(folder + "skin.xml");
+  for (const SetFile& f : files) anyExists = anyExists || skin::FileExists(folder + f.name);
+  if (anyExists && !Ask(kFilesExist)) return;
   CloseToolWindows();
   EnableSkinCommands();
-  using skin::BuiltInImage;
   // A file that could not be written is missing, and the load that follows
   // says so, with the reason.
-  const std::string unwritten = WriteSet(folder, skin::NewSkinTemplate,
-                                         {{"bg_bottom.bmp", BuiltInImage::TemplateBottom},
-                                          {"bg_top.bmp", BuiltInImage::TemplateTop},
-                                          {"scrollbar.bmp", BuiltInImage::TemplateScrollbar},
-                                          {"icons_menu.bmp", BuiltInImage::TemplateMenuIcons},
-                                          {"icons_cheat.bmp", BuiltInImage::TemplateCheatIcons}});
+  const std::string unwritten = WriteSet(folder, skin::NewSkinTemplate, files);
   auto& app = state::App();
   app.SkinXmlPath = folder + "skin.xml";
   app.SkinBitmapCheck = 1;

@@ -40,13 +40,24 @@ TEST_F(SkinFiles, NewSkinWritesTheTemplateAndLoadsIt) {
   app::CreateNewSkin();  // requester cancelled
   EXPECT_EQ(test::ReadText(dir.File("skin.xml")), "old");
 
-  ui_->ScriptAnswers({ui::AnswerYes});
+  // A skin already in the chosen folder is written over only when the user
+  // agrees.
+  ui_->ScriptAnswers({ui::AnswerYes, ui::AnswerNo});
+  ui_->ScriptRequesters({dir.Path().string()});
+  app::CreateNewSkin();
+  EXPECT_EQ(test::ReadText(dir.File("skin.xml")), "old");
+  EXPECT_EQ(ui_->Shown().back().text,
+            "Some of the Files to save exists already.\r\nReally Save Skin there (overwrite "
+            "files)?");
+  EXPECT_TRUE(ui_->IsWindow(ids::kIconToolWindow)) << "nothing changes on No";
+
+  ui_->ScriptAnswers({ui::AnswerYes, ui::AnswerYes});
   ui_->ScriptRequesters({dir.Path().string()});  // no trailing separator
   app::CreateNewSkin();
   const auto shown = ui_->Shown();
-  ASSERT_EQ(shown.size(), 3u);
-  EXPECT_EQ(shown[2].title, "Question");
-  EXPECT_EQ(shown[2].text, "Really create new skin?\r\nNot saved Data will be lost!");
+  ASSERT_EQ(shown.size(), 6u);
+  EXPECT_EQ(shown[4].title, "Question");
+  EXPECT_EQ(shown[4].text, "Really create new skin?\r\nNot saved Data will be lost!");
   const auto req = ui_->Requesters().back();
   EXPECT_EQ(req.kind, ui::ShownRequester::Folder);
   EXPECT_EQ(req.title,
@@ -62,7 +73,7 @@ TEST_F(SkinFiles, NewSkinWritesTheTemplateAndLoadsIt) {
   EXPECT_EQ(skin::TheSkin().name, "New Skin");
   EXPECT_FALSE(ui_->IsWindow(ids::kIconToolWindow));
   for (int item = 2017; item <= 2027; ++item) EXPECT_TRUE(ui_->MenuEnabled(item)) << item;
-  EXPECT_EQ(ui_->Shown().size(), 3u) << "template bitmaps are 24-bit: nothing to ask";
+  EXPECT_EQ(ui_->Shown().size(), 6u) << "template bitmaps are 24-bit: nothing to ask";
   // What New Skin writes passes the checker without a single finding: each
   // sheet's transparent colour is used by some of its pixels.
   for (const skin::CheckFinding& f : skin::CheckSkin(dir.File("skin.xml")).findings)
