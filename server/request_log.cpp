@@ -1,0 +1,114 @@
+#include "request_log.h"
+
+#include <limits.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+
+namespace skindbserver {
+
+namespace {
+
+std::atomic<std::uint64_t> nextLogId{1};
+
+// The buffer this thread last used, and the log it belongs to (a thread
+// may outlive one log and meet another, as tests do).
+struct ThreadBuffer {
+  std::uint64_t log = 0;
+  void* buffer = nullptr;
+};
+thread_local ThreadBuffer threadBuffer;
+
+}  // namespace
+
+RequestLog::RequestLog(int fd) : fd_(fd), id_(nextLogId++) {
+  flusher_ = std::thread([this] { Flusher(); });
+}
+
+RequestLog::~RequestLog() { Stop(); }
+
+RequestLog::Buffer& RequestLog::Mine() {
+  if (threadBuffer.log == id_) return *static_cast<Buffer*>(threadBuffer.buffer);
+  std::lock_guard lock(mutex_);
+  buffers_.push_back(std::make_unique<Buffer>());
+  threadBuffer = {id_, buffers_.back().get()};
+  return *buffers_.back();
+}
+
+void RequestLog::Add(std::string_view line) {
+  Buffer& mine = Mine();
+  std::string full;
+  {
+    std::lock_guard lock(mine.mutex);
+    mine.pending.append(line);
+    if (mine.pending.size() < kFlushBytes) return;
+    full.swap(mine.pending);
+  }
+  // Written by this thread, outside the buffer's lock: a reader that does
+  // not keep up holds this worker back, as a direct write would, rather
+  // than letting lines pile up in memory.
+  Write(full);
+}
+
+void RequestLog::Write(std::string_view lines) const {
+  while (!lines.empty()) {
+    // A piece of whole lines of at most PIPE_BUF bytes (a longer line, which
+    // the log never makes, would go out alone).
+    std::size_t size = lines.size();
+    if (size > PIPE_BUF) {
+      const std::size_t end = lines.rfind('\n', PIPE_BUF - 1);
+      size = end == std::string_view::npos ? lines.find('\n') + 1 : end + 1;
+      if (size == 0) size = lines.size();
+    }
+    std::string_view piece = lines.substr(0, size);
+    lines.remove_prefix(size);
+    while (!piece.empty()) {
+      const ssize_t n = write(fd_, piece.data(), piece.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;  // nowhere to log to: the server goes on serving
+      piece.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+}
+
+void RequestLog::FlushAll() {
+  std::vector<Buffer*> buffers;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& b : buffers_) buffers.push_back(b.get());
+  }
+  std::string lines;
+  for (Buffer* b : buffers) {
+    {
+      std::lock_guard lock(b->mutex);
+      lines.swap(b->pending);
+    }
+    Write(lines);
+    lines.clear();
+  }
+}
+
+void RequestLog::Flusher() {
+  std::unique_lock lock(mutex_);
+  while (!stopping_) {
+    wake_.wait_for(lock, std::chrono::milliseconds(kFlushMillis));
+    lock.unlock();
+    FlushAll();
+    lock.lock();
+  }
+}
+
+void RequestLog::Stop() {
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return;
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  flusher_.join();
+  FlushAll();
+}
+
+}  // namespace skindbserver
