@@ -1,11 +1,14 @@
 #include "served_file.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 #include "serve.h"
 
@@ -60,17 +63,49 @@ MHD_Response* FromMemory(int fd, std::size_t size, std::atomic<std::size_t>* hel
   return r;
 }
 
-}  // namespace
+// Where the kernel has openat2 (and a sandbox lets it be called), a file in
+// a folder opens in one call rather than three.
+std::atomic<bool> openat2Missing{false};
 
-int OpenInside(int outFd, const char* folder, const char* name, std::uint64_t* size) {
+// O_NONBLOCK: a FIFO in place of a file must not hold the server.
+constexpr int kOpenFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// FOLDER/NAME under outFd with no symbolic link on the way and nothing
+// above outFd; -1 with errno ENOSYS when openat2 cannot be used.
+int OpenBeneath(int outFd, const char* folder, const char* name) {
+  if (openat2Missing.load(std::memory_order_relaxed)) {
+    errno = ENOSYS;
+    return -1;
+  }
+  const std::string path = std::string(folder) + "/" + name;
+  open_how how{};
+  how.flags = kOpenFlags;
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
+  const long fd = syscall(SYS_openat2, outFd, path.c_str(), &how, sizeof how);
+  if (fd < 0 && (errno == ENOSYS || errno == EPERM)) {
+    openat2Missing = true;
+    errno = ENOSYS;
+  }
+  return static_cast<int>(fd);
+}
+
+// FOLDER/NAME under outFd opened a step at a time, none following a link.
+int OpenByStep(int outFd, const char* folder, const char* name) {
   int dirFd = outFd;
   if (folder[0] != '\0') {
     dirFd = openat(outFd, folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dirFd < 0) return -1;
   }
-  // O_NONBLOCK: a FIFO in place of a file must not hold the server.
-  const int fd = openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = openat(dirFd, name, kOpenFlags);
   if (dirFd != outFd) close(dirFd);
+  return fd;
+}
+
+}  // namespace
+
+int OpenInside(int outFd, const char* folder, const char* name, std::uint64_t* size) {
+  int fd = folder[0] != '\0' ? OpenBeneath(outFd, folder, name) : -1;
+  if (fd < 0 && (folder[0] == '\0' || errno == ENOSYS)) fd = OpenByStep(outFd, folder, name);
   if (fd < 0) return -1;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
