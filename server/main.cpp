@@ -5,15 +5,18 @@
 #include <utility>
 #include <vector>
 
+#include "build_summary.h"
 #include "catalogue_text.h"
 #include "os/command_line.h"
+#include "os/command_messages.h"
+#include "os/did_you_mean.h"
 #include "publish.h"
 #include "serve.h"
 
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: tavrel-skindb build SKINS_DIR OUT_DIR\n"
+    "Usage: tavrel-skindb build SKINS_DIR OUT_DIR [--allow-errors] [--no-gallery]\n"
     "       tavrel-skindb serve OUT_DIR [--port N] [--host ADDRESS] [--path /PATH/]\n"
     "\n"
     "build   publishes the skin folders in SKINS_DIR as a skin database in OUT_DIR:\n"
@@ -24,43 +27,48 @@ constexpr const char* kHelp =
     "        SKINS_DIR), else from the sub-folders of SKINS_DIR. A re-run only\n"
     "        redoes skins that changed. Skins the checker of `tavrel check`\n"
     "        finds errors in, and skins reached through a link out of\n"
-    "        SKINS_DIR, are left out; the summary lists why.\n"
+    "        SKINS_DIR, are left out; the summary lists why, and the\n"
+    "        checker's warnings. On a terminal a line shows the skins done.\n"
+    "        It also writes a web gallery of the skins: index.html, a page per\n"
+    "        category in category/ and per skin in skin/, their pictures in\n"
+    "        views/, gallery.css and gallery.js.\n"
     "        OUT_DIR is plain files: any web server can host it.\n"
+    "        --allow-errors publish skins with errors too (a 32-bit bitmap),\n"
+    "                       when they can be drawn; the summary lists them\n"
+    "        --no-gallery   no gallery (one an earlier build wrote is removed)\n"
     "serve   serves OUT_DIR over HTTP until SIGINT or SIGTERM:\n"
     "        POST PATH/getskindbdate.php, GET PATH/skins.xml, PATH/scsmall/*,\n"
-    "        PATH/skinzip/*; one log line per request.\n"
+    "        PATH/skinzip/* and the gallery (PATH/ for its index.html,\n"
+    "        PATH/gallery.css, PATH/gallery.js, PATH/category/*, PATH/skin/*,\n"
+    "        PATH/views/*); one log line per request.\n"
     "        --port N       TCP port (default 8080; 0 picks a free one, printed)\n"
     "        --host ADDRESS address to listen on (default 127.0.0.1)\n"
     "        --path /PATH/  path prefix, matched as written (default /vantiro/)\n"
     "\n"
     "tavrel --skindb http://HOST:PORT/PATH/ makes the program use such a server.\n";
 
-int Usage(const std::string& why) { return os::UsageError("tavrel-skindb", why); }
+int Usage(const std::string& who, const std::string& why) { return os::UsageError(who, why); }
 
 int RunBuild(const std::vector<std::string>& args) {
+  static constexpr os::OptionRule kBuildOptions[] = {{"--allow-errors"}, {"--no-gallery"}};
+  const std::string who = skindbserver::kBuildWho;
   os::ParsedArguments parsed;
   std::string error;
-  if (!os::ParseArguments(args, {}, &parsed, &error)) return Usage(error);
-  if (parsed.operands.size() != 2) return Usage("build needs SKINS_DIR and OUT_DIR");
+  if (!os::ParseArguments(args, kBuildOptions, &parsed, &error)) return Usage(who, error);
+  if (parsed.operands.size() != 2) return Usage(who, "build needs SKINS_DIR and OUT_DIR");
+  skindbserver::BuildOptions options;
+  options.allowErrors = parsed.Has("--allow-errors");
+  options.gallery = !parsed.Has("--no-gallery");
   skindbserver::BuildSummary summary;
-  if (!skindbserver::BuildSkinDatabase(parsed.operands[0], parsed.operands[1], &summary, &error)) {
-    std::fprintf(stderr, "tavrel-skindb: %s\n", skindbserver::TerminalText(error).c_str());
-    return 1;
-  }
-  std::printf(
-      "tavrel-skindb: %d skins published (%d redone, %d left out), catalogue %s, date stamp %lld\n",
-      summary.published, summary.rebuilt, summary.broken,
-      summary.catalogueChanged ? "updated" : "unchanged",
-      static_cast<long long>(summary.dateStamp));
-  // Then why each skin was left out, and what the checker warns of in the
-  // published ones: "left out: FOLDER: FILE: why", "warning: FOLDER: ...".
-  for (const auto& [reports, label] :
-       {std::pair{&summary.leftOut, "left out"}, std::pair{&summary.warned, "warning"}})
-    for (const skindbserver::SkinReport& r : *reports)
-      for (const std::string& line : r.lines)
-        std::printf("%s: %s: %s\n", label, skindbserver::TerminalText(r.folder).c_str(),
-                    skindbserver::TerminalText(line).c_str());
-  return 0;
+  if (!skindbserver::BuildSkinDatabase(parsed.operands[0], parsed.operands[1], &summary, &error,
+                                       options))
+    return os::CommandError(who, skindbserver::TerminalText(error));
+  skindbserver::PrintBuildSummary(summary, stdout);
+  // A gallery that could not be written whole is a failure of the build.
+  for (const std::string& problem : summary.galleryReport.problems)
+    std::fprintf(stderr, "%s: gallery: %s\n", who.c_str(),
+                 skindbserver::TerminalText(problem).c_str());
+  return summary.galleryReport.problems.empty() ? 0 : 1;
 }
 
 int RunServe(const std::vector<std::string>& args) {
@@ -71,22 +79,23 @@ int RunServe(const std::vector<std::string>& args) {
   };
   os::ParsedArguments parsed;
   std::string error;
-  if (!os::ParseArguments(args, kServeOptions, &parsed, &error)) return Usage(error);
+  const std::string who = "tavrel-skindb serve";
+  if (!os::ParseArguments(args, kServeOptions, &parsed, &error)) return Usage(who, error);
   skindbserver::ServeOptions o;
   if (auto v = parsed.Last("--port")) {
     int port = -1;
     auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), port);
     if (ec != std::errc() || end != v->data() + v->size() || port < 0 || port > 65535)
-      return Usage("--port needs a number from 0 to 65535");
+      return Usage(who, "--port needs a number from 0 to 65535");
     o.port = port;
   }
   if (auto v = parsed.Last("--host")) o.host = *v;
   if (auto v = parsed.Last("--path")) {
-    if (!skindbserver::IsServePath(*v, &error)) return Usage("--path: " + error);
+    if (!skindbserver::IsServePath(*v, &error)) return Usage(who, "--path: " + error);
     o.path = *v;
   }
-  if (parsed.operands.size() > 1) return Usage("serve takes one OUT_DIR");
-  if (parsed.operands.empty()) return Usage("serve needs OUT_DIR");
+  if (parsed.operands.size() > 1) return Usage(who, "serve takes one OUT_DIR");
+  if (parsed.operands.empty()) return Usage(who, "serve needs OUT_DIR");
   o.outDir = parsed.operands[0];
   return skindbserver::Serve(o);
 }
@@ -95,7 +104,7 @@ int RunServe(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return Usage("no command given");
+  if (args.empty()) return Usage("tavrel-skindb", "no command given");
   // --help anywhere before a "--" shows the help, whatever else is given.
   for (const auto& a : args) {
     if (a == "--") break;
@@ -108,5 +117,6 @@ int main(int argc, char** argv) {
   args.erase(args.begin());
   if (command == "build") return RunBuild(args);
   if (command == "serve") return RunServe(args);
-  return Usage("unknown command \"" + command + "\"");
+  return Usage("tavrel-skindb",
+               "unknown command \"" + command + "\"" + os::DidYouMean(command, {"build", "serve"}));
 }

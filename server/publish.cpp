@@ -9,13 +9,14 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <map>
+#include <optional>
 #include <set>
-#include <sstream>
 #include <vector>
 
+#include "build_state.h"
+#include "build_summary.h"
 #include "catalogue_text.h"
+#include "os/command_messages.h"
 #include "os/file_io.h"
 #include "skin/skin_check.h"
 #include "skin/skin_xml.h"
@@ -32,20 +33,6 @@ namespace {
 
 constexpr const char* kStateFile = ".tavrel-skindb-state";
 constexpr const char* kCatalogueName = "skins.xml";
-
-struct PublishedSkin {
-  std::int32_t id = 0;
-  std::string folder, hash, screenshot, archive;
-  std::int64_t date = 0;
-};
-
-struct State {
-  std::int64_t dateStamp = 0;
-  std::string signature;
-  std::int32_t nextCategory = 1, nextSkin = 1;
-  std::map<std::string, std::int32_t> categoryIds;  // by name
-  std::map<std::string, PublishedSkin> skins;       // by folder
-};
 
 // A name folded into a running hash, ended by a NUL so that names cannot
 // run into what follows.
@@ -64,110 +51,6 @@ bool ReadSmallFile(const fs::path& path, std::vector<std::uint8_t>& out) {
   if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > os::kMaxImageFileBytes)
     return false;
   return os::ReadWholeFile(path.string(), out);
-}
-
-// Splits a line at tabs.
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> f;
-  std::stringstream in(line);
-  std::string part;
-  while (std::getline(in, part, '\t')) f.push_back(part);
-  return f;
-}
-
-// The state file is lines of tab-separated fields, and names may hold tabs
-// and newlines. In the current format (the line "format\t2") every control
-// byte and "%" of a field is written as "%HH"; a file without that line was
-// written before escaping and is read with its fields as they are.
-constexpr const char* kStateFormat = "2";
-
-std::string EscapeField(const std::string& s) {
-  std::string out;
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F || c == '%') {
-      char escape[4];
-      std::snprintf(escape, sizeof escape, "%%%02X", c);
-      out += escape;
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// False when `s` holds a "%" not followed by two hexadecimal digits.
-bool UnescapeField(std::string& s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] != '%') {
-      out += s[i];
-      continue;
-    }
-    const int high = i + 2 < s.size() ? HexDigit(s[i + 1]) : -1;
-    const int low = high >= 0 ? HexDigit(s[i + 2]) : -1;
-    if (low < 0) return false;
-    out += static_cast<char>(high * 16 + low);
-    i += 2;
-  }
-  s = std::move(out);
-  return true;
-}
-
-State LoadState(const fs::path& file) {
-  State s;
-  std::ifstream in(file);
-  std::string line;
-  bool escaped = false;
-  while (std::getline(in, line)) {
-    auto f = Fields(line);
-    if (f.empty()) continue;
-    if (f[0] == "format" && f.size() == 2) {
-      escaped = f[1] == kStateFormat;
-      continue;
-    }
-    bool damaged = false;
-    if (escaped)
-      for (std::string& field : f) damaged = damaged || !UnescapeField(field);
-    if (damaged) continue;
-    try {
-      if (f[0] == "dt" && f.size() == 2)
-        s.dateStamp = std::stoll(f[1]);
-      else if (f[0] == "signature" && f.size() == 2)
-        s.signature = f[1];
-      else if (f[0] == "next" && f.size() == 3)
-        s.nextCategory = std::stoi(f[1]), s.nextSkin = std::stoi(f[2]);
-      else if (f[0] == "category" && f.size() == 3)
-        s.categoryIds[f[2]] = std::stoi(f[1]);
-      else if (f[0] == "skin" && f.size() == 7)
-        s.skins[f[6]] = {std::stoi(f[1]), f[6], f[2], f[3], f[4], std::stoll(f[5])};
-    } catch (const std::exception&) {
-      // A damaged line is forgotten: the skin is published again under a new id.
-    }
-  }
-  return s;
-}
-
-std::string FormatState(const State& s) {
-  std::string out = "# tavrel-skindb build state: ids and content hashes of the last run\n";
-  out += "format\t" + std::string(kStateFormat) + "\n";
-  out += "dt\t" + std::to_string(s.dateStamp) + "\n";
-  out += "signature\t" + EscapeField(s.signature) + "\n";
-  out += "next\t" + std::to_string(s.nextCategory) + "\t" + std::to_string(s.nextSkin) + "\n";
-  for (const auto& [name, id] : s.categoryIds)
-    out += "category\t" + std::to_string(id) + "\t" + EscapeField(name) + "\n";
-  for (const auto& [folder, k] : s.skins)
-    out += "skin\t" + std::to_string(k.id) + "\t" + EscapeField(k.hash) + "\t" +
-           EscapeField(k.screenshot) + "\t" + EscapeField(k.archive) + "\t" +
-           std::to_string(k.date) + "\t" + EscapeField(folder) + "\n";
-  return out;
 }
 
 // The five bitmap names of a parsed skin.xml, in loading order.
@@ -202,9 +85,10 @@ std::string ContentHash(const fs::path& folder, skin::ParsedSkin* parsed, std::s
 
 // Why the skin in `folder` cannot be published, one line each: its folder,
 // its skin.xml or a bitmap resolves outside SKINS_DIR (`root`, canonical)
-// through a link or "..", and nothing there is read; else the errors the
-// skin checker finds. The checker's warnings go to *warnings.
+// through a link or "..", and nothing there is read. Otherwise the skin
+// checker's errors go to *errors and its warnings to *warnings.
 std::vector<std::string> Refusals(const fs::path& root, const fs::path& folder,
+                                  std::vector<std::string>* errors,
                                   std::vector<std::string>* warnings) {
   const std::string base = folder.string() + "/";
   if (const std::string to = LinkOutOf(root, folder); !to.empty())
@@ -225,10 +109,10 @@ std::vector<std::string> Refusals(const fs::path& root, const fs::path& folder,
   const skin::CheckResult check = skin::CheckSkin(base + "skin.xml");
   for (const skin::CheckFinding& f : check.findings) {
     const std::string file = f.file.starts_with(base) ? f.file.substr(base.size()) : f.file;
-    (f.severity == skin::CheckFinding::Severity::Error ? refusals : *warnings)
+    (f.severity == skin::CheckFinding::Severity::Error ? *errors : *warnings)
         .push_back(file + ": " + f.message);
   }
-  return refusals;
+  return {};
 }
 
 struct CatalogueSkinEntry {
@@ -328,6 +212,7 @@ struct Build {
   State& next;
   std::int64_t now;
   BuildSummary* summary;
+  bool allowErrors = false;
 };
 
 // Publishes a skin that passed its checks into `e`: its id (kept from the
@@ -375,16 +260,43 @@ bool PublishCheckedSkin(Build& b, const SourceSkin& source, CatalogueSkinEntry& 
 }
 
 // Checks the skin of `source` and publishes it into `e`. False with *why (a
-// line per reason) when it is left out; the checker's warnings go to
-// *warnings either way.
+// line per reason) when it is left out; the checker's errors of a skin
+// published all the same go to *errors, its warnings to *warnings.
 bool PublishSkin(Build& b, const SourceSkin& source, CatalogueSkinEntry& e,
-                 std::vector<std::string>* why, std::vector<std::string>* warnings) {
-  *why = Refusals(b.canonicalRoot, b.root / source.folder, warnings);
+                 std::vector<std::string>* why, std::vector<std::string>* errors,
+                 std::vector<std::string>* warnings) {
+  *why = Refusals(b.canonicalRoot, b.root / source.folder, errors, warnings);
   if (!why->empty()) return false;
+  if (!errors->empty() && !b.allowErrors) {
+    std::swap(*why, *errors);
+    return false;
+  }
   std::string reason;
   if (PublishCheckedSkin(b, source, e, &reason)) return true;
-  why->push_back(reason);
+  // The checker's errors, when it found any, say best why it failed.
+  std::swap(*why, *errors);
+  if (why->empty()) why->push_back(reason);
   return false;
+}
+
+// SKINS_DIR holding a skin.xml of its own is one skin given where a folder
+// of skins belongs: an error when nothing else is there to publish (an
+// empty catalogue would replace what OUT_DIR serves), else a warning that
+// its own skin is not published.
+bool CheckNotOneSkin(const std::string& skinsDir, const SkinSources& sources, std::string* error) {
+  std::error_code ec;
+  if (!fs::exists(fs::path(skinsDir) / "skin.xml", ec)) return true;
+  if (sources.skins.empty()) {
+    if (error)
+      *error = skinsDir +
+               ": is one skin (it holds skin.xml), not a folder of skin folders; give the folder "
+               "that holds it";
+    return false;
+  }
+  os::CommandWarning(kBuildWho, TerminalText(skinsDir) +
+                                    ": its own skin.xml is not published, only the skin folders "
+                                    "in it");
+  return true;
 }
 
 // Writes the catalogue and its date stamp when the catalogue changed, and
@@ -420,14 +332,32 @@ bool WriteCatalogue(Build& b, const CategoryList& categories,
   return true;
 }
 
+// A published skin as the gallery shows it.
+GallerySkin GalleryEntry(const CatalogueSkinEntry& e, std::vector<std::string> errors,
+                         std::vector<std::string> warnings) {
+  const PublishedSkin& p = e.published;
+  return {.id = p.id,
+          .name = e.parsed.name,
+          .author = e.parsed.author,
+          .version = e.parsed.version,
+          .folder = p.folder,
+          .hash = p.hash,
+          .screenshot = p.screenshot,
+          .archive = p.archive,
+          .date = p.date,
+          .categories = e.categories,
+          .errors = std::move(errors),
+          .warnings = std::move(warnings)};
+}
+
 }  // namespace
 
 bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
-                       BuildSummary* summary, std::string* error) {
+                       BuildSummary* summary, std::string* error, const BuildOptions& options) {
   SkinSources sources;
   if (!FindSkinSources(skinsDir, &sources, error)) return false;
-  for (const auto& p : sources.problems)
-    std::fprintf(stderr, "tavrel-skindb: %s\n", TerminalText(p).c_str());
+  if (!CheckNotOneSkin(skinsDir, sources, error)) return false;
+  for (const auto& p : sources.problems) os::CommandWarning(kBuildWho, TerminalText(p));
   const fs::path out(outDir);
   OutputLock lock;
   if (!lock.Take(out, outDir, error)) return false;
@@ -441,21 +371,21 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
               .old = old,
               .next = next,
               .now = static_cast<std::int64_t>(std::time(nullptr)),
-              .summary = summary};
+              .summary = summary,
+              .allowErrors = options.allowErrors};
   const CategoryList categories = AssignCategoryIds(sources, old, next);
 
   std::vector<CatalogueSkinEntry> entries;
+  GalleryData gallery;
+  for (const auto& [id, name] : categories) gallery.categories.push_back({id, name});
   std::set<std::string> screenshots, archives;
-  // Progress on a terminal: one line, rewritten per skin.
-  const bool progress = ::isatty(2) == 1;
-  std::size_t done = 0;
+  std::optional<BuildProgress> progress(std::in_place, sources.skins.size());
   for (const SourceSkin& source : sources.skins) {
-    if (progress)
-      std::fprintf(stderr, "\r\033[K[%zu/%zu] %s", ++done, sources.skins.size(),
-                   TerminalText(source.folder).c_str());
     CatalogueSkinEntry e;
-    std::vector<std::string> why, warnings;
-    const bool published = PublishSkin(build, source, e, &why, &warnings);
+    std::vector<std::string> why, errors, warnings;
+    const bool published = PublishSkin(build, source, e, &why, &errors, &warnings);
+    progress->SkinDone(source.folder);
+    if (!errors.empty() && published) summary->withErrors.push_back({source.folder, errors});
     if (!warnings.empty() && published) summary->warned.push_back({source.folder, warnings});
     if (!published) {
       summary->leftOut.push_back({source.folder, why});
@@ -469,13 +399,19 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
     screenshots.insert(e.published.screenshot);
     archives.insert(e.published.archive);
     next.skins[source.folder] = e.published;
+    gallery.skins.push_back(GalleryEntry(e, std::move(errors), std::move(warnings)));
     entries.push_back(std::move(e));
   }
-  if (progress) std::fputs("\r\033[K", stderr);
+  progress.reset();  // the line is cleared before anything else is said
 
   if (!WriteCatalogue(build, categories, entries, outDir, error)) return false;
   RemoveStale(out / "scsmall", screenshots);
   RemoveStale(out / "skinzip", archives);
+  summary->gallery = options.gallery;
+  if (options.gallery)
+    WriteGallery(out, build.root, gallery, &summary->galleryReport);
+  else
+    RemoveGallery(out, &summary->galleryReport);
   return true;
 }
 

@@ -6,18 +6,22 @@
 //   OUT_DIR/scsmall/ID-HASH.png  a 150 x 230 screenshot per skin
 //   OUT_DIR/skinzip/ID-HASH.zip  the skin's archive (skin.xml and its bitmaps)
 //   OUT_DIR/.tavrel-skindb-state ids, content hashes and the date stamp of the last run
+// and, unless turned off, a web gallery of the same skins (gallery.h).
 // File names carry a hash of the skin's content, because clients never
 // refresh a cached screenshot or archive: a changed skin gets new names.
 // A re-run redraws and repacks only skins whose content changed and bumps
 // the date stamp only when the catalogue changed.
 //
 // Only skins that load are published: a skin the checker behind `tavrel
-// check` finds errors in is left out. Nothing is read through a link that
+// check` finds errors in is left out (unless errors are allowed, when only
+// a skin that cannot be drawn or packed is). Nothing is read through a link that
 // leads out of SKINS_DIR (links inside it are followed): a skin folder,
 // skin.xml or bitmap that does is left out.
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "gallery.h"
 
 namespace skindbserver {
 
@@ -33,15 +37,28 @@ struct BuildSummary {
   int broken = 0;     // skins left out
   bool catalogueChanged = false;
   std::int64_t dateStamp = 0;
-  std::vector<SkinReport> leftOut;  // each skin left out, and why
-  std::vector<SkinReport> warned;   // the checker's warnings about published skins
+  std::vector<SkinReport> leftOut;     // each skin left out, and why
+  std::vector<SkinReport> withErrors;  // published with the checker's errors (allowed)
+  std::vector<SkinReport> warned;      // the checker's warnings about published skins
+  bool gallery = true;                 // whether the gallery was written (else removed)
+  GalleryReport galleryReport;
+};
+
+struct BuildOptions {
+  // Publish skins the checker finds errors in (a 32-bit bitmap the handheld
+  // cannot show) as long as they can be drawn and packed; the summary lists
+  // their errors.
+  bool allowErrors = false;
+  bool gallery = true;  // false: no gallery, and one an earlier build wrote is removed
 };
 
 // Runs the build; problems of categories.txt and the progress go to stderr.
 // Returns false (with *error) only when nothing could be published at all
 // (SKINS_DIR unreadable, its categories.txt a link out of it, OUT_DIR not
-// writable).
+// writable), and, before OUT_DIR is touched, when SKINS_DIR is itself one
+// skin and holds no skin folders. Gallery files that cannot be written are
+// listed in summary->galleryReport.problems.
 bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
-                       BuildSummary* summary, std::string* error);
+                       BuildSummary* summary, std::string* error, const BuildOptions& options = {});
 
 }  // namespace skindbserver

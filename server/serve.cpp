@@ -24,6 +24,7 @@
 #include <ctime>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "head_watch.h"
 #include "request_log.h"
@@ -40,6 +41,22 @@ constexpr int kKeptFreeBytes = 8 * 1024 * 1024;
 bool IsBareName(std::string_view name) {
   if (name.empty() || name[0] == '.') return false;
   return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+// The Content-Type of a file the server sends, by its ending; null for an
+// ending it does not send.
+const char* ContentTypeOf(std::string_view name) {
+  static constexpr std::pair<std::string_view, const char*> kTypes[] = {
+      {".html", "text/html; charset=utf-8"},
+      {".css", "text/css; charset=utf-8"},
+      {".js", "text/javascript; charset=utf-8"},
+      {".png", "image/png"},
+      {".zip", "application/zip"},
+      {".xml", "application/xml"},
+  };
+  for (const auto& [ending, type] : kTypes)
+    if (name.ends_with(ending)) return type;
+  return nullptr;
 }
 
 struct Server {
@@ -171,15 +188,18 @@ MHD_Result Answer(void* cls, MHD_Connection* c, const char* url, const char* met
     return date && request->bodyBytes <= kDateBodyBytes ? MHD_YES : MHD_NO;
   }
   if (date) return SendFile(s, c, method, url, "", "getskindbdate.php", "text/plain");
-  if (get && rest == "skins.xml")
-    return SendFile(s, c, method, url, "", "skins.xml", "application/xml");
-  for (const char* folder : {"scsmall", "skinzip"}) {
+  if (get && (rest.empty() || rest == "index.html" || rest == "skins.xml" ||
+              rest == "gallery.css" || rest == "gallery.js")) {
+    const std::string name(rest.empty() ? "index.html" : rest);
+    return SendFile(s, c, method, url, "", name.c_str(), ContentTypeOf(name));
+  }
+  for (const char* folder : {"scsmall", "skinzip", "category", "skin", "views"}) {
     const std::string_view f(folder);
     if (get && rest.size() > f.size() + 1 && rest.substr(0, f.size()) == f &&
         rest[f.size()] == '/' && IsBareName(rest.substr(f.size() + 1))) {
       const std::string name(rest.substr(f.size() + 1));
-      return SendFile(s, c, method, url, folder, name.c_str(),
-                      f == "scsmall" ? "image/png" : "application/zip");
+      if (const char* type = ContentTypeOf(name))
+        return SendFile(s, c, method, url, folder, name.c_str(), type);
     }
   }
   return Queue(s, c, method, url, MHD_HTTP_NOT_FOUND, s.notFound, 10);
@@ -219,8 +239,8 @@ int Listen(const ServeOptions& o, int* port) {
   addrinfo* found = nullptr;
   const std::string service = std::to_string(o.port);
   const auto fail = [&](const std::string& why) {
-    std::fprintf(stderr, "tavrel-skindb serve: cannot listen on %s:%d%s\n", o.host.c_str(), o.port,
-                 why.c_str());
+    std::fprintf(stderr, "tavrel-skindb serve: error: cannot listen on %s:%d%s\n", o.host.c_str(),
+                 o.port, why.c_str());
     return -1;
   };
   if (const int rc = getaddrinfo(o.host.c_str(), service.c_str(), &hints, &found); rc != 0)
@@ -331,9 +351,10 @@ int Serve(const ServeOptions& o) {
   std::uint64_t dateSize = 0;
   const int date = s.outFd < 0 ? -1 : OpenInside(s.outFd, "", "getskindbdate.php", &dateSize);
   if (date < 0) {
-    std::fprintf(stderr,
-                 "tavrel-skindb serve: %s holds no skin database (run tavrel-skindb build first)\n",
-                 o.outDir.c_str());
+    std::fprintf(
+        stderr,
+        "tavrel-skindb serve: error: %s holds no skin database (run tavrel-skindb build first)\n",
+        o.outDir.c_str());
     if (s.outFd >= 0) close(s.outFd);
     return 1;
   }
@@ -373,7 +394,7 @@ int Serve(const ServeOptions& o) {
   s.log.emplace(STDOUT_FILENO);
   MHD_Daemon* daemon = StartDaemon(s, listenFd);
   if (!daemon) {
-    std::fprintf(stderr, "tavrel-skindb serve: cannot start the HTTP server\n");
+    std::fprintf(stderr, "tavrel-skindb serve: error: cannot start the HTTP server\n");
     close(listenFd);
     close(s.outFd);
     return 1;

@@ -4,6 +4,10 @@
 //   GET  PATH/skins.xml           the catalogue
 //   GET  PATH/scsmall/NAME        screenshots
 //   GET  PATH/skinzip/NAME        archives
+//   GET  PATH/ (its index.html), PATH/gallery.css, PATH/gallery.js,
+//        PATH/category/NAME, PATH/skin/NAME, PATH/views/NAME   the web gallery
+// Each is sent with the Content-Type of its ending (.html, .css, .js, .png,
+// .zip, .xml); other endings are 404.
 // Nothing else of OUT_DIR is reachable, and no symbolic link is followed
 // inside it. One log line per request on stdout.
 //

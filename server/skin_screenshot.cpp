@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "os/command_messages.h"
 #include "os/file_io.h"
 #include "platform/headless/headless_ui.h"
 #include "screens/preview_surface.h"
@@ -61,11 +62,7 @@ bool RenderSkinScreenshot(const std::string& skinXmlPath, image::Image* out, std
   skin::LoadSkinBitmaps(os::FolderOf(skinXmlPath));
   for (const auto& shown : backend->Shown()) {
     if (shown.title != "Error") continue;
-    if (error) {
-      *error = shown.text;
-      std::replace(error->begin(), error->end(), '\r', ' ');
-      std::replace(error->begin(), error->end(), '\n', ' ');
-    }
+    if (error) *error = os::OneLine(shown.text);
     return false;
   }
   screens::FrameInput input;

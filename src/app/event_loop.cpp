@@ -39,7 +39,7 @@ void HandleGadget(int item) {
     case ids::kInfoButton: OpenInfoWindow(); break;
     case ids::kToolsButton: ui::PopupMenu(ids::kToolsMenu, ids::kMainWindow); break;
     case ids::kInfoOkButton: ui::CloseWindow(ids::kInfoWindow); break;
-    case ids::kInfoToolkitButton: ui::OpenUrl(kToolkitUrl); break;
+    case ids::kInfoToolkitButton: ui::ShowToolkitAbout(ids::kInfoWindow); break;
     case ids::kInfoExpatButton: ShowLicence("Expat License", ExpatLicenceText()); break;
     case ids::kInfoZlibButton: ShowLicence("ZLib License", ZlibAndLibzipLicenceText()); break;
     default: break;

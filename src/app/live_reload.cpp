@@ -58,8 +58,9 @@ std::optional<std::string> WhyNotLoadable(const std::string& xmlPath) {
   std::vector<std::uint8_t> bytes;
   if (!os::ReadWholeFile(xmlPath, bytes, os::kMaxSkinXmlBytes))
     return os::FileNameOf(xmlPath) + " cannot be read";
-  const std::optional<skin::ParsedSkin> parsed = skin::ParseSkinXml(bytes);
-  if (!parsed) return os::FileNameOf(xmlPath) + " is not well-formed";
+  std::string why;
+  const std::optional<skin::ParsedSkin> parsed = skin::ParseSkinXml(bytes, &why);
+  if (!parsed) return os::FileNameOf(xmlPath) + " is not well-formed (" + why + ")";
   const std::string folder = os::FolderOf(xmlPath);
   struct Named {
     skin::SkinBitmap which;

@@ -18,7 +18,8 @@ constexpr const char* kViewCaptions[] = {"Main Menu",  "Rom View", "File View",
 }
 
 ui::FramePresenter* BuildMainWindow() {
-  if (!ui::OpenWindow(ids::kMainWindow, {0, 0, 383, 442}, kMainWindowTitle,
+  if (!ui::OpenWindow(ids::kMainWindow, {0, 0, kMainWindowWidth, kMainWindowHeight},
+                      kMainWindowTitle,
                       ui::kWindowTitleBar | ui::kWindowSystemMenu | ui::kWindowMinimiseBox |
                           ui::kWindowCentred | ui::kWindowMain | ui::kWindowAcceptsDrops |
                           ui::kWindowKeepsPreviewForeground))

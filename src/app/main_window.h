@@ -5,6 +5,9 @@
 
 namespace app {
 
+// The main window's client area at zoom 1.
+constexpr int kMainWindowWidth = 383, kMainWindowHeight = 442;
+
 // Opens window 2000 with its gadgets, status bar and the built-in Tools menu.
 // Returns the preview, or null when the window or the preview could not be
 // made (the gadgets are then missing too).

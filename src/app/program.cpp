@@ -106,7 +106,6 @@ int RunProgram(const ProgramOptions& options) {
   modules::DiscoverModules(programFolder);
   ui::FramePresenter* presenter = BuildMainWindow();
   modules::SetHostPointerSource(presenter);
-  SetZoom(options.zoom);
   if (options.skinPath.empty()) {
     skin::LoadStartupSkin();
   } else {
@@ -116,6 +115,9 @@ int RunProgram(const ProgramOptions& options) {
         std::filesystem::absolute(skin::SkinXmlPathFor(options.skinPath), ec);
     LoadChosenSkin(ec ? skin::SkinXmlPathFor(options.skinPath) : xml.string());
   }
+  // After the skin: a zoom that does not fit says so in the status bar, which
+  // the skin's identity would otherwise overwrite.
+  SetZoom(options.zoom);
   modules::AutoActivateModule();
   SetLiveReloadEnabled(options.watchFiles);  // and watch the start-up skin
   screens::BuildSampleList();

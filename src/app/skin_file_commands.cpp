@@ -21,7 +21,6 @@ namespace app {
 namespace {
 
 constexpr int kTransparentColourPickerWindow = 2071;
-constexpr const char* kNotLoaded = "The XML-Skinfile could not be loaded.";
 
 bool Ask(const char* text) {
   return ui::MessageBox("Question", text, ui::Icon::Question, ui::Buttons::YesNo) == ui::AnswerYes;
@@ -50,13 +49,16 @@ std::string WithSeparator(std::string folder) {
 }
 
 // Reads the skin.xml at SkinXmlPath and its bitmaps, or falls back to the
-// built-in skin with the message when the file does not read.
-void TakeOverSkinFile() {
+// built-in skin with the message when the file does not read. The message
+// gives `writeFailure`, why the files were not written, when there is one:
+// that is why the file is missing.
+void TakeOverSkinFile(const std::string& writeFailure) {
   const std::string& path = state::App().SkinXmlPath;
-  if (skin::ReadSkinXml(path)) {
+  std::string why;
+  if (skin::ReadSkinXml(path, &why)) {
     skin::LoadSkinBitmaps(os::FolderOf(path));
   } else {
-    ShowError(kNotLoaded);
+    ShowError(skin::SkinXmlNotLoadedMessage(writeFailure.empty() ? why : writeFailure));
     skin::LoadBuiltInSkin();
   }
 }
@@ -101,18 +103,18 @@ void CreateNewSkin() {
   CloseToolWindows();
   EnableSkinCommands();
   using skin::BuiltInImage;
-  // Failures are not reported here: a file that could not be written is
-  // missing, and the load that follows says so.
-  WriteSet(folder, skin::NewSkinTemplate,
-           {{"bg_bottom.bmp", BuiltInImage::TemplateBottom},
-            {"bg_top.bmp", BuiltInImage::TemplateTop},
-            {"scrollbar.bmp", BuiltInImage::TemplateScrollbar},
-            {"icons_menu.bmp", BuiltInImage::TemplateMenuIcons},
-            {"icons_cheat.bmp", BuiltInImage::TemplateCheatIcons}});
+  // A file that could not be written is missing, and the load that follows
+  // says so, with the reason.
+  const std::string unwritten = WriteSet(folder, skin::NewSkinTemplate,
+                                         {{"bg_bottom.bmp", BuiltInImage::TemplateBottom},
+                                          {"bg_top.bmp", BuiltInImage::TemplateTop},
+                                          {"scrollbar.bmp", BuiltInImage::TemplateScrollbar},
+                                          {"icons_menu.bmp", BuiltInImage::TemplateMenuIcons},
+                                          {"icons_cheat.bmp", BuiltInImage::TemplateCheatIcons}});
   auto& app = state::App();
   app.SkinXmlPath = folder + "skin.xml";
   app.SkinBitmapCheck = 1;
-  TakeOverSkinFile();
+  TakeOverSkinFile(unwritten);
 }
 
 void LoadSkinFromFile() {
@@ -130,12 +132,13 @@ void LoadChosenSkin(const std::string& xmlPath) {
   auto& app = state::App();
   app.SkinXmlPath = xmlPath;
   app.SkinBitmapCheck = 1;
-  if (skin::ReadSkinXml(xmlPath)) {
+  std::string why;
+  if (skin::ReadSkinXml(xmlPath, &why)) {
     CloseToolWindows();
     EnableSkinCommands();
     skin::LoadSkinBitmaps(os::FolderOf(xmlPath));
   } else {
-    ShowError(kNotLoaded);
+    ShowError(skin::SkinXmlNotLoadedMessage(why));
     skin::LoadBuiltInSkin();
   }
 }

@@ -45,12 +45,11 @@ void SkinModuleSubmenu(std::vector<MenuItem>& m) {
   const auto& found = modules::TheModuleHooks().modules;
   if (!found.empty()) Separator(m);
   // A library that reported no name (or could not be loaded) shows its file
-  // name rather than a blank row.
+  // name rather than a blank row; the version follows when there is one.
   for (const modules::ModuleListEntry& e : found)
     m.push_back({MenuItemKind::Item, ids::kMenuBuiltInSimulation + e.number,
-                 !e.name.empty()     ? e.name + " " + e.version
-                 : e.version.empty() ? e.fileName
-                                     : e.fileName + " " + e.version});
+                 (e.name.empty() ? e.fileName : e.name) +
+                     (e.version.empty() ? std::string() : " " + e.version)});
   Close(m);
 }
 

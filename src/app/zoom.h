@@ -6,8 +6,11 @@ namespace app {
 
 constexpr int kMinZoom = 1, kMaxZoom = 4;
 
-// Clamps to 1..4, scales the main window and checks the matching item of
-// the "Zoom" submenu.
+// The zoom the main window gets for `zoom`: clamped to 1..4, then the
+// largest up to it at which the window fits the room its screen leaves.
+int ZoomThatFits(int zoom);
+// Scales the main window by ZoomThatFits(zoom) and checks the matching item
+// of the "Zoom" submenu; a zoom that did not fit is said in the status bar.
 void SetZoom(int zoom);
 int CurrentZoom();
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "os/command_line.h"
+#include "os/command_messages.h"
 #include "skin/skin_check.h"
 #include "skin/skin_loading.h"
 
@@ -31,7 +32,9 @@ constexpr const char* kCheckHelp =
     "              has them all in \"file_bytes\" (an array of numbers)\n"
     "  --help      show this text\n";
 
-int Usage(const std::string& message) { return os::UsageError("tavrel check", message); }
+constexpr const char* kWho = "tavrel check";
+
+int Usage(const std::string& message) { return os::UsageError(kWho, message); }
 
 // Length of the well-formed UTF-8 sequence at text[at], or 0 when the bytes
 // there are not one (a stray continuation byte, an overlong form, a
@@ -161,16 +164,15 @@ int RunCheck(const std::vector<std::string>& args) {
   if (convert && !result.not24Bit.empty()) {
     for (const skin::ConvertTarget& bitmap : result.not24Bit) {
       if (!bitmap.leftBecause.empty()) {
-        std::fprintf(stderr, "not converted: %s: %s\n", bitmap.path.c_str(),
-                     bitmap.leftBecause.c_str());
+        os::CommandWarning(kWho, bitmap.path + ": not converted: " + bitmap.leftBecause);
         continue;
       }
       std::string why;
       if (skin::ConvertImageTo24Bit(bitmap.path, bitmap.maxPixels, &why))
-        std::fprintf(stderr, "converted to 24 bit: %s\n", bitmap.path.c_str());
+        os::CommandNote(kWho, bitmap.path + ": converted to 24 bit");
       else
-        std::fprintf(stderr, "not converted: %s: %s\n", bitmap.path.c_str(),
-                     why.empty() ? "it could not be rewritten" : why.c_str());
+        os::CommandWarning(kWho, bitmap.path + ": not converted: " +
+                                     (why.empty() ? "it could not be rewritten" : why));
     }
     result = skin::CheckSkin(xml);
   }

@@ -16,6 +16,8 @@
 #include "cli/render_command.h"
 #include "cli/skins_command.h"
 #include "os/command_line.h"
+#include "os/command_messages.h"
+#include "os/did_you_mean.h"
 #include "os/file_io.h"
 #include "skindb/skindb_url.h"
 #include "text/text_case.h"
@@ -61,23 +63,27 @@ int RunWindowProgram(char** argv) {
   std::string why;
   const std::string folder = os::ProgramFolder(&why);
   if (folder.empty()) {
-    std::fprintf(stderr, "tavrel: cannot start the window program: %s\n", why.c_str());
-    return 1;
+    return os::CommandError("tavrel", "cannot start the window program: " + why);
   }
   const std::string gui = folder + "tavrel-gui";
   argv[0] = const_cast<char*>(gui.c_str());
   ::execv(gui.c_str(), argv);
-  std::fprintf(stderr, "tavrel: cannot start the window program %s: %s\n", gui.c_str(),
-               std::strerror(errno));
-  return 1;
+  return os::CommandError("tavrel",
+                          "cannot start the window program " + gui + ": " + std::strerror(errno));
 }
 
 // The word the window program took as its skin, when it names nothing on
-// disk: a path says so; a bare word was more likely a mistyped command.
+// disk: a path says so; a bare word was more likely a mistyped command, and
+// the nearest command is offered.
+bool LooksLikePath(const std::string& word) {
+  return word.find(os::kPathSeparator) != std::string::npos || text::EndsWithLower(word, ".xml");
+}
+
 int NoSuchSkin(const std::string& skin) {
-  if (skin.find(os::kPathSeparator) != std::string::npos || text::EndsWithLower(skin, ".xml"))
+  if (LooksLikePath(skin))
     return os::UsageError("tavrel", "the skin folder \"" + skin + "\" does not exist");
-  return os::UsageError("tavrel", "unknown command \"" + skin + "\"");
+  return os::UsageError("tavrel", "unknown command \"" + skin + "\"" +
+                                      os::DidYouMean(skin, {"render", "check", "skins"}));
 }
 
 }  // namespace
@@ -113,8 +119,15 @@ int main(int argc, char** argv) {
   // tavrel-gui parses the same arguments again.
   app::ProgramOptions options;
   std::string error;
-  if (!app::ParseGuiOptions(args, options, &error)) return os::UsageError("tavrel", error);
   std::error_code ec;
+  if (!app::ParseGuiOptions(args, options, &error)) {
+    // "tavrel rnder -o x.png": the options belong to the command the word
+    // was meant to be, so the word is what to point out.
+    const std::string& first = args.front();
+    if (!first.starts_with('-') && !LooksLikePath(first) && !std::filesystem::exists(first, ec))
+      return NoSuchSkin(first);
+    return os::UsageError("tavrel", error);
+  }
   if (!options.skinPath.empty() && !std::filesystem::exists(options.skinPath, ec))
     return NoSuchSkin(options.skinPath);
   if (!useSkinDb()) return 2;

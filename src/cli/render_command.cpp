@@ -16,7 +16,9 @@
 #include "modules/module_library.h"
 #include "modules/skin_module.h"
 #include "os/command_line.h"
+#include "os/command_messages.h"
 #include "os/file_io.h"
+#include "os/standard_output.h"
 #include "platform/headless/headless_ui.h"
 #include "screens/module_frame.h"
 #include "screens/preview_surface.h"
@@ -61,10 +63,16 @@ constexpr const char* kRenderHelp =
     "                       default: outside the window\n"
     "  --scroll N           position of the list's scrollbar thumb (0..112)\n"
     "  --clock HH:MM:SS     clock text (default: the current time)\n"
-    "  -o, --output FILE    the image file to write\n"
+    "  -o, --output FILE    the image file to write; - writes a PNG to standard\n"
+    "                       output\n"
     "  --help               show this text\n";
 
-int Fail(const std::string& message) { return os::UsageError("tavrel render", message); }
+constexpr const char* kWho = "tavrel render";
+
+int Fail(const std::string& message) { return os::UsageError(kWho, message); }
+
+// "-o -": the picture goes to standard output, as a PNG.
+bool ToStandardOutput(const std::string& output) { return output == "-"; }
 
 std::optional<int> ParseInt(std::string_view text) {
   int value = 0;
@@ -108,6 +116,8 @@ constexpr os::OptionRule kRenderOptions[] = {
 // Applies one option's value to `o`; an error message when it is not one.
 std::optional<std::string> Apply(std::string_view name, const std::string& v, Options& o) {
   if (name == "--skin") {
+    // "--skin=" is a slip, not a request for the built-in skin.
+    if (v.empty()) return "--skin needs a skin folder or skin.xml";
     o.skin = v;
   } else if (name == "--module") {
     if (v.empty()) return "--module needs a module library file";
@@ -168,8 +178,13 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& o) {
   if (o.output.empty()) return Fail("no output file given (-o FILE)");
   if (!o.module.empty() && !o.skin.empty()) return Fail("--skin and --module cannot be combined");
   if (!o.module.empty() && o.view <= 0) return Fail("--module draws one view (--view 1..6)");
-  if (app::ImageFileTypeOf(o.output) == app::ImageFileType::None)
+  if (ToStandardOutput(o.output)) {
+    if (o.view == 0) return Fail("--view all writes six files: give a file name, not -o -");
+    if (os::StandardOutputIsTerminal())
+      return Fail("-o - writes a PNG to standard output, which is a terminal here");
+  } else if (app::ImageFileTypeOf(o.output) == app::ImageFileType::None) {
     return Fail(o.output + ": unknown image format (the name must end in bmp, jpg or png)");
+  }
   return std::nullopt;
 }
 
@@ -183,13 +198,29 @@ bool LoadSkinAt(std::string path) {
   }
   state::App().SkinXmlPath = path;
   state::App().SkinBitmapCheck = 0;
-  if (!skin::ReadSkinXml(path)) {
-    std::fprintf(stderr, "tavrel render: %s: The XML-Skinfile could not be loaded.\n",
-                 path.c_str());
+  std::string why;
+  if (!skin::ReadSkinXml(path, &why)) {
+    os::CommandError(kWho, path + ": The XML-Skinfile could not be loaded. " + why);
     return false;
   }
   skin::LoadSkinBitmaps(os::FolderOf(path));
   return true;
+}
+
+// Writes the picture to the file `output` names, or as a PNG to standard
+// output for "-"; the exit code, 1 with the reason said when it fails.
+int WriteResult(const image::Image& picture, const std::string& output) {
+  std::string error;
+  if (ToStandardOutput(output)) {
+    std::vector<std::uint8_t> png;
+    if (image::EncodePng24(picture, png, &error) && os::WriteToStandardOutput(png, &error))
+      return 0;
+    return os::CommandError(kWho,
+                            "standard output: the picture could not be written (" + error + ")");
+  }
+  if (app::SaveByExtension(picture, output, &error)) return 0;
+  return os::CommandError(kWho, output + ": the file could not be written" +
+                                    (error.empty() ? std::string() : " (" + error + ")"));
 }
 
 // The six files or the overview, captured in the order and modes of the
@@ -204,20 +235,13 @@ int RenderAllViews(const Options& o) {
   app::SetCaptureSource(&direct);
   const auto captures = app::CaptureAllViews();
   app::SetCaptureSource(nullptr);
+  if (o.view == -1) return WriteResult(app::ComposeOverview(captures), o.output);
   const std::string base = o.output.substr(0, o.output.size() - 4);
   const std::string ext = o.output.substr(o.output.size() - 3);
-  bool ok = true;
-  if (o.view == -1) {
-    ok = app::SaveByExtension(app::ComposeOverview(captures), o.output);
-  } else {
-    app::SaveViewFiles(captures, base, ext);
-    for (const char* suffix : {"_menu.", "_rom.", "_file.", "_cheat.", "_misc.", "_actcheat."})
-      ok = ok && os::FileExists(base + suffix + ext);
-  }
-  if (!ok) {
-    std::fprintf(stderr, "tavrel render: %s: the files could not be written\n", o.output.c_str());
-    return 1;
-  }
+  app::SaveViewFiles(captures, base, ext);
+  for (const char* suffix : {"_menu.", "_rom.", "_file.", "_cheat.", "_misc.", "_actcheat."})
+    if (!os::FileExists(base + suffix + ext))
+      return os::CommandError(kWho, o.output + ": the files could not be written");
   return 0;
 }
 
@@ -239,13 +263,17 @@ int RenderModule(const Options& o, ui::HeadlessBackend& headless) {
   }
   modules::SetHostPointerSource(presenter);
   modules::UseModuleFile(path);
+  const std::size_t shownBefore = headless.Shown().size();
   modules::ActivateModule(1);
   screens::ModuleScreens* module = modules::ActiveModuleScreens();
   int code = 0;
   if (!module) {
+    // The activation's own message box, printed as it was shown, says why;
+    // otherwise the library is asked.
     std::string why;
-    if (!modules::ModuleLibrary::Open(path, &why) && !why.empty())
-      std::fprintf(stderr, "tavrel render: %s: %s\n", o.module.c_str(), why.c_str());
+    if (headless.Shown().size() == shownBefore && !modules::ModuleLibrary::Open(path, &why) &&
+        !why.empty())
+      os::CommandError(kWho, o.module + ": " + why);
     code = 1;
   } else {
     // As if the user had clicked the view's button.
@@ -255,10 +283,7 @@ int RenderModule(const Options& o, ui::HeadlessBackend& headless) {
     screens::PreviewSurface surface;
     screens::ModuleFrameImages images;
     screens::DrawModuleFrame(surface.Canvas(), *module, state::App().CurrentView.load(), images);
-    if (!app::SaveByExtension(screens::ImageOfSurface(surface), o.output)) {
-      std::fprintf(stderr, "tavrel render: %s: the file could not be written\n", o.output.c_str());
-      code = 1;
-    }
+    code = WriteResult(screens::ImageOfSurface(surface), o.output);
   }
   modules::ResetSkinModules();
   modules::SetHostPointerSource(nullptr);
@@ -280,7 +305,7 @@ int RunRender(const std::vector<std::string>& args) {
     screens::BuildSampleList();
   });
   ui::ScopedHeadlessBackend backend;
-  backend->EchoMessagesToStderr(true);
+  backend->EchoMessagesToStderr(kWho);
   if (o.skin.empty()) {
     skin::LoadBuiltInSkin();
   } else if (!LoadSkinAt(o.skin)) {
@@ -306,13 +331,7 @@ int RunRender(const std::vector<std::string>& args) {
   const screens::ViewFrame frame{surface.Canvas(), skin::TheSkinImages(), input, scroll};
   screens::DrawBuiltInFrame(frame, o.view);
 
-  std::string error;
-  if (!app::SaveByExtension(screens::ImageOfSurface(surface), o.output, &error)) {
-    std::fprintf(stderr, "tavrel render: %s: the file could not be written (%s)\n",
-                 o.output.c_str(), error.c_str());
-    return 1;
-  }
-  return 0;
+  return WriteResult(screens::ImageOfSurface(surface), o.output);
 }
 
 }  // namespace cli

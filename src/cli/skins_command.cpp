@@ -7,14 +7,18 @@
 
 #include "image/image.h"
 #include "os/command_line.h"
+#include "os/command_messages.h"
+#include "os/did_you_mean.h"
 #include "os/file_io.h"
 #include "skin/skin_xml.h"
 #include "skindb/browser_state.h"
 #include "skindb/catalogue_loader.h"
+#include "skindb/download.h"
 #include "skindb/install_skin.h"
 #include "skindb/paging.h"
 #include "skindb/skindb_url.h"
 #include "state/app_state.h"
+#include "text/text_case.h"
 
 namespace cli {
 
@@ -29,7 +33,8 @@ constexpr const char* kSkinsHelp =
     "downloaded only when the server has a newer one, archives only once.\n"
     "\n"
     "  list                 the categories (id and name, one per line), or with\n"
-    "                       --category the skins of one category (id and name)\n"
+    "                       --category the skins of one category (id and name;\n"
+    "                       a name in any letter case)\n"
     "  install ID           downloads (or takes from the cache) and unpacks the\n"
     "                       skin, checks that it loads and prints the path of its\n"
     "                       skin.xml; into DIR/NAME with --to DIR, else into the\n"
@@ -44,12 +49,11 @@ constexpr const char* kSkinsHelp =
     "\n"
     "Exit codes: 0 done, 1 the server or the skin failed, 2 wrong usage.\n";
 
-int Usage(const std::string& message) { return os::UsageError("tavrel skins", message); }
+constexpr const char* kWho = "tavrel skins";
 
-int Error(const std::string& message) {
-  std::fprintf(stderr, "Error: %s\n", message.c_str());
-  return 1;
-}
+int Usage(const std::string& message) { return os::UsageError(kWho, message); }
+
+int Error(const std::string& message) { return os::CommandError(kWho, message); }
 
 bool AllDigits(const std::string& text) {
   if (text.empty() || text.size() > 9) return false;
@@ -120,7 +124,10 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& o) {
   if (parsed.operands.size() > 2) return Usage("unexpected \"" + parsed.operands[2] + "\"");
   if (!parsed.operands.empty()) o.command = parsed.operands[0];
   if (parsed.operands.size() > 1) o.argument = parsed.operands[1];
-  if (o.command != "list" && o.command != "install") return Usage("list or install expected");
+  if (o.command.empty()) return Usage("list or install expected");
+  if (o.command != "list" && o.command != "install")
+    return Usage("unknown command \"" + o.command + "\"" +
+                 os::DidYouMean(o.command, {"list", "install"}));
   if (o.command == "list" && !o.argument.empty()) return Usage("unexpected \"" + o.argument + "\"");
   if (o.command == "install" && !AllDigits(o.argument)) return Usage("install needs a skin id");
   if (o.command == "install" && o.category) return Usage("--category belongs to list");
@@ -138,6 +145,37 @@ bool UseCacheFolder(const std::string& dir) {
   return true;
 }
 
+// The category `wanted` names: its id, else its name as written, else its
+// name in another letter case when only one category has it. Null with *why
+// (and the nearest name, for a slip) when none fits.
+const skindb::CatalogueCategory* FindCategory(const std::vector<skindb::CatalogueCategory>& all,
+                                              const std::string& wanted, std::string* why) {
+  for (const skindb::CatalogueCategory& c : all)
+    if ((AllDigits(wanted) && c.id == skindb::DecimalValue(wanted)) || c.name == wanted) return &c;
+  const std::string folded = text::FoldCase(wanted);
+  std::vector<const skindb::CatalogueCategory*> matches;
+  std::vector<std::string> names;
+  for (const skindb::CatalogueCategory& c : all) {
+    names.push_back(text::FoldCase(c.name));
+    if (names.back() == folded) matches.push_back(&c);
+  }
+  if (matches.size() == 1) return matches.front();
+  if (matches.size() > 1) {
+    *why = "\"" + wanted + "\" names " + std::to_string(matches.size()) +
+           " categories in different letter cases: give its id";
+    return nullptr;
+  }
+  const std::vector<std::string_view> candidates(names.begin(), names.end());
+  const std::string_view near = os::NearestWord(folded, candidates);
+  *why = "no category \"" + wanted + "\" in the catalogue";
+  for (std::size_t i = 0; i < names.size() && !near.empty(); ++i)
+    if (names[i] == near) {
+      *why += "; did you mean " + all[i].name + "?";
+      break;
+    }
+  return nullptr;
+}
+
 // Prints the categories, or the skins of one category (by id or name).
 int List(const std::optional<std::string>& category) {
   const skindb::BrowserState& b = skindb::TheBrowser();
@@ -146,13 +184,9 @@ int List(const std::optional<std::string>& category) {
       std::printf("%d\t%s\n", c.id, c.name.c_str());
     return 0;
   }
-  const skindb::CatalogueCategory* found = nullptr;
-  for (const skindb::CatalogueCategory& c : b.categories)
-    if ((AllDigits(*category) && c.id == skindb::DecimalValue(*category)) || c.name == *category) {
-      found = &c;
-      break;
-    }
-  if (!found) return Error("no category \"" + *category + "\" in the catalogue");
+  std::string why;
+  const skindb::CatalogueCategory* found = FindCategory(b.categories, *category, &why);
+  if (!found) return Error(why);
   for (const skindb::CatalogueSkin& s : b.skins)
     if (skindb::InCategory(s.categories, found->id))
       std::printf("%d\t%s\n", s.id, skindb::ShownName(s.name).c_str());
@@ -174,7 +208,8 @@ int Install(const std::string& id, const std::optional<std::string>& to) {
   }
   std::string xml, why;
   switch (skindb::FetchSkin(*skin, &xml, &why, parent)) {
-    case skindb::FetchResult::DownloadFailed: return Error("The Skin could Not be downloaded!");
+    case skindb::FetchResult::DownloadFailed:
+      return Error("The Skin could Not be downloaded! " + why);
     case skindb::FetchResult::NoSkinXml: return Error("the skin cannot be installed: " + why);
     case skindb::FetchResult::Ready: break;
   }
@@ -189,12 +224,17 @@ int RunSkins(const std::vector<std::string>& args) {
   Options o;
   if (std::optional<int> code = Parse(args, o)) return *code;
   if (o.cache && !UseCacheFolder(*o.cache)) return Usage("--cache: not a usable folder");
-  switch (skindb::RefreshCatalogue()) {
+  std::string why;
+  switch (skindb::RefreshCatalogue({}, &why)) {
     case skindb::CatalogueResult::DownloadFailed:
-      return Error("Skin Info could not be downloaded.");
-    case skindb::CatalogueResult::Unreadable: return Error("The Skin Info could not be read.");
+      return Error("Skin Info could not be downloaded. " + why);
+    case skindb::CatalogueResult::Unreadable:
+      return Error("The Skin Info could not be read. " + why);
     case skindb::CatalogueResult::Ready: break;
   }
+  if (skindb::TheBrowser().catalogueFromCache)
+    os::CommandNote(kWho, "the server " + skindb::ServerBaseUrl() +
+                              " cannot be reached: this is the cached catalogue");
   return o.command == "list" ? List(o.category) : Install(o.argument, o.to);
 }
 

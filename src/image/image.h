@@ -54,10 +54,12 @@ bool LoadImageFile(const std::string& path, Image& out, std::string* error = nul
                    std::int64_t maxPixels = kMaxImagePixels);
 
 // Encoders drop alpha. BMP: uncompressed 24-bit, bottom-up, BITMAPINFOHEADER.
-// PNG: 8-bit RGB, no interlace, no row filter, zlib level 9.
+// PNG: 8-bit RGB, no interlace, no row filter, zlib at `level` (1..9; 9 is
+// the smallest, 6 some three times faster for files a few percent larger).
 // JPEG: baseline, 4:2:0 as libjpeg's defaults, the given quality (1..100).
 std::vector<std::uint8_t> EncodeBmp24(const Image& image);
-bool EncodePng24(const Image& image, std::vector<std::uint8_t>& out, std::string* error = nullptr);
+bool EncodePng24(const Image& image, std::vector<std::uint8_t>& out, std::string* error = nullptr,
+                 int level = 9);
 bool EncodeJpeg(const Image& image, int quality, std::vector<std::uint8_t>& out,
                 std::string* error = nullptr);
 

@@ -188,7 +188,7 @@ bool RunPngWrite(PngWriteState& s, const Image& image) {
                static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(s.png, s.info);
-  // The image data, compressed beforehand (level 9, rows unfiltered), in
+  // The image data, compressed beforehand (rows unfiltered), in
   // chunks of at most 1 MB, then the end chunk.
   static constexpr png_byte kIdat[5] = "IDAT", kIend[5] = "IEND";
   constexpr std::size_t kChunk = 1 << 20;
@@ -200,9 +200,9 @@ bool RunPngWrite(PngWriteState& s, const Image& image) {
 }
 
 // The rows as PNG stores them unfiltered: a 0 (no filter) and R, G, B per
-// pixel, compressed at level 9 in pieces on several threads (a 256 x 392
+// pixel, compressed at `level` in pieces on several threads (a 256 x 392
 // frame takes a quarter of the time of one stream).
-bool CompressRows(const Image& image, std::vector<std::uint8_t>& compressed) {
+bool CompressRows(const Image& image, int level, std::vector<std::uint8_t>& compressed) {
   const std::size_t stride = static_cast<std::size_t>(image.width) * 3 + 1;
   std::vector<std::uint8_t> raw(stride * static_cast<std::size_t>(image.height));
   for (int y = 0; y < image.height; ++y) {
@@ -215,7 +215,7 @@ bool CompressRows(const Image& image, std::vector<std::uint8_t>& compressed) {
       d[2] = static_cast<std::uint8_t>(c);
     }
   }
-  return ZlibCompressInPieces(raw, 9, compressed);
+  return ZlibCompressInPieces(raw, std::clamp(level, 1, 9), compressed);
 }
 
 void SetError(std::string* error, const std::string& message) {
@@ -254,7 +254,8 @@ bool DecodePng(std::span<const std::uint8_t> data, Image& out, std::string* erro
   return true;
 }
 
-bool EncodePng24(const Image& image, std::vector<std::uint8_t>& out, std::string* error) {
+bool EncodePng24(const Image& image, std::vector<std::uint8_t>& out, std::string* error,
+                 int level) {
   out.clear();
   if (image.Empty() ||
       image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {
@@ -268,7 +269,7 @@ bool EncodePng24(const Image& image, std::vector<std::uint8_t>& out, std::string
   bool ok = false;
   if (s.info) {
     try {
-      if (CompressRows(image, s.compressed)) {
+      if (CompressRows(image, level, s.compressed)) {
         ok = RunPngWrite(s, image);
       } else {
         s.message = "out of memory";

@@ -115,9 +115,14 @@ void SyncFolder(const std::string& folder) {
 
 std::string FolderError(const std::string& folder, int e) {
   const std::string shown = folder == "./" ? std::string("the current folder") : Quoted(folder);
-  if (e == EACCES || e == EPERM || e == EROFS) return "The folder " + shown + " is not writable.";
-  if (e == ENOENT || e == ENOTDIR) return "The folder " + shown + " does not exist.";
-  return "No file can be created in the folder " + shown + ": " + std::strerror(e) + ".";
+  if (e == EACCES || e == EPERM || e == EROFS)
+    return "The folder " + shown + " is not writable (" + std::strerror(e) + ").";
+  // A folder that is there may still refuse new files with ENOENT (/proc,
+  // /sys): that is said as it is, not as a missing folder.
+  struct stat info;
+  const bool isFolder = ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  if ((e == ENOENT || e == ENOTDIR) && !isFolder) return "The folder " + shown + " does not exist.";
+  return "No file can be created in the folder " + shown + " (" + std::strerror(e) + ").";
 }
 
 // A file with other hard links keeps its inode: the new bytes are written

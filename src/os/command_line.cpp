@@ -1,7 +1,9 @@
 #include "os/command_line.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "os/command_messages.h"
+#include "os/did_you_mean.h"
 
 namespace os {
 
@@ -11,6 +13,17 @@ const OptionRule* Find(std::span<const OptionRule> rules, std::string_view word)
   for (const OptionRule& rule : rules)
     if (word == rule.name || (!rule.alias.empty() && word == rule.alias)) return &rule;
   return nullptr;
+}
+
+// "; did you mean --view?" for a mistyped long option.
+std::string NearestOption(std::span<const OptionRule> rules, std::string_view spelled) {
+  if (!spelled.starts_with("--")) return {};
+  std::vector<std::string_view> names;
+  for (const OptionRule& rule : rules) {
+    names.push_back(rule.name);
+    if (rule.alias.starts_with("--")) names.push_back(rule.alias);
+  }
+  return DidYouMean(spelled, names);
 }
 
 bool IsShort(std::string_view word) { return word.size() == 2 && word[0] == '-' && word[1] != '-'; }
@@ -82,7 +95,8 @@ bool ParseArguments(std::span<const std::string> args, std::span<const OptionRul
     }
     const Spelling s = Spell(rules, word);
     if (!s.rule) {
-      *error = "unknown option \"" + std::string(s.spelled) + "\"";
+      *error =
+          "unknown option \"" + std::string(s.spelled) + "\"" + NearestOption(rules, s.spelled);
       return false;
     }
     ParsedOption parsed{s.rule->name, s.inlineValue};
@@ -116,8 +130,7 @@ bool ParseArguments(std::span<const std::string> args, std::span<const OptionRul
 }
 
 int UsageError(std::string_view who, std::string_view message) {
-  const std::string w(who), m(message);
-  std::fprintf(stderr, "%s: error: %s (see %s --help)\n", w.c_str(), m.c_str(), w.c_str());
+  CommandError(who, std::string(message) + " (see " + std::string(who) + " --help)");
   return 2;
 }
 

@@ -220,6 +220,8 @@ class Backend {
   virtual platform::FileWatcher* FileWatcher() = 0;
   virtual void SetWindowZoom(int window, int zoom) = 0;
   virtual std::vector<std::string> DroppedFiles() = 0;
+  virtual Rect AvailableScreenArea(int window) = 0;
+  virtual void ShowToolkitAbout(int parent) = 0;
   // Lists, the large-icon list, panels, sizable windows
   virtual void SetMinimumClientSize(int window, int w, int h) = 0;
   virtual Rect ClientRect(int window) = 0;
@@ -412,6 +414,13 @@ inline platform::FileWatcher* FileWatcher() { return CurrentBackend().FileWatche
 inline void SetWindowZoom(int window, int zoom) { CurrentBackend().SetWindowZoom(window, zoom); }
 // Local paths of the files and folders of the last kFilesDropped event.
 inline std::vector<std::string> DroppedFiles() { return CurrentBackend().DroppedFiles(); }
+// The largest client area a window can have on the screen that holds it: the
+// screen's room less panels and docks, less the frame the window manager
+// puts around `window`. w and h are 0 when there is no screen to ask.
+inline Rect AvailableScreenArea(int window) { return CurrentBackend().AvailableScreenArea(window); }
+// The window toolkit's own about box (its name, version and licence), modal
+// over `parent`.
+inline void ShowToolkitAbout(int parent) { CurrentBackend().ShowToolkitAbout(parent); }
 
 // ---- Lists, the large-icon list, panels, sizable windows -----------------------
 // (the skin-database browser). A window opened with kWindowSizable has a

@@ -295,9 +295,10 @@ CheckResult CheckSkin(const std::string& xml) {
                                      : ""));
     return c.result;
   }
-  const std::optional<SkinXmlValues> values = ParseSkinXmlValues(bytes);
+  std::string why;
+  const std::optional<SkinXmlValues> values = ParseSkinXmlValues(bytes, &why);
   if (!values) {
-    c.Error(xml, bytes.empty() ? "empty" : "not well-formed XML");
+    c.Error(xml, bytes.empty() ? "empty" : "not well-formed XML (" + why + ")");
     return c.result;
   }
   CheckValues(c, xml, *values);

@@ -242,16 +242,22 @@ void LoadSkinBitmaps(const std::string& folder) {
   app.SkinBitmapCheck = 0;
 }
 
+std::string SkinXmlNotLoadedMessage(const std::string& why) {
+  const std::string text = "The XML-Skinfile could not be loaded.";
+  return why.empty() ? text : text + "\r\n\r\n" + why;
+}
+
 void LoadStartupSkin(const std::string& programFolder) {
   state::PauseRendering();
   // An unknown program folder ("") has no skin.xml beside it.
   const std::string path = programFolder.empty() ? std::string() : programFolder + "skin.xml";
   if (!path.empty() && FileExists(path)) {
     state::App().SkinXmlPath = path;
-    if (ReadSkinXml(path)) {
+    std::string why;
+    if (ReadSkinXml(path, &why)) {
       LoadSkinBitmaps(os::FolderOf(path));
     } else {
-      ShowError("The XML-Skinfile could not be loaded.");
+      ShowError(SkinXmlNotLoadedMessage(why));
       LoadBuiltInSkin();
     }
   } else {
@@ -270,7 +276,11 @@ bool IsImage24Bit(const std::string& path) {
 bool ConvertImageTo24Bit(const std::string& path, std::int64_t maxPixels, std::string* writeError) {
   const std::string tail = text::LowerTail(path, 4);
   const bool bmp = tail == ".bmp", png = tail == ".png", jpeg = tail == ".jpg" || tail == "jpeg";
-  if (!bmp && !png && !jpeg) return false;
+  if (!bmp && !png && !jpeg) {
+    if (writeError)
+      *writeError = "\"" + path + "\" cannot be rewritten: only .bmp, .png and .jpg files can.";
+    return false;
+  }
   image::Image decoded;
   if (!image::LoadImageFile(path, decoded, nullptr, maxPixels)) return false;
   std::vector<std::uint8_t> encoded;

@@ -18,6 +18,9 @@ void LoadStartupSkin();  // with the running program's folder
 // The default skin's values and images. Disables "XML-Editor" and
 // "Create Zip-Archive": the built-in skin has no folder.
 void LoadBuiltInSkin();
+// "The XML-Skinfile could not be loaded." and, after an empty line, `why`
+// (the file and the reason, as ReadSkinXml gives them) when there is one.
+std::string SkinXmlNotLoadedMessage(const std::string& why);
 // The five bitmaps the Skin names, from `folder` (ending with the
 // separator), with the missing-file message and the one-shot 24-bit offer.
 void LoadSkinBitmaps(const std::string& folder);
@@ -43,8 +46,8 @@ bool IsImage24Bit(const std::string& path);
 // Rewrites the file in place as a 24-bit picture, chosen by its last four
 // characters (".bmp", ".png", ".jpg", "jpeg", any case). Returns false and
 // leaves the file untouched for another ending or a file that does not
-// decode (within `maxPixels`) or cannot be written; in the last case
-// *writeError (when given) says why.
+// decode (within `maxPixels`) or cannot be written; for another ending and
+// a file that cannot be written *writeError (when given) says why.
 bool ConvertImageTo24Bit(const std::string& path, std::int64_t maxPixels = image::kMaxImagePixels,
                          std::string* writeError = nullptr);
 bool FileExists(const std::string& path);

@@ -1,7 +1,10 @@
 #include "skin/skin_xml.h"
 
 #include <expat.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <map>
 
@@ -106,15 +109,32 @@ bool WriteSkinXml(const std::string& path, const SkinXmlValues& values, std::str
   return os::WriteFileAtomic(path, FormatSkinXml(values), error);
 }
 
-std::optional<SkinXmlValues> ParseSkinXmlValues(std::span<const std::uint8_t> bytes) {
-  std::string text = NormaliseLines(bytes, ByteEncoding::Utf8OrWindows1252);
-  if (text.empty()) return std::nullopt;
+std::optional<SkinXmlValues> ParseSkinXmlValues(std::span<const std::uint8_t> bytes,
+                                                std::string* why) {
+  const std::string unrepaired = NormaliseLines(bytes, ByteEncoding::Utf8OrWindows1252);
+  if (unrepaired.empty()) {
+    if (why) *why = "the file is empty";
+    return std::nullopt;
+  }
+  std::string text = unrepaired;
   RepairAmpersands(text);
   text += kCrLf;
 
   // The text is UTF-8 by now, whatever its declaration says.
   ParseState st;
-  if (!ParseXmlText(text, &st, OnStart, OnEnd, OnText)) return std::nullopt;
+  XmlError error;
+  if (!ParseXmlText(text, &st, OnStart, OnEnd, OnText, &error)) {
+    // Every line of the text ends with CR LF: a place past the last one is
+    // the end of the file (an element never closed).
+    const long lines = static_cast<long>(std::count(unrepaired.begin(), unrepaired.end(), '\n'));
+    if (why && error.line > lines)
+      *why = "at the end of the file: " + error.reason;
+    else if (why)
+      *why = "line " + std::to_string(error.line) + ", column " +
+             std::to_string(UnrepairedColumn(unrepaired, error.line, error.byteColumn)) + ": " +
+             error.reason;
+    return std::nullopt;
+  }
 
   auto text_of = [&](const char* element) -> std::string {
     auto it = st.elements.find(element);
@@ -151,8 +171,8 @@ std::optional<SkinXmlValues> ParseSkinXmlValues(std::span<const std::uint8_t> by
 
 std::int32_t ParseTransparencyLevel(std::string_view text) { return DecimalValue(text); }
 
-std::optional<ParsedSkin> ParseSkinXml(std::span<const std::uint8_t> bytes) {
-  std::optional<SkinXmlValues> v = ParseSkinXmlValues(bytes);
+std::optional<ParsedSkin> ParseSkinXml(std::span<const std::uint8_t> bytes, std::string* why) {
+  std::optional<SkinXmlValues> v = ParseSkinXmlValues(bytes, why);
   if (!v) return std::nullopt;
   ParsedSkin p;
   p.name = v->name;
@@ -203,17 +223,37 @@ void StoreSkin(const ParsedSkin& p) {
   ui::SetStatusText(ids::kStatusBar, 1, s.author);
 }
 
-bool ReadSkinXmlText(std::span<const std::uint8_t> bytes) {
-  auto parsed = ParseSkinXml(bytes);
+bool ReadSkinXmlText(std::span<const std::uint8_t> bytes, std::string* why) {
+  auto parsed = ParseSkinXml(bytes, why);
   if (!parsed) return false;
   StoreSkin(*parsed);
   return true;
 }
 
-bool ReadSkinXml(const std::string& path) {
+std::string MissingFileReason(const std::string& path) {
+  const std::string folder = os::FolderOf(path);
+  struct stat info;
+  if (!folder.empty() && (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)))
+    return "The folder \"" + folder + "\" does not exist.";
+  if (os::FileNameOf(path) == "skin.xml")
+    return "The folder \"" + (folder.empty() ? std::string("./") : folder) +
+           "\" holds no skin.xml.";
+  return "\"" + path + "\" does not exist.";
+}
+
+bool ReadSkinXml(const std::string& path, std::string* why) {
   std::vector<std::uint8_t> bytes;
-  if (!os::ReadWholeFile(path, bytes, os::kMaxSkinXmlBytes)) return false;
-  return ReadSkinXmlText(bytes);
+  std::string error;
+  if (!os::ReadWholeFile(path, bytes, os::kMaxSkinXmlBytes, &error)) {
+    struct stat info;
+    if (why)
+      *why = ::lstat(path.c_str(), &info) != 0 && errno == ENOENT ? MissingFileReason(path) : error;
+    return false;
+  }
+  std::string parseError;
+  if (ReadSkinXmlText(bytes, &parseError)) return true;
+  if (why) *why = "\"" + path + "\": " + parseError + ".";
+  return false;
 }
 
 }  // namespace skin

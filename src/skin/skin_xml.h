@@ -44,12 +44,17 @@ bool WriteSkinXml(const std::string& path, const SkinXmlValues& values,
 // Parses the bytes of a skin.xml: line ends normalised to CR LF, bytes that
 // are not UTF-8 taken as Windows-1252, every "&amp;" turned into "&" and then
 // every "&" into "&amp;", and the result parsed with Expat. Empty input or a
-// document that is not well-formed gives nothing. Missing elements and
-// attributes give empty texts and 0.
-std::optional<ParsedSkin> ParseSkinXml(std::span<const std::uint8_t> bytes);
+// document that is not well-formed gives nothing, with *why (when given)
+// saying why: "the file is empty", or the line and column (in characters,
+// as an editor counts them in the file) and the parser's reason ("line 3,
+// column 14: mismatched tag"). Missing elements and attributes give empty
+// texts and 0.
+std::optional<ParsedSkin> ParseSkinXml(std::span<const std::uint8_t> bytes,
+                                       std::string* why = nullptr);
 // The same parse, giving each value's text as it stands in the file
 // (attribute values as the parser decoded them), for the skin checker.
-std::optional<SkinXmlValues> ParseSkinXmlValues(std::span<const std::uint8_t> bytes);
+std::optional<SkinXmlValues> ParseSkinXmlValues(std::span<const std::uint8_t> bytes,
+                                                std::string* why = nullptr);
 // The transparency text as ParseSkinXml converts it.
 std::int32_t ParseTransparencyLevel(std::string_view text);
 
@@ -59,9 +64,15 @@ void StoreSkin(const ParsedSkin& parsed);
 
 // Reads the skin.xml at `path` into TheSkin(). On failure (cannot be read,
 // not a regular file, larger than 16 MiB, empty, not well-formed) returns
-// false and changes nothing.
-bool ReadSkinXml(const std::string& path);
+// false and changes nothing, with *why (when given) naming the file and the
+// reason: a missing folder, a folder without skin.xml, the system's reason
+// for a file that cannot be read, the place and reason of a parse error.
+bool ReadSkinXml(const std::string& path, std::string* why = nullptr);
 // The same for a text in memory (the built-in skins).
-bool ReadSkinXmlText(std::span<const std::uint8_t> bytes);
+bool ReadSkinXmlText(std::span<const std::uint8_t> bytes, std::string* why = nullptr);
+// Why `path`, which does not exist, is missing: its folder does not exist,
+// the folder holds no skin.xml (for a path ending in "skin.xml"), or the
+// file itself does not exist.
+std::string MissingFileReason(const std::string& path);
 
 }  // namespace skin

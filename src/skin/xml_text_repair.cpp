@@ -79,11 +79,23 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
 }
 
 bool ParseXmlText(std::string_view text, void* user, XML_StartElementHandler onStart,
-                  XML_EndElementHandler onEnd, XML_CharacterDataHandler onText) {
+                  XML_EndElementHandler onEnd, XML_CharacterDataHandler onText, XmlError* error) {
   std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> owned(
       XML_ParserCreate("UTF-8"), &XML_ParserFree);
   XML_Parser parser = owned.get();
-  if (!parser) return false;
+  if (!parser) {
+    if (error) *error = {0, 0, "no XML parser can be made"};
+    return false;
+  }
+  const auto failed = [&] {
+    if (error) {
+      const char* reason = XML_ErrorString(XML_GetErrorCode(parser));
+      *error = {static_cast<long>(XML_GetCurrentLineNumber(parser)),
+                static_cast<long>(XML_GetCurrentColumnNumber(parser)),
+                reason ? reason : "not well-formed"};
+    }
+    return false;
+  };
   XML_SetUserData(parser, user);
   XML_SetElementHandler(parser, onStart, onEnd);
   XML_SetCharacterDataHandler(parser, onText);
@@ -92,11 +104,40 @@ bool ParseXmlText(std::string_view text, void* user, XML_StartElementHandler onS
   std::size_t left = text.size();
   while (left > 0) {
     const int piece = static_cast<int>(std::min<std::size_t>(left, 1 << 20));
-    if (XML_Parse(parser, data, piece, XML_FALSE) != XML_STATUS_OK) return false;
+    if (XML_Parse(parser, data, piece, XML_FALSE) != XML_STATUS_OK) return failed();
     data += piece;
     left -= static_cast<std::size_t>(piece);
   }
-  return XML_Parse(parser, nullptr, 0, XML_TRUE) == XML_STATUS_OK;
+  return XML_Parse(parser, nullptr, 0, XML_TRUE) == XML_STATUS_OK || failed();
+}
+
+long UnrepairedColumn(std::string_view unrepaired, long line, long byteColumn) {
+  std::size_t begin = 0;
+  for (long l = 1; l < line; ++l) {
+    const std::size_t end = unrepaired.find(kCrLf, begin);
+    if (end == std::string_view::npos) return byteColumn + 1;
+    begin = end + kCrLf.size();
+  }
+  const std::string_view rest = unrepaired.substr(begin);
+  const std::string_view text = rest.substr(0, rest.find(kCrLf));
+  // Each "&" became "&amp;" (five bytes), an "&amp;" stayed itself.
+  constexpr std::string_view kAmp = "&amp;";
+  std::size_t i = 0;
+  long repaired = 0;
+  while (i < text.size() && repaired < byteColumn) {
+    if (text[i] == '&') {
+      i += text.substr(i).starts_with(kAmp) ? kAmp.size() : 1;
+      repaired += static_cast<long>(kAmp.size());
+    } else {
+      ++i, ++repaired;
+    }
+  }
+  i = std::min(i, text.size());
+  // Characters, not bytes: UTF-8 continuation bytes are not counted.
+  long column = 1;
+  for (std::size_t k = 0; k < i; ++k)
+    if ((static_cast<unsigned char>(text[k]) & 0xC0u) != 0x80u) ++column;
+  return column;
 }
 
 void RepairAmpersands(std::string& text) {

@@ -24,11 +24,26 @@ std::string NormaliseLines(std::span<const std::uint8_t> bytes, ByteEncoding enc
 // Every "&amp;" turned into "&", then every "&" into "&amp;".
 void RepairAmpersands(std::string& text);
 
+// Where and why a text is not well-formed, as Expat says it: the line (from
+// 1), the byte offset in that line (from 0) and Expat's reason.
+struct XmlError {
+  long line = 0;
+  long byteColumn = 0;
+  std::string reason;
+};
+
 // Parses the whole UTF-8 text (whatever its declaration says) with a fresh
 // Expat parser that calls the handlers with `user` as their data. False when
-// it is not well-formed or no parser can be made.
+// it is not well-formed or no parser can be made, with *error (when given)
+// saying where and why.
 bool ParseXmlText(std::string_view text, void* user, XML_StartElementHandler onStart,
-                  XML_EndElementHandler onEnd, XML_CharacterDataHandler onText);
+                  XML_EndElementHandler onEnd, XML_CharacterDataHandler onText,
+                  XmlError* error = nullptr);
+
+// The column (from 1, in characters) at which a byte offset of line `line`
+// of the repaired text lies in `unrepaired`, the same text before
+// RepairAmpersands: what an editor shows for the place Expat named.
+long UnrepairedColumn(std::string_view unrepaired, long line, long byteColumn);
 
 // Decimal digits after optional spaces, tabs and sign, as hand-written XML
 // carries numbers; stops at the first other character and saturates at the

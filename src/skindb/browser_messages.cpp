@@ -12,8 +12,8 @@ void ShowStatus(const WindowLink& link, std::string text) {
                [text = std::move(text)] { ui::SetStatusText(ids::kSkinDbStatusBar, 0, text); });
 }
 
-void ShowError(const WindowLink& link, const char* message) {
-  PostToWindow(link, [message] {
+void ShowError(const WindowLink& link, std::string message) {
+  PostToWindow(link, [message = std::move(message)] {
     ui::SetStatusText(ids::kSkinDbStatusBar, 0, "");
     ui::MessageBox("Error", message, ui::Icon::Error, ui::Buttons::Ok);
   });

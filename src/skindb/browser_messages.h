@@ -9,6 +9,6 @@ namespace skindb {
 
 void ShowStatus(const WindowLink& link, std::string text);
 // Clears the status text and shows `message` in an error box.
-void ShowError(const WindowLink& link, const char* message);
+void ShowError(const WindowLink& link, std::string message);
 
 }  // namespace skindb

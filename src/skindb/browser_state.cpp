@@ -17,6 +17,7 @@ void SetBrowserDefaults() {
   b.currentPage = 1;
   b.pageCount = 0;
   b.loaderBusy = 0;
+  b.catalogueFromCache = false;
   b.cacheFolder = DefaultCacheFolder();
 }
 

@@ -25,6 +25,9 @@ struct BrowserState {
   // exceeds 1 when the window is opened again while a loader of the previous
   // opening still runs (the new one waits for it).
   std::atomic<std::int32_t> loaderBusy{0};
+  // The last catalogue refresh could not reach the server and the lists hold
+  // the cached catalogue.
+  std::atomic<bool> catalogueFromCache{false};
   // The cache folder, ending with the separator; "Tavrel SkinDB Temp/" in
   // the working directory unless set otherwise (the tests' own folders).
   std::string cacheFolder;

@@ -192,12 +192,18 @@ std::string NormaliseCatalogue(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
-std::optional<Catalogue> ParseCatalogue(std::string_view normalised) {
-  if (normalised.empty()) return std::nullopt;
+std::optional<Catalogue> ParseCatalogue(std::string_view normalised, std::string* why) {
+  const auto fail = [why](std::string reason) -> std::optional<Catalogue> {
+    if (why) *why = std::move(reason);
+    return std::nullopt;
+  };
+  if (normalised.empty()) return fail("the file is empty");
   // The text is UTF-8 by now, whatever its declaration says.
   ParseState st;
-  if (!skin::ParseXmlText(normalised, &st, OnStart, OnEnd, OnText)) return std::nullopt;
-  if (!st.rootIsSkinDb) return std::nullopt;
+  skin::XmlError error;
+  if (!skin::ParseXmlText(normalised, &st, OnStart, OnEnd, OnText, &error))
+    return fail("line " + std::to_string(error.line) + ": " + error.reason);
+  if (!st.rootIsSkinDb) return fail("it is no skin database catalogue (its root is not <skindb>)");
 
   Catalogue& c = st.catalogue;
   std::erase_if(c.categories, [](const CatalogueCategory& category) {

@@ -48,8 +48,9 @@ inline constexpr std::size_t kMaxNameBytes = os::kMaxCatalogueNameBytes;
 std::string NormaliseCatalogue(std::span<const std::uint8_t> bytes);
 
 // Parses a normalised catalogue. Nothing when the text is not well-formed
-// or its root is not "skindb".
-std::optional<Catalogue> ParseCatalogue(std::string_view normalised);
+// or its root is not "skindb", with *why (when given) saying which: empty,
+// the parser's line and reason, or the wrong root.
+std::optional<Catalogue> ParseCatalogue(std::string_view normalised, std::string* why = nullptr);
 
 // The file names a catalogue may give for the cache folder: not empty, no
 // separator of any platform, not "." or "..", no control character (C0,

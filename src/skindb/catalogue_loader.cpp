@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "os/file_io.h"
@@ -23,14 +24,18 @@ namespace skindb {
 
 namespace {
 
-std::optional<Catalogue> ReadCatalogueFile(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxCatalogueBytes) return std::nullopt;
+// The catalogue in the file, or nothing with *why naming the file and the
+// reason.
+std::optional<Catalogue> ReadCatalogueFile(const std::string& path, std::string* why = nullptr) {
   std::vector<std::uint8_t> bytes;
-  if (!os::ReadWholeFile(path, bytes)) return std::nullopt;
-  return ParseCatalogue(NormaliseCatalogue(bytes));
+  std::string error;
+  if (!os::ReadWholeFile(path, bytes, kMaxCatalogueBytes, &error)) {
+    if (why) *why = error;
+    return std::nullopt;
+  }
+  std::optional<Catalogue> catalogue = ParseCatalogue(NormaliseCatalogue(bytes), &error);
+  if (!catalogue && why) *why = "\"" + path + "\": " + error + ".";
+  return catalogue;
 }
 
 // The two fields of the date answer: the stamp and the catalogue's name.
@@ -61,12 +66,18 @@ void RemoveFile(const std::string& path) {
 
 }  // namespace
 
-CatalogueResult RefreshCatalogue(const WindowLink& link) {
+CatalogueResult RefreshCatalogue(const WindowLink& link, std::string* why) {
   BrowserState& b = TheBrowser();
   const auto wanted = [link] { return StillWanted(link); };
-  if (!wanted() || !EnsureCacheFolder()) return CatalogueResult::DownloadFailed;
+  const auto failed = [why](std::string reason) {
+    if (why) *why = std::move(reason);
+    return CatalogueResult::DownloadFailed;
+  };
+  if (!wanted()) return failed("the window was closed");
+  if (!EnsureCacheFolder())
+    return failed("The cache folder \"" + CacheFolder() + "\" cannot be created.");
   const std::string answer = PostRequest(kDateResource, "", wanted);
-  if (!wanted()) return CatalogueResult::DownloadFailed;
+  if (!wanted()) return failed("the window was closed");
   const bool unreachable = answer == kErrorResult;
   const DateAnswer server = SplitDateAnswer(unreachable ? std::string() : answer);
 
@@ -81,23 +92,30 @@ CatalogueResult RefreshCatalogue(const WindowLink& link) {
   }
   if (download) {
     RemoveFile(path);
-    if (server.resource.empty() ||
-        DownloadToFile(ResourceUrl(server.resource), path,
-                       [link](std::int64_t, std::int64_t) { return StillWanted(link); }) != 1)
-      return CatalogueResult::DownloadFailed;
+    const std::string dateUrl = ServerBaseUrl() + kDateResource;
+    if (unreachable) return failed(dateUrl + ": no connection to the server could be opened.");
+    if (server.resource.empty()) return failed(dateUrl + ": the answer names no catalogue file.");
+    std::string error;
+    if (DownloadToFile(
+            ResourceUrl(server.resource), path,
+            [link](std::int64_t, std::int64_t) { return StillWanted(link); }, &error) != 1)
+      return failed(error + ".");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    catalogue = ReadCatalogueFile(path);
+    catalogue = ReadCatalogueFile(path, why);
   }
 
   b.categories.clear();
   b.skins.clear();
+  b.catalogueFromCache = false;
   if (!catalogue) {
+    if (why && why->empty()) ReadCatalogueFile(path, why);  // the cached file's reason
     RemoveFile(path);  // never trusted again: the next run downloads it anew
     return CatalogueResult::Unreadable;
   }
   for (CatalogueCategory& c : catalogue->categories)
     b.categories.push_back({c.id, ShownName(c.name)});
   b.skins = std::move(catalogue->skins);
+  b.catalogueFromCache = unreachable;  // else it was downloaded or confirmed current
   return CatalogueResult::Ready;
 }
 
@@ -106,11 +124,12 @@ void RunCatalogueLoader(WindowLink link) {
   // A loader that waited for an earlier one may find its window closed.
   if (!StillWanted(link)) return;
   ShowStatus(link, "Loading Skin Infos...");
-  const CatalogueResult result = RefreshCatalogue(link);
+  std::string why;
+  const CatalogueResult result = RefreshCatalogue(link, &why);
   // Closed meanwhile: the lists keep what was read, nothing else is done.
   if (!StillWanted(link)) return;
   if (result == CatalogueResult::DownloadFailed) {
-    ShowError(link, "Skin Info could not be downloaded.");
+    ShowError(link, "Skin Info could not be downloaded.\r\n\r\n" + why);
     return;
   }
   PostToWindow(link, [] {
@@ -119,7 +138,7 @@ void RunCatalogueLoader(WindowLink link) {
   });
   b.selectedCategory = -1;
   if (result == CatalogueResult::Unreadable) {
-    ShowError(link, "The Skin Info could not be read.");
+    ShowError(link, "The Skin Info could not be read." + (why.empty() ? "" : "\r\n\r\n" + why));
     return;
   }
   std::vector<CatalogueCategory> categories = b.categories;

@@ -21,8 +21,10 @@ constexpr const char* kDateResource = "getskindbdate.php";
 // the server cannot be reached at all ("[error]"), a readable cached
 // catalogue is used as it is. A browser loader passes its window's link:
 // once the window has closed the work stops at the next step (the date
-// request and the download are given up), with DownloadFailed.
-CatalogueResult RefreshCatalogue(const WindowLink& link = {});
+// request and the download are given up), with DownloadFailed. With
+// DownloadFailed and Unreadable, *why (when given) names the address,
+// folder or file and says what failed.
+CatalogueResult RefreshCatalogue(const WindowLink& link = {}, std::string* why = nullptr);
 
 // The worker body started by each opening of the window: status texts and
 // messages, RefreshCatalogue, the category list filled, and the first

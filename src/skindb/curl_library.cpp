@@ -15,7 +15,9 @@ bool Bind(const os::DynamicLibrary& library, CurlFunctions& f) {
          library.Resolve("curl_easy_init", f.easy_init) &&
          library.Resolve("curl_easy_setopt", f.easy_setopt) &&
          library.Resolve("curl_easy_perform", f.easy_perform) &&
-         library.Resolve("curl_easy_cleanup", f.easy_cleanup);
+         library.Resolve("curl_easy_cleanup", f.easy_cleanup) &&
+         library.Resolve("curl_easy_getinfo", f.easy_getinfo) &&
+         library.Resolve("curl_easy_strerror", f.easy_strerror);
 }
 
 bool Start(const CurlFunctions& f) { return f.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }

@@ -13,6 +13,8 @@ struct CurlFunctions {
   CURLcode (*easy_setopt)(CURL* curl, CURLoption option, ...);
   CURLcode (*easy_perform)(CURL* curl);
   void (*easy_cleanup)(CURL* curl);
+  CURLcode (*easy_getinfo)(CURL* curl, CURLINFO info, ...);
+  const char* (*easy_strerror)(CURLcode code);
 };
 
 // The functions of the process's libcurl, loaded and initialised once (any

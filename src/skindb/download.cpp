@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <string>
@@ -27,13 +28,20 @@ struct Sink {
   std::int64_t maxBytes = 0;
   std::int64_t written = 0;
   bool failed = false;
+  bool tooLarge = false;
+  int writeErrno = 0;
 };
+
+bool Fail(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+  return false;
+}
 
 std::size_t WriteToSink(char* data, std::size_t size, std::size_t count, void* user) {
   auto* sink = static_cast<Sink*>(user);
   const std::size_t total = size * count;
   if (sink->written + static_cast<std::int64_t>(total) > sink->maxBytes) {
-    sink->failed = true;
+    sink->failed = sink->tooLarge = true;
     return 0;  // curl ends the transfer with a write error
   }
   std::size_t done = 0;
@@ -42,6 +50,7 @@ std::size_t WriteToSink(char* data, std::size_t size, std::size_t count, void* u
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       sink->failed = true;
+      sink->writeErrno = n < 0 ? errno : ENOSPC;
       return 0;
     }
     done += static_cast<std::size_t>(n);
@@ -60,14 +69,36 @@ bool IsHttpUrl(const std::string& url) {
   return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
 }
 
+// Why a transfer failed, for the user: the server's HTTP status, the write
+// that failed, the size limit, or libcurl's own words.
+std::string TransferError(const CurlFunctions& lib, CURL* curl, CURLcode code, const Sink& sink,
+                          const char* curlMessage) {
+  if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+    return "the file is larger than " + (sink.maxBytes >= (1 << 20)
+                                             ? std::to_string(sink.maxBytes >> 20) + " MiB"
+                                             : std::to_string(sink.maxBytes) + " bytes");
+  if (sink.writeErrno != 0)
+    return std::string("the download cannot be stored: ") + std::strerror(sink.writeErrno);
+  if (code == CURLE_HTTP_RETURNED_ERROR) {
+    long status = 0;
+    lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    return "the server answered with HTTP status " + std::to_string(status);
+  }
+  if (code == CURLE_ABORTED_BY_CALLBACK) return "the download was cancelled";
+  if (curlMessage && *curlMessage) return curlMessage;
+  return lib.easy_strerror(code);
+}
+
 // One transfer into the open file `fd`.
 bool Transfer(const std::string& url, int fd, const DownloadProgress& progress,
-              const DownloadLimits& limits) {
+              const DownloadLimits& limits, std::string* error) {
   const CurlFunctions* lib = Curl();
-  if (!lib) return false;
+  if (!lib) return Fail(error, "libcurl, which downloads files, cannot be loaded");
   CURL* curl = lib->easy_init();
-  if (!curl) return false;
+  if (!curl) return Fail(error, "libcurl cannot start a download");
   Sink sink{fd, limits.maxBytes};
+  char curlMessage[CURL_ERROR_SIZE] = {};
+  lib->easy_setopt(curl, CURLOPT_ERRORBUFFER, curlMessage);
   lib->easy_setopt(curl, CURLOPT_URL, url.c_str());
   lib->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   lib->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -90,8 +121,10 @@ bool Transfer(const std::string& url, int fd, const DownloadProgress& progress,
     lib->easy_setopt(curl, CURLOPT_XFERINFODATA, &progress);
   }
   const CURLcode code = lib->easy_perform(curl);
+  const bool ok = code == CURLE_OK && !sink.failed;
+  if (!ok && error) *error = TransferError(*lib, curl, code, sink, curlMessage);
   lib->easy_cleanup(curl);
-  return code == CURLE_OK && !sink.failed;
+  return ok;
 }
 
 constexpr const char* kPartMarker = ".part-";
@@ -127,6 +160,35 @@ bool RemoveIfStale(int dir, const std::string& name, std::chrono::seconds minAge
     removed = ::unlinkat(dir, name.c_str(), 0) == 0;
   ::close(fd);  // releases the lock
   return removed;
+}
+
+// DownloadToFile's work; false with *why saying what failed.
+bool Download(const std::string& url, const std::string& path, const DownloadProgress& progress,
+              const DownloadLimits& limits, std::string* why) {
+  if (path.empty()) return Fail(why, "no file to download into");
+  // The old file goes first, whatever happens next; a folder stays.
+  struct stat info;
+  if (::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) ::unlink(path.c_str());
+  if (!IsHttpUrl(url)) return Fail(why, "only http:// and https:// addresses are downloaded");
+
+  RemoveStalePartsOnce(os::FolderOf(path));
+
+  std::string temp = path + kPartMarker + std::string(kPartLetters, 'X');
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return Fail(why, "\"" + path + "\" cannot be written: " + std::strerror(errno));
+  // Held until the file is closed (or the process ends): the sign that this
+  // part file belongs to a live download.
+  ::flock(fd, LOCK_EX);
+  // mkstemp makes the file private; a finished download gets the usual mode.
+  bool ok = Transfer(url, fd, progress, limits, why);
+  if (ok && (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0))
+    ok = Fail(why, "\"" + path + "\" cannot be written: " + std::strerror(errno));
+  if (::close(fd) != 0 && ok)
+    ok = Fail(why, "\"" + path + "\" cannot be written: " + std::strerror(errno));
+  if (ok && std::rename(temp.c_str(), path.c_str()) != 0)
+    ok = Fail(why, "\"" + path + "\" cannot be written: " + std::strerror(errno));
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
 }
 
 }  // namespace
@@ -172,31 +234,16 @@ std::int32_t DownloadToFile(const std::string& url, const std::string& path) {
 }
 
 std::int32_t DownloadToFile(const std::string& url, const std::string& path,
-                            const DownloadProgress& progress) {
-  return DownloadToFile(url, path, progress, LimitsFor(kMaxDownloadBytes));
+                            const DownloadProgress& progress, std::string* error) {
+  return DownloadToFile(url, path, progress, LimitsFor(kMaxDownloadBytes), error);
 }
 
 std::int32_t DownloadToFile(const std::string& url, const std::string& path,
-                            const DownloadProgress& progress, const DownloadLimits& limits) {
-  if (path.empty()) return 0;
-  // The old file goes first, whatever happens next; a folder stays.
-  struct stat info;
-  if (::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) ::unlink(path.c_str());
-  if (!IsHttpUrl(url)) return 0;
-
-  RemoveStalePartsOnce(os::FolderOf(path));
-
-  std::string temp = path + kPartMarker + std::string(kPartLetters, 'X');
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return 0;
-  // Held until the file is closed (or the process ends): the sign that this
-  // part file belongs to a live download.
-  ::flock(fd, LOCK_EX);
-  // mkstemp makes the file private; a finished download gets the usual mode.
-  bool ok = Transfer(url, fd, progress, limits) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
+                            const DownloadProgress& progress, const DownloadLimits& limits,
+                            std::string* error) {
+  std::string why;
+  const bool ok = Download(url, path, progress, limits, &why);
+  if (!ok && error) *error = url + ": " + why;
   return ok ? 1 : 0;
 }
 

@@ -54,11 +54,15 @@ std::int32_t DownloadToFile(const std::string& url, const std::string& path);
 using DownloadProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 
 // DownloadToFile with progress reports and cancelling; an empty `progress`
-// is the plain download. Without `limits`, those of kMaxDownloadBytes.
+// is the plain download. Without `limits`, those of kMaxDownloadBytes. On
+// failure *error (when given) is the address and why it failed: the
+// server's HTTP status, libcurl's reason (no connection, a timeout, a rate
+// below the minimum), the size limit, or the file that cannot be written.
 std::int32_t DownloadToFile(const std::string& url, const std::string& path,
-                            const DownloadProgress& progress);
+                            const DownloadProgress& progress, std::string* error = nullptr);
 std::int32_t DownloadToFile(const std::string& url, const std::string& path,
-                            const DownloadProgress& progress, const DownloadLimits& limits);
+                            const DownloadProgress& progress, const DownloadLimits& limits,
+                            std::string* error = nullptr);
 
 // "http://" + serverHost + [":" + serverPort when it is not 80] + serverPath.
 std::string ServerBaseUrl();

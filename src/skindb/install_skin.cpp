@@ -75,11 +75,13 @@ void RunInstaller(std::int32_t id, WindowLink link) {
     });
     return true;
   };
-  std::string xml;
-  const FetchResult result = FetchSkin(skin, &xml, nullptr, {}, progress);
+  std::string xml, why;
+  const FetchResult result = FetchSkin(skin, &xml, &why, {}, progress);
   if (!StillWanted(link)) return;  // closed meanwhile: nothing is loaded or said
   switch (result) {
-    case FetchResult::DownloadFailed: ShowError(link, "The Skin could Not be downloaded!"); return;
+    case FetchResult::DownloadFailed:
+      ShowError(link, "The Skin could Not be downloaded!\r\n\r\n" + why);
+      return;
     case FetchResult::NoSkinXml: ShowStatus(link, ""); return;
     case FetchResult::Ready: PostToWindow(link, [xml] { LoadInstalledSkin(xml); }); return;
   }
@@ -135,13 +137,14 @@ FetchResult FetchSkin(const CatalogueSkin& skin, std::string* skinXml, std::stri
     return FetchResult::DownloadFailed;
   }
   if (!EnsureCacheFolder()) {
-    if (error) *error = "the cache folder cannot be created";
+    if (error) *error = "The cache folder \"" + CacheFolder() + "\" cannot be created.";
     return FetchResult::DownloadFailed;
   }
   const std::string archive = CachedPath(skin.archiveFile);
-  if (!IsCached(skin.archiveFile) &&
-      DownloadToFile(ResourceUrl("skinzip/" + skin.archiveFile), archive, progress) != 1) {
-    if (error) *error = "the download failed";
+  std::string failure;
+  if (!IsCached(skin.archiveFile) && DownloadToFile(ResourceUrl("skinzip/" + skin.archiveFile),
+                                                    archive, progress, &failure) != 1) {
+    if (error) *error = failure + ".";
     return FetchResult::DownloadFailed;
   }
   const std::string folder = (parent.empty() ? CacheFolder() : parent) + folderName;

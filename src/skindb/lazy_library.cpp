@@ -11,17 +11,17 @@ bool OpenLazyLibrary(const LazyLibrary& library,
   std::string error;
   auto opened = os::DynamicLibrary::OpenSystem(library.soname, &error);
   if (!opened) {
-    std::fprintf(stderr, "tavrel: %s need %s: %s\n", library.purpose, library.soname,
+    std::fprintf(stderr, "tavrel: error: %s need %s: %s\n", library.purpose, library.soname,
                  error.c_str());
     return false;
   }
   if (!bind(*opened)) {
-    std::fprintf(stderr, "tavrel: %s lacks the functions %s use\n", library.soname,
+    std::fprintf(stderr, "tavrel: error: %s lacks the functions %s use\n", library.soname,
                  library.purpose);
     return false;
   }
   if (start && !start()) {
-    std::fprintf(stderr, "tavrel: %s could not be initialised\n", library.soname);
+    std::fprintf(stderr, "tavrel: error: %s could not be initialised\n", library.soname);
     return false;
   }
   // The library keeps global state and its objects may be in use on any

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "os/command_line.h"
 #include "state/app_state.h"
 
 namespace skindb {
@@ -117,7 +118,7 @@ bool ApplySkinDbOption(std::vector<std::string>& args, SkinDbEnvironment environ
   for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
     if (args[i] == "--skindb") {
       if (i + 1 >= args.size()) {
-        std::fprintf(stderr, "tavrel: --skindb needs an address: http://HOST[:PORT]/PATH/\n");
+        os::UsageError("tavrel", "--skindb needs an address: http://HOST[:PORT]/PATH/");
         return false;
       }
       url = args[i + 1];
@@ -144,10 +145,9 @@ bool ApplySkinDbOption(std::vector<std::string>& args, SkinDbEnvironment environ
   std::string error;
   ServerSettings s;
   if (!ParseSkinDbUrl(url, &s, &error)) {
-    std::fprintf(stderr,
-                 "tavrel: %s: \"%s\" is not a skin-database address (%s); expected "
-                 "http://HOST[:PORT]/PATH/\n",
-                 source, url.c_str(), error.c_str());
+    os::UsageError("tavrel", std::string(source) + ": \"" + url +
+                                 "\" is not a skin-database address (" + error +
+                                 "); expected http://HOST[:PORT]/PATH/");
     return false;
   }
   StartupServer() = s;

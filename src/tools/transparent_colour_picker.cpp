@@ -48,8 +48,14 @@ TransparentPickerState& ThePickerState() {
 void OpenTransparentColourPicker(const std::string& fileName, skin::Colour colour) {
   const std::string path = EditorPath(fileName);
   image::Image image;
-  if (fileName.empty() || !os::FileExists(path) || !image::LoadImageFile(path, image)) {
-    ui::MessageBox("Error", "Select an existing image first!", ui::Icon::Error, ui::Buttons::Ok);
+  std::string why;
+  if (fileName.empty() || !image::LoadImageFile(path, image, &why)) {
+    // No name chosen yet needs no reason; a named file that does not load
+    // is named, with why.
+    ui::MessageBox("Error",
+                   "Select an existing image first!" +
+                       (fileName.empty() || why.empty() ? "" : "\r\n\r\n" + why),
+                   ui::Icon::Error, ui::Buttons::Ok);
     return;
   }
   pickerImage = std::move(image);

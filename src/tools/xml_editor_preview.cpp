@@ -60,7 +60,7 @@ void ApplyEditorChange(int kind, skin::Colour colour) {
   state::PauseRendering();
   std::string loadedPath;
   bool loaded24 = true;
-  bool unreadable = false;
+  std::string unreadable;  // why the chosen file does not decode
   if (kind >= kChangeTopBitmap && kind <= kChangeScrollbarBitmap) {
     const BitmapKind b = BitmapOf(kind);
     const std::string path = EditorPath(ui::GadgetText(b.field));
@@ -69,12 +69,13 @@ void ApplyEditorChange(int kind, skin::Colour colour) {
       // without that bitmap and offer a conversion that cannot work: the
       // old image stays and the user is told instead.
       image::Image probe;
-      if (image::LoadImageFile(path, probe)) {
+      std::string error;
+      if (image::LoadImageFile(path, probe, &error)) {
         loaded24 = skin::LoadSkinImage(b.bitmap, path);
         ApplyStoredTransparent(b.bitmap);
         loadedPath = path;
       } else {
-        unreadable = true;
+        unreadable = error.empty() ? path : error;
       }
     }
   } else if (kind == kChangeSelectionColour) {
@@ -88,8 +89,9 @@ void ApplyEditorChange(int kind, skin::Colour colour) {
   }
   // The answers come before drawing resumes: a conversion rewrites the file
   // the preview was just loaded from while nothing draws from it.
-  if (unreadable)
-    ui::MessageBox("Error", "The selected image cannot be read.", ui::Icon::Error, ui::Buttons::Ok);
+  if (!unreadable.empty())
+    ui::MessageBox("Error", "The selected image cannot be read.\r\n\r\n" + unreadable,
+                   ui::Icon::Error, ui::Buttons::Ok);
   std::string why;
   if (!loadedPath.empty() && !loaded24 &&
       ui::MessageBox("Warning",

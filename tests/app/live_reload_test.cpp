@@ -178,7 +178,9 @@ TEST_F(LiveReload, AFileThatDoesNotLoadKeepsTheLastGoodSkinAndSaysSo) {
     const char* why;
   };
   for (const Fault& f : {Fault{"top.bmp", "half a bitmap", "top.bmp cannot be decoded"},
-                         Fault{"skin.xml", "<skin><skin-name>", "skin.xml is not well-formed"}}) {
+                         Fault{"skin.xml", "<skin><skin-name>",
+                               "skin.xml is not well-formed (at the end of the file: no element "
+                               "found)"}}) {
     SCOPED_TRACE(f.file);
     const std::vector<std::uint8_t> good = test::ReadBytes(dir_.File(f.file));
     test::WriteText(dir_.File(f.file), f.content);

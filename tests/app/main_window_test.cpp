@@ -160,6 +160,41 @@ TEST_F(ShellTest, MainWindowKeys) {
   EXPECT_FALSE(ui_->PressKeys(ids::kMainWindow, "F5"));
 }
 
+// On a 1280 x 1024 screen (less a title bar) the main window fits at x2 at
+// most: a larger zoom, from the menu, a key or the command line, gives the
+// largest that fits and says so; one that fits says nothing.
+TEST_F(ShellTest, ZoomNeverOutgrowsTheScreen) {
+  ui_->SetAvailableScreenArea({0, 30, 1280, 994});
+  const struct {
+    int asked, shown;
+    bool note;
+  } cases[] = {{4, 2, true}, {1, 1, false}, {3, 2, true}, {2, 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    ui_->SetStatusText(ids::kStatusBar, 0, "before");
+    app::SetZoom(c.asked);
+    EXPECT_EQ(app::CurrentZoom(), c.shown);
+    EXPECT_EQ(ui_->WindowZoom(ids::kMainWindow), c.shown);
+    EXPECT_TRUE(ui_->MenuChecked(ids::kMenuZoomFirst + c.shown - 1));
+    EXPECT_FALSE(ui_->MenuChecked(ids::kMenuZoomFirst + c.asked - 1) && c.asked != c.shown);
+    if (c.note) {
+      EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0),
+                "Zoom x" + std::to_string(c.asked) + " does not fit the screen");
+      EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), "shown at x2, the largest that fits");
+    } else {
+      EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "before");
+    }
+  }
+  // The zoom-in key at the largest zoom that fits stays there.
+  EXPECT_TRUE(ui_->PressKeys(ids::kMainWindow, "Ctrl+="));
+  app::HandleEvent(ui_->PollWindowEvent());
+  EXPECT_EQ(app::CurrentZoom(), 2);
+  // A screen too small even for x1 still shows x1.
+  ui_->SetAvailableScreenArea({0, 0, 300, 300});
+  app::SetZoom(2);
+  EXPECT_EQ(app::CurrentZoom(), 1);
+}
+
 TEST_F(ShellTest, EventOrderAndWindows) {
   EXPECT_EQ(ui_->Repaints(ids::kMainWindow), 0);
   app::HandleEvent({ui::kMoved, 0, ids::kInfoWindow});

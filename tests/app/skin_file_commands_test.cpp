@@ -95,7 +95,9 @@ TEST_F(SkinFiles, LoadSkinAsksOnlyWhenASkinFileIsLoaded) {
   ui_->ScriptAnswers({ui::AnswerYes});
   ui_->ScriptRequesters({dir.File("bad.xml")});
   app::LoadSkinFromFile();
-  EXPECT_EQ(ui_->Shown().back().text, "The XML-Skinfile could not be loaded.");
+  EXPECT_EQ(ui_->Shown().back().text, "The XML-Skinfile could not be loaded.\r\n\r\n\"" +
+                                          dir.File("bad.xml") +
+                                          "\": at the end of the file: no element found.");
   EXPECT_EQ(skin::TheSkin().name, "Halvek Skin");
   EXPECT_EQ(state::App().SkinXmlPath, dir.File("bad.xml"));
 }

@@ -182,7 +182,9 @@ TEST_F(InfoDialog, TextsOfTheMoment) {
 TEST_F(InfoDialog, ButtonsAndLicenceWindow) {
   Click(ids::kInfoButton);
   Click(ids::kInfoToolkitButton, ids::kInfoWindow);
-  EXPECT_EQ(ui_->UrlsOpened(), std::vector<std::string>{"https://www.qt.io/"});
+  // Qt's own about box (its licence text), over the Info dialog; no web page.
+  EXPECT_EQ(ui_->ToolkitAboutsShown(), std::vector<int>{ids::kInfoWindow});
+  EXPECT_TRUE(ui_->UrlsOpened().empty());
   Click(ids::kInfoExpatButton, ids::kInfoWindow);
   EXPECT_EQ(ui_->Window(ids::kLicenceWindow)->title, "Expat License");
   Click(ids::kInfoZlibButton, ids::kInfoWindow);

@@ -75,7 +75,8 @@ const Case kCases[] = {
      [](Skin& s) {
        test::WriteText(s.File("skin.xml"), "<skin><skin-name>a<b</skin-name></skin>");
      },
-     {"error: @/skin.xml: not well-formed XML"},
+     {"error: @/skin.xml: not well-formed XML (line 1, column 21: not well-formed (invalid "
+      "token))"},
      1},
     {"skin.xml is a FIFO",
      [](Skin& s) {
@@ -362,13 +363,16 @@ TEST(CheckCommand, ConvertWritesOnlyInsideTheSkinFolder) {
 
     Outcome r = Check({s.dir, "--convert"});
     if (*c.left) {
-      EXPECT_NE(r.err.find("not converted: " + named + ": "), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("tavrel check: warning: " + named + ": not converted: "),
+                std::string::npos)
+          << r.err;
       EXPECT_NE(r.err.find(c.left), std::string::npos) << r.err;
       EXPECT_EQ(test::ReadBytes(target), original) << "a file outside the skin was rewritten";
       EXPECT_NE(r.out.find("error: " + named + ": is a 32-bit image"), std::string::npos) << r.out;
     } else {
       EXPECT_EQ(r.code, 0) << r.out << r.err;
-      EXPECT_NE(r.err.find("converted to 24 bit: " + named), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("tavrel check: " + named + ": converted to 24 bit"), std::string::npos)
+          << r.err;
       EXPECT_EQ(BitsOf(target), 24);
       EXPECT_EQ(Stat(target).st_mode & 07777, 0640u);
     }
@@ -389,7 +393,9 @@ TEST(CheckCommand, ConvertLeavesAReadOnlyFileAsItWas) {
   ASSERT_EQ(::chmod(s.File("cheat.bmp").c_str(), 0444), 0);
   Outcome r = Check({s.dir, "--convert"});
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("not converted: " + s.File("cheat.bmp")), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("tavrel check: warning: " + s.File("cheat.bmp") + ": not converted"),
+            std::string::npos)
+      << r.err;
   EXPECT_NE(r.out.find("error: " + s.File("cheat.bmp") + ": is a 32-bit image"), std::string::npos);
   EXPECT_EQ(test::ReadBytes(s.File("cheat.bmp")), original);
   EXPECT_EQ(Stat(s.File("cheat.bmp")).st_mode & 07777, 0444u);

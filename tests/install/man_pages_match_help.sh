@@ -47,7 +47,8 @@ for command in render check skins; do
     "$(man_options "$man_dir/tavrel.1" ".SS \"tavrel $command")"
 done
 compare "tavrel-skindb" "$("$skindb" --help | help_options)" \
-  "$(man_options "$man_dir/tavrel-skindb.1" '.SS "serve')"
+  "$({ man_options "$man_dir/tavrel-skindb.1" '.SS "build'
+       man_options "$man_dir/tavrel-skindb.1" '.SS "serve'; } | sort -u)"
 for command in build serve; do
   # Each command's help is the program's whole usage text.
   cmp -s <("$skindb" --help) <("$skindb" "$command" --help) ||

@@ -51,5 +51,6 @@ expect "tavrel render --view=comp" "tavrel render --view=composed "
 expect "tavrel check blu" "tavrel check blue\\ sky/"
 expect "tavrel check it" "tavrel check it\\'s\\ \\\"quoted\\\"/"
 expect "tavrel-skindb se" "tavrel-skindb serve "
+expect "tavrel-skindb build --all" "tavrel-skindb build --allow-errors "
 [[ $status -eq 0 ]] && echo "the zsh completions load and complete commands, views and folders"
 exit $status

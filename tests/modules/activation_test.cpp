@@ -33,19 +33,20 @@ TEST_F(Modules, TheSkinModuleSubmenu) {
   modules::ResetSkinModules();
   Discover({{Example("pi_pointer.so"), "pi_a_pointer.so"},
             {Example("pia_captions.so"), "pia_captions.so"},
-            {TestModule("pi_test_readme.so"), "pi_mine.so"},
+            {TestModule("pi_test_nameless.so"), "pi_mine.so"},
+            {TestModule("pi_test_readme.so"), "pi_readme.so"},
             {Example("pi_wrong_version.so"), "pi_wrong.so"}});
-  // A library without a name (the SDK README's module) and one that cannot
-  // be loaded show their file names, not blank rows.
-  EXPECT_TRUE(
-      ToolsMenuShape().ends_with(";];[Skin Module;Vantiro#100;-;Pointer Demo 1.0#101;"
-                                 "pi_mine.so#102;pi_wrong.so#103;Captions Demo 2.1#104;];"))
+  // A library without a name and one that cannot be loaded show their file
+  // names, not blank rows; the SDK README's module shows the name it gives.
+  EXPECT_TRUE(ToolsMenuShape().ends_with(
+      ";];[Skin Module;Vantiro#100;-;Pointer Demo 1.0#101;"
+      "pi_mine.so#102;My Module#103;pi_wrong.so#104;Captions Demo 2.1#105;];"))
       << ToolsMenuShape();
   // The check mark is on the active simulation: Vantiro, then the module
   // chosen, then Vantiro again.
   auto Checked = [&] {
     std::vector<int> items;
-    for (int item = 100; item <= 104; ++item)
+    for (int item = 100; item <= 105; ++item)
       if (ui_->MenuChecked(item)) items.push_back(item);
     return items;
   };
@@ -54,9 +55,12 @@ TEST_F(Modules, TheSkinModuleSubmenu) {
   EXPECT_EQ(state::App().ActiveModule.load(), 2);
   EXPECT_EQ(Title(), "Tavrel - ");
   EXPECT_EQ(Checked(), std::vector<int>{102});
+  Menu(103);
+  EXPECT_EQ(Title(), "Tavrel - My Module");
+  EXPECT_EQ(Checked(), std::vector<int>{103});
   Menu(101);
   EXPECT_EQ(Checked(), std::vector<int>{101});
-  Menu(103);  // refused: back to the built-in simulation
+  Menu(104);  // refused: back to the built-in simulation
   EXPECT_EQ(Checked(), std::vector<int>{100});
   Menu(101);
   Menu(100);
@@ -284,7 +288,7 @@ TEST_F(Modules, MinorVersionsOfTheInterface) {
             {TestModule("pi_test_newer_minor.so"), "pi_b_newer.so"},
             {Example("pi_minimal.so"), "pi_c_minimal.so"}});
   EXPECT_TRUE(ToolsMenuShape().ends_with(
-      "[Skin Module;Vantiro#100;-;Needs Minor #101;pi_b_newer.so#102;Minimal #103;];"))
+      "[Skin Module;Vantiro#100;-;Needs Minor#101;pi_b_newer.so#102;Minimal#103;];"))
       << ToolsMenuShape();
   // A module for an older minor loads, and reads the host's minor.
   Menu(101);
@@ -327,7 +331,7 @@ TEST_F(Modules, MissingEntryPointsAreNeverCalled) {
   EXPECT_EQ(Title(), "Tavrel - Minimal");
   // No InitSkinModule: no captions, so every view button is disabled.
   EXPECT_EQ(Captions(), (std::vector<std::string>(6, "(off)")));
-  EXPECT_EQ(ToolsMenuShape(), "[Skin Module;Vantiro#100;-;Minimal #101;];");
+  EXPECT_EQ(ToolsMenuShape(), "[Skin Module;Vantiro#100;-;Minimal#101;];");
   for (int gadget : {2006, 2011, ids::kReloadButton}) Click(gadget);
   for (int item : {1000, 1500, ids::kMenuNewSkin, ids::kMenuLoadSkin}) Menu(item);
   CloseBox(5000);

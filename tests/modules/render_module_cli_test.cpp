@@ -46,7 +46,12 @@ TEST(RenderModule, DrawsTheModulesScreens) {
 }
 
 TEST(RenderModule, Failures) {
+  // One line says why, as the program's message box does.
+  testing::internal::CaptureStderr();
   Rendered({"--module", Example("pi_wrong_version.so")}, 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "tavrel render: error: The Skin Module could not be loaded! pi_wrong_version.so: "
+            "built for module interface 2; this Tavrel offers 1.1\n");
   Rendered({"--module", "/no/such/pi_module.so"}, 1);
   Rendered({"--module", Example("pi_pointer.so"), "--skin", "x"}, 2);
   Rendered({"--module", Example("pi_pointer.so"), "--view", "all"}, 2);

@@ -58,7 +58,7 @@ TEST(CommandLine, GnuForms) {
       {{"--bogus=1"}, "error: unknown option \"--bogus\""},
       {{"-x"}, "error: unknown option \"-x\""},
       {{"-jx"}, "error: unknown option \"-jx\""},
-      {{"--jso"}, "error: unknown option \"--jso\""},
+      {{"--jso"}, "error: unknown option \"--jso\"; did you mean --json?"},
       {{"--json=yes"}, "error: --json takes no value"},
       {{"--skin"}, "error: --skin needs a skin folder"},
       {{"a", "-o"}, "error: -o needs a value"},

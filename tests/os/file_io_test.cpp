@@ -255,13 +255,18 @@ TEST_F(AtomicWrite, RefusesWhatItMustNotReplace) {
     const char* name;
     std::string path;
     const char* errorPart;
-  } cases[] = {{"read-only file", readOnly, "is read-only"},
-               {"link to a read-only file", dir.File("link-to-read-only"), "is read-only"},
-               {"fifo", fifo, "not a regular file"},
-               {"folder", dir.File("folder.png"), "not a regular file"},
-               {"link loop", dir.File("loop-a"), "cannot be followed"},
-               {"unwritable folder", lockedFolder + "shot.png", "is not writable"},
-               {"missing folder", dir.File("gone/shot.png"), "does not exist"}};
+  } cases[] = {
+      {"read-only file", readOnly, "is read-only"},
+      {"link to a read-only file", dir.File("link-to-read-only"), "is read-only"},
+      {"fifo", fifo, "not a regular file"},
+      {"folder", dir.File("folder.png"), "not a regular file"},
+      {"link loop", dir.File("loop-a"), "cannot be followed"},
+      {"unwritable folder", lockedFolder + "shot.png", "is not writable (Permission denied)."},
+      {"missing folder", dir.File("gone/shot.png"), "does not exist"},
+      {"folder under a file", readOnly + "/shot.png", "does not exist"},
+      // /proc is there but refuses new files with ENOENT.
+      {"folder without new files", "/proc/shot.png",
+       "No file can be created in the folder \"/proc/\" (No such file or directory)."}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string error;

@@ -20,4 +20,24 @@ TEST(ZoomMath, PointerPositionsAreDividedBackToFramePixels) {
         << c.zoomed << " at x" << c.zoom;
 }
 
+// The main window (383 x 442 at x1) on common screens: the largest zoom
+// whose client area fits the room the screen leaves, never above the one
+// asked for and never below 1.
+TEST(ZoomMath, LargestZoomThatFitsTheArea) {
+  struct Case {
+    int wanted, areaWidth, areaHeight, fits;
+  } cases[] = {
+      {4, 1280, 1024 - 30, 2},  // a 1280 x 1024 screen less a title bar
+      {3, 1280, 1024, 2},      {2, 1280, 1024, 2},  {1, 1280, 1024, 1}, {4, 1920, 1080, 2},
+      {4, 3840, 2160, 4},      {3, 3840, 2160, 3},  {4, 1149, 1326, 3},  // exactly x3: fits
+      {4, 1148, 1326, 2},                                                // one pixel short in width
+      {4, 1149, 1325, 2},  // one pixel short in height
+      {2, 300, 300, 1},    // too small even for x1: x1
+      {0, 3840, 2160, 1},      {-5, 3840, 2160, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::LargestZoomThatFits(c.wanted, 383, 442, c.areaWidth, c.areaHeight), c.fits)
+        << "x" << c.wanted << " in " << c.areaWidth << " x " << c.areaHeight;
+}
+
 }  // namespace

@@ -317,7 +317,9 @@ TEST_F(SkinLoading, StartupWithSkinFileBesideTheProgram) {
   auto shown = ui_->Shown();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].title, "Error");
-  EXPECT_EQ(shown[0].text, "The XML-Skinfile could not be loaded.");
+  EXPECT_EQ(shown[0].text, "The XML-Skinfile could not be loaded.\r\n\r\n\"" +
+                               f.dir.File("skin.xml") +
+                               "\": line 1, column 21: not well-formed (invalid token).");
   EXPECT_EQ(skin::TheSkin().name, "Halvek Skin");
   EXPECT_EQ(state::App().SkinXmlPath, f.dir.File("skin.xml"));
 }

@@ -11,6 +11,7 @@
 #include "served_catalogue.h"
 #include "skin/skin.h"
 #include "skindb/cache_folder.h"
+#include "skindb/download.h"
 #include "skindb/install_skin.h"
 #include "skindb/zip_archive.h"
 #include "skindb_server.h"
@@ -169,7 +170,10 @@ TEST_F(BackgroundBrowser, ADownloadThatStopsHalfWayLeavesNothingBehind) {
       case End::ServerCloses:
         WaitIdle(std::chrono::seconds(20));
         ASSERT_EQ(ui_->Shown().size(), 1u);
-        EXPECT_EQ(ui_->Shown()[0].text, "The Skin could Not be downloaded!");
+        // The address and libcurl's reason follow on a line of their own.
+        EXPECT_TRUE(ui_->Shown()[0].text.starts_with("The Skin could Not be downloaded!\r\n\r\n" +
+                                                     skindb::ServerBaseUrl() + "skinzip/"))
+            << ui_->Shown()[0].text;
         EXPECT_EQ(Status(), "");
         break;
     }

@@ -7,6 +7,7 @@
 #include "browser_fixture.h"
 #include "served_catalogue.h"
 #include "skindb/cache_folder.h"
+#include "skindb/download.h"
 #include "skindb/skin_icon.h"
 #include "skindb_server.h"
 
@@ -74,7 +75,9 @@ TEST_F(BrowserTest, UnsafeFileNamesNeverLeaveTheCache) {
   ui_->SetGadgetState(ids::kSkinDbSkinList, 0);
   Gadget(ids::kSkinDbSkinList, ui::GadgetEvent::DoubleClick);
   ASSERT_EQ(ui_->Shown().size(), 1u);
-  EXPECT_EQ(ui_->Shown()[0].text, "The Skin could Not be downloaded!");
+  EXPECT_EQ(ui_->Shown()[0].text,
+            "The Skin could Not be downloaded!\r\n\r\n" + skindb::ServerBaseUrl() +
+                "skinzip/safe.zip: the server answered with HTTP status 404.");
   EXPECT_FALSE(skindb::IsCached("safe.zip"));
 }
 
@@ -87,7 +90,9 @@ TEST_F(BrowserTest, ACatalogueTooLargeToReadIsRefused) {
   OpenFromMenu();
   ASSERT_EQ(ui_->Shown().size(), 1u);
   EXPECT_EQ(ui_->Shown()[0].title, "Error");
-  EXPECT_EQ(ui_->Shown()[0].text, "The Skin Info could not be read.");
+  EXPECT_EQ(ui_->Shown()[0].text, "The Skin Info could not be read.\r\n\r\n\"" +
+                                      skindb::CachedPath(skindb::kCatalogueFile) +
+                                      "\" is larger than 16 MiB.");
   EXPECT_EQ(ui_->ListItemCount(ids::kSkinDbCategoryList), 0);
   EXPECT_EQ(skindb::TheBrowser().selectedCategory.load(), -1);
   EXPECT_FALSE(skindb::IsCached(skindb::kCatalogueFile));
@@ -100,7 +105,10 @@ TEST_F(BrowserTest, AnUnreachableServerWithoutCacheIsReported) {
   state::App().serverPort = 1;  // nothing listens there
   OpenFromMenu();
   ASSERT_EQ(ui_->Shown().size(), 1u);
-  EXPECT_EQ(ui_->Shown()[0].text, "Skin Info could not be downloaded.");
+  EXPECT_EQ(ui_->Shown()[0].text, "Skin Info could not be downloaded.\r\n\r\n" +
+                                      skindb::ServerBaseUrl() +
+                                      "getskindbdate.php: no connection to the server could be "
+                                      "opened.");
   EXPECT_EQ(ui_->Shown()[0].icon, ui::Icon::Error);
   EXPECT_EQ(Status(), "");
   EXPECT_TRUE(ui_->IsWindow(ids::kSkinDatabaseWindow));

@@ -8,6 +8,7 @@
 #include "browser_fixture.h"
 #include "skin/skin.h"
 #include "skindb/cache_folder.h"
+#include "skindb/download.h"
 #include "skindb/install_skin.h"
 #include "skindb/skin_icon.h"
 #include "skindb_server.h"
@@ -213,7 +214,12 @@ TEST_F(PublishedBrowser, InstallsFromTheCacheAndKeepsAnUnchangedCatalogue) {
   WaitIdle();
   ASSERT_EQ(ui_->Shown().size(), 1u);
   EXPECT_EQ(ui_->Shown()[0].title, "Error");
-  EXPECT_EQ(ui_->Shown()[0].text, "The Skin could Not be downloaded!");
+  // The server has gone: the address and libcurl's reason.
+  const std::string text = ui_->Shown()[0].text;
+  EXPECT_TRUE(text.starts_with("The Skin could Not be downloaded!\r\n\r\n" +
+                               skindb::ServerBaseUrl() + "skinzip/" + other->archiveFile + ": "))
+      << text;
+  EXPECT_NE(text.find("connect"), std::string::npos) << text;
   EXPECT_EQ(ui_->Shown()[0].icon, ui::Icon::Error);
   EXPECT_FALSE(fs::exists(skindb::CachedPath(other->archiveFile)));
   EXPECT_EQ(Status(), "");

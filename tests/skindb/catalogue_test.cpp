@@ -71,9 +71,26 @@ TEST(Catalogue, LinesAreReadAsWindows1252) {
 }
 
 TEST(Catalogue, BrokenOrForeignDocumentsGiveNothing) {
-  for (const char* text : {"", "<skindb dt=\"1\"><categories>", "<other dt=\"5\"/>", "no xml",
-                           "<skindb dt=\"1\"></skindb><second/>"})
-    EXPECT_FALSE(Read(text)) << text;
+  // Each says why.
+  const struct {
+    const char* text;
+    const char* why;
+  } cases[] = {
+      {"", "the file is empty"},
+      {"<skindb dt=\"1\"><categories>", "line 2: no element found"},
+      {"<other dt=\"5\"/>", "it is no skin database catalogue (its root is not <skindb>)"},
+      {"no xml", "line 1: syntax error"},
+      {"<skindb dt=\"1\"></skindb>\n<second/>", "line 2: junk after document element"},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_FALSE(skindb::ParseCatalogue(
+        skindb::NormaliseCatalogue(
+            {reinterpret_cast<const std::uint8_t*>(c.text), std::string_view(c.text).size()}),
+        &why))
+        << c.text;
+    EXPECT_EQ(why, c.why) << c.text;
+  }
   auto empty = Read("<skindb/>");
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->date, 0);

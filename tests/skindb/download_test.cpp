@@ -77,6 +77,38 @@ TEST(Download, EveryDownloadEndsByItsRateOrItsDeadline) {
   }
 }
 
+// A failed download names its address and says why: the server's status,
+// the size limit, a server that is not there, an address that is not a web
+// address, a folder that takes no file.
+TEST(Download, AFailureSaysWhy) {
+  test::RawServer server({
+      {"gone", {{{0, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"}}}},
+      {"broken", {{{0, "HTTP/1.1 500 Oops\r\nContent-Length: 0\r\n\r\n"}}}},
+      {"big", {{{0, "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + std::string(5000, 'z')}}}},
+  });
+  const std::string base = "http://127.0.0.1:" + std::to_string(server.Port()) + "/vantiro/";
+  skindb::DownloadLimits limits = skindb::LimitsFor(1 << 20);
+  limits.maxBytes = 1000;
+  test::TempFolder temp;
+  const struct {
+    std::string url, target, reason;
+  } cases[] = {
+      {base + "gone", temp.File("a"), "the server answered with HTTP status 404"},
+      {base + "broken", temp.File("a"), "the server answered with HTTP status 500"},
+      {base + "big", temp.File("a"), "the file is larger than 1000 bytes"},
+      {"http://127.0.0.1:1/x.zip", temp.File("a"), "Failed to connect to 127.0.0.1 port 1"},
+      {"file:///etc/passwd", temp.File("a"), "only http:// and https:// addresses are downloaded"},
+      {base + "gone", "/proc/a.zip",
+       "\"/proc/a.zip\" cannot be written: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    std::string error;
+    EXPECT_EQ(skindb::DownloadToFile(c.url, c.target, {}, limits, &error), 0);
+    EXPECT_TRUE(error.starts_with(c.url + ": " + c.reason)) << error;
+  }
+}
+
 TEST(Download, TheDeadlineGrowsWithTheSizeCap) {
   const skindb::DownloadLimits small = skindb::LimitsFor(1 << 20),
                                large = skindb::LimitsFor(64 << 20);

@@ -32,10 +32,10 @@ TEST(LazyLibrary, EachStepThatFailsIsSaid) {
        "strlen",
        true,
        false,
-       "tavrel: tests need libtavrel-none.so.1"},
+       "tavrel: error: tests need libtavrel-none.so.1"},
       {libc, "tavrel_no_such_function", true, false,
-       "tavrel: libc.so.6 lacks the functions tests use"},
-      {libc, "strlen", false, false, "tavrel: libc.so.6 could not be initialised"},
+       "tavrel: error: libc.so.6 lacks the functions tests use"},
+      {libc, "strlen", false, false, "tavrel: error: libc.so.6 could not be initialised"},
       {libc, "strlen", true, true, ""},
   };
   for (const Case& c : cases) {

@@ -1,8 +1,11 @@
 // `tavrel-skindb build` run as the real program over small skin folders:
 // links in and out of the skins folder, odd folder names across builds, an
 // older build's state file, and skins that do not load.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -26,9 +29,9 @@ struct BuildRun {
   std::string output;  // stdout and stderr
 };
 
-BuildRun Build(const fs::path& skins, const fs::path& out) {
+BuildRun Build(const fs::path& skins, const fs::path& out, const std::string& options = {}) {
   const std::string command = std::string(TAVREL_SKINDB_PROGRAM) + " build '" + skins.string() +
-                              "' '" + out.string() + "' 2>&1";
+                              "' '" + out.string() + "' " + options + " 2>&1";
   const test::CommandRun ran = test::RunCommand(command);
   BuildRun run;
   run.code = ran.code;
@@ -66,8 +69,8 @@ void ExpectOnlyOwnLines(const std::string& output) {
   std::size_t start = 0;
   while (start < output.size()) {
     const std::string line = output.substr(start, output.find('\n', start) - start);
-    EXPECT_TRUE(line.starts_with("tavrel-skindb: ") || line.starts_with("left out: ") ||
-                line.starts_with("warning: "))
+    EXPECT_TRUE(line.starts_with("tavrel-skindb build: ") || line.starts_with("left out: ") ||
+                line.starts_with("error: ") || line.starts_with("warning: "))
         << line;
     start += line.size() + 1;
   }
@@ -344,6 +347,119 @@ TEST(SkinDbBuild, PublishesOnlySkinsThatLoad) {
       << again.output;
   EXPECT_EQ(Published(out).count("good"), 0u);
   EXPECT_FALSE(fs::exists(out / "skinzip" / archive));
+}
+
+// The checker's verdicts in a published folder: a 32-bit bitmap (an error
+// the handheld cannot load), a skin with warnings only, and a broken one.
+// By default only loadable, error-free skins are published; --allow-errors
+// publishes what can still be drawn, and the summary lists its errors.
+TEST(SkinDbBuild, ErrorsLeaveSkinsOutUnlessAllowed) {
+  test::TempFolder temp;
+  const fs::path skins = temp.Path() / "skins", out = temp.Path() / "out";
+  test::WriteSampleSkin(skins / "deep", "deep");
+  test::WriteBytes((skins / "deep" / "icons_cheat.bmp").string(), test::Bmp32(32, 48, 0xFF00FF));
+  test::WriteSampleSkin(skins / "warned", "warned");
+  test::WriteBytes((skins / "warned" / "icons_menu.bmp").string(),
+                   test::BmpFile(64, 64, 24, std::vector<std::uint32_t>(64 * 64, 0xFF00FF)));
+  test::WriteSampleSkin(skins / "broken", "broken");
+  test::WriteText((skins / "broken" / "skin.xml").string(), "<skin>");
+  const std::string deepError = "deep: icons_cheat.bmp: is a 32-bit image";
+  const std::string warning = "warning: warned: icons_menu.bmp: is 64 x 64, expected 128 x 192";
+
+  const BuildRun strict = Build(skins, out);
+  ASSERT_EQ(strict.code, 0) << strict.output;
+  ExpectOnlyOwnLines(strict.output);
+  EXPECT_TRUE(Has(strict.output, "tavrel-skindb build: 1 skins published (1 redone, 2 left out)"))
+      << strict.output;
+  EXPECT_TRUE(Has(strict.output, "left out: " + deepError)) << strict.output;
+  EXPECT_TRUE(Has(strict.output, "left out: broken: skin.xml: not well-formed XML"))
+      << strict.output;
+  EXPECT_TRUE(Has(strict.output, warning)) << strict.output;
+  EXPECT_EQ(Published(out).count("deep"), 0u);
+
+  const BuildRun allowed = Build(skins, out, "--allow-errors");
+  ASSERT_EQ(allowed.code, 0) << allowed.output;
+  ExpectOnlyOwnLines(allowed.output);
+  EXPECT_TRUE(Has(allowed.output,
+                  "tavrel-skindb build: 2 skins published (1 redone, 1 left out, 1 with errors)"))
+      << allowed.output;
+  EXPECT_TRUE(Has(allowed.output, "\nerror: " + deepError + ";")) << allowed.output;
+  EXPECT_FALSE(Has(allowed.output, "left out: deep")) << allowed.output;
+  EXPECT_TRUE(Has(allowed.output, "left out: broken: skin.xml: not well-formed XML"))
+      << allowed.output;
+  EXPECT_TRUE(Has(allowed.output, warning)) << allowed.output;
+  const auto published = Published(out);
+  EXPECT_EQ(published.count("deep"), 1u);
+  EXPECT_EQ(published.count("warned"), 1u);
+  EXPECT_EQ(published.count("broken"), 0u);
+}
+
+// SKINS_DIR given as one skin, not the folder of skins: said so, and the
+// database in OUT_DIR is left alone (an empty catalogue would replace it).
+TEST(SkinDbBuild, OneSkinGivenForTheSkinsFolder) {
+  test::TempFolder temp;
+  const fs::path skins = temp.Path() / "skins", out = temp.Path() / "out";
+  test::WriteSampleSkin(skins / "sun", "sun");
+  ASSERT_EQ(Build(skins, out).code, 0);
+  const std::string catalogue = test::ReadText((out / "skins.xml").string());
+
+  const BuildRun one = Build(skins / "sun", out);
+  EXPECT_EQ(one.code, 1);
+  EXPECT_EQ(one.output, "tavrel-skindb build: error: " + (skins / "sun").string() +
+                            ": is one skin (it holds skin.xml), not a folder of skin folders; "
+                            "give the folder that holds it\n");
+  EXPECT_EQ(test::ReadText((out / "skins.xml").string()), catalogue);
+  EXPECT_EQ(Published(out).count("sun"), 1u);
+
+  // A folder of skins that also holds a skin.xml publishes its skins, and
+  // says that its own is not one of them.
+  test::WriteSampleSkin(skins, "top");
+  const BuildRun both = Build(skins, out);
+  EXPECT_EQ(both.code, 0) << both.output;
+  EXPECT_TRUE(Has(both.output, "tavrel-skindb build: warning: " + skins.string() +
+                                   ": its own skin.xml is not published"))
+      << both.output;
+  EXPECT_EQ(Published(out).count("sun"), 1u);
+}
+
+// Runs the build with its standard error (and output) on a terminal: a pty.
+std::string BuildOnATerminal(const fs::path& skins, const fs::path& out) {
+  int master = -1;
+  const pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
+  if (child == 0) {
+    ::execl(TAVREL_SKINDB_PROGRAM, TAVREL_SKINDB_PROGRAM, "build", skins.c_str(), out.c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::string output;
+  char buffer[4096];
+  // EIO once the child has ended and the terminal is closed.
+  for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+    output.append(buffer, static_cast<std::size_t>(n));
+  ::close(master);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  return output;
+}
+
+TEST(SkinDbBuild, ShowsProgressOnlyOnATerminal) {
+  test::TempFolder temp;
+  const fs::path skins = temp.Path() / "skins";
+  for (const char* name : {"a", "b", "c"}) test::WriteSampleSkin(skins / "cat" / name, name);
+
+  const std::string shown = BuildOnATerminal(skins, temp.Path() / "out1");
+  for (const char* step : {"0 of 3 skins done", "1 of 3 skins done (cat/a)",
+                           "2 of 3 skins done (cat/b)", "3 of 3 skins done (cat/c)"})
+    EXPECT_TRUE(Has(shown, std::string("\r\033[Ktavrel-skindb build: ") + step)) << shown;
+  // The line is cleared before the summary, which starts on a clean line.
+  EXPECT_TRUE(Has(shown, "\r\033[Ktavrel-skindb build: 3 skins published")) << shown;
+
+  const BuildRun piped = Build(skins, temp.Path() / "out2");
+  EXPECT_EQ(piped.code, 0);
+  EXPECT_FALSE(Has(piped.output, "skins done")) << piped.output;
+  EXPECT_FALSE(Has(piped.output, "\r")) << piped.output;
+  ExpectOnlyOwnLines(piped.output);
 }
 
 }  // namespace

@@ -137,3 +137,36 @@ TEST_F(SkinsCommand, WrongUsage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Category names are matched in any letter case, a near miss is answered
+// with the nearest name, and a list read from the cache because the server
+// cannot be reached says so on stderr (and only then).
+TEST_F(SkinsCommand, CategoriesInAnyCaseAndTheCachedListSaysSo) {
+  const Outcome exact = Skins(With({"list", "--category", "dark"}));
+  ASSERT_EQ(exact.code, 0) << exact.err;
+  EXPECT_EQ(Lines(exact.out).size(), 2u) << exact.out;
+  EXPECT_TRUE(exact.err.empty()) << exact.err;
+  for (const char* spelled : {"DARK", "Dark", "dArK"}) {
+    const Outcome r = Skins(With({"list", "--category", spelled}));
+    EXPECT_EQ(r.code, 0) << spelled << ": " << r.err;
+    EXPECT_EQ(r.out, exact.out) << spelled;
+  }
+  const Outcome near = Skins(With({"list", "--category", "Drak"}));
+  EXPECT_EQ(near.code, 1);
+  EXPECT_EQ(near.err,
+            "tavrel skins: error: no category \"Drak\" in the catalogue; did you mean dark?\n");
+
+  server->Stop();
+  const Outcome cached = Skins(With({"list", "--category", "LIGHT"}));
+  ASSERT_EQ(cached.code, 0) << cached.err;
+  EXPECT_EQ(Lines(cached.out).size(), 1u) << cached.out;
+  EXPECT_NE(cached.err.find("tavrel skins: the server http://127.0.0.1:"), std::string::npos)
+      << cached.err;
+  EXPECT_NE(cached.err.find(" cannot be reached: this is the cached catalogue\n"),
+            std::string::npos)
+      << cached.err;
+}
+
+}  // namespace

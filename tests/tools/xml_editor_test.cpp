@@ -435,7 +435,9 @@ TEST_F(SkinEditor, ConversionThatFailsIsReported) {
   tools::ApplyEditorChange(tools::kChangeTopBitmap, 0);
   ASSERT_EQ(ui_->Shown().size(), 2u);
   EXPECT_EQ(ui_->Shown()[1].title, "Error");
-  EXPECT_EQ(ui_->Shown()[1].text, "The Bitmap could not be converted.");
+  EXPECT_EQ(ui_->Shown()[1].text,
+            "The Bitmap could not be converted.\r\n\r\n\"" + dir.File("deep.pic") +
+                "\" cannot be rewritten: only .bmp, .png and .jpg files can.");
   EXPECT_EQ(test::ReadBytes(dir.File("deep.pic")), before);
 }
 
@@ -447,7 +449,12 @@ TEST_F(SkinEditor, UndecodableBitmapKeepsThePreviewAndSaysSo) {
   ui_->SetGadgetText(kTopField, "broken.bmp");
   tools::ApplyEditorChange(tools::kChangeTopBitmap, 0);
   ASSERT_EQ(ui_->Shown().size(), 1u);
-  EXPECT_EQ(ui_->Shown()[0].text, "The selected image cannot be read.");
+  // The file and the decoder's reason on a line of their own.
+  const std::string text = ui_->Shown()[0].text;
+  EXPECT_TRUE(text.starts_with("The selected image cannot be read.\r\n\r\n" +
+                               dir.File("broken.bmp") + ": "))
+      << text;
+  EXPECT_GT(text.size(), text.find(".bmp: ") + 6) << "a reason follows";
   EXPECT_EQ(TopPixel(), before);
   // A missing file changes nothing and asks nothing.
   ui_->ClearShown();
@@ -525,7 +532,9 @@ TEST_F(TransparentPicker, MissingImageIsReported) {
   EXPECT_FALSE(ui_->IsWindow(kPicker));
   ASSERT_EQ(ui_->Shown().size(), 1u);
   EXPECT_EQ(ui_->Shown()[0].title, "Error");
-  EXPECT_EQ(ui_->Shown()[0].text, "Select an existing image first!");
+  EXPECT_EQ(ui_->Shown()[0].text, "Select an existing image first!\r\n\r\n\"" +
+                                      tools::EditorPath("nowhere.bmp") +
+                                      "\" cannot be read: No such file or directory.");
   EXPECT_EQ(ui_->Shown()[0].icon, ui::Icon::Error);
 }
 

@@ -1,7 +1,6 @@
 // The headless backend's menus, message boxes and requesters: what a script
 // answers, recorded for the tests to read.
-#include <cstdio>
-
+#include "os/command_messages.h"
 #include "platform/headless/headless_ui.h"
 
 namespace ui {
@@ -75,12 +74,13 @@ int HeadlessBackend::MessageBox(std::string_view title, std::string_view text, I
     hook(shown);
     lock.lock();
   }
-  if (echo_) {
-    // CR LF line breaks become plain newlines on a terminal.
-    std::string plain;
-    for (char c : text)
-      if (c != '\r') plain += c;
-    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(title.size()), title.data(), plain.c_str());
+  if (!echo_.empty()) {
+    if (icon == Icon::Error)
+      os::CommandError(echo_, text);
+    else if (icon == Icon::Warning)
+      os::CommandWarning(echo_, text);
+    else
+      os::CommandNote(echo_, text);
   }
   return answer;
 }

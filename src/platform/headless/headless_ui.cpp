@@ -353,6 +353,26 @@ int HeadlessBackend::WindowZoom(int window) const {
   return it == zoom_.end() ? 1 : it->second;
 }
 
+void HeadlessBackend::SetAvailableScreenArea(Rect area) {
+  std::lock_guard lock(mutex_);
+  availableArea_ = area;
+}
+
+Rect HeadlessBackend::AvailableScreenArea(int) {
+  std::lock_guard lock(mutex_);
+  return availableArea_;
+}
+
+void HeadlessBackend::ShowToolkitAbout(int parent) {
+  std::lock_guard lock(mutex_);
+  toolkitAbouts_.push_back(parent);
+}
+
+std::vector<int> HeadlessBackend::ToolkitAboutsShown() const {
+  std::lock_guard lock(mutex_);
+  return toolkitAbouts_;
+}
+
 ScopedHeadlessBackend::ScopedHeadlessBackend() : previous_(InstalledBackend()) {
   InstallBackend(&backend_);
 }

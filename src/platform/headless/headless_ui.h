@@ -128,9 +128,11 @@ class HeadlessBackend final : public Backend {
   // kWindowMain (of window 0 when there was none), so an unattended event
   // loop ends.
   void PostEvent(Event event);
-  // When set, every message box is also written to stderr as
-  // "title: text" (used by the command-line tools).
-  void EchoMessagesToStderr(bool echo) { echo_ = echo; }
+  // When `who` is not empty, every message box is also written to stderr
+  // as one line in the commands' style, "WHO: error: text" ("warning: "
+  // for a warning, nothing for other boxes): the command-line tools run
+  // the program's own code, whose faults are told in message boxes.
+  void EchoMessagesToStderr(std::string who) { echo_ = std::move(who); }
 
   std::vector<ShownMessage> Shown() const;
   void ClearShown();
@@ -198,6 +200,12 @@ class HeadlessBackend final : public Backend {
   // The paths the next DroppedFiles() answers (post a kFilesDropped too).
   void ScriptDrop(std::vector<std::string> paths) { dropped_ = std::move(paths); }
   std::vector<std::string> DroppedFiles() override { return dropped_; }
+  // The area AvailableScreenArea answers with; none (no bound) at first.
+  void SetAvailableScreenArea(Rect area);
+  Rect AvailableScreenArea(int window) override;
+  // Records the about box's parent; it is answered at once.
+  void ShowToolkitAbout(int parent) override;
+  std::vector<int> ToolkitAboutsShown() const;
 
   // Lists, the large-icon list, panels, sizable windows (headless_lists.cpp).
   // A resize is simulated with ResizeWindow, which also posts kResized.
@@ -303,9 +311,11 @@ class HeadlessBackend final : public Backend {
   HeadlessFileWatcher watcher_;
   std::map<int, int> zoom_;
   std::vector<std::string> dropped_;
+  Rect availableArea_;
+  std::vector<int> toolkitAbouts_;
   std::deque<std::function<void()>> posted_;
   std::vector<int> raised_;
-  bool echo_ = false;
+  std::string echo_;    // who the echoed messages are from; "" for none
   int mainWindow_ = 0;  // the last window opened with kWindowMain
   int scriptedPattern_ = -1;
   int lastPattern_ = -1;

@@ -8,11 +8,14 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSizePolicy>
 #include <QTextLayout>
 #include <QTextOption>
 #include <QWheelEvent>
@@ -24,6 +27,7 @@ namespace qtui {
 namespace {
 
 constexpr const char* kCaptionLabel = "tavrelCaption";
+constexpr int kWrappedTextMargin = 8;
 
 QRect ToQRect(ui::Rect r) { return QRect(r.x, r.y, r.w, r.h); }
 
@@ -131,6 +135,80 @@ class WrappingLabel : public QLabel {
   QScrollBar* bar_;
 };
 
+// A status field shows as much of its text as fits, with an ellipsis in the
+// middle of one that does not (a long path keeps its file name); the whole
+// text is its tooltip. Its width is the bar's business, never its text's.
+class StatusField : public QLabel {
+ public:
+  explicit StatusField(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    drawFrame(&painter);
+    const QRect area = contentsRect().adjusted(indent(), 0, 0, 0);
+    QString line = text();
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(area, static_cast<int>(alignment()),
+                     fontMetrics().elidedText(line, Qt::ElideMiddle, area.width()));
+  }
+};
+
+// The bar shares its width among its fields in the proportions of the
+// widths they were made with (a width of 0 or less: what the others leave
+// of the window's width at the time), whatever width the window has.
+class StatusBarFrame : public QFrame {
+ public:
+  StatusBarFrame(QWidget* window, const std::vector<int>& widths) : QFrame(window) {
+    int given = 0;
+    for (int w : widths) given += std::max(0, w);
+    for (int w : widths) weights_.push_back(w > 0 ? w : std::max(1, window->width() - given));
+  }
+  void PlaceFields() {
+    const QList<QLabel*> fields = findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    long total = 0;
+    for (int w : weights_) total += w;
+    long before = 0;
+    for (qsizetype i = 0; i < fields.size() && i < static_cast<qsizetype>(weights_.size()); ++i) {
+      const int x = total > 0 ? static_cast<int>(before * width() / total) : 0;
+      before += weights_[static_cast<std::size_t>(i)];
+      const int right = total > 0 ? static_cast<int>(before * width() / total) : width();
+      fields[i]->setGeometry(x, 2, std::max(0, right - x - 2), height() - 3);
+    }
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QFrame::resizeEvent(event);
+    PlaceFields();
+  }
+
+ private:
+  std::vector<int> weights_;
+};
+
+// A pressed toggle button is drawn in the selection colours with a bold
+// caption, so that the chosen one of a row of them stands out at a glance;
+// a released one takes its window's colours and font again.
+void MarkPressed(QPushButton* button, bool pressed) {
+  QPalette colours;
+  QFont font;
+  if (pressed) {
+    const QPalette& own = button->palette();
+    colours.setColor(QPalette::Button, own.color(QPalette::Highlight));
+    colours.setColor(QPalette::ButtonText, own.color(QPalette::HighlightedText));
+    font.setBold(true);
+  }
+  // Only what is set here differs from the window; the rest (the zoomed
+  // font size among it) is still inherited.
+  button->setPalette(colours);
+  button->setFont(font);
+}
+
 }  // namespace
 
 QString DisplayText(std::string_view utf8) {
@@ -153,6 +231,9 @@ QPushButton* MakeButton(QWidget* window, ui::Rect r, std::string_view caption, u
   auto* button = new QPushButton(window);
   button->setCheckable(flags & ui::kButtonToggle);
   button->setAutoDefault(false);
+  if (flags & ui::kButtonToggle)
+    QObject::connect(button, &QPushButton::toggled, button,
+                     [button](bool pressed) { MarkPressed(button, pressed); });
   if (flags & ui::kButtonDefault) {
     // A plain window has no default button of its own: Return and Enter
     // anywhere in it press this one, as in a dialog.
@@ -187,7 +268,9 @@ QWidget* MakeText(QWidget* window, ui::Rect r, std::string_view text, unsigned f
   label->setWordWrap(flags & ui::kTextWrap);
   if (flags & ui::kTextBorder) {
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label->setMargin(1);
+    // A bordered text of several lines (a licence) keeps its lines off the
+    // border; a one-line value box only a pixel.
+    label->setMargin((flags & ui::kTextWrap) ? kWrappedTextMargin : 1);
   }
   label->setText(DisplayText(text));
   return Place(label, r);
@@ -250,20 +333,18 @@ int StatusBarHeight(const QWidget* window) {
 
 QWidget* MakeStatusBar(QWidget* window, const std::vector<int>& fieldWidths) {
   const int height = StatusBarHeight(window);
-  auto* bar = new QFrame(window);
+  auto* bar = new StatusBarFrame(window, fieldWidths);
   bar->setFrameStyle(QFrame::NoFrame);
   bar->setAutoFillBackground(true);  // hides whatever lies under it
-  bar->setGeometry(0, window->height() - height, window->width(), height);
-  int x = 0;
-  for (int width : fieldWidths) {
-    if (width <= 0 || x + width > bar->width()) width = std::max(0, bar->width() - x);
-    QLabel* field = PlainLabel(bar);
+  for (std::size_t i = 0; i < fieldWidths.size(); ++i) {
+    auto* field = new StatusField(bar);
+    field->setProperty(kPlacedByParent, true);
     field->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     field->setIndent(3);
     field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    field->setGeometry(x, 2, std::max(0, width - 2), height - 3);
-    x += width;
   }
+  bar->setGeometry(0, window->height() - height, window->width(), height);
+  bar->PlaceFields();
   bar->show();
   bar->raise();
   return bar;
@@ -271,7 +352,10 @@ QWidget* MakeStatusBar(QWidget* window, const std::vector<int>& fieldWidths) {
 
 void SetStatusField(QWidget* statusBar, int field, std::string_view text) {
   const QList<QLabel*> fields = statusBar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
-  if (field >= 0 && field < fields.size()) fields[field]->setText(DisplayText(text));
+  if (field < 0 || field >= fields.size()) return;
+  const QString shown = DisplayText(text);
+  fields[field]->setText(shown);
+  fields[field]->setToolTip(shown);
 }
 
 }  // namespace qtui

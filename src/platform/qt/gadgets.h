@@ -36,8 +36,14 @@ void SetGadgetCaption(QWidget* gadget, std::string_view text);
 // The object name of a window's status bar.
 inline constexpr const char* kStatusBarName = "tavrelStatusBar";
 
-// The status bar lies inside the client area, over its bottom edge, with
-// fields of fixed widths; a width of 0 or less takes the rest of the bar.
+// A gadget whose parent places it (a status field): zooming leaves it to
+// the parent.
+inline constexpr const char* kPlacedByParent = "tavrelPlacedByParent";
+
+// The status bar lies inside the client area, over its bottom edge. Its
+// fields share the bar's width in the proportions of `fieldWidths` (a width
+// of 0 or less: what the others leave of the window's width), so they grow
+// with the window and its zoom; each shows its whole text as its tooltip.
 QWidget* MakeStatusBar(QWidget* window, const std::vector<int>& fieldWidths);
 int StatusBarHeight(const QWidget* window);
 void SetStatusField(QWidget* statusBar, int field, std::string_view text);

@@ -1,10 +1,12 @@
 // The Qt backend's menus, message boxes and requesters, each run on the GUI
 // thread.
 #include <QApplication>
+#include <QMessageBox>
 
 #include "platform/qt/dialogs.h"
 #include "platform/qt/menus.h"
 #include "platform/qt/qt_backend_impl.h"
+#include "platform/qt/window_zoom.h"
 
 namespace qtui {
 
@@ -66,6 +68,22 @@ std::string QtBackend::SaveFileRequester(std::string_view title, std::string_vie
 
 std::string QtBackend::FolderRequester(std::string_view text, std::string_view start) {
   return Call([&] { return ChooseFolder(DialogParent(), text, start); });
+}
+
+void QtBackend::ShowToolkitAbout(int parent) {
+  // Waited for, as a message box is.
+  (void)Call([&] {
+    QWidget* owner = registry_.WindowWidget(parent);
+    QMessageBox::aboutQt(owner ? owner : DialogParent());
+    return true;
+  });
+}
+
+ui::Rect QtBackend::AvailableScreenArea(int window) {
+  return Call([&] {
+    const QRect room = ClientRoom(registry_.WindowWidget(window));
+    return ui::Rect{room.x(), room.y(), room.width(), room.height()};
+  });
 }
 
 int QtBackend::LastRequesterPattern() {

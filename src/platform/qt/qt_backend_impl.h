@@ -80,6 +80,8 @@ class QtBackend final : public ui::Backend {
   platform::FileWatcher* FileWatcher() override;
   void SetWindowZoom(int window, int zoom) override;
   std::vector<std::string> DroppedFiles() override;
+  ui::Rect AvailableScreenArea(int window) override;
+  void ShowToolkitAbout(int parent) override;
 
   // ---- Tool calls (platform/ui_tools.h, qt_backend_tools.cpp); GUI thread only ----
   void AddTrackBar(int window, int id, ui::Rect r, int min, int max) override;

@@ -1,10 +1,15 @@
 #include "platform/qt/window_zoom.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
+
+#include "platform/qt/gadgets.h"
 
 namespace qtui {
 
@@ -20,11 +25,39 @@ QRect BaseGeometry(QWidget* w) {
   return w->geometry();
 }
 
+// The window manager's frame around a shown top-level window; null when it
+// has none or has not said yet.
+QMargins FrameOf(const QWidget* w) {
+  if (!w || !w->isVisible() || !w->isWindow()) return {};
+  const QRect frame = w->frameGeometry(), client = w->geometry();
+  return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                  frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+
+// A title bar and thin borders, for a frame no window has shown yet.
+constexpr int kEstimatedTitleBar = 32, kEstimatedBorder = 4;
+
 QRect Scaled(QRect r, int zoom) {
   return QRect(r.x() * zoom, r.y() * zoom, r.width() * zoom, r.height() * zoom);
 }
 
 }  // namespace
+
+QRect ClientRoom(const QWidget* window) {
+  const QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return {};
+  QMargins frame = FrameOf(window);
+  if (frame.isNull()) {
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+      if (other->windowFlags().testFlag(Qt::FramelessWindowHint)) continue;
+      frame = FrameOf(other);
+      if (!frame.isNull()) break;
+    }
+  }
+  if (frame.isNull() && !(window && window->windowFlags().testFlag(Qt::FramelessWindowHint)))
+    frame = QMargins(kEstimatedBorder, kEstimatedTitleBar, kEstimatedBorder, kEstimatedBorder);
+  return screen->availableGeometry().marginsRemoved(frame);
+}
 
 void ZoomWindow(QWidget* window, int zoom) {
   if (!window || zoom < 1) return;
@@ -32,6 +65,7 @@ void ZoomWindow(QWidget* window, int zoom) {
   // geometry scales the whole tree. Child windows (dialogs) keep their size.
   for (QWidget* child : window->findChildren<QWidget*>()) {
     if (child->isWindow() || child->window() != window) continue;
+    if (child->property(kPlacedByParent).toBool()) continue;
     child->setGeometry(Scaled(BaseGeometry(child), zoom));
   }
   QVariant baseSize = window->property(kBaseFontSize);

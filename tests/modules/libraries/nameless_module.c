@@ -1,0 +1,10 @@
+/* A module without a name: no SkinModuleInfo, one drawing function. */
+/* clang-format off */
+#include "tavrel_module.h"
+TAVREL_MODULE_EXPORT int32_t TAVREL_CALL TavrelModuleApiVersion(void) { return TAVREL_MODULE_API_VERSION; }
+TAVREL_MODULE_EXPORT int32_t TAVREL_CALL DrawTopScreen(int32_t view, TavrelCanvas* c) {
+  for (int32_t y = 0; y < c->height; ++y) for (int32_t x = 0; x < c->width; ++x)
+    c->pixels[y * c->stride + x] = 0x204080u + (uint32_t)view;
+  return 1;  /* 0 = leave this screen white */
+}
+/* clang-format on */
