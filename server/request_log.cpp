@@ -39,17 +39,26 @@ RequestLog::Buffer& RequestLog::Mine() {
 
 void RequestLog::Add(std::string_view line) {
   Buffer& mine = Mine();
-  std::string full;
   {
     std::lock_guard lock(mine.mutex);
     mine.pending.append(line);
     if (mine.pending.size() < kFlushBytes) return;
-    full.swap(mine.pending);
   }
-  // Written by this thread, outside the buffer's lock: a reader that does
+  // Written by this thread, outside the lock on adding: a reader that does
   // not keep up holds this worker back, as a direct write would, rather
   // than letting lines pile up in memory.
-  Write(full);
+  std::string taken;
+  Flush(mine, &taken);
+}
+
+void RequestLog::Flush(Buffer& b, std::string* taken) const {
+  std::lock_guard writing(b.writing);
+  {
+    std::lock_guard lock(b.mutex);
+    taken->swap(b.pending);
+  }
+  Write(*taken);
+  taken->clear();
 }
 
 void RequestLog::Write(std::string_view lines) const {
@@ -79,15 +88,8 @@ void RequestLog::FlushAll() {
     std::lock_guard lock(mutex_);
     for (const auto& b : buffers_) buffers.push_back(b.get());
   }
-  std::string lines;
-  for (Buffer* b : buffers) {
-    {
-      std::lock_guard lock(b->mutex);
-      lines.swap(b->pending);
-    }
-    Write(lines);
-    lines.clear();
-  }
+  std::string taken;
+  for (Buffer* b : buffers) Flush(*b, &taken);
 }
 
 void RequestLog::Flusher() {

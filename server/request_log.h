@@ -6,7 +6,7 @@
 // flusher thread sees to it) and on Stop. Lines are never split: every write
 // is whole lines and at most PIPE_BUF bytes, so lines of two threads do not
 // interleave even on a pipe. Lines of different threads may come out of
-// order by up to kFlushMillis.
+// order by up to kFlushMillis; those of one thread keep theirs.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -37,10 +37,14 @@ class RequestLog {
 
  private:
   struct Buffer {
-    std::mutex mutex;
+    std::mutex writing;  // held while lines taken from here are written
+    std::mutex mutex;    // pending
     std::string pending;
   };
   Buffer& Mine();
+  // Writes out the lines of `b`; after those taken before, so that a
+  // thread's lines keep their order.
+  void Flush(Buffer& b, std::string* taken) const;
   void FlushAll();
   void Write(std::string_view lines) const;
   void Flusher();
