@@ -114,6 +114,9 @@ session() {  # build label run
   (
     set -e
     cd "$dir"
+    # Downloads and installs below the session's own cache and data folders
+    # (a build of before those existed uses the working folder instead).
+    export XDG_CACHE_HOME="$dir/cache" XDG_DATA_HOME="$dir/data"
     work=$dir start_program "$build/src/tavrel" --skindb "$url" || exit 1
     main=$wid
     xdotool windowmove --sync "$main" 1100 40 || xdotool windowmove "$main" 1100 40
@@ -127,7 +130,7 @@ session() {  # build label run
     browser=$(wait_for_window '^Skin Database$') || exit 1
     xdotool windowmove "$browser" 0 0
     for _ in $(seq 1 100); do
-      [[ $(ls "$dir/Tavrel SkinDB Temp/" 2>/dev/null | grep -c '\.png$') -ge 3 ]] && break
+      [[ $(ls "$dir/cache/tavrel/skindb/" "$dir/Tavrel SkinDB Temp/" 2>/dev/null | grep -c '\.png$') -ge 3 ]] && break
       sleep 0.1
     done
     sleep 1
@@ -147,6 +150,7 @@ session() {  # build label run
     "$probe" changes "$px" "$py" 256 392 "$span" >"$dir/download.txt"
     wait "$mover" || true
     installed=no
+    ls "$dir/data/tavrel/skins/"*/skin.xml >/dev/null 2>&1 && installed=yes
     ls "$dir/Tavrel SkinDB Temp/"*/skin.xml >/dev/null 2>&1 && installed=yes
     echo "$label $run idle $(summarise "$dir/idle.txt" 6) download $(summarise "$dir/download.txt" "$span") installed $installed" >>"$work/results"
     kill "$tavrel_pid" 2>/dev/null || true

@@ -10,6 +10,7 @@
 #include "os/command_line.h"
 #include "os/command_messages.h"
 #include "os/did_you_mean.h"
+#include "preview_worker.h"
 #include "publish.h"
 #include "serve.h"
 
@@ -18,6 +19,7 @@ namespace {
 constexpr const char* kHelp =
     "Usage: tavrel-skindb build SKINS_DIR OUT_DIR [--allow-errors] [--no-gallery]\n"
     "       tavrel-skindb serve OUT_DIR [--port N] [--host ADDRESS] [--path /PATH/]\n"
+    "                           [--previews]\n"
     "\n"
     "build   publishes the skin folders in SKINS_DIR as a skin database in OUT_DIR:\n"
     "        the catalogue skins.xml, getskindbdate.php (date stamp and catalogue\n"
@@ -44,6 +46,10 @@ constexpr const char* kHelp =
     "        --port N       TCP port (default 8080; 0 picks a free one, printed)\n"
     "        --host ADDRESS address to listen on (default 127.0.0.1)\n"
     "        --path /PATH/  path prefix, matched as written (default /vantiro/)\n"
+    "        --previews     also PATH/preview: an upload page (GET) and POST of a\n"
+    "                       skin ZIP (at most 8 MiB), answered with its six views,\n"
+    "                       composed overview and the checker's findings as JSON;\n"
+    "                       ?clock=HH:MM:SS fixes the clock drawn. Off by default.\n"
     "\n"
     "tavrel --skindb http://HOST:PORT/PATH/ makes the program use such a server.\n";
 
@@ -76,6 +82,7 @@ int RunServe(const std::vector<std::string>& args) {
       {"--port", {}, os::OptionValue::Required, "a number"},
       {"--host", {}, os::OptionValue::Required, "an address"},
       {"--path", {}, os::OptionValue::Required, "a path"},
+      {"--previews"},
   };
   os::ParsedArguments parsed;
   std::string error;
@@ -94,6 +101,7 @@ int RunServe(const std::vector<std::string>& args) {
     if (!skindbserver::IsServePath(*v, &error)) return Usage(who, "--path: " + error);
     o.path = *v;
   }
+  o.previews = parsed.Has("--previews");
   if (parsed.operands.size() > 1) return Usage(who, "serve takes one OUT_DIR");
   if (parsed.operands.empty()) return Usage(who, "serve needs OUT_DIR");
   o.outDir = parsed.operands[0];
@@ -117,6 +125,8 @@ int main(int argc, char** argv) {
   args.erase(args.begin());
   if (command == "build") return RunBuild(args);
   if (command == "serve") return RunServe(args);
+  // The preview service's child process (not for people: not in the help).
+  if (command == skindbserver::kPreviewWorkerCommand) return skindbserver::RunPreviewWorker(args);
   return Usage("tavrel-skindb",
                "unknown command \"" + command + "\"" + os::DidYouMean(command, {"build", "serve"}));
 }

@@ -23,13 +23,13 @@ thread_local ThreadBuffer threadBuffer;
 
 }  // namespace
 
-RequestLog::RequestLog(int fd) : fd_(fd), id_(nextLogId++) {
+RequestLogWriter::RequestLogWriter(int fd) : fd_(fd), id_(nextLogId++) {
   flusher_ = std::thread([this] { Flusher(); });
 }
 
-RequestLog::~RequestLog() { Stop(); }
+RequestLogWriter::~RequestLogWriter() { Stop(); }
 
-RequestLog::Buffer& RequestLog::Mine() {
+RequestLogWriter::Buffer& RequestLogWriter::Mine() {
   if (threadBuffer.log == id_) return *static_cast<Buffer*>(threadBuffer.buffer);
   std::lock_guard lock(mutex_);
   buffers_.push_back(std::make_unique<Buffer>());
@@ -37,12 +37,17 @@ RequestLog::Buffer& RequestLog::Mine() {
   return *buffers_.back();
 }
 
-void RequestLog::Add(std::string_view line) {
+void RequestLogWriter::Add(std::string_view line) {
   Buffer& mine = Mine();
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
   {
     std::lock_guard lock(mine.mutex);
     mine.pending.append(line);
-    if (mine.pending.size() < kFlushBytes) return;
+    const bool quiet = now - mine.lastWrite >= std::int64_t{kQuietMicros} * 1000;
+    if (mine.pending.size() < kFlushBytes && !quiet) return;
+    mine.lastWrite = now;
   }
   // Written by this thread, outside the lock on adding: a reader that does
   // not keep up holds this worker back, as a direct write would, rather
@@ -51,7 +56,7 @@ void RequestLog::Add(std::string_view line) {
   Flush(mine, &taken);
 }
 
-void RequestLog::Flush(Buffer& b, std::string* taken) const {
+void RequestLogWriter::Flush(Buffer& b, std::string* taken) const {
   std::lock_guard writing(b.writing);
   {
     std::lock_guard lock(b.mutex);
@@ -61,7 +66,7 @@ void RequestLog::Flush(Buffer& b, std::string* taken) const {
   taken->clear();
 }
 
-void RequestLog::Write(std::string_view lines) const {
+void RequestLogWriter::Write(std::string_view lines) const {
   while (!lines.empty()) {
     // A piece of whole lines of at most PIPE_BUF bytes (a longer line, which
     // the log never makes, would go out alone).
@@ -82,7 +87,7 @@ void RequestLog::Write(std::string_view lines) const {
   }
 }
 
-void RequestLog::FlushAll() {
+void RequestLogWriter::FlushAll() {
   std::vector<Buffer*> buffers;
   {
     std::lock_guard lock(mutex_);
@@ -92,7 +97,7 @@ void RequestLog::FlushAll() {
   for (Buffer* b : buffers) Flush(*b, &taken);
 }
 
-void RequestLog::Flusher() {
+void RequestLogWriter::Flusher() {
   std::unique_lock lock(mutex_);
   while (!stopping_) {
     wake_.wait_for(lock, std::chrono::milliseconds(kFlushMillis));
@@ -102,7 +107,7 @@ void RequestLog::Flusher() {
   }
 }
 
-void RequestLog::Stop() {
+void RequestLogWriter::Stop() {
   {
     std::lock_guard lock(mutex_);
     if (stopping_) return;

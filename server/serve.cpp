@@ -22,11 +22,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "head_watch.h"
+#include "preview_http.h"
 #include "request_log.h"
 #include "served_file.h"
 
@@ -65,14 +67,16 @@ struct Server {
   MHD_Response* notFound = nullptr;
   MHD_Response* tooLarge = nullptr;
   std::optional<HeadWatch> heads;
-  std::optional<RequestLog> log;
+  std::optional<RequestLogWriter> log;
   // Bytes of small files held in memory by responses not yet sent.
   std::atomic<std::size_t> heldBytes{0};
+  std::unique_ptr<PreviewService> previews;  // with --previews
 };
 
 // Per request: how many body bytes arrived (the date request only).
 struct Request {
   std::size_t bodyBytes = 0;
+  std::unique_ptr<PreviewUpload> preview;
 };
 
 // The time of a log line, formatted once a second per thread.
@@ -89,7 +93,11 @@ const char* LogTime() {
   return when;
 }
 
-void Log(Server& s, MHD_Connection* c, const char* method, const char* url, unsigned status,
+// The log of the running server. Log is a plain function because the
+// preview routes are handed it as one.
+std::atomic<RequestLogWriter*> runningLog{nullptr};
+
+void Log(MHD_Connection* c, const char* method, const char* url, unsigned status,
          std::uint64_t bytes) {
   char peer[INET6_ADDRSTRLEN] = "?";
   if (const MHD_ConnectionInfo* info =
@@ -112,12 +120,13 @@ void Log(Server& s, MHD_Connection* c, const char* method, const char* url, unsi
   const int n =
       std::snprintf(line, sizeof line, "%s %s %s %s %u %llu\n", LogTime(), peer, m.c_str(),
                     path.c_str(), status, static_cast<unsigned long long>(bytes));
-  if (n > 0) s.log->Add(std::string_view(line, std::min(sizeof line - 1, std::size_t(n))));
+  RequestLogWriter* log = runningLog.load(std::memory_order_acquire);
+  if (n > 0 && log) log->Add(std::string_view(line, std::min(sizeof line - 1, std::size_t(n))));
 }
 
-MHD_Result Queue(Server& s, MHD_Connection* c, const char* method, const char* url, unsigned status,
+MHD_Result Queue(MHD_Connection* c, const char* method, const char* url, unsigned status,
                  MHD_Response* response, std::uint64_t bytes) {
-  Log(s, c, method, url, status, bytes);
+  Log(c, method, url, status, bytes);
   return MHD_queue_response(c, status, response);
 }
 
@@ -125,11 +134,11 @@ MHD_Result SendFile(Server& s, MHD_Connection* c, const char* method, const char
                     const char* folder, const char* name, const char* type) {
   std::uint64_t size = 0;
   const int fd = OpenInside(s.outFd, folder, name, &size);
-  if (fd < 0) return Queue(s, c, method, url, MHD_HTTP_NOT_FOUND, s.notFound, 10);
+  if (fd < 0) return Queue(c, method, url, MHD_HTTP_NOT_FOUND, s.notFound, 10);
   MHD_Response* r = FileResponse(fd, size, &s.heldBytes);
   if (!r) return MHD_NO;
   MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, type);
-  const MHD_Result queued = Queue(s, c, method, url, MHD_HTTP_OK, r, size);
+  const MHD_Result queued = Queue(c, method, url, MHD_HTTP_OK, r, size);
   MHD_destroy_response(r);
   return queued;
 }
@@ -151,7 +160,7 @@ bool HasBody(MHD_Connection* c) {
 }
 
 MHD_Result Answer(void* cls, MHD_Connection* c, const char* url, const char* method,
-                  const char* /*version*/, const char* /*upload*/, std::size_t* uploadSize,
+                  const char* /*version*/, const char* upload, std::size_t* uploadSize,
                   void** requestContext) {
   Server& s = *static_cast<Server*>(cls);
   const bool first = *requestContext == nullptr;
@@ -168,13 +177,18 @@ MHD_Result Answer(void* cls, MHD_Connection* c, const char* url, const char* met
   const std::string_view m(method);
   const bool get = m == MHD_HTTP_METHOD_GET || m == MHD_HTTP_METHOD_HEAD;
 
+  if (s.previews && rest == kPreviewPath) {
+    if (first) *requestContext = new Request;
+    return AnswerPreview(*s.previews, c, url, method, upload, uploadSize, first,
+                         static_cast<Request*>(*requestContext)->preview, &Log);
+  }
   const bool date = m == MHD_HTTP_METHOD_POST && rest == "getskindbdate.php";
   if (first) {
     // Only the date request takes a body, a small one (a form the client
     // leaves empty). A body refused here is not read: the connection closes
     // after the answer.
     if (date ? DeclaredLength(c) > kDateBodyBytes : HasBody(c))
-      return Queue(s, c, method, url, MHD_HTTP_CONTENT_TOO_LARGE, s.tooLarge, 18);
+      return Queue(c, method, url, MHD_HTTP_CONTENT_TOO_LARGE, s.tooLarge, 18);
     // Answers are given on the next call: one queued with the head alone
     // would close a kept-alive connection.
     *requestContext = new Request;
@@ -202,7 +216,7 @@ MHD_Result Answer(void* cls, MHD_Connection* c, const char* url, const char* met
         return SendFile(s, c, method, url, folder, name.c_str(), type);
     }
   }
-  return Queue(s, c, method, url, MHD_HTTP_NOT_FOUND, s.notFound, 10);
+  return Queue(c, method, url, MHD_HTTP_NOT_FOUND, s.notFound, 10);
 }
 
 void Completed(void* cls, MHD_Connection* c, void** requestContext,
@@ -328,8 +342,10 @@ MHD_Daemon* StartDaemon(Server& s, int listenFd) {
   CPU_ZERO(&cores);
   const int usable = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 2;
   const unsigned threads = static_cast<unsigned>(std::clamp(usable, 2, 8));
-  return MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TURBO, 0, nullptr, nullptr,
-                          &Answer, &s,                                                    //
+  // Previews suspend their connection while a worker draws.
+  const unsigned suspend = s.previews ? MHD_ALLOW_SUSPEND_RESUME : 0;
+  return MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TURBO | suspend, 0, nullptr,
+                          nullptr, &Answer, &s,                                           //
                           MHD_OPTION_LISTEN_SOCKET, listenFd,                             //
                           MHD_OPTION_THREAD_POOL_SIZE, threads,                           //
                           MHD_OPTION_CONNECTION_LIMIT, ConnectionLimit(),                 //
@@ -392,6 +408,8 @@ int Serve(const ServeOptions& o) {
   mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
   s.heads.emplace(std::chrono::seconds(kHeadSeconds));
   s.log.emplace(STDOUT_FILENO);
+  runningLog.store(&*s.log, std::memory_order_release);
+  if (o.previews) s.previews = std::make_unique<PreviewService>(PreviewLimits{});
   MHD_Daemon* daemon = StartDaemon(s, listenFd);
   if (!daemon) {
     std::fprintf(stderr, "tavrel-skindb serve: error: cannot start the HTTP server\n");
@@ -405,9 +423,12 @@ int Serve(const ServeOptions& o) {
 
   int signalled = 0;
   sigwait(&stopSignals, &signalled);
+  // Suspended previews are answered (and resumed) before the daemon stops.
+  if (s.previews) s.previews->Stop();
   // Stopping closes every connection, however far its request got.
   MHD_stop_daemon(daemon);
   s.heads->Stop();
+  runningLog.store(nullptr, std::memory_order_release);
   s.log->Stop();
   MHD_destroy_response(s.notFound);
   MHD_destroy_response(s.tooLarge);

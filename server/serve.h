@@ -38,6 +38,7 @@ struct ServeOptions {
   std::string host = "127.0.0.1";
   int port = 8080;  // 0: any free port (printed on start)
   std::string path = "/vantiro/";
+  bool previews = false;  // GET, POST PATH/preview: the preview service (preview_http.h)
 };
 
 // Whether `path` can be a --path: it starts and ends with "/", its segments

@@ -79,6 +79,11 @@ Image TemplateScrollbar() {
   Fill(l, Box(4, 24, 4, 24), Rgb(144, 144, 144));
   Frame(l, 0, 0, 7, 47, Rgb(104, 104, 104));
   Fill(l, Box(4, 56, 4, 8), Rgb(216, 216, 216));
+  // The thumb's corners in the key colour (FF00FF in the template's
+  // skin.xml): the list shows through them, and the author sees where the
+  // key colour works.
+  for (int y : {0, 47})
+    for (int x : {0, 7}) l.Set(x, y, kMagenta);
   return Flatten(l);
 }
 

@@ -49,9 +49,9 @@ std::string UnpackBeside(const std::string& zip, std::string* why) {
   return folder;
 }
 
-// skin.xml at the top of `folder`, or in its one sub-folder (archives often
-// hold the skin's folder itself).
-std::string SkinXmlIn(const std::string& folder) {
+}  // namespace
+
+std::string SkinXmlInFolder(const std::string& folder) {
   std::string top = folder + os::kPathSeparator + "skin.xml";
   if (os::FileExists(top)) return top;
   std::error_code ec;
@@ -63,8 +63,6 @@ std::string SkinXmlIn(const std::string& folder) {
   const std::string inner = only + os::kPathSeparator + "skin.xml";
   return os::FileExists(inner) ? inner : std::string();
 }
-
-}  // namespace
 
 void LoadDroppedFiles(const std::vector<std::string>& paths) {
   if (paths.size() != 1) {
@@ -94,7 +92,7 @@ void LoadDroppedFiles(const std::vector<std::string>& paths) {
       Refuse(why.empty() ? "the archive cannot be unpacked" : why);
       return;
     }
-    const std::string found = SkinXmlIn(folder);
+    const std::string found = SkinXmlInFolder(folder);
     if (found.empty()) {
       Refuse("the archive holds no skin.xml");
       return;

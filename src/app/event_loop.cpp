@@ -33,7 +33,7 @@ void HandleGadget(int item) {
       if (app.ActiveModule.load() != 0) {
         if (module.reload) module.reload();
       } else {
-        ReloadCurrentSkin();
+        ReloadCheckingBitmaps();
       }
       break;
     case ids::kInfoButton: OpenInfoWindow(); break;

@@ -53,8 +53,10 @@ std::vector<std::string> FilesOfLoadedSkin() {
 
 // Why the files on disk would not load now, or nothing when they would. The
 // check reads them as the load will, so a failure never reaches the load's
-// fall-back to the built-in skin and its message boxes.
-std::optional<std::string> WhyNotLoadable(const std::string& xmlPath) {
+// fall-back to the built-in skin and its message boxes. The bitmaps that
+// load but are not 24-bit (the handheld refuses them) go to *not24Bit.
+std::optional<std::string> WhyNotLoadable(const std::string& xmlPath,
+                                          std::vector<std::string>* not24Bit) {
   std::vector<std::uint8_t> bytes;
   if (!os::ReadWholeFile(xmlPath, bytes, os::kMaxSkinXmlBytes))
     return os::FileNameOf(xmlPath) + " cannot be read";
@@ -76,8 +78,18 @@ std::optional<std::string> WhyNotLoadable(const std::string& xmlPath) {
     image::Image image;
     if (!image::LoadImageFile(folder + b.name, image, nullptr, skin::MaxSkinImagePixels(b.which)))
       return b.name + " cannot be decoded";
+    if (image.bitsPerPixel != 24) not24Bit->push_back(b.name);
   }
   return std::nullopt;
+}
+
+// After a silent reload: the bitmaps the handheld cannot load, said in the
+// status bar rather than asked in a box that would pop up at every save.
+void NoteNot24Bit(const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+  ui::SetStatusText(ids::kStatusBar, 0, kNot24BitText);
+  ui::SetStatusText(ids::kStatusBar, 1, list + " (Reload offers to convert)");
 }
 
 void ReloadFromDisk() {
@@ -93,13 +105,15 @@ void ReloadFromDisk() {
   }
   live.seen = now;
   const std::string xmlPath = state::App().SkinXmlPath;
-  if (const std::optional<std::string> why = WhyNotLoadable(xmlPath)) {
+  std::vector<std::string> not24Bit;
+  if (const std::optional<std::string> why = WhyNotLoadable(xmlPath, &not24Bit)) {
     ui::SetStatusText(ids::kStatusBar, 0, kNotReloadedText);
     ui::SetStatusText(ids::kStatusBar, 1, *why);
     return;
   }
-  state::App().SkinBitmapCheck = 0;  // as "Reload": no 24-bit question
+  state::App().SkinBitmapCheck = 0;  // no question: a status note instead
   ReloadCurrentSkin();
+  if (!not24Bit.empty()) NoteNot24Bit(not24Bit);
   UpdateWatchedFiles();  // the new skin.xml may name other bitmaps
 }
 

@@ -2,9 +2,10 @@
 // Reloading the skin when its files change on disk: while a skin folder is
 // loaded (not the built-in skin, no module active), its skin.xml and its
 // five bitmaps are watched; once a burst of writes has settled
-// (ChangeSettler) the skin is reloaded as "Reload" does, silently. A file
-// that does not load keeps the last good skin on screen and says so in the
-// status bar. While the XML editor is open nothing is reloaded (its unsaved
+// (ChangeSettler) the skin is reloaded as "Reload" does, without its
+// questions: bitmaps that are not 24-bit are named in the status bar. A
+// file that does not load keeps the last good skin on screen and says so in
+// the status bar. While the XML editor is open nothing is reloaded (its unsaved
 // edits would be replaced); closing it reloads the skin.
 #include <chrono>
 #include <functional>
@@ -33,6 +34,9 @@ void NoteOwnSkinWrite();
 // Status-bar texts of a reload that failed.
 inline constexpr const char* kNotReloadedText = "Not reloaded: last good skin kept";
 inline constexpr const char* kEditorOpenText = "changed on disk; shown when the XML editor closes";
+// Status-bar text of a reload that loaded bitmaps the handheld cannot (not
+// 24-bit); the second field names them.
+inline constexpr const char* kNot24BitText = "Not 24-bit, not for Vantiro:";
 
 // For tests: the clock the settling rule reads (steady_clock by default).
 void SetLiveReloadClock(std::function<std::chrono::steady_clock::time_point()> clock);

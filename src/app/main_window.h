@@ -23,5 +23,9 @@ void RestoreViewButtons();
 // The built-in skin when no skin file is loaded, else the loaded skin.xml
 // again and the bitmaps of its folder (even when reading the file failed).
 void ReloadCurrentSkin();
+// "Reload" (its button, F5): ReloadCurrentSkin with the offer that "Load
+// Skin" makes for bitmaps that are not 24-bit, so a skin the handheld
+// cannot load is never reloaded without a word.
+void ReloadCheckingBitmaps();
 
 }  // namespace app

@@ -24,6 +24,7 @@
 #include "skindb/browser_state.h"
 #include "skindb/browser_window.h"
 #include "skindb/loader_threads.h"
+#include "skindb/shell_services.h"
 #include "skindb/skindb_url.h"
 #include "state/app_state.h"
 #include "state/fonts.h"
@@ -55,7 +56,9 @@ void PrintRenderCounts(const screens::RenderCounts& c) {
 }
 
 // The shell as the layers below it see it.
-class ProgramShell final : public tools::ShellServices, public modules::ShellServices {
+class ProgramShell final : public tools::ShellServices,
+                           public modules::ShellServices,
+                           public skindb::ShellServices {
  public:
   void NoteOwnSkinWrite() override { app::NoteOwnSkinWrite(); }
   void SelectView(int view) override { app::SelectView(view); }
@@ -66,6 +69,8 @@ class ProgramShell final : public tools::ShellServices, public modules::ShellSer
                           std::atomic<skin::Colour>* liveColour) override {
     return tools::PickColour(window, colour, liveColour);
   }
+  bool MayReplaceLoadedSkin() override { return MayLoadAnotherSkin(); }
+  void LoadSkinFile(const std::string& skinXml) override { LoadChosenSkin(skinXml); }
 };
 
 }  // namespace
@@ -74,6 +79,7 @@ void ConnectShellServices() {
   static ProgramShell shell;
   tools::SetShellServices(&shell);
   modules::SetShellServices(&shell);
+  skindb::SetShellServices(&shell);
 }
 
 std::jthread OpenFontsAhead() {

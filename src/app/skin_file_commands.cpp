@@ -117,10 +117,14 @@ void CreateNewSkin() {
   TakeOverSkinFile(unwritten);
 }
 
+bool MayLoadAnotherSkin() {
+  return state::App().SkinXmlPath.empty() ||
+         Ask("Really load another skin?\r\nNot saved Data will be lost!");
+}
+
 void LoadSkinFromFile() {
   auto& app = state::App();
-  if (!app.SkinXmlPath.empty() && !Ask("Really load another skin?\r\nNot saved Data will be lost!"))
-    return;
+  if (!MayLoadAnotherSkin()) return;
   const std::string chosen =
       ui::OpenFileRequester("Select skin.xml File", os::FolderOf(app.SkinXmlPath),
                             "XML Skin File (*.xml)|*.xml|All Files (*.*)|*.*", 0);

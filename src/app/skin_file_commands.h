@@ -6,6 +6,10 @@ namespace app {
 
 void CreateNewSkin();     // "New Skin"
 void LoadSkinFromFile();  // "Load Skin"
+// "Load Skin"'s question before another skin replaces the loaded one, asked
+// when a skin was loaded from a file: true when the user agrees (or there
+// is nothing to ask).
+bool MayLoadAnotherSkin();
 // "Load Skin" after its question and requester: takes `xmlPath` as the
 // skin file, with the one-shot 24-bit offer, or falls back to the built-in
 // skin with "The XML-Skinfile could not be loaded.".

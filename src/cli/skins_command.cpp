@@ -29,16 +29,19 @@ constexpr const char* kSkinsHelp =
     "       tavrel skins install ID [--to DIR] [OPTIONS]\n"
     "\n"
     "The skin database from the command line, with the program's cache folder\n"
-    "(\"Tavrel SkinDB Temp\" in the working directory): the catalogue is\n"
-    "downloaded only when the server has a newer one, archives only once.\n"
+    "($XDG_CACHE_HOME/tavrel/skindb, else ~/.cache/tavrel/skindb): the\n"
+    "catalogue is downloaded only when the server has a newer one, archives\n"
+    "only once.\n"
     "\n"
     "  list                 the categories (id and name, one per line), or with\n"
     "                       --category the skins of one category (id and name;\n"
     "                       a name in any letter case)\n"
     "  install ID           downloads (or takes from the cache) and unpacks the\n"
     "                       skin, checks that it loads and prints the path of its\n"
-    "                       skin.xml; into DIR/NAME with --to DIR, else into the\n"
-    "                       cache folder\n"
+    "                       skin.xml; into DIR/NAME with --to DIR, else into\n"
+    "                       $XDG_DATA_HOME/tavrel/skins/NAME (else\n"
+    "                       ~/.local/share/tavrel/skins/NAME); NAME is the\n"
+    "                       skin's name, \"NAME (2)\" when that is taken\n"
     "\n"
     "Options:\n"
     "  --skindb URL         the server, http://HOST[:PORT]/PATH/ (default: the\n"
@@ -210,7 +213,8 @@ int Install(const std::string& id, const std::optional<std::string>& to) {
   switch (skindb::FetchSkin(*skin, &xml, &why, parent)) {
     case skindb::FetchResult::DownloadFailed:
       return Error("The Skin could Not be downloaded! " + why);
-    case skindb::FetchResult::NoSkinXml: return Error("the skin cannot be installed: " + why);
+    case skindb::FetchResult::NoSkinXml:
+    case skindb::FetchResult::NoFolder: return Error("the skin cannot be installed: " + why);
     case skindb::FetchResult::Ready: break;
   }
   if (!SkinLoads(xml, &why)) return Error("the skin was unpacked to " + xml + " but " + why);

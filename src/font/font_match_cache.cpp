@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "os/file_io.h"
+#include "os/user_folders.h"
 #include "text/fnv1a.h"
 
 #ifndef TAVREL_FONTCONFIG_CONFDIR
@@ -195,9 +196,7 @@ std::string FontconfigStamp() {
 }
 
 std::string DefaultFontMatchCacheFile() {
-  const std::string home = AbsoluteVariable("HOME", "");
-  const std::string cacheHome =
-      AbsoluteVariable("XDG_CACHE_HOME", home.empty() ? std::string() : home + "/.cache");
+  const std::string cacheHome = os::UserCacheHome();
   return cacheHome.empty() ? std::string() : cacheHome + "/tavrel/font-matches";
 }
 

@@ -43,24 +43,6 @@ bool IsSixHexDigits(std::string_view text) {
          });
 }
 
-// A name the loader would resolve outside the skin folder: an absolute path
-// or one whose ".." parts climb above the folder.
-bool LeavesFolder(std::string_view name) {
-  if (!name.empty() && name.front() == os::kPathSeparator) return true;
-  int depth = 0;
-  while (!name.empty()) {
-    const std::size_t end = std::min(name.find(os::kPathSeparator), name.size());
-    const std::string_view part = name.substr(0, end);
-    if (part == "..") {
-      if (--depth < 0) return true;
-    } else if (!part.empty() && part != ".") {
-      ++depth;
-    }
-    name.remove_prefix(std::min(end + 1, name.size()));
-  }
-  return false;
-}
-
 // Why a conversion must not rewrite the file at `path` (named `name` inside
 // `folder`), or empty when it may: only a file whose name stays in the skin
 // folder and whose real place, every link followed, is inside the folder's
@@ -263,6 +245,22 @@ void CheckBitmap(Checker& c, const std::string& xml, const std::string& folder,
 }
 
 }  // namespace
+
+bool LeavesFolder(std::string_view name) {
+  if (!name.empty() && name.front() == os::kPathSeparator) return true;
+  int depth = 0;
+  while (!name.empty()) {
+    const std::size_t end = std::min(name.find(os::kPathSeparator), name.size());
+    const std::string_view part = name.substr(0, end);
+    if (part == "..") {
+      if (--depth < 0) return true;
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+    name.remove_prefix(std::min(end + 1, name.size()));
+  }
+  return false;
+}
 
 bool CheckResult::HasErrors() const {
   return std::any_of(findings.begin(), findings.end(),

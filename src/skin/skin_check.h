@@ -5,6 +5,7 @@
 // decoders as the program's skin loading and changes nothing.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace skin {
@@ -32,6 +33,10 @@ struct CheckResult {
   std::vector<ConvertTarget> not24Bit;
   bool HasErrors() const;
 };
+
+// Whether a bitmap name would resolve outside the skin folder: an absolute
+// path or one whose ".." parts climb above the folder.
+bool LeavesFolder(std::string_view name);
 
 // PATH as the user gives it: a skin folder (its skin.xml is meant) or the
 // skin.xml itself.

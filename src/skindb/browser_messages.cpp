@@ -15,6 +15,7 @@ void ShowStatus(const WindowLink& link, std::string text) {
 void ShowError(const WindowLink& link, std::string message) {
   PostToWindow(link, [message = std::move(message)] {
     ui::SetStatusText(ids::kSkinDbStatusBar, 0, "");
+    ui::SetStatusText(ids::kSkinDbStatusBar, 1, "");
     ui::MessageBox("Error", message, ui::Icon::Error, ui::Buttons::Ok);
   });
 }

@@ -8,7 +8,7 @@
 namespace skindb {
 
 void ShowStatus(const WindowLink& link, std::string text);
-// Clears the status text and shows `message` in an error box.
+// Clears the status texts and shows `message` in an error box.
 void ShowError(const WindowLink& link, std::string message);
 
 }  // namespace skindb

@@ -28,15 +28,15 @@ struct BrowserState {
   // The last catalogue refresh could not reach the server and the lists hold
   // the cached catalogue.
   std::atomic<bool> catalogueFromCache{false};
-  // The cache folder, ending with the separator; "Tavrel SkinDB Temp/" in
-  // the working directory unless set otherwise (the tests' own folders).
+  // The cache folder, ending with the separator; DefaultCacheFolder()
+  // unless set otherwise (--cache, the tests' own folders).
   std::string cacheFolder;
 };
 
 BrowserState& TheBrowser();
 
-// Start-up defaults: empty lists, no category, page 1 of 0, idle, the cache
-// folder in the working directory. Not while a loader runs.
+// Start-up defaults: empty lists, no category, page 1 of 0, idle, the default
+// cache folder. Not while a loader runs.
 void SetBrowserDefaults();
 
 }  // namespace skindb

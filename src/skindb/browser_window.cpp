@@ -28,6 +28,7 @@ constexpr PanelButton kPanelButtons[] = {
     {ids::kSkinDbLastPage, 340, ">>"},
 };
 constexpr ui::Rect kPageListInPanel{240, 10, 50, 200};
+constexpr int kNoteX = 390, kInstallWidth = 90;
 
 ui::Rect InPanel(ui::Rect panel, ui::Rect r) { return {panel.x + r.x, panel.y + r.y, r.w, r.h}; }
 
@@ -48,6 +49,17 @@ void PlacePanel(ui::Rect panel, bool create) {
     ui::AddDropDownList(ids::kSkinDatabaseWindow, ids::kSkinDbPageList, pages);
   else
     ui::MoveGadget(ids::kSkinDbPageList, pages);
+  // "Install" at the panel's right end, the offline note between it and
+  // the paging buttons.
+  const ui::Rect install = InPanel(panel, {panel.w - kInstallWidth - 10, 10, kInstallWidth, 20});
+  const ui::Rect note = InPanel(panel, {kNoteX, 12, install.x - panel.x - 10 - kNoteX, 16});
+  if (create) {
+    ui::AddText(ids::kSkinDatabaseWindow, ids::kSkinDbOfflineNote, note, "", 0);
+    ui::AddButton(ids::kSkinDatabaseWindow, ids::kSkinDbInstallButton, install, "Install", 0);
+  } else {
+    ui::MoveGadget(ids::kSkinDbOfflineNote, note);
+    ui::MoveGadget(ids::kSkinDbInstallButton, install);
+  }
 }
 
 bool Busy() { return TheBrowser().loaderBusy.load(std::memory_order_acquire) != 0; }
@@ -55,6 +67,11 @@ bool Busy() { return TheBrowser().loaderBusy.load(std::memory_order_acquire) != 
 void StartPageLoader(int page) {
   const WindowLink link = OpenWindowLink();
   StartLoader([page, link] { RunPageLoader(page, link); });
+}
+
+void InstallSelectedSkin() {
+  const int selected = ui::GadgetState(ids::kSkinDbSkinList);
+  if (selected >= 0) InstallSkin(ui::ListItemData(ids::kSkinDbSkinList, selected));
 }
 
 void HandleGadget(int item, ui::GadgetEvent kind) {
@@ -67,12 +84,10 @@ void HandleGadget(int item, ui::GadgetEvent kind) {
       if (selected >= 0) SelectCategory(ui::ListItemData(ids::kSkinDbCategoryList, selected));
       return;
     }
-    case ids::kSkinDbSkinList: {
-      if (kind != ui::GadgetEvent::DoubleClick) return;
-      const int selected = ui::GadgetState(ids::kSkinDbSkinList);
-      if (selected >= 0) InstallSkin(ui::ListItemData(ids::kSkinDbSkinList, selected));
+    case ids::kSkinDbSkinList:
+      if (kind == ui::GadgetEvent::DoubleClick) InstallSelectedSkin();
       return;
-    }
+    case ids::kSkinDbInstallButton: InstallSelectedSkin(); return;
     case ids::kSkinDbFirstPage: LoadPage(1); return;
     case ids::kSkinDbPreviousPage:
       if (current > 1) LoadPage(current - 1);
@@ -103,12 +118,16 @@ void OpenBrowser() {
   if (!ui::OpenWindow(window, {0, 0, kBrowserWidth, kBrowserHeight}, "Skin Database", flags))
     return;
   ui::SetMinimumClientSize(window, kBrowserMinWidth, kBrowserMinHeight);
-  ui::AddStatusBar(window, ids::kSkinDbStatusBar, {200});
-  ui::AddListBox(window, ids::kSkinDbCategoryList, {10, 10, 120, 520});
-  ui::AddIconList(window, ids::kSkinDbSkinList, {130, 10, 760, 520});
-  PlacePanel({10, 540, 880, 40}, true);
-  // Without a page there is nothing to page through.
+  // The work in progress in the first field; what was installed where in
+  // the second, which takes the rest of the width.
+  ui::AddStatusBar(window, ids::kSkinDbStatusBar, {200, 0});
+  constexpr int listHeight = 520 + kBrowserExtraHeight;
+  ui::AddListBox(window, ids::kSkinDbCategoryList, {10, 10, 120, listHeight});
+  ui::AddIconList(window, ids::kSkinDbSkinList, {130, 10, 760, listHeight});
+  PlacePanel({10, 540 + kBrowserExtraHeight, 880, 40}, true);
+  // Without a page there is nothing to page through or install.
   for (const PanelButton& b : kPanelButtons) ui::DisableGadget(b.id, true);
+  ui::DisableGadget(ids::kSkinDbInstallButton, true);
   const WindowLink link = BeginOpening();
   StartLoader([link] { RunCatalogueLoader(link); });
 }
@@ -146,12 +165,18 @@ void KeepShownSelection(int item) {
 
 }  // namespace
 
+void UpdateInstallButton() {
+  ui::DisableGadget(ids::kSkinDbInstallButton, ui::GadgetState(ids::kSkinDbSkinList) < 0);
+}
+
 void HandleBrowserEvent(const ui::Event& e) {
   if (e.type == ui::kResized && e.window == ids::kSkinDatabaseWindow) {
     LayoutBrowser();
     return;
   }
   if (e.type != ui::kGadget) return;
+  // A selection made while a loader runs counts too: the loader only ends.
+  if (e.item == ids::kSkinDbSkinList) UpdateInstallButton();
   if (Busy()) {
     KeepShownSelection(e.item);
     return;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "os/user_folders.h"
 #include "skindb/browser_state.h"
 
 namespace skindb {
@@ -10,10 +11,10 @@ namespace skindb {
 namespace fs = std::filesystem;
 
 std::string DefaultCacheFolder() {
-  std::error_code ec;
-  fs::path base = fs::current_path(ec);
-  if (ec) base = ".";
-  return (base / kCacheFolderName).string() + "/";
+  const std::string cache = os::UserCacheHome();
+  // A folder of its own beside the program's other caches (font-matches),
+  // so no name from a catalogue can meet theirs.
+  return cache.empty() ? std::string() : cache + "/tavrel/skindb/";
 }
 
 std::string CacheFolder() {
@@ -22,18 +23,19 @@ std::string CacheFolder() {
 }
 
 bool EnsureCacheFolder() {
-  std::error_code ec;
-  const fs::path folder = CacheFolder();
-  if (fs::is_directory(folder, ec)) return true;
-  fs::create_directory(folder, ec);
-  return fs::is_directory(folder, ec);
+  const std::string folder = CacheFolder();
+  return !folder.empty() && os::MakePrivateFolders(folder);
 }
 
-std::string CachedPath(const std::string& name) { return CacheFolder() + name; }
+std::string CachedPath(const std::string& name) {
+  const std::string folder = CacheFolder();
+  return folder.empty() ? std::string() : folder + name;
+}
 
 bool IsCached(const std::string& name) {
+  const std::string path = CachedPath(name);
   std::error_code ec;
-  return fs::is_regular_file(CachedPath(name), ec);
+  return !path.empty() && fs::is_regular_file(path, ec);
 }
 
 }  // namespace skindb

@@ -1,25 +1,27 @@
 #pragma once
-// The skin database's cache folder ("Tavrel SkinDB Temp/"): the catalogue,
-// the screenshots and archives that were downloaded, and the folders the
-// archives were unpacked into. Every name put under it is a bare file name
-// (see IsBareFileName), so nothing is written outside it.
+// The skin database's cache folder, $XDG_CACHE_HOME/tavrel/skindb/
+// (~/.cache/tavrel/skindb/): the catalogue and the screenshots and archives
+// that were downloaded. Every name put under it is a bare file name (see
+// IsBareFileName), so nothing is written outside it.
 #include <string>
 
 namespace skindb {
 
-constexpr const char* kCacheFolderName = "Tavrel SkinDB Temp";
 constexpr const char* kCatalogueFile = "skins.xml";
 constexpr const char* kNormalisedCatalogueFile = "temp_skins.xml";
 
-// The folder in the current working directory, as an absolute path ending
-// with the separator.
+// The folder below the user's cache folder, as an absolute path ending with
+// the separator; empty when the user has no cache folder (neither
+// XDG_CACHE_HOME nor HOME an absolute path).
 std::string DefaultCacheFolder();
 // TheBrowser().cacheFolder, or the default when it was never set.
 std::string CacheFolder();
-// Creates the cache folder when it does not exist. False when it cannot be
-// made (or a file of that name is in the way).
+// Creates the cache folder (and the folders above it) when it does not
+// exist. False when it cannot be made (or a file of that name is in the
+// way), or there is no cache folder.
 bool EnsureCacheFolder();
-// The path of a cached file; `name` must be a bare file name.
+// The path of a cached file; `name` must be a bare file name. Empty when
+// there is no cache folder.
 std::string CachedPath(const std::string& name);
 // True when a regular file of that name is in the cache (after following
 // links); a folder or a special file of that name does not count.

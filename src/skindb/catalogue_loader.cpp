@@ -13,6 +13,7 @@
 #include "skindb/browser_ids.h"
 #include "skindb/browser_messages.h"
 #include "skindb/browser_state.h"
+#include "skindb/browser_window.h"
 #include "skindb/cache_folder.h"
 #include "skindb/catalogue.h"
 #include "skindb/download.h"
@@ -126,15 +127,18 @@ void RunCatalogueLoader(WindowLink link) {
   ShowStatus(link, "Loading Skin Infos...");
   std::string why;
   const CatalogueResult result = RefreshCatalogue(link, &why);
+  const bool offline = b.catalogueFromCache.load();
   // Closed meanwhile: the lists keep what was read, nothing else is done.
   if (!StillWanted(link)) return;
   if (result == CatalogueResult::DownloadFailed) {
     ShowError(link, "Skin Info could not be downloaded.\r\n\r\n" + why);
     return;
   }
-  PostToWindow(link, [] {
+  PostToWindow(link, [offline] {
     ui::ClearListItems(ids::kSkinDbCategoryList);
     ui::ResetIconImages(ids::kSkinDbSkinList, 0, 0);
+    UpdateInstallButton();
+    ui::SetGadgetText(ids::kSkinDbOfflineNote, offline ? kOfflineNoteText : "");
   });
   b.selectedCategory = -1;
   if (result == CatalogueResult::Unreadable) {

@@ -8,19 +8,20 @@
 #include <memory>
 #include <system_error>
 
+#include "os/file_io.h"
+#include "os/user_folders.h"
 #include "platform/ui.h"
-#include "skin/skin_loading.h"
-#include "skin/skin_xml.h"
 #include "skindb/browser_ids.h"
 #include "skindb/browser_messages.h"
 #include "skindb/browser_state.h"
 #include "skindb/cache_folder.h"
 #include "skindb/download.h"
+#include "skindb/install_folder.h"
 #include "skindb/loader_threads.h"
 #include "skindb/resource_url.h"
+#include "skindb/shell_services.h"
 #include "skindb/window_link.h"
 #include "skindb/zip_archive.h"
-#include "state/app_state.h"
 #include "state/object_ids.h"
 
 namespace skindb {
@@ -42,9 +43,11 @@ struct ProgressHandOff {
 // On the main thread, once the skin has arrived.
 void LoadInstalledSkin(const std::string& xml) {
   ui::RaiseWindow(ids::kMainWindow);
-  state::App().SkinXmlPath = xml;
-  if (skin::ReadSkinXml(xml)) skin::LoadSkinBitmaps(xml.substr(0, xml.size() - 8));
-  ui::SetStatusText(ids::kSkinDbStatusBar, 0, "");
+  TheShell().LoadSkinFile(xml);
+  // After the load, whose messages come first: where the skin went.
+  if (!ui::IsWindow(ids::kSkinDatabaseWindow)) return;
+  ui::SetStatusText(ids::kSkinDbStatusBar, 0, kSkinInstalledText);
+  ui::SetStatusText(ids::kSkinDbStatusBar, 1, os::FolderOf(xml));
 }
 
 // The loader's part of Install skin. Loaders run one at a time, so the
@@ -83,6 +86,9 @@ void RunInstaller(std::int32_t id, WindowLink link) {
       ShowError(link, "The Skin could Not be downloaded!\r\n\r\n" + why);
       return;
     case FetchResult::NoSkinXml: ShowStatus(link, ""); return;
+    case FetchResult::NoFolder:
+      ShowError(link, "The Skin could not be installed.\r\n\r\n" + why);
+      return;
     case FetchResult::Ready: PostToWindow(link, [xml] { LoadInstalledSkin(xml); }); return;
   }
 }
@@ -131,8 +137,7 @@ FetchResult FetchSkin(const CatalogueSkin& skin, std::string* skinXml, std::stri
                       const std::string& parent, const DownloadProgress& progress) {
   // The catalogue reader keeps only skins whose names are safe; checked
   // again here because this is where the names become paths.
-  const std::string folderName = ArchiveFolderName(skin.archiveFile);
-  if (!IsBareFileName(skin.archiveFile) || folderName.empty()) {
+  if (!IsBareFileName(skin.archiveFile)) {
     if (error) *error = "the archive's name is not a plain file name";
     return FetchResult::DownloadFailed;
   }
@@ -147,17 +152,28 @@ FetchResult FetchSkin(const CatalogueSkin& skin, std::string* skinXml, std::stri
     if (error) *error = failure + ".";
     return FetchResult::DownloadFailed;
   }
-  const std::string folder = (parent.empty() ? CacheFolder() : parent) + folderName;
+  std::string folder = parent.empty() ? DefaultSkinsFolder() : parent;
   std::string why;
+  if (folder.empty()) {
+    if (error) *error = "there is no folder for skins: neither XDG_DATA_HOME nor HOME is set";
+    return FetchResult::NoFolder;
+  }
+  if (!os::MakePrivateFolders(folder, &why) ||
+      (folder = MakeFreshFolder(folder, SkinFolderName(ShownName(skin.name), skin.id), &why))
+          .empty()) {
+    if (error) *error = why;
+    return FetchResult::NoFolder;
+  }
+  std::error_code ec;
   if (!UnpackArchive(archive, folder, &why)) {
-    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
     std::filesystem::remove(archive, ec);
     if (error) *error = why.empty() ? "the archive cannot be read" : why;
     return FetchResult::NoSkinXml;
   }
   const std::string xml = folder + "/skin.xml";
-  std::error_code ec;
   if (!std::filesystem::is_regular_file(xml, ec)) {
+    std::filesystem::remove_all(folder, ec);  // made above, it holds only what was unpacked
     if (error) *error = "the archive holds no skin.xml at its top level";
     return FetchResult::NoSkinXml;
   }
@@ -166,7 +182,9 @@ FetchResult FetchSkin(const CatalogueSkin& skin, std::string* skinXml, std::stri
 }
 
 void InstallSkin(std::int32_t id) {
+  if (!TheShell().MayReplaceLoadedSkin()) return;
   ui::SetStatusText(ids::kSkinDbStatusBar, 0, kDownloadSkin);
+  ui::SetStatusText(ids::kSkinDbStatusBar, 1, "");
   const WindowLink link = OpenWindowLink();
   StartLoader([id, link] { RunInstaller(id, link); });
 }

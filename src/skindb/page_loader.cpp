@@ -6,6 +6,7 @@
 #include "platform/ui.h"
 #include "skindb/browser_ids.h"
 #include "skindb/browser_state.h"
+#include "skindb/browser_window.h"
 #include "skindb/cache_folder.h"
 #include "skindb/catalogue.h"
 #include "skindb/download.h"
@@ -23,6 +24,7 @@ void RunPageLoader(int page, WindowLink link) {
     ui::SetStatusText(ids::kSkinDbStatusBar, 0, "Downloading Skin Pictures...");
     ui::ResetIconImages(ids::kSkinDbSkinList, kIconWidth, kIconHeight);
     ui::SetIconSpacing(ids::kSkinDbSkinList, 180, 280);
+    UpdateInstallButton();  // the list is empty: nothing to install
   });
   EnsureCacheFolder();
 
@@ -58,6 +60,7 @@ void RunPageLoader(int page, WindowLink link) {
     ui::DisableGadget(ids::kSkinDbPreviousPage, !buttons.previous);
     ui::DisableGadget(ids::kSkinDbNextPage, !buttons.next);
     ui::DisableGadget(ids::kSkinDbLastPage, !buttons.last);
+    UpdateInstallButton();
     ui::SetStatusText(ids::kSkinDbStatusBar, 0, "");
   });
 }

@@ -26,10 +26,12 @@ bool WriteSkinArchive(const std::string& skinXmlPath, const std::string& zipPath
 // Creates `destinationFolder` (one level) and extracts the archive's safe
 // entries into it; a destination that is a link (to a folder or not) is
 // refused. Absolute names, ".." components, links and devices are
-// skipped; size and entry count are bounded. An encrypted or corrupt archive
-// extracts nothing and leaves no partial file. True when the archive was read
-// and its safe entries were extracted.
+// skipped; size and entry count are bounded (the bytes by
+// `maxUnpackedBytes`). An encrypted or corrupt archive extracts nothing and
+// leaves no partial file. True when the archive was read and its safe
+// entries were extracted.
 bool UnpackArchive(const std::string& archivePath, const std::string& destinationFolder,
-                   std::string* error = nullptr);
+                   std::string* error = nullptr,
+                   std::uint64_t maxUnpackedBytes = kMaxUnpackedBytes);
 
 }  // namespace skindb

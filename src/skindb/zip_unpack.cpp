@@ -156,8 +156,8 @@ zip_t* OpenArchive(const ZipFunctions& zip, const std::string& archivePath, std:
 // Pass 1: chooses the entries to extract (safe names, no links or devices,
 // the first of equal names) and checks their declared sizes against the
 // bounds. False with *error for an archive that is refused as a whole.
-bool ChooseMembers(const ZipFunctions& zip, zip_t* archive, std::vector<Member>& members,
-                   std::string* error) {
+bool ChooseMembers(const ZipFunctions& zip, zip_t* archive, std::uint64_t maxBytes,
+                   std::vector<Member>& members, std::string* error) {
   const zip_int64_t count = zip.get_num_entries(archive, 0);
   if (count < 0 || count > kMaxArchiveEntries)
     return Fail(error, "the archive holds too many entries");
@@ -182,8 +182,9 @@ bool ChooseMembers(const ZipFunctions& zip, zip_t* archive, std::vector<Member>&
       continue;
     }
     total += st.size;
-    if (st.size > kMaxUnpackedBytes || total > kMaxUnpackedBytes)
-      return Fail(error, "the archive unpacks to more than 256 MiB");
+    if (st.size > maxBytes || total > maxBytes)
+      return Fail(error,
+                  "the archive unpacks to more than " + std::to_string(maxBytes >> 20) + " MiB");
     members.push_back({i, std::move(parts), false, st.size});
   }
   return true;
@@ -228,7 +229,7 @@ bool WriteMembers(const ZipFunctions& zip, zip_t* archive, const std::vector<Mem
 }  // namespace
 
 bool UnpackArchive(const std::string& archivePath, const std::string& destinationFolder,
-                   std::string* error) {
+                   std::string* error, std::uint64_t maxUnpackedBytes) {
   const ZipFunctions* library = Zip();
   if (!library) return Fail(error, kNoZipLibrary);
   const ZipFunctions& zip = *library;
@@ -241,7 +242,7 @@ bool UnpackArchive(const std::string& archivePath, const std::string& destinatio
   } closer{zip, archive};
 
   std::vector<Member> members;
-  if (!ChooseMembers(zip, archive, members, error)) return false;
+  if (!ChooseMembers(zip, archive, maxUnpackedBytes, members, error)) return false;
   // Pass 2: read every chosen file completely; a bad CRC, a short or long
   // entry or broken compressed data rejects the whole archive.
   for (const Member& m : members)

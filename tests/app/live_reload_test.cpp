@@ -160,7 +160,7 @@ TEST_F(LiveReload, ABitmapSavedOnDiskIsShownSilentlyOnceItSettled) {
   EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Live 1");
 }
 
-TEST_F(LiveReload, ANon24BitSaveReloadsWithoutTheConversionQuestion) {
+TEST_F(LiveReload, ANon24BitSaveReloadsWithANoteInsteadOfTheQuestion) {
   state::App().SkinBitmapCheck = 1;  // as right after "Load Skin"
   // A 32-bit BMP: decodes, but is not 24-bit.
   const std::vector<std::uint8_t> b = test::Bmp32(256, 192, 0x778899);
@@ -168,7 +168,11 @@ TEST_F(LiveReload, ANon24BitSaveReloadsWithoutTheConversionQuestion) {
   Written("top.bmp");
   ChangeSettles();
   EXPECT_EQ(TopPixel(), 0x778899u);
-  EXPECT_TRUE(ui_->Shown().empty());
+  EXPECT_TRUE(ui_->Shown().empty()) << "no box pops up at a save";
+  // The handheld would refuse it: the status bar says which file.
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), app::kNot24BitText);
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), "top.bmp (Reload offers to convert)");
+  EXPECT_EQ(test::ReadBytes(dir_.File("top.bmp")), b) << "nothing converted unasked";
 }
 
 TEST_F(LiveReload, AFileThatDoesNotLoadKeepsTheLastGoodSkinAndSaysSo) {

@@ -1,3 +1,5 @@
+#include "app/main_window.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,7 +9,9 @@
 #include "app/program.h"
 #include "app/shell_fixture.h"
 #include "app/zoom.h"
+#include "skin/skin_loading.h"
 #include "skin/skin_xml.h"
+#include "support/bmp_file.h"
 #include "support/test_support.h"
 
 namespace {
@@ -109,6 +113,26 @@ TEST_F(ShellTest, ReloadReadsTheSkinAgain) {
   Click(ids::kReloadButton);
   EXPECT_EQ(skin::TheSkin().name, "New Skin");
   EXPECT_TRUE(ui_->Shown().empty());
+
+  // A bitmap the handheld cannot load: "Reload" offers the conversion as
+  // "Load Skin" does, each time; No leaves the file as it is.
+  skin::WriteBuiltInText(dir.File("skin.xml"), skin::NewSkinTemplate);
+  const std::vector<std::uint8_t> wide = test::Bmp32(8, 64, 0x00FF00);
+  test::WriteBytes(dir.File("scrollbar.bmp"), wide);
+  for (int answer : {ui::AnswerNo, ui::AnswerYes}) {
+    ui_->ScriptAnswers({answer});
+    Click(ids::kReloadButton);
+    ASSERT_FALSE(ui_->Shown().empty());
+    EXPECT_EQ(ui_->Shown().back().title, "Warning");
+    EXPECT_NE(ui_->Shown().back().text.find(dir.File("scrollbar.bmp")), std::string::npos);
+  }
+  EXPECT_EQ(ui_->Shown().size(), 2u);
+  EXPECT_TRUE(skin::IsImage24Bit(dir.File("scrollbar.bmp"))) << "Yes converted it";
+  // The offer does not outlive the click: a silent reload stays silent.
+  EXPECT_EQ(state::App().SkinBitmapCheck, 0);
+  test::WriteBytes(dir.File("scrollbar.bmp"), wide);
+  app::ReloadCurrentSkin();
+  EXPECT_EQ(ui_->Shown().size(), 2u);
 
   // With a module active only the module reloads.
   int reloads = 0;

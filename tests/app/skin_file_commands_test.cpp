@@ -9,6 +9,7 @@
 #include "app/shell_fixture.h"
 #include "image/image.h"
 #include "os/embedded_assets.h"
+#include "skin/skin_check.h"
 #include "skin/skin_xml.h"
 #include "support/skin_fixture.h"
 #include "support/test_support.h"
@@ -62,6 +63,10 @@ TEST_F(SkinFiles, NewSkinWritesTheTemplateAndLoadsIt) {
   EXPECT_FALSE(ui_->IsWindow(ids::kIconToolWindow));
   for (int item = 2017; item <= 2027; ++item) EXPECT_TRUE(ui_->MenuEnabled(item)) << item;
   EXPECT_EQ(ui_->Shown().size(), 3u) << "template bitmaps are 24-bit: nothing to ask";
+  // What New Skin writes passes the checker without a single finding: each
+  // sheet's transparent colour is used by some of its pixels.
+  for (const skin::CheckFinding& f : skin::CheckSkin(dir.File("skin.xml")).findings)
+    ADD_FAILURE() << f.file << ": " << f.message;
 }
 
 TEST_F(SkinFiles, LoadSkinAsksOnlyWhenASkinFileIsLoaded) {

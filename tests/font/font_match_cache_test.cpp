@@ -142,34 +142,7 @@ TEST(FontMatchCache, SpecialFilesInItsPlaceAreNeitherReadNorReplaced) {
 }
 
 // Sets environment variables for one test and puts them back afterwards.
-class ScopedEnvironment {
- public:
-  void Set(const char* name, const std::string& value) {
-    Save(name);
-    ::setenv(name, value.c_str(), 1);
-  }
-  void Unset(const char* name) {
-    Save(name);
-    ::unsetenv(name);
-  }
-  ~ScopedEnvironment() {
-    for (const auto& [name, value] : saved_) {
-      if (value)
-        ::setenv(name.c_str(), value->c_str(), 1);
-      else
-        ::unsetenv(name.c_str());
-    }
-  }
-
- private:
-  void Save(const char* name) {
-    for (const auto& s : saved_)
-      if (s.first == name) return;
-    const char* value = std::getenv(name);
-    saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-  }
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
+using test::ScopedEnvironment;
 
 TEST(FontconfigStamp, ChangesWithTheUsersFontConfigurationAndCaches) {
   test::TempFolder home;

@@ -63,7 +63,7 @@ expect "blue sky/skin.xml" _tavrel tavrel check 'blue\ sky/'
 expect "other" _tavrel tavrel skins list --cache o
 
 expect "--help${nl}build${nl}serve" _tavrel_skindb tavrel-skindb ""
-expect "--host${nl}--path${nl}--port" _tavrel_skindb tavrel-skindb serve --
+expect "--host${nl}--path${nl}--port${nl}--previews" _tavrel_skindb tavrel-skindb serve --
 expect "--allow-errors${nl}--no-gallery" _tavrel_skindb tavrel-skindb build --
 expect "blue sky" _tavrel_skindb tavrel-skindb build b
 expect "it's \"quoted\"" _tavrel_skindb tavrel-skindb build other "'it"

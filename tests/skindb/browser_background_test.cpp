@@ -116,8 +116,10 @@ TEST_F(BackgroundBrowser, InstallingDownloadsOnTheLoaderWhileTheWindowGoesOn) {
   server.Release();
   WaitIdle();
   EXPECT_EQ(skin::TheSkin().name, "Fetched");
-  EXPECT_EQ(state::App().SkinXmlPath, skindb::CacheFolder() + "fetched/skin.xml");
-  EXPECT_EQ(Status(), "");
+  // Into the user's skins folder, named for the skin; the status bar says where.
+  EXPECT_EQ(state::App().SkinXmlPath, SkinsFolder() + "Fetched/skin.xml");
+  EXPECT_EQ(Status(), "Skin installed:");
+  EXPECT_EQ(ui_->StatusText(ids::kSkinDbStatusBar, 1), SkinsFolder() + "Fetched/");
   EXPECT_EQ(ui_->RaisedWindows(), std::vector<int>{ids::kMainWindow});
   EXPECT_EQ(Items(ids::kSkinDbSkinList), std::vector<std::string>{"Fetched"});
   EXPECT_TRUE(ui_->Shown().empty());
@@ -179,7 +181,7 @@ TEST_F(BackgroundBrowser, ADownloadThatStopsHalfWayLeavesNothingBehind) {
     }
     const std::string zip = "a" + std::to_string(i) + ".zip";
     EXPECT_FALSE(fs::exists(skindb::CachedPath(zip)));
-    EXPECT_FALSE(fs::exists(skindb::CacheFolder() + "a" + std::to_string(i)));
+    EXPECT_FALSE(fs::exists(SkinsFolder() + "Skin " + std::to_string(i)));
     EXPECT_TRUE(PartialFiles().empty());
     EXPECT_EQ(state::App().SkinXmlPath, "");
     EXPECT_NE(skin::TheSkin().name, "Half");

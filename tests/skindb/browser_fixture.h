@@ -1,7 +1,8 @@
 #pragma once
 // The skin-database browser on the headless window layer: a main window, the
-// browser's commands and handlers as the program installs them, a cache
-// folder of the test's own, and waiting for the loaders.
+// browser's commands, handlers and shell services as the program installs
+// them, cache and data folders of the test's own, and waiting for the
+// loaders.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 
 #include "app/event_loop.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "app/tools_menu.h"
 #include "platform/headless/headless_ui.h"
 #include "skin/skin_loading.h"
@@ -26,8 +28,11 @@ class BrowserTest : public ::testing::Test {
   void SetUp() override {
     state::SetAppStateDefaults();
     state::App().responseTimeout = 5000;
+    app::ConnectShellServices();
     skindb::SetBrowserDefaults();
-    skindb::TheBrowser().cacheFolder = dir.Folder() + "Tavrel SkinDB Temp/";
+    skindb::TheBrowser().cacheFolder = dir.Folder() + "cache/";
+    // Installed skins go below the test's own data folder.
+    env.Set("XDG_DATA_HOME", dir.File("data"));
     app::TheToolCommands() = {};
     app::TheToolWindowHandlers() = {};
     app::TheToolCommands().openSkinDatabase = skindb::OpenBrowser;
@@ -85,6 +90,10 @@ class BrowserTest : public ::testing::Test {
   }
   std::string Status() { return ui_->StatusText(ids::kSkinDbStatusBar, 0); }
 
+  // Where InstallSkin puts skins.
+  std::string SkinsFolder() const { return dir.Folder() + "data/tavrel/skins/"; }
+
   ui::ScopedHeadlessBackend ui_;
   test::TempFolder dir;
+  test::ScopedEnvironment env;
 };

@@ -18,12 +18,12 @@ using test::Catalogue;
 using test::SkinElement;
 using test::SmallPng;
 
-// Every path under `root` that is not inside the cache folder.
-std::vector<std::string> OutsideCache(const fs::path& root) {
+// Every path under `root` that is not inside the cache folder `cache`.
+std::vector<std::string> OutsideCache(const fs::path& root, const std::string& cache) {
   std::vector<std::string> found;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const std::string path = entry.path().string();
-    if (path.find("/Tavrel SkinDB Temp") == std::string::npos) found.push_back(path);
+    const std::string path = entry.path().string() + "/";
+    if (path.rfind(cache, 0) != 0) found.push_back(path);
   }
   return found;
 }
@@ -69,7 +69,7 @@ TEST_F(BrowserTest, UnsafeFileNamesNeverLeaveTheCache) {
   EXPECT_EQ(ui_->Gadget(ids::kSkinDbSkinList)->icons[0], skindb::PlaceholderIcon());
   EXPECT_FALSE(skindb::IsCached("safe.png"));
   EXPECT_EQ(server.Requested(), std::vector<std::string>{"/vantiro/scsmall/safe.png"});
-  EXPECT_TRUE(OutsideCache(dir.Path()).empty());
+  EXPECT_TRUE(OutsideCache(dir.Path(), skindb::CacheFolder()).empty());
   EXPECT_FALSE(fs::exists("/tmp/tavrel-absolute.png"));
   // Installing the safe skin fails on the server's 404, reported.
   ui_->SetGadgetState(ids::kSkinDbSkinList, 0);

@@ -7,6 +7,7 @@
 
 #include "browser_fixture.h"
 #include "skin/skin.h"
+#include "skindb/browser_window.h"
 #include "skindb/cache_folder.h"
 #include "skindb/download.h"
 #include "skindb/install_skin.h"
@@ -68,16 +69,18 @@ TEST_F(PublishedBrowser, WindowCategoriesAndPaging) {
   ASSERT_TRUE(window);
   EXPECT_EQ(window->title, "Skin Database");
   EXPECT_EQ(window->client.w, 920);
-  EXPECT_EQ(window->client.h, 610);
+  // 50 more than 610, so two whole rows of skins show, captions included.
+  EXPECT_EQ(window->client.h, 660);
   EXPECT_TRUE(window->flags & ui::kWindowSizable);
-  EXPECT_EQ(ui_->StatusFields(ids::kSkinDbStatusBar), std::vector<int>{200});
+  EXPECT_EQ(ui_->StatusFields(ids::kSkinDbStatusBar), (std::vector<int>{200, 0}));
   struct Placed {
     int id, x, y, w, h;
   } placed[] = {
-      {ids::kSkinDbCategoryList, 10, 10, 120, 520}, {ids::kSkinDbSkinList, 130, 10, 760, 520},
-      {ids::kSkinDbPagingPanel, 10, 540, 880, 40},  {ids::kSkinDbFirstPage, 160, 550, 40, 20},
-      {ids::kSkinDbPreviousPage, 200, 550, 40, 20}, {ids::kSkinDbPageList, 250, 550, 50, 200},
-      {ids::kSkinDbNextPage, 310, 550, 40, 20},     {ids::kSkinDbLastPage, 350, 550, 40, 20},
+      {ids::kSkinDbCategoryList, 10, 10, 120, 570}, {ids::kSkinDbSkinList, 130, 10, 760, 570},
+      {ids::kSkinDbPagingPanel, 10, 590, 880, 40},  {ids::kSkinDbFirstPage, 160, 600, 40, 20},
+      {ids::kSkinDbPreviousPage, 200, 600, 40, 20}, {ids::kSkinDbPageList, 250, 600, 50, 200},
+      {ids::kSkinDbNextPage, 310, 600, 40, 20},     {ids::kSkinDbLastPage, 350, 600, 40, 20},
+      {ids::kSkinDbOfflineNote, 400, 602, 380, 16}, {ids::kSkinDbInstallButton, 790, 600, 90, 20},
   };
   for (const Placed& p : placed) {
     auto g = ui_->Gadget(p.id);
@@ -88,6 +91,10 @@ TEST_F(PublishedBrowser, WindowCategoriesAndPaging) {
   }
   EXPECT_EQ(ui_->Gadget(ids::kSkinDbFirstPage)->text, "<<");
   EXPECT_EQ(ui_->Gadget(ids::kSkinDbLastPage)->text, ">>");
+  EXPECT_EQ(ui_->Gadget(ids::kSkinDbInstallButton)->text, "Install");
+  // Online: no note; nothing selected, nothing to install.
+  EXPECT_EQ(ui_->Gadget(ids::kSkinDbOfflineNote)->text, "");
+  EXPECT_TRUE(ui_->Gadget(ids::kSkinDbInstallButton)->disabled);
 
   // The catalogue's categories; the first one selected and its page 1 shown.
   EXPECT_EQ(Items(ids::kSkinDbCategoryList), (std::vector<std::string>{"Forty-one", "Twenty"}));
@@ -146,16 +153,18 @@ TEST_F(PublishedBrowser, WindowCategoriesAndPaging) {
   EXPECT_EQ(PagingEnabled(), (std::vector<bool>{false, false, false, false}));
 
   // Resizing lays the window out for its new size.
-  ui_->ResizeWindow(ids::kSkinDatabaseWindow, 700, 500);
+  ui_->ResizeWindow(ids::kSkinDatabaseWindow, 800, 500);
   app::HandleEvent(ui_->PollWindowEvent());
   auto rect = [&](int id) {
     ui::Rect r = ui_->Gadget(id)->rect;
     return std::vector<int>{r.x, r.y, r.w, r.h};
   };
   EXPECT_EQ(rect(ids::kSkinDbCategoryList), (std::vector<int>{10, 10, 140, 420}));
-  EXPECT_EQ(rect(ids::kSkinDbSkinList), (std::vector<int>{150, 10, 540, 420}));
-  EXPECT_EQ(rect(ids::kSkinDbPagingPanel), (std::vector<int>{10, 430, 680, 40}));
+  EXPECT_EQ(rect(ids::kSkinDbSkinList), (std::vector<int>{150, 10, 640, 420}));
+  EXPECT_EQ(rect(ids::kSkinDbPagingPanel), (std::vector<int>{10, 430, 780, 40}));
   EXPECT_EQ(rect(ids::kSkinDbLastPage), (std::vector<int>{350, 440, 40, 20}));
+  EXPECT_EQ(rect(ids::kSkinDbInstallButton), (std::vector<int>{690, 440, 90, 20}));
+  EXPECT_EQ(rect(ids::kSkinDbOfflineNote), (std::vector<int>{400, 442, 280, 16}));
   EXPECT_GE(ui_->Gadget(ids::kSkinDbSkinList)->arranged, 1);
   EXPECT_TRUE(ui_->Shown().empty());
 }
@@ -173,10 +182,13 @@ TEST_F(PublishedBrowser, InstallsFromTheCacheAndKeepsAnUnchangedCatalogue) {
   EXPECT_EQ(Status(), "Download Skin...");
   WaitIdle();
   EXPECT_EQ(skin::TheSkin().name, "Skin 01");
+  // No skin file was loaded: nothing to ask. Into the user's skins folder,
+  // a folder named for the skin, and the status bar says so.
   const std::string installed = state::App().SkinXmlPath;
-  EXPECT_EQ(installed.rfind(skindb::CacheFolder(), 0), 0u) << installed;
+  EXPECT_EQ(installed, SkinsFolder() + "Skin 01/skin.xml");
   EXPECT_TRUE(fs::is_regular_file(installed));
-  EXPECT_EQ(Status(), "");
+  EXPECT_EQ(Status(), "Skin installed:");
+  EXPECT_EQ(ui_->StatusText(ids::kSkinDbStatusBar, 1), SkinsFolder() + "Skin 01/");
   EXPECT_EQ(ui_->RaisedWindows(), std::vector<int>{ids::kMainWindow});
   EXPECT_TRUE(ui_->Shown().empty());
   // A plain click selects, it does not install.
@@ -192,17 +204,34 @@ TEST_F(PublishedBrowser, InstallsFromTheCacheAndKeepsAnUnchangedCatalogue) {
   EXPECT_TRUE(Identity(catalogue) == first);
   EXPECT_EQ(ui_->ListItemCount(ids::kSkinDbSkinList), 20);
 
-  // With the server stopped a cached archive still installs, and the next
-  // opening reads the cached catalogue.
+  // With the server stopped a cached archive still installs. A skin file is
+  // loaded now: "Load Skin"'s question comes first, and No installs nothing.
   server->Stop();
   skin::LoadBuiltInSkin();
-  skindb::InstallSkin(ui_->ListItemData(ids::kSkinDbSkinList, 1));
-  WaitIdle();
+  ui_->SetGadgetState(ids::kSkinDbSkinList, 1);
+  Gadget(ids::kSkinDbSkinList, ui::GadgetEvent::Click);
+  EXPECT_FALSE(ui_->Gadget(ids::kSkinDbInstallButton)->disabled);
+  ui_->ScriptAnswers({ui::AnswerNo});
+  Gadget(ids::kSkinDbInstallButton);
+  ASSERT_EQ(ui_->Shown().size(), 1u);
+  EXPECT_EQ(ui_->Shown()[0].text, "Really load another skin?\r\nNot saved Data will be lost!");
+  EXPECT_EQ(skin::TheSkin().name, "Halvek Skin");
+  EXPECT_FALSE(fs::exists(SkinsFolder() + "Skin 01 (2)"));
+  // Yes: "Install" installs the selected skin beside the first copy, which
+  // stays as it was.
+  ui_->ScriptAnswers({ui::AnswerYes});
+  Gadget(ids::kSkinDbInstallButton);
   EXPECT_EQ(skin::TheSkin().name, "Skin 01");
-  EXPECT_TRUE(ui_->Shown().empty());
+  EXPECT_EQ(state::App().SkinXmlPath, SkinsFolder() + "Skin 01 (2)/skin.xml");
+  EXPECT_TRUE(fs::is_regular_file(installed));
+  EXPECT_EQ(ui_->Shown().size(), 2u);
+  // The next opening reads the cached catalogue, and says so.
   CloseBrowserWindow();
+  ui_->ClearShown();
   OpenFromMenu();
   EXPECT_EQ(Items(ids::kSkinDbCategoryList), (std::vector<std::string>{"Forty-one", "Twenty"}));
+  EXPECT_EQ(ui_->Gadget(ids::kSkinDbOfflineNote)->text, skindb::kOfflineNoteText);
+  EXPECT_TRUE(ui_->Gadget(ids::kSkinDbInstallButton)->disabled);
   EXPECT_TRUE(ui_->Shown().empty());
 
   // A skin whose archive is not cached: the download fails and says so,
@@ -210,23 +239,26 @@ TEST_F(PublishedBrowser, InstallsFromTheCacheAndKeepsAnUnchangedCatalogue) {
   const skindb::CatalogueSkin* other =
       skindb::FindCatalogueSkin(ui_->ListItemData(ids::kSkinDbSkinList, 5));
   ASSERT_TRUE(other);
+  ui_->ScriptAnswers({ui::AnswerYes});
   skindb::InstallSkin(other->id);
   WaitIdle();
-  ASSERT_EQ(ui_->Shown().size(), 1u);
-  EXPECT_EQ(ui_->Shown()[0].title, "Error");
+  ASSERT_EQ(ui_->Shown().size(), 2u);
+  EXPECT_EQ(ui_->Shown()[1].title, "Error");
   // The server has gone: the address and libcurl's reason.
-  const std::string text = ui_->Shown()[0].text;
+  const std::string text = ui_->Shown()[1].text;
   EXPECT_TRUE(text.starts_with("The Skin could Not be downloaded!\r\n\r\n" +
                                skindb::ServerBaseUrl() + "skinzip/" + other->archiveFile + ": "))
       << text;
   EXPECT_NE(text.find("connect"), std::string::npos) << text;
-  EXPECT_EQ(ui_->Shown()[0].icon, ui::Icon::Error);
+  EXPECT_EQ(ui_->Shown()[1].icon, ui::Icon::Error);
   EXPECT_FALSE(fs::exists(skindb::CachedPath(other->archiveFile)));
   EXPECT_EQ(Status(), "");
+  EXPECT_EQ(ui_->StatusText(ids::kSkinDbStatusBar, 1), "");
+  ui_->ScriptAnswers({ui::AnswerYes});
   skindb::InstallSkin(424242);
   WaitIdle();
-  ASSERT_EQ(ui_->Shown().size(), 2u);
-  EXPECT_EQ(ui_->Shown()[1].text, "Skin not found!");
+  ASSERT_EQ(ui_->Shown().size(), 4u);
+  EXPECT_EQ(ui_->Shown()[3].text, "Skin not found!");
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ std::vector<std::string> Lines(const std::string& text) {
 TEST(ServeAnswers, RequestLogKeepsLinesWholeAndWritesThemSoon) {
   int fds[2];
   ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-  skindbserver::RequestLog log(fds[1]);
+  skindbserver::RequestLogWriter log(fds[1]);
 
   log.Add("first line\n");
   const std::string first =

@@ -42,6 +42,7 @@ class SkinsCommand : public ::testing::Test {
     test::WriteSampleSkin(skins / "light" / "sun", "Sun");
     server = std::make_unique<test::PublishedSkinDb>(skins.string(), (dir.Path() / "out").string());
     cache = dir.File("cache");
+    env.Set("XDG_DATA_HOME", dir.File("data"));
   }
   void TearDown() override {
     server.reset();
@@ -67,6 +68,7 @@ class SkinsCommand : public ::testing::Test {
   }
 
   test::TempFolder dir;
+  test::ScopedEnvironment env;
   std::unique_ptr<test::PublishedSkinDb> server;
   std::string cache;
 };
@@ -99,19 +101,25 @@ TEST_F(SkinsCommand, InstallsIntoAFolderAndFromTheCacheWhenTheServerIsGone) {
   Outcome r = Skins(With({"list", "--category", "light"}));
   ASSERT_EQ(r.code, 0) << r.err;
   const std::string id = Lines(r.out).at(0).first;
+  // --to DIR: into DIR/NAME, NAME being the skin's name; DIR is made.
   const std::string to = dir.File("installed");
   r = Skins(With({"install", id, "--to", to}));
   ASSERT_EQ(r.code, 0) << r.err;
-  const std::string xml = r.out.substr(0, r.out.find('\n'));
-  EXPECT_EQ(xml.rfind(to + "/", 0), 0u) << xml;
-  EXPECT_TRUE(fs::is_regular_file(xml));
-  EXPECT_NE(test::ReadText(xml).find("Sun"), std::string::npos);
+  EXPECT_EQ(r.out, to + "/Sun/skin.xml\n");
+  EXPECT_NE(test::ReadText(to + "/Sun/skin.xml").find("Sun"), std::string::npos);
+  // Again: the first copy stays as it is, the second goes beside it.
+  test::WriteText(to + "/Sun/skin.xml", "edited");
+  r = Skins(With({"install", id, "--to", to + "/"}));
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, to + "/Sun (2)/skin.xml\n");
+  EXPECT_EQ(test::ReadText(to + "/Sun/skin.xml"), "edited");
 
-  // The archive is cached now: installing again needs no server.
+  // The archive is cached now: installing again needs no server. Without
+  // --to the skin goes below the user's data folder.
   server->Stop();
   r = Skins(With({"install", id}));
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out.rfind(cache + "/", 0), 0u) << r.out;
+  EXPECT_EQ(r.out, dir.File("data") + "/tavrel/skins/Sun/skin.xml\n");
 
   r = Skins(With({"install", "987654"}));
   EXPECT_EQ(r.code, 1);
@@ -120,6 +128,47 @@ TEST_F(SkinsCommand, InstallsIntoAFolderAndFromTheCacheWhenTheServerIsGone) {
   r = Skins({"list", "--skindb", server->Url(), "--cache", dir.File("empty")});
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("Skin Info could not be downloaded."), std::string::npos);
+}
+
+TEST_F(SkinsCommand, DestinationsThatCannotTakeASkin) {
+  Outcome r = Skins(With({"list", "--category", "light"}));
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string id = Lines(r.out).at(0).first;
+  test::WriteText(dir.File("a-file"), "x");
+  // A link where the skin's folder would go is never written through.
+  fs::create_directories(dir.Path() / "linked");
+  fs::create_directories(dir.Path() / "target");
+  fs::create_directory_symlink(dir.Path() / "target", dir.Path() / "linked" / "Sun");
+  // A DIR that is itself a link to a folder is the user's choice: followed.
+  fs::create_directories(dir.Path() / "real");
+  fs::create_directory_symlink(dir.Path() / "real", dir.Path() / "to-real");
+  const struct {
+    const char* what;
+    std::string to;
+    int code;
+    std::string said;  // in the error, or the skin.xml printed
+  } cases[] = {
+      {"a file", dir.File("a-file"), 1, dir.File("a-file") + "\" is not a folder"},
+      {"below a file", dir.File("a-file/sub"), 1, dir.File("a-file/sub")},
+      {"no folder may be made there", "/proc", 1, "/proc/Sun"},
+      {"the name is a link", dir.File("linked"), 0, dir.File("linked") + "/Sun (2)/skin.xml"},
+      {"DIR is a link to a folder", dir.File("to-real"), 0, dir.File("to-real") + "/Sun/skin.xml"},
+  };
+  for (const auto& c : cases) {
+    r = Skins(With({"install", id, "--to", c.to}));
+    EXPECT_EQ(r.code, c.code) << c.what << ": " << r.err;
+    EXPECT_NE((c.code == 0 ? r.out : r.err).find(c.said), std::string::npos)
+        << c.what << ": " << r.out << r.err;
+  }
+  EXPECT_TRUE(fs::is_empty(dir.Path() / "target"));
+  EXPECT_TRUE(fs::is_regular_file(dir.Path() / "real" / "Sun" / "skin.xml"));
+
+  // No --to and no data folder at all: said, nothing written elsewhere.
+  env.Unset("XDG_DATA_HOME");
+  env.Unset("HOME");
+  r = Skins(With({"install", id}));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("neither XDG_DATA_HOME nor HOME"), std::string::npos) << r.err;
 }
 
 TEST_F(SkinsCommand, WrongUsage) {

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -58,6 +59,32 @@ CommandRun RunCommand(const std::string& commandLine) {
   const int status = ::pclose(pipe);
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+  for (const auto& [name, value] : saved_) {
+    if (value)
+      ::setenv(name.c_str(), value->c_str(), 1);
+    else
+      ::unsetenv(name.c_str());
+  }
+}
+
+void ScopedEnvironment::Set(const char* name, const std::string& value) {
+  Save(name);
+  ::setenv(name, value.c_str(), 1);
+}
+
+void ScopedEnvironment::Unset(const char* name) {
+  Save(name);
+  ::unsetenv(name);
+}
+
+void ScopedEnvironment::Save(const char* name) {
+  for (const auto& s : saved_)
+    if (s.first == name) return;
+  const char* value = std::getenv(name);
+  saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
 }
 
 }  // namespace test

@@ -2,7 +2,9 @@
 // Small helpers shared by the test programs.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test {
@@ -37,5 +39,22 @@ struct CommandRun {
   std::string output;
 };
 CommandRun RunCommand(const std::string& commandLine);
+
+// Sets and unsets environment variables for as long as the object lives;
+// each is put back as it was when it goes away. Only while no other thread
+// of the test reads the environment.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment() = default;
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+  ~ScopedEnvironment();
+  void Set(const char* name, const std::string& value);
+  void Unset(const char* name);
+
+ private:
+  void Save(const char* name);
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
 
 }  // namespace test

@@ -1,0 +1,109 @@
+#include "preview_child.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace skindbserver {
+
+namespace {
+
+// Between fork and exec only async-signal-safe calls: plain system calls on
+// values prepared beforehand.
+[[noreturn]] void StartInChild(const char* program, char* const* argv, const char* folder,
+                               int outFd, const ChildLimits& limits) {
+  const int null = ::open("/dev/null", O_RDWR);
+  if (null < 0 || ::dup2(null, STDIN_FILENO) < 0 || ::dup2(outFd, STDOUT_FILENO) < 0 ||
+      ::dup2(null, STDERR_FILENO) < 0 || ::chdir(folder) != 0)
+    ::_exit(127);
+  // Every other descriptor (sockets, the served folder) stays with us.
+  ::syscall(SYS_close_range, 3U, ~0U, 0U);
+  const auto limit = [](int resource, rlim_t value) {
+    const rlimit r{value, value};
+    ::setrlimit(resource, &r);
+  };
+  limit(RLIMIT_CORE, 0);
+  limit(RLIMIT_NOFILE, 64);
+  if (limits.cpuSeconds) limit(RLIMIT_CPU, limits.cpuSeconds);
+  if (limits.addressBytes) limit(RLIMIT_AS, limits.addressBytes);
+  limit(RLIMIT_FSIZE, limits.fileBytes);
+  // The server blocks SIGINT and SIGTERM in its threads; the child must not
+  // inherit that mask.
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::execv(program, argv);
+  ::_exit(127);
+}
+
+// Reads the child's output until it closes the pipe, the cap is passed or
+// the deadline comes. The end it ran into, or Exited for a closed pipe.
+ChildResult::End ReadOutput(int fd, const ChildLimits& limits, std::string& out) {
+  char buffer[65536];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        limits.deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return ChildResult::End::TimedOut;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return ready == 0 ? ChildResult::End::TimedOut : ChildResult::End::Crashed;
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return ChildResult::End::Exited;
+    if (out.size() + static_cast<std::size_t>(n) > limits.maxOutputBytes)
+      return ChildResult::End::TooMuchOutput;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& folder, const ChildLimits& limits) {
+  ChildResult result;
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return result;
+  const pid_t pid = ::fork();
+  if (pid == 0) StartInChild(program.c_str(), argv.data(), folder.c_str(), pipeFds[1], limits);
+  ::close(pipeFds[1]);
+  if (pid < 0) {
+    ::close(pipeFds[0]);
+    return result;
+  }
+  result.end = ReadOutput(pipeFds[0], limits, result.output);
+  ::close(pipeFds[0]);
+  // A child that closed its output still has until the deadline to end.
+  int status = 0;
+  while (result.end == ChildResult::End::Exited && ::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > limits.deadline)
+      result.end = ChildResult::End::TimedOut;
+    else
+      ::usleep(500);
+  }
+  if (result.end != ChildResult::End::Exited) {
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return result;
+  }
+  if (WIFEXITED(status)) {
+    result.exitCode = WEXITSTATUS(status);
+  } else {
+    result.end = ChildResult::End::Crashed;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  }
+  return result;
+}
+
+}  // namespace skindbserver

@@ -1,0 +1,153 @@
+#include "preview_http.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "preview_page.h"
+
+namespace skindbserver {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool IsClock(const char* t) {
+  if (std::strlen(t) != 8 || t[2] != ':' || t[5] != ':') return false;
+  for (int i : {0, 1, 3, 4, 6, 7})
+    if (t[i] < '0' || t[i] > '9') return false;
+  const auto two = [t](int at) { return (t[at] - '0') * 10 + (t[at + 1] - '0'); };
+  return two(0) < 24 && two(3) < 60 && two(6) < 60;
+}
+
+MHD_Result Send(MHD_Connection* c, const char* method, const char* url, unsigned status,
+                const std::string& body, const char* type, RequestLog log) {
+  MHD_Response* r = MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()),
+                                                    MHD_RESPMEM_MUST_COPY);
+  if (!r) return MHD_NO;
+  MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, type);
+  MHD_add_response_header(r, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+  MHD_add_response_header(r, "X-Content-Type-Options", "nosniff");
+  if (status == MHD_HTTP_SERVICE_UNAVAILABLE)
+    MHD_add_response_header(r, MHD_HTTP_HEADER_RETRY_AFTER, "1");
+  if (status == MHD_HTTP_METHOD_NOT_ALLOWED)
+    MHD_add_response_header(r, MHD_HTTP_HEADER_ALLOW, "GET, HEAD, POST");
+  if (std::string_view(type).substr(0, 9) == "text/html")
+    MHD_add_response_header(r, "Content-Security-Policy", kPreviewPagePolicy);
+  log(c, method, url, status, body.size());
+  const MHD_Result queued = MHD_queue_response(c, status, r);
+  MHD_destroy_response(r);
+  return queued;
+}
+
+MHD_Result SendAnswer(MHD_Connection* c, const char* method, const char* url,
+                      const PreviewAnswer& a, RequestLog log) {
+  return Send(c, method, url, a.status, a.body, "application/json", log);
+}
+
+// Content-Length as a number; 0 without one, SIZE_MAX when unreadable.
+std::size_t DeclaredLength(MHD_Connection* c) {
+  const char* v = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+  if (!v) return 0;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long n = std::strtoull(v, &end, 10);
+  if (errno != 0 || end == v || *end != '\0') return SIZE_MAX;
+  return n > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(n);
+}
+
+// The head of a POST: refused at once (too large, no place free, a bad
+// clock) or admitted, its state made.
+MHD_Result AdmitUpload(PreviewService& service, MHD_Connection* c, const char* url,
+                       const char* method, std::unique_ptr<PreviewUpload>& upload, RequestLog log) {
+  const std::string cap = std::to_string(kMaxPreviewUploadBytes >> 20) + " MiB";
+  if (DeclaredLength(c) > kMaxPreviewUploadBytes)
+    return SendAnswer(c, method, url,
+                      PreviewError(MHD_HTTP_CONTENT_TOO_LARGE, "a skin archive may be " + cap),
+                      log);
+  const char* clock = MHD_lookup_connection_value(c, MHD_GET_ARGUMENT_KIND, "clock");
+  if (clock && !IsClock(clock))
+    return SendAnswer(c, method, url,
+                      PreviewError(MHD_HTTP_BAD_REQUEST, "clock must be a time as HH:MM:SS"), log);
+  if (!service.TryAdmit())
+    return SendAnswer(c, method, url,
+                      PreviewError(MHD_HTTP_SERVICE_UNAVAILABLE,
+                                   "the preview service is busy; try again in a moment"),
+                      log);
+  upload = std::make_unique<PreviewUpload>();
+  upload->service = &service;
+  upload->holdsPlace = true;
+  upload->connection = c;
+  upload->url = url;
+  upload->log = log;
+  upload->clock = clock ? clock : "";
+  upload->body.reserve(DeclaredLength(c));  // at most the cap: checked above
+  upload->bodyBy = Clock::now() + kPreviewUploadTime;
+  // A body that stalls altogether ends when it is due, too.
+  MHD_set_connection_option(c, MHD_CONNECTION_OPTION_TIMEOUT,
+                            static_cast<unsigned>(kPreviewUploadTime.count()));
+  return MHD_YES;
+}
+
+}  // namespace
+
+MHD_Result AnswerPreview(PreviewService& service, MHD_Connection* c, const char* url,
+                         const char* method, const char* data, std::size_t* dataSize, bool first,
+                         std::unique_ptr<PreviewUpload>& upload, RequestLog log) {
+  const std::string_view m(method);
+  const bool post = m == MHD_HTTP_METHOD_POST;
+  if (!post) {
+    const bool get = m == MHD_HTTP_METHOD_GET || m == MHD_HTTP_METHOD_HEAD;
+    // Refused with the head (a body sent along is not read, the connection
+    // closes); the page is sent on the next call, as one queued with the
+    // head alone would close a kept-alive connection.
+    if (first && !get)
+      return SendAnswer(c, method, url,
+                        PreviewError(MHD_HTTP_METHOD_NOT_ALLOWED, "GET the page or POST a ZIP"),
+                        log);
+    if (first &&
+        (DeclaredLength(c) != 0 ||
+         MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING)))
+      return SendAnswer(c, method, url,
+                        PreviewError(MHD_HTTP_CONTENT_TOO_LARGE, "a GET takes no body"), log);
+    if (first) return MHD_YES;
+    return Send(c, method, url, MHD_HTTP_OK, PreviewPage(), "text/html; charset=utf-8", log);
+  }
+  if (first) return AdmitUpload(service, c, url, method, upload, log);
+  if (!upload) return MHD_NO;
+  if (*dataSize != 0) {
+    // A body that trickles past its time, or grows past the cap without a
+    // Content-Length that said so, ends the connection.
+    const bool late = Clock::now() > upload->bodyBy;
+    if (late || upload->body.size() + *dataSize > kMaxPreviewUploadBytes) {
+      log(c, method, url, late ? MHD_HTTP_REQUEST_TIMEOUT : MHD_HTTP_CONTENT_TOO_LARGE, 0);
+      upload->logged = true;
+      return MHD_NO;
+    }
+    upload->body.append(data, *dataSize);
+    *dataSize = 0;
+    return MHD_YES;
+  }
+  if (!upload->submitted) {
+    upload->submitted = true;
+    upload->holdsPlace = false;  // the job has it now
+    MHD_suspend_connection(c);
+    PreviewUpload* u = upload.get();
+    service.Submit(std::move(u->body), u->clock, [u, c](PreviewAnswer answer) {
+      {
+        std::lock_guard lock(u->mutex);
+        u->answer = std::move(answer);
+        u->answered = true;
+      }
+      MHD_resume_connection(c);
+    });
+    return MHD_YES;
+  }
+  std::lock_guard lock(upload->mutex);
+  if (!upload->answered) return MHD_YES;
+  upload->logged = true;
+  return SendAnswer(c, method, url, upload->answer, log);
+}
+
+}  // namespace skindbserver

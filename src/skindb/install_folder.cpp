@@ -1,0 +1,71 @@
+#include "skindb/install_folder.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "os/user_folders.h"
+#include "text/utf8.h"
+
+namespace skindb {
+
+namespace {
+
+// Tried after the name itself before giving up: " (2)" to " (999)".
+constexpr int kMaxNumberedTries = 999;
+
+bool IsUnsafe(const text::Utf8Char& c) {
+  const char32_t cp = c.codePoint;
+  return !c.valid || cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F) || cp == '/' ||
+         cp == '\\';
+}
+
+}  // namespace
+
+std::string DefaultSkinsFolder() {
+  const std::string data = os::UserDataHome();
+  return data.empty() ? std::string() : data + "/tavrel/skins/";
+}
+
+std::string SkinFolderName(std::string_view catalogueName, std::int32_t id) {
+  std::string out;
+  bool gap = false;
+  for (std::size_t pos = 0; pos < catalogueName.size();) {
+    const text::Utf8Char c = text::DecodeUtf8(catalogueName, pos);
+    const std::string_view bytes = catalogueName.substr(pos, c.length);
+    pos += c.length;
+    if (IsUnsafe(c) || c.codePoint == ' ') {
+      gap = true;
+      continue;
+    }
+    // Nothing hidden and no "." or "..": dots (and blanks) at the start go.
+    if (out.empty() && c.codePoint == '.') continue;
+    const std::size_t room = kMaxSkinFolderNameBytes - out.size();
+    if (bytes.size() + (gap && !out.empty() ? 1 : 0) > room) break;
+    if (gap && !out.empty()) out += ' ';
+    gap = false;
+    out += bytes;
+  }
+  return out.empty() ? "Skin " + std::to_string(id) : out;
+}
+
+std::string MakeFreshFolder(const std::string& parent, const std::string& name,
+                            std::string* error) {
+  for (int n = 1; n <= kMaxNumberedTries; ++n) {
+    std::string folder = parent + name + (n == 1 ? std::string() : " (" + std::to_string(n) + ")");
+    // mkdir makes the folder or fails on whatever holds the name, a link
+    // included (it never follows one), so the folder returned is ours.
+    if (::mkdir(folder.c_str(), 0755) == 0) return folder;
+    if (errno != EEXIST) {
+      if (error) *error = folder + ": " + std::strerror(errno);
+      return {};
+    }
+  }
+  if (error)
+    *error = parent + name + ": every name up to \"(" + std::to_string(kMaxNumberedTries) +
+             ")\" is taken";
+  return {};
+}
+
+}  // namespace skindb

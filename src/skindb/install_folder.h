@@ -1,0 +1,36 @@
+#pragma once
+// Where installed skins go: each into a folder of its own, named for the
+// skin, below the user's data folder ($XDG_DATA_HOME/tavrel/skins/) or a
+// folder the user chose. An existing folder is never replaced: a name that
+// is taken becomes "NAME (2)", "NAME (3)", and so on.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace skindb {
+
+// Longest folder name made from a skin's name, in bytes, before a " (N)"
+// is added; cut at a character's boundary.
+inline constexpr std::size_t kMaxSkinFolderNameBytes = 100;
+
+// $XDG_DATA_HOME/tavrel/skins/ (~/.local/share/tavrel/skins/), ending with
+// the separator; empty when the user has no data folder (neither variable
+// an absolute path).
+std::string DefaultSkinsFolder();
+
+// A skin's catalogue name as one safe folder name: each run of separators
+// ("/", "\"), control characters (C0, DEL, C1) and bytes that are not UTF-8
+// becomes one space, blanks and dots at the start go (no hidden folder, no
+// "." or ".."), blanks at the end go, and the name is cut to
+// kMaxSkinFolderNameBytes. A name with nothing left becomes "Skin ID".
+std::string SkinFolderName(std::string_view catalogueName, std::int32_t id);
+
+// Makes a new, empty folder `parent` + `name` (parent ends with the
+// separator and exists), or, while that is taken by anything (a folder, a
+// file, a link), `name (2)`, `name (3)`, ... Returns the folder made, or
+// empty with *error saying why (the parent cannot be written, no free name).
+std::string MakeFreshFolder(const std::string& parent, const std::string& name,
+                            std::string* error = nullptr);
+
+}  // namespace skindb
