@@ -100,7 +100,10 @@ class Session:
         self.display_number = display_number
         self.preview_offset = preview_offset  # preview origin relative to the row's place
         self.args = args
-        self.env = dict(os.environ, QT_QPA_PLATFORM="xcb", **env_extra)
+        # Settings of a session of its own: no zoom or window place of the
+        # user's last run.
+        self.env = dict(os.environ, QT_QPA_PLATFORM="xcb",
+                        XDG_CONFIG_HOME=os.path.join(args.work, f"{name}-config"), **env_extra)
         self.result = {}
         self.error = None
 

@@ -9,6 +9,7 @@
 #include "app/live_reload.h"
 #include "app/main_window.h"
 #include "app/preview_sink.h"
+#include "app/remembered.h"
 #include "app/screen_capture.h"
 #include "app/skin_file_commands.h"
 #include "app/tools_menu.h"
@@ -88,6 +89,7 @@ std::jthread OpenFontsAhead() {
 
 int RunProgram(const ProgramOptions& options) {
   state::SetAppStateDefaults();
+  ResetRemembered();
   ConnectShellServices();
   skindb::ApplyStartupSkinDb();
   // A missing face only leaves texts undrawn; the message says why. When
@@ -112,6 +114,10 @@ int RunProgram(const ProgramOptions& options) {
   modules::DiscoverModules(programFolder);
   ui::FramePresenter* presenter = BuildMainWindow();
   modules::SetHostPointerSource(presenter);
+  // The options kept from the last run count for the skin's loading (16-bit
+  // colours); the zoom is set after it, below.
+  const RememberedStart remembered = RestoreRemembered();
+  RestoreWindowPlace(ids::kMainWindow);
   if (options.skinPath.empty()) {
     skin::LoadStartupSkin();
   } else {
@@ -123,9 +129,10 @@ int RunProgram(const ProgramOptions& options) {
   }
   // After the skin: a zoom that does not fit says so in the status bar, which
   // the skin's identity would otherwise overwrite.
-  SetZoom(options.zoom);
+  SetZoom(StartZoom(options.zoom, remembered.zoom));
   modules::AutoActivateModule();
-  SetLiveReloadEnabled(options.watchFiles);  // and watch the start-up skin
+  // and watch the start-up skin; --no-watch holds for this run only
+  SetLiveReloadEnabled(options.watchFiles && remembered.watchFiles);
   screens::BuildSampleList();
 
   screens::PreviewSurface surface;
@@ -145,6 +152,7 @@ int RunProgram(const ProgramOptions& options) {
   RenderThreadCapture capture(&surface);
   SetCaptureSource(presenter ? &capture : nullptr);
 
+  RememberChanges(ui::Event{});  // this run's start, and whether settings can be kept
   RunEventLoop();
 
   // The render thread gets about 1.5 s to end; one that hangs in a module's

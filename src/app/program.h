@@ -26,7 +26,7 @@ void ConnectShellServices();
 // the event loop until the main window closes, and shutdown. Returns the
 // exit code.
 struct ProgramOptions {
-  int zoom = 1;            // --zoom N
+  int zoom = 0;            // --zoom N; 0: the one kept from the last run
   bool watchFiles = true;  // --no-watch turns it off
   std::string skinPath;    // a skin folder or skin.xml to open instead of the start-up skin
 };

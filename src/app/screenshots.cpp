@@ -8,6 +8,7 @@
 #include "skin/skin.h"
 #include "state/app_state.h"
 #include "state/fonts.h"
+#include "state/requester_folders.h"
 #include "state/status_report.h"
 #include "tools/image_file_requester.h"
 
@@ -47,6 +48,25 @@ int CentredText(image::Image& im, const font::Font& font, int y, const std::stri
   return x;
 }
 
+constexpr const char* kViewSuffixes[] = {"_menu.",  "_rom.",  "_file.",
+                                         "_cheat.", "_misc.", "_actcheat."};
+
+std::string ScreenshotStart() {
+  return state::RequesterStart(state::FolderKind::Screenshots, "screenshot.png");
+}
+
+// Asks once when any of the six files of "All Views (Many Files)" exists.
+bool MayReplaceViewFiles(const std::string& base, const std::string& ext) {
+  bool anyExists = false;
+  for (const char* suffix : kViewSuffixes)
+    anyExists = anyExists || os::FileExists(base + suffix + ext);
+  return !anyExists ||
+         ui::MessageBox("Question",
+                        "Some of the Files to save exists already.\r\nReally save the screenshots "
+                        "there (overwrite files)?",
+                        ui::Icon::Question, ui::Buttons::YesNo) == ui::AnswerYes;
+}
+
 void ShowSaveErrors(const std::string& errors) {
   ui::MessageBox("Error", "The screenshot could not be saved.\r\n\r\n" + errors, ui::Icon::Error,
                  ui::Buttons::Ok);
@@ -64,12 +84,10 @@ std::array<image::Image, 7> CaptureAllViews() {
 
 std::string SaveViewFiles(const std::array<image::Image, 7>& captures, const std::string& base,
                           const std::string& ext) {
-  static constexpr const char* kSuffixes[] = {"_menu.",  "_rom.",  "_file.",
-                                              "_cheat.", "_misc.", "_actcheat."};
   std::string errors;
   for (int v = 0; v < 6; ++v) {
     std::string error;
-    if (SaveByExtension(captures[v], base + kSuffixes[v] + ext, &error)) continue;
+    if (SaveByExtension(captures[v], base + kViewSuffixes[v] + ext, &error)) continue;
     // The same reason for every file (an unwritable folder) is said once.
     if (errors.find(error) == std::string::npos) errors += (errors.empty() ? "" : "\r\n") + error;
   }
@@ -110,25 +128,30 @@ image::Image ComposeOverview(const std::array<image::Image, 7>& c) {
 
 void ScreenshotCurrentView() {
   UseScreenshotDrawing();
-  const std::string file = tools::SkinFilePath(tools::ImageFileRequester(
-      "Save Screenshot as", os::ProgramFolder() + "screenshot.png", true, true, true, true));
+  const std::string file = tools::SkinFilePath(
+      tools::ImageFileRequester("Save Screenshot as", ScreenshotStart(), true, true, true, true,
+                                state::FolderKind::Screenshots));
   std::string error;
   if (!file.empty()) {
-    if (SaveByExtension(ScreenCapture(state::App().CurrentView.load()), file, &error))
+    if (SaveByExtension(ScreenCapture(state::App().CurrentView.load()), file, &error)) {
       state::ReportSaved("Screenshot saved:", file);
-    else
+    } else {
+      state::ReportNotSaved("Screenshot not saved:", file);
       ShowSaveErrors(error);
+    }
   }
   state::App().RenderMode = 1;
 }
 
 void ScreenshotAllViews(bool composed) {
   UseScreenshotDrawing();
-  const std::string file = tools::SkinFilePath(tools::ImageFileRequester(
-      "Save Screenshots as", os::ProgramFolder() + "screenshot.png", true, true, true, true));
-  if (!file.empty()) {
-    const std::string ext = file.size() >= 3 ? file.substr(file.size() - 3) : file;
-    const std::string base = file.size() >= 4 ? file.substr(0, file.size() - 4) : std::string();
+  const std::string file = tools::SkinFilePath(
+      tools::ImageFileRequester("Save Screenshots as", ScreenshotStart(), true, true, true, true,
+                                state::FolderKind::Screenshots));
+  const std::string ext = file.size() >= 3 ? file.substr(file.size() - 3) : file;
+  const std::string base = file.size() >= 4 ? file.substr(0, file.size() - 4) : std::string();
+  // The six files are not the one the requester asked about.
+  if (!file.empty() && (composed || MayReplaceViewFiles(base, ext))) {
     const auto captures = CaptureAllViews();
     if (KnownExtension(ext)) {
       std::string errors;
@@ -136,9 +159,11 @@ void ScreenshotAllViews(bool composed) {
         SaveByExtension(ComposeOverview(captures), base + "." + ext, &errors);
       else
         errors = SaveViewFiles(captures, base, ext);
-      if (!errors.empty())
+      if (!errors.empty()) {
+        state::ReportNotSaved(composed ? "Screenshot not saved:" : "Screenshots not saved:",
+                              composed ? base + "." + ext : base + "_*." + ext);
         ShowSaveErrors(errors);
-      else if (composed)
+      } else if (composed)
         state::ReportSaved("Screenshot saved:", base + "." + ext);
       else  // the six files, _menu to _actcheat
         state::ReportSaved("6 screenshots saved:", base + "_*." + ext);

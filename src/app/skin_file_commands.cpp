@@ -13,6 +13,8 @@
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
+#include "state/replace_question.h"
+#include "state/requester_folders.h"
 #include "state/status_report.h"
 #include "text/text_case.h"
 
@@ -37,6 +39,8 @@ void AddReason(std::string& reasons, const std::string& reason) {
 }
 
 constexpr const char* kNotSaved = "Some of your files could not be saved.";
+constexpr const char* kFilesExist =
+    "Some of the Files to save exists already.\r\nReally Save Skin there (overwrite files)?";
 
 // The message for failed writes, with their reasons when there are any.
 std::string NotSavedMessage(const std::string& reasons) {
@@ -95,11 +99,12 @@ void CreateNewSkin() {
   std::string folder = ui::FolderRequester(
       "Select the directory, where to save the Skin:\r\nExisting Skin-Data there will be "
       "overwritten!",
-      os::ProgramFolder());
+      state::RequesterStart(state::FolderKind::SkinFolders));
   // An empty answer is a cancelled requester. (Any chosen folder is a real
   // one here; the root of the file system is "/".)
   if (folder.empty()) return;
   folder = WithSeparator(folder);
+  state::NoteChosenFolder(state::FolderKind::SkinFolders, folder);
   CloseToolWindows();
   EnableSkinCommands();
   using skin::BuiltInImage;
@@ -123,12 +128,12 @@ bool MayLoadAnotherSkin() {
 }
 
 void LoadSkinFromFile() {
-  auto& app = state::App();
   if (!MayLoadAnotherSkin()) return;
-  const std::string chosen =
-      ui::OpenFileRequester("Select skin.xml File", os::FolderOf(app.SkinXmlPath),
-                            "XML Skin File (*.xml)|*.xml|All Files (*.*)|*.*", 0);
+  const std::string chosen = ui::OpenFileRequester(
+      "Select skin.xml File", state::RequesterStart(state::FolderKind::SkinFolders),
+      "XML Skin File (*.xml)|*.xml|All Files (*.*)|*.*", 0);
   if (chosen.empty()) return;
+  state::NoteChosenFile(state::FolderKind::SkinFolders, chosen);
   LoadChosenSkin(chosen);
 }
 
@@ -148,10 +153,12 @@ void LoadChosenSkin(const std::string& xmlPath) {
 }
 
 void SaveSkinAs() {
-  std::string folder = ui::FolderRequester(
-      "Select Output Folder:\r\nWarning: Existing Files will be overwritten!", os::ProgramFolder());
+  std::string folder =
+      ui::FolderRequester("Select Output Folder:\r\nWarning: Existing Files will be overwritten!",
+                          state::RequesterStart(state::FolderKind::SkinFolders));
   if (folder.empty()) return;
   folder = WithSeparator(folder);
+  state::NoteChosenFolder(state::FolderKind::SkinFolders, folder);
 
   const std::string& xml = state::App().SkinXmlPath;
   const skin::Skin& s = skin::TheSkin();
@@ -169,10 +176,7 @@ void SaveSkinAs() {
   bool anyExists = false;
   for (const std::string& src : sources)
     anyExists = anyExists || skin::FileExists(folder + os::FileNameOf(src));
-  if (anyExists &&
-      !Ask(
-          "Some of the Files to save exists already.\r\nReally Save Skin there (overwrite files)?"))
-    return;
+  if (anyExists && !Ask(kFilesExist)) return;
 
   int failed = xml.empty() ? 6 : 0;
   std::string reasons;
@@ -204,41 +208,58 @@ void SaveSkinAs() {
     AddReason(reasons, "Nothing was written to \"" + folder + "\".");
   }
   writes.clear();  // the temporary files of writes not committed go
-  if (failed > 0)
+  if (failed > 0) {
+    state::ReportNotSaved("Skin not saved:", folder);
     ShowError(NotSavedMessage(reasons));
-  else
+  } else {
     state::ReportSaved("Skin saved:", folder + os::FileNameOf(xml));
+  }
 }
 
 void ExportBuiltInSkin() {
-  std::string folder = ui::FolderRequester("Save Halvek Skin to", os::ProgramFolder());
+  std::string folder = ui::FolderRequester("Save Halvek Skin to",
+                                           state::RequesterStart(state::FolderKind::SkinFolders));
   if (folder.empty()) return;
+  state::NoteChosenFolder(state::FolderKind::SkinFolders, folder);
   folder = WithSeparator(folder) + "skin" + os::kPathSeparator;
+  using skin::BuiltInImage;
+  const std::vector<SetFile> files = {{"bottom_bg.bmp", BuiltInImage::DefaultBottom},
+                                      {"top_bg.bmp", BuiltInImage::DefaultTop},
+                                      {"scrollbar.bmp", BuiltInImage::DefaultScrollbar},
+                                      {"icons_menu.bmp", BuiltInImage::DefaultMenuIcons},
+                                      {"icons_cheat.bmp", BuiltInImage::DefaultCheatIcons}};
+  bool anyExists = skin::FileExists(folder + "skin.xml");
+  for (const SetFile& f : files) anyExists = anyExists || skin::FileExists(folder + f.name);
+  if (anyExists && !Ask(kFilesExist)) return;
   std::error_code ec;
   std::filesystem::create_directory(folder, ec);  // an existing folder or a failure is not reported
-  using skin::BuiltInImage;
-  const std::string reasons = WriteSet(folder, skin::BuiltInDefaultSkin,
-                                       {{"bottom_bg.bmp", BuiltInImage::DefaultBottom},
-                                        {"top_bg.bmp", BuiltInImage::DefaultTop},
-                                        {"scrollbar.bmp", BuiltInImage::DefaultScrollbar},
-                                        {"icons_menu.bmp", BuiltInImage::DefaultMenuIcons},
-                                        {"icons_cheat.bmp", BuiltInImage::DefaultCheatIcons}});
-  if (!reasons.empty())
+  const std::string reasons = WriteSet(folder, skin::BuiltInDefaultSkin, files);
+  if (!reasons.empty()) {
+    state::ReportNotSaved("Halvek Skin not exported:", folder);
     ShowError(NotSavedMessage(reasons));
-  else
+  } else {
     state::ReportSaved("Halvek Skin exported:", folder + "skin.xml");
+  }
 }
 
 void ExportHelperGraphic() {
-  std::string name = ui::SaveFileRequester("Save Skin Helper Graphic", "mainmenugraphic.png",
-                                           "PNG (*.png)|*.png", 0);
+  std::string name =
+      ui::SaveFileRequester("Save Skin Helper Graphic",
+                            state::RequesterStart(state::FolderKind::Images, "mainmenugraphic.png"),
+                            "PNG (*.png)|*.png", 0);
   if (name.empty()) return;
-  if (!text::EndsWithLower(name, ".png")) name += ".png";
+  state::NoteChosenFile(state::FolderKind::Images, name);
+  if (!text::EndsWithLower(name, ".png")) {
+    name += ".png";
+    if (!state::MayReplace(name)) return;
+  }
   std::string error;
-  if (!os::WriteFileAtomic(name, os::EmbeddedAsset(skin::kHelperGraphicAsset), &error))
+  if (!os::WriteFileAtomic(name, os::EmbeddedAsset(skin::kHelperGraphicAsset), &error)) {
+    state::ReportNotSaved("Skin Helper Graphic not saved:", name);
     ShowError(NotSavedMessage(error));
-  else
+  } else {
     state::ReportSaved("Skin Helper Graphic saved:", name);
+  }
 }
 
 }  // namespace app

@@ -15,6 +15,8 @@
 #include "skindb/zip_archive.h"
 #include "skindb/zip_library.h"
 #include "state/app_state.h"
+#include "state/replace_question.h"
+#include "state/requester_folders.h"
 #include "state/status_report.h"
 
 namespace skindb {
@@ -167,15 +169,23 @@ bool WriteSkinArchive(const std::string& skinXmlPath, const std::string& zipPath
 }
 
 void CreateSkinArchive() {
-  std::string target = ui::SaveFileRequester("Create Zip-Archive from current Skin", "skin.zip",
-                                             "Zip-Archive (*.zip)|*.zip", 0);
+  std::string target =
+      ui::SaveFileRequester("Create Zip-Archive from current Skin",
+                            state::RequesterStart(state::FolderKind::Archives, "skin.zip"),
+                            "Zip-Archive (*.zip)|*.zip", 0);
   if (target.empty()) return;
+  state::NoteChosenFile(state::FolderKind::Archives, target);
   std::string ending = target.size() >= 4 ? target.substr(target.size() - 4) : target;
   for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ending != ".zip") target += ".zip";
+  if (ending != ".zip") {
+    target += ".zip";
+    // The requester asked about the name chosen, not this one.
+    if (!state::MayReplace(target)) return;
+  }
   // A skin whose archive cannot be written says why; a written one says where.
   std::string why;
   if (!WriteSkinArchive(state::App().SkinXmlPath, target, &why)) {
+    state::ReportNotSaved("Zip-Archive not saved:", target);
     ui::MessageBox("Error", "The Zip-Archive could not be created.\r\n\r\n" + why, ui::Icon::Error,
                    ui::Buttons::Ok);
     return;

@@ -1,5 +1,7 @@
 #include "state/app_state.h"
 
+#include "state/requester_folders.h"
+
 namespace state {
 
 AppState& App() {
@@ -26,6 +28,7 @@ void SetAppStateDefaults() {
   a.serverPath = defaults.serverPath;
   a.serverPort = defaults.serverPort;
   a.responseTimeout = defaults.responseTimeout;
+  for (int kind = 0; kind < kFolderKinds; ++kind) SetLastFolder(static_cast<FolderKind>(kind), "");
 }
 
 }  // namespace state

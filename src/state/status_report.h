@@ -13,4 +13,10 @@ inline void ReportSaved(const std::string& what, const std::string& path) {
   ui::SetStatusText(ids::kStatusBar, 1, path);
 }
 
+// A save that failed, said where its success would have been said (the
+// reasons are in the message box that follows).
+inline void ReportNotSaved(const std::string& what, const std::string& path) {
+  ReportSaved(what, path);
+}
+
 }  // namespace state

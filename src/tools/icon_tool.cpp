@@ -9,6 +9,8 @@
 #include "state/app_state.h"
 #include "state/object_ids.h"
 #include "state/render_pause.h"
+#include "state/replace_question.h"
+#include "state/requester_folders.h"
 #include "state/status_report.h"
 #include "text/text_case.h"
 #include "tools/image_file_requester.h"
@@ -263,8 +265,10 @@ void HandleIconToolEvent(int event, int gadget, int, int) {
   for (const Row& r : kRows) {
     if (gadget != r.field + 1) continue;
     const bool background = r.field == kBackgroundField;
-    const std::string chosen = ImageFileRequester(r.requesterTitle, ui::GadgetText(r.field),
-                                                  background, background, true, false);
+    const std::string chosen = ImageFileRequester(
+        r.requesterTitle,
+        state::RequesterStart(state::FolderKind::Images, os::FileNameOf(ui::GadgetText(r.field))),
+        background, background, true, false);
     if (chosen.empty()) return;
     ui::SetGadgetText(r.field, chosen);
     if (background) {
@@ -280,22 +284,30 @@ void HandleIconToolEvent(int event, int gadget, int, int) {
       ShowImages();
       break;
     case kSave: {
-      const std::string name =
-          ui::SaveFileRequester("Save Mainmenu Icons to", "", "Bitmap (*.bmp)|*.bmp", 0);
+      const std::string name = ui::SaveFileRequester(
+          "Save Mainmenu Icons to", state::RequesterStart(state::FolderKind::Images),
+          "Bitmap (*.bmp)|*.bmp", 0);
       std::string error;
       if (name.empty()) break;
+      state::NoteChosenFile(state::FolderKind::Images, name);
+      // The requester asked about the name chosen, not one completed here.
+      if (text::LowerTail(name, 4) != ".bmp" && !state::MayReplace(name + ".bmp")) break;
       const std::string written = SaveCombinedIcons(name, &error);
-      if (written.empty())
+      if (written.empty()) {
+        state::ReportNotSaved("Mainmenu icons not saved:", name);
         ui::MessageBox("Error", "The icons could not be saved.\r\n\r\n" + error, ui::Icon::Error,
                        ui::Buttons::Ok);
-      else
+      } else {
         state::ReportSaved("Mainmenu icons saved:", written);
+      }
       break;
     }
     case kLoadCombined: {
-      const std::string name = Trimmed(
-          ui::OpenFileRequester("Load Combined Mainmenu Icons", "", "PNG (*.png)|*.png", 0));
+      const std::string name = Trimmed(ui::OpenFileRequester(
+          "Load Combined Mainmenu Icons", state::RequesterStart(state::FolderKind::Images),
+          "PNG (*.png)|*.png", 0));
       if (name.empty()) break;
+      state::NoteChosenFile(state::FolderKind::Images, name);
       combinedMode = true;
       combinedPath = name;
       LoadCombinedIcons(name);

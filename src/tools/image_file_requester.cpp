@@ -6,6 +6,7 @@
 #include "os/file_io.h"
 #include "platform/ui.h"
 #include "state/app_state.h"
+#include "state/replace_question.h"
 #include "text/text_case.h"
 
 namespace tools {
@@ -62,7 +63,8 @@ bool HasImageEnding(const std::string& name) {
 }
 
 std::string ImageFileRequester(const std::string& title, const std::string& defaultFile,
-                               bool allowBmp, bool allowJpeg, bool allowPng, bool saveMode) {
+                               bool allowBmp, bool allowJpeg, bool allowPng, bool saveMode,
+                               state::FolderKind kind) {
   struct Type {
     bool allowed;
     const char* pattern;
@@ -103,9 +105,11 @@ std::string ImageFileRequester(const std::string& title, const std::string& defa
                                  ? ui::SaveFileRequester(title, defaultFile, patterns, selected)
                                  : ui::OpenFileRequester(title, defaultFile, patterns, selected);
   if (chosen.empty()) return {};
+  state::NoteChosenFile(kind, chosen);
 
   const std::string skinFolder = os::FolderOf(state::App().SkinXmlPath);
   std::string result = RelativePath(skinFolder, chosen);
+  const std::size_t chosenLength = result.size();
   if (text::EndsWithLower(result, ".jpeg")) result = result.substr(0, result.size() - 5) + ".jpg";
   // A name that ends in a picture's ending keeps it, whatever pattern was
   // selected; a bare name gets the ending of the type selected when the
@@ -116,6 +120,10 @@ std::string ImageFileRequester(const std::string& title, const std::string& defa
     closedWith = std::clamp(closedWith, 0, static_cast<int>(listed.size()) - 1);
     result += listed[static_cast<std::size_t>(closedWith)]->extension;
   }
+  // The requester asked about the name chosen; a name changed here is asked
+  // about now.
+  const bool renamed = result.size() != chosenLength;
+  if (saveMode && renamed && !state::MayReplace(SkinFilePath(result))) return {};
 
   if (!saveMode && !os::FileExists(SkinFilePath(result))) return {};
   return result;

@@ -3,6 +3,8 @@
 // the skin folder.
 #include <string>
 
+#include "state/requester_folders.h"
+
 namespace tools {
 
 // `target` relative to `base` (a folder ending with the separator): a file in
@@ -27,8 +29,12 @@ bool HasImageEnding(const std::string& name);
 // the skin folder, with ".jpeg" shortened to ".jpg". A name with a picture's
 // ending keeps it; a name without one gets the selected type's extension
 // (the preselected type's when "All images" was selected). "" when
-// cancelled or, in open mode, when the file cannot be read.
+// cancelled or, in open mode, when the file cannot be read. The chosen
+// file's folder is noted as the last one of `kind`. In save mode a name
+// completed with an ending that names an existing file is asked about ("" when
+// the user declines).
 std::string ImageFileRequester(const std::string& title, const std::string& defaultFile,
-                               bool allowBmp, bool allowJpeg, bool allowPng, bool saveMode);
+                               bool allowBmp, bool allowJpeg, bool allowPng, bool saveMode,
+                               state::FolderKind kind = state::FolderKind::Images);
 
 }  // namespace tools

@@ -15,6 +15,7 @@
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
+#include "state/requester_folders.h"
 #include "state/status_report.h"
 #include "tools/colour_picker.h"
 #include "tools/image_file_requester.h"
@@ -140,10 +141,12 @@ std::string TakeIntoSkinFolder(const std::string& chosen) {
 }
 
 void ChooseBitmap(const BitmapRow& row) {
-  // The requester opens in the skin folder on the bitmap's current file.
+  // The requester opens where the last image was chosen (else in the skin
+  // folder) on the bitmap's current file name.
   const std::string current = skin::TheSkin().*row.name;
-  std::string chosen =
-      ImageFileRequester(row.requesterTitle, EditorPath(current), true, true, true, false);
+  std::string chosen = ImageFileRequester(
+      row.requesterTitle, state::RequesterStart(state::FolderKind::Images, os::FileNameOf(current)),
+      true, true, true, false);
   if (!chosen.empty() && LeavesSkinFolder(chosen)) chosen = TakeIntoSkinFolder(chosen);
   if (chosen.empty()) return;
   ui::SetGadgetText(row.field, chosen);
@@ -236,6 +239,7 @@ bool SaveXml() {
   // a failed save leaves the old skin.xml whole.
   std::string why;
   if (path.empty() || !skin::WriteSkinXml(path, v, &why)) {
+    state::ReportNotSaved("skin.xml not saved:", path);
     ui::MessageBox("Error", "The skin.xml cannot be saved." + (why.empty() ? "" : "\r\n\r\n" + why),
                    ui::Icon::Error, ui::Buttons::Ok);
     return false;

@@ -13,15 +13,15 @@ TEST(GuiOptions, ZoomAndNoWatch) {
   } cases[] = {
       {{"--zoom", "3"}, true, 3, true},
       {{"--zoom=4", "--no-watch"}, true, 4, false},
-      {{"--no-watch"}, true, 1, false},
+      {{"--no-watch"}, true, 0, false},
       {{"--zoom", "1"}, true, 1, true},
-      {{"--zoom", "0"}, false, 1, true},
-      {{"--zoom", "5"}, false, 1, true},
-      {{"--zoom", "2x"}, false, 1, true},
-      {{"--zoom"}, false, 1, true},
+      {{"--zoom", "0"}, false, 0, true},
+      {{"--zoom", "5"}, false, 0, true},
+      {{"--zoom", "2x"}, false, 0, true},
+      {{"--zoom"}, false, 0, true},
       {{"--zoom", "2", "--fast"}, false, 2, true},
       {{"--zoom", "2", "skins/mine"}, true, 2, true},
-      {{"skins/a", "skins/b"}, false, 1, true},
+      {{"skins/a", "skins/b"}, false, 0, true},
   };
   for (const Case& c : cases) {
     app::ProgramOptions options;

@@ -158,7 +158,7 @@ TEST_F(Screenshots, LandWhereTheUserChose) {
       {"composed", [] { app::ScreenshotAllViews(true); }, {".bmp"}, "Screenshot saved:", ".bmp"},
       {"many files",
        [] { app::ScreenshotAllViews(false); },
-       {"_menu.bmp", "_actcheat.bmp"},
+       {"_menu.bmp", "_rom.bmp", "_file.bmp", "_cheat.bmp", "_misc.bmp", "_actcheat.bmp"},
        "6 screenshots saved:",
        "_*.bmp"},
   };
@@ -192,6 +192,26 @@ TEST_F(Screenshots, LandWhereTheUserChose) {
   state::App().SkinXmlPath.clear();
 }
 
+// The six files of "Many Files" are not the one the requester asked about:
+// when any of them exists the user is asked once, and "No" writes none. The
+// requester starts in the folder chosen last, with the default name.
+TEST_F(Screenshots, ManyFilesAskBeforeReplacingAny) {
+  ui_->ScriptRequesterPattern(0);
+  test::WriteText(dir.File("six_rom.bmp"), "mine");
+  for (int answer : {ui::AnswerNo, ui::AnswerYes}) {
+    ui_->ClearShown();
+    ui_->ScriptRequesters({dir.File("six.bmp")});
+    ui_->ScriptAnswers({answer});
+    app::ScreenshotAllViews(false);
+    ASSERT_EQ(ui_->Shown().size(), 1u);
+    EXPECT_NE(ui_->Shown()[0].text.find("exists already"), std::string::npos);
+    EXPECT_EQ(fs::exists(dir.File("six_menu.bmp")), answer == ui::AnswerYes);
+    EXPECT_EQ(test::ReadText(dir.File("six_rom.bmp")) == "mine", answer == ui::AnswerNo);
+  }
+  EXPECT_EQ(ui_->Requesters().back().start, dir.File("screenshot.png"));
+  EXPECT_EQ(state::App().RenderMode, 1);
+}
+
 TEST_F(Screenshots, FailedSavesSaySo) {
   const std::string readOnly = dir.File("locked.png");
   test::WriteText(readOnly, "mine");
@@ -216,7 +236,9 @@ TEST_F(Screenshots, FailedSavesSaySo) {
     ui_->SetStatusText(ids::kStatusBar, 0, "before");
     ui_->ScriptRequesters({c.chosen});
     c.run();
-    EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "before");  // no report of a save
+    // The status bar says the save failed, never that it was made.
+    EXPECT_TRUE(ui_->StatusText(ids::kStatusBar, 0).ends_with("not saved:"))
+        << ui_->StatusText(ids::kStatusBar, 0);
     ASSERT_EQ(ui_->Shown().size(), 1u);
     EXPECT_EQ(ui_->Shown()[0].title, "Error");
     EXPECT_TRUE(ui_->Shown()[0].text.starts_with("The screenshot could not be saved.\r\n\r\n"));

@@ -4,6 +4,7 @@
 #include "app/event_loop.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "app/remembered.h"
 #include "app/tools_menu.h"
 #include "modules/module_hooks.h"
 #include "platform/headless/headless_ui.h"
@@ -30,6 +31,7 @@ class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     state::SetAppStateDefaults();
+    app::ResetRemembered();
     app::ConnectShellServices();
     modules::TheModuleHooks() = {};
     app::TheToolCommands() = {};

@@ -146,7 +146,8 @@ TEST_F(SkinFiles, SaveSkinAsCopiesTheSixFiles) {
   ui_->ScriptAnswers({ui::AnswerYes});
   app::SaveSkinAs();
   ASSERT_EQ(ui_->Shown().size(), 2u);
-  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Skin saved:");  // the earlier report, not new
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Skin not saved:");
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), dst.Folder());
   EXPECT_EQ(ui_->Shown()[1].title, "Error");
   EXPECT_EQ(ui_->Shown()[1].text, "Some of your files could not be saved.\r\n\r\n\"" +
                                       src.File("menu.bmp") +
@@ -265,6 +266,22 @@ TEST_F(SkinFiles, ExportsWriteTheBuiltInFiles) {
   EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Halvek Skin exported:");
   EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), dir.File("skin/skin.xml"));
 
+  // Files already there are replaced only when the user agrees.
+  test::WriteText(dir.File("skin/skin.xml"), "mine");
+  for (int answer : {ui::AnswerNo, ui::AnswerYes}) {
+    ui_->ClearShown();
+    ui_->ScriptRequesters({dir.Folder()});
+    ui_->ScriptAnswers({answer});
+    app::ExportBuiltInSkin();
+    ASSERT_EQ(ui_->Shown().size(), 1u);
+    EXPECT_EQ(ui_->Shown()[0].text,
+              "Some of the Files to save exists already.\r\nReally Save Skin there (overwrite "
+              "files)?");
+    EXPECT_EQ(test::ReadText(dir.File("skin/skin.xml")),
+              answer == ui::AnswerYes ? skin::BuiltInDefaultSkin : "mine");
+  }
+  ui_->ClearShown();
+
   const auto graphic = os::EmbeddedAsset(skin::kHelperGraphicAsset);
   struct Case {
     const char* chosen;
@@ -281,7 +298,8 @@ TEST_F(SkinFiles, ExportsWriteTheBuiltInFiles) {
   }
   const auto req = ui_->Requesters().back();
   EXPECT_EQ(req.title, "Save Skin Helper Graphic");
-  EXPECT_EQ(req.start, "mainmenugraphic.png");
+  // The default name, in the folder chosen last.
+  EXPECT_EQ(req.start, dir.File("mainmenugraphic.png"));
   EXPECT_EQ(req.patterns, "PNG (*.png)|*.png");
   EXPECT_TRUE(ui_->Shown().empty());
 
@@ -309,7 +327,9 @@ TEST_F(SkinFiles, ExportsWriteTheBuiltInFiles) {
     ui_->SetStatusText(ids::kStatusBar, 0, "before");
     ui_->ScriptRequesters({f.chosen});
     f.run();
-    EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "before");
+    EXPECT_TRUE(ui_->StatusText(ids::kStatusBar, 0).ends_with(" not saved:") ||
+                ui_->StatusText(ids::kStatusBar, 0).ends_with(" not exported:"))
+        << ui_->StatusText(ids::kStatusBar, 0);
     ASSERT_EQ(ui_->Shown().size(), 1u);
     const std::string text = ui_->Shown()[0].text;
     EXPECT_TRUE(text.starts_with("Some of your files could not be saved.\r\n\r\n")) << text;

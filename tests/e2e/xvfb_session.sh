@@ -114,10 +114,12 @@ main_window_position() {
 }
 
 # Starts the program and waits for its main window (title TAVREL_E2E_TITLE,
-# "Vantiro Tavrel" when unset); sets tavrel_pid, wid, main_x, main_y.
+# "Vantiro Tavrel" when unset); sets tavrel_pid, wid, main_x, main_y. The
+# program keeps its settings in $work/config, never in the user's config
+# folder; runs of one test share them.
 start_program() {
   local title=${TAVREL_E2E_TITLE:-Vantiro Tavrel}
-  "$@" >"$work/program.log" 2>&1 &
+  XDG_CONFIG_HOME="$work/config" "$@" >"$work/program.log" 2>&1 &
   tavrel_pid=$!
   e2e_pids+=("$tavrel_pid")
   if ! wid=$(wait_for_window "^$title\$"); then

@@ -114,7 +114,8 @@ TEST_F(IconTool, WindowStartsBlack) {
   ui_->SetStatusText(ids::kStatusBar, 1, "before");
   ui_->ScriptRequesters({dir.File("gone/out.bmp")});
   Click(2091);
-  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), "before");
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Mainmenu icons not saved:");
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), dir.File("gone/out.bmp"));
   ASSERT_EQ(ui_->Shown().size(), 1u);
   EXPECT_EQ(ui_->Shown()[0].title, "Error");
   EXPECT_NE(ui_->Shown()[0].text.find("The icons could not be saved.\r\n\r\nThe folder"),

@@ -120,4 +120,44 @@ TEST(ImageFileRequester, NamesAndExtensions) {
   state::SetAppStateDefaults();
 }
 
+// The requester asks about the name chosen; a name this code completes
+// with an ending is asked about here when it names an existing file, and
+// the chosen file's folder becomes the kind's start.
+TEST(ImageFileRequester, CompletedNamesAskBeforeReplacing) {
+  test::TempFolder dir;
+  ui::ScopedHeadlessBackend ui;
+  state::SetAppStateDefaults();
+  test::WriteText(dir.File("shot.png"), "mine");
+  test::WriteText(dir.File("photo.jpg"), "mine");
+  const struct {
+    std::string chosen;
+    int answer;  // to the question, when one is asked
+    bool asked;
+    std::string result;
+  } cases[] = {
+      {dir.File("shot"), ui::AnswerYes, true, dir.File("shot.png")},
+      {dir.File("shot"), ui::AnswerNo, true, ""},
+      {dir.File("photo.jpeg"), ui::AnswerNo, true, ""},  // becomes photo.jpg
+      {dir.File("new"), ui::AnswerNo, false, dir.File("new.png")},
+      {dir.File("shot.png"), ui::AnswerNo, false, dir.File("shot.png")},  // the requester asked
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    ui->ClearShown();
+    ui->ScriptRequesters({c.chosen});
+    ui->ScriptRequesterPattern(2);
+    ui->ScriptAnswers({c.answer});
+    EXPECT_EQ(tools::ImageFileRequester("T", "x.png", true, true, true, true,
+                                        state::FolderKind::Screenshots),
+              c.result);
+    ASSERT_EQ(ui->Shown().size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+      EXPECT_NE(ui->Shown()[0].text.find("already exists"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(state::RequesterStart(state::FolderKind::Screenshots), dir.Folder());
+  EXPECT_EQ(state::LastFolder(state::FolderKind::Images), "");
+  state::SetAppStateDefaults();
+}
+
 }  // namespace

@@ -132,6 +132,8 @@ TEST_F(SkinEditor, SaveThatCannotWriteSaysSoAndKeepsTheFile) {
   EXPECT_EQ(ui_->Shown()[0].text.rfind("The skin.xml cannot be saved.\r\n\r\n", 0), 0u);
   EXPECT_EQ(skin::TheSkin().name, "Unsaved");  // nothing reloaded
   EXPECT_EQ(test::ReadText(dir.File("skin.xml")), before);
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "skin.xml not saved:");
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), dir.File("gone/skin.xml"));
 }
 
 TEST_F(SkinEditor, SaveOverAFileChangedOnDiskAsksFirst) {

@@ -115,3 +115,58 @@ std::string HeadlessBackend::FolderRequester(std::string_view text, std::string_
 }
 
 }  // namespace ui
+
+namespace ui {
+
+// ---- Settings, window places, screens --------------------------------------------
+
+std::optional<std::string> HeadlessBackend::ReadSetting(std::string_view key) {
+  std::lock_guard lock(mutex_);
+  auto it = settings_.find(key);
+  if (it == settings_.end()) return std::nullopt;
+  return it->second;
+}
+
+bool HeadlessBackend::WriteSettings(const std::vector<Setting>& values, std::string* why) {
+  std::lock_guard lock(mutex_);
+  if (!settingsWritable_) {
+    if (why) *why = "the settings store refuses writes";
+    return false;
+  }
+  for (const auto& [key, value] : values) settings_[key] = value;
+  if (!values.empty()) ++settingsWrites_;
+  return true;
+}
+
+Rect HeadlessBackend::WindowPlace(int id) {
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(id);
+  return it == windows_.end() ? Rect{} : it->second.client;
+}
+
+std::vector<Rect> HeadlessBackend::ScreenAreas() {
+  std::lock_guard lock(mutex_);
+  return screenAreas_;
+}
+
+void HeadlessBackend::SetSettingsWritable(bool writable) {
+  std::lock_guard lock(mutex_);
+  settingsWritable_ = writable;
+}
+
+void HeadlessBackend::SetScreenAreas(std::vector<Rect> areas) {
+  std::lock_guard lock(mutex_);
+  screenAreas_ = std::move(areas);
+}
+
+int HeadlessBackend::SettingsWrites() const {
+  std::lock_guard lock(mutex_);
+  return settingsWrites_;
+}
+
+std::map<std::string, std::string> HeadlessBackend::Settings() const {
+  std::lock_guard lock(mutex_);
+  return {settings_.begin(), settings_.end()};
+}
+
+}  // namespace ui

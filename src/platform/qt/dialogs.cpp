@@ -133,11 +133,11 @@ std::string OpenFile(QWidget* parent, std::string_view title, std::string_view s
 
 std::string SaveFile(QWidget* parent, std::string_view title, std::string_view start,
                      std::string_view patterns, int pattern, int* closedWith) {
-  // The program's commands decide about existing files themselves (a
-  // screenshot replaces one; "Save Skin As" asks once for all its files), so
-  // the requester does not ask a second time.
+  // Choosing an existing file asks before it is replaced (the dialog's own
+  // question); a name the program completes with an ending is asked about by
+  // the program.
   return RunFileDialog(&QFileDialog::getSaveFileName, parent, title, start, patterns, pattern,
-                       closedWith, QFileDialog::DontConfirmOverwrite);
+                       closedWith);
 }
 
 std::string ChooseFolder(QWidget* parent, std::string_view text, std::string_view start) {
