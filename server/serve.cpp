@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <microhttpd.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -10,29 +11,33 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <mutex>
+#include <memory>
+#include <optional>
 #include <string_view>
-#include <thread>
-#include <unordered_map>
 #include <utility>
 
+#include "head_watch.h"
 #include "preview_http.h"
+#include "request_log.h"
+#include "served_file.h"
 
 namespace skindbserver {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Free heap memory the allocator keeps rather than trims (see Serve).
+constexpr int kKeptFreeBytes = 8 * 1024 * 1024;
 
 // A bare file name as the catalogue writes them: no separator, no "..".
 bool IsBareName(std::string_view name) {
@@ -56,46 +61,16 @@ const char* ContentTypeOf(std::string_view name) {
   return nullptr;
 }
 
-// Opens OUT_DIR/FOLDER/NAME (FOLDER may be empty) for reading without
-// following a symbolic link at any step, so nothing outside OUT_DIR is
-// reached; only a regular file counts. -1 when there is none.
-int OpenInside(int outFd, const char* folder, const char* name) {
-  int dirFd = outFd;
-  if (folder[0] != '\0') {
-    dirFd = openat(outFd, folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dirFd < 0) return -1;
-  }
-  // O_NONBLOCK: a FIFO in place of a file must not hold the server.
-  const int fd = openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (dirFd != outFd) close(dirFd);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-// What the watchdog knows of one connection: its socket and, while a
-// request head is awaited, the time by which it must be complete.
-struct Watched {
-  int fd = -1;
-  bool awaitingHead = true;
-  Clock::time_point headBy;
-};
-
 struct Server {
   int outFd = -1;
   std::string prefix;
   MHD_Response* notFound = nullptr;
   MHD_Response* tooLarge = nullptr;
+  std::optional<HeadWatch> heads;
+  std::optional<RequestLogWriter> log;
+  // Bytes of small files held in memory by responses not yet sent.
+  std::atomic<std::size_t> heldBytes{0};
   std::unique_ptr<PreviewService> previews;  // with --previews
-
-  std::mutex mutex;
-  std::condition_variable wake;
-  bool stopping = false;
-  std::unordered_map<MHD_Connection*, Watched> connections;
 };
 
 // Per request: how many body bytes arrived (the date request only).
@@ -104,13 +79,26 @@ struct Request {
   std::unique_ptr<PreviewUpload> preview;
 };
 
+// The time of a log line, formatted once a second per thread.
+const char* LogTime() {
+  thread_local std::time_t second = -1;
+  thread_local char when[32];
+  const std::time_t now = std::time(nullptr);
+  if (now != second) {
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    second = now;
+  }
+  return when;
+}
+
+// The log of the running server. Log is a plain function because the
+// preview routes are handed it as one.
+std::atomic<RequestLogWriter*> runningLog{nullptr};
+
 void Log(MHD_Connection* c, const char* method, const char* url, unsigned status,
          std::uint64_t bytes) {
-  char when[32];
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &utc);
   char peer[INET6_ADDRSTRLEN] = "?";
   if (const MHD_ConnectionInfo* info =
           MHD_get_connection_info(c, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
@@ -128,10 +116,12 @@ void Log(MHD_Connection* c, const char* method, const char* url, unsigned status
   std::string m(method, strnlen(method, 16));
   for (char& ch : m)
     if (static_cast<unsigned char>(ch) <= 0x20 || ch == 0x7F) ch = '?';
-  // Workers log concurrently; one printf per line keeps lines whole.
-  std::printf("%s %s %s %s %u %llu\n", when, peer, m.c_str(), path.c_str(), status,
-              static_cast<unsigned long long>(bytes));
-  std::fflush(stdout);
+  char line[512];
+  const int n =
+      std::snprintf(line, sizeof line, "%s %s %s %s %u %llu\n", LogTime(), peer, m.c_str(),
+                    path.c_str(), status, static_cast<unsigned long long>(bytes));
+  RequestLogWriter* log = runningLog.load(std::memory_order_acquire);
+  if (n > 0 && log) log->Add(std::string_view(line, std::min(sizeof line - 1, std::size_t(n))));
 }
 
 MHD_Result Queue(MHD_Connection* c, const char* method, const char* url, unsigned status,
@@ -142,21 +132,13 @@ MHD_Result Queue(MHD_Connection* c, const char* method, const char* url, unsigne
 
 MHD_Result SendFile(Server& s, MHD_Connection* c, const char* method, const char* url,
                     const char* folder, const char* name, const char* type) {
-  const int fd = OpenInside(s.outFd, folder, name);
-  struct stat st {};
-  if (fd < 0 || fstat(fd, &st) != 0) {
-    if (fd >= 0) close(fd);
-    return Queue(c, method, url, MHD_HTTP_NOT_FOUND, s.notFound, 10);
-  }
-  // The response owns fd from here and sends it with sendfile.
-  MHD_Response* r = MHD_create_response_from_fd64(static_cast<std::uint64_t>(st.st_size), fd);
-  if (!r) {
-    close(fd);
-    return MHD_NO;
-  }
+  std::uint64_t size = 0;
+  const int fd = OpenInside(s.outFd, folder, name, &size);
+  if (fd < 0) return Queue(c, method, url, MHD_HTTP_NOT_FOUND, s.notFound, 10);
+  MHD_Response* r = FileResponse(fd, size, &s.heldBytes);
+  if (!r) return MHD_NO;
   MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, type);
-  const MHD_Result queued =
-      Queue(c, method, url, MHD_HTTP_OK, r, static_cast<std::uint64_t>(st.st_size));
+  const MHD_Result queued = Queue(c, method, url, MHD_HTTP_OK, r, size);
   MHD_destroy_response(r);
   return queued;
 }
@@ -184,9 +166,9 @@ MHD_Result Answer(void* cls, MHD_Connection* c, const char* url, const char* met
   const bool first = *requestContext == nullptr;
   if (first) {
     // The head is complete: the head deadline no longer applies.
-    std::lock_guard lock(s.mutex);
-    if (auto found = s.connections.find(c); found != s.connections.end())
-      found->second.awaitingHead = false;
+    if (const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT))
+      HeadWatch::HeadArrived(info->socket_context);
   }
   const std::string_view path(url);
   const std::string_view rest = path.substr(0, s.prefix.size()) == s.prefix
@@ -243,42 +225,20 @@ void Completed(void* cls, MHD_Connection* c, void** requestContext,
   *requestContext = nullptr;
   // On a kept-alive connection the next head is due within the deadline too.
   Server& s = *static_cast<Server*>(cls);
-  std::lock_guard lock(s.mutex);
-  if (auto found = s.connections.find(c); found != s.connections.end()) {
-    found->second.awaitingHead = true;
-    found->second.headBy = Clock::now() + std::chrono::seconds(kHeadSeconds);
-  }
+  if (const MHD_ConnectionInfo* info =
+          MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT))
+    s.heads->AwaitHead(info->socket_context);
 }
 
-// The library calls CLOSED before it closes the socket, so while an entry
-// is in the table (under the mutex) its fd is that connection's.
-void ConnectionEvent(void* cls, MHD_Connection* c, void** /*socketContext*/,
+// The library calls CLOSED before it closes the socket.
+void ConnectionEvent(void* cls, MHD_Connection* c, void** socketContext,
                      MHD_ConnectionNotificationCode event) {
   Server& s = *static_cast<Server*>(cls);
   if (event == MHD_CONNECTION_NOTIFY_STARTED) {
     const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
-    if (!info) return;
-    std::lock_guard lock(s.mutex);
-    s.connections[c] = {info->connect_fd, true, Clock::now() + std::chrono::seconds(kHeadSeconds)};
+    if (info) s.heads->Opened(info->connect_fd, socketContext);
   } else {
-    std::lock_guard lock(s.mutex);
-    s.connections.erase(c);
-  }
-}
-
-// Ends connections whose request head is late: shutting the socket down
-// makes the library see the end of the connection and close it itself.
-void Watchdog(Server& s) {
-  std::unique_lock lock(s.mutex);
-  while (!s.stopping) {
-    s.wake.wait_for(lock, std::chrono::milliseconds(200));
-    const auto now = Clock::now();
-    for (auto& [connection, w] : s.connections) {
-      if (w.awaitingHead && now > w.headBy) {
-        shutdown(w.fd, SHUT_RDWR);
-        w.awaitingHead = false;
-      }
-    }
+    s.heads->Closed(socketContext);
   }
 }
 
@@ -404,7 +364,8 @@ int Serve(const ServeOptions& o) {
   Server s;
   s.prefix = o.path;
   s.outFd = open(o.outDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const int date = s.outFd < 0 ? -1 : OpenInside(s.outFd, "", "getskindbdate.php");
+  std::uint64_t dateSize = 0;
+  const int date = s.outFd < 0 ? -1 : OpenInside(s.outFd, "", "getskindbdate.php", &dateSize);
   if (date < 0) {
     std::fprintf(
         stderr,
@@ -439,6 +400,15 @@ int Serve(const ServeOptions& o) {
   for (MHD_Response* r : {s.notFound, s.tooLarge})
     MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, "text/plain");
 
+  // Every connection takes and gives back a block for its request head (and
+  // a small file its bytes): with the allocator's default threshold each
+  // thread's heap is trimmed again and again, and each trim (madvise) stops
+  // every other thread for a TLB flush. Free memory up to this much stays
+  // with the process; what it holds is still bounded by the connection limit.
+  mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
+  s.heads.emplace(std::chrono::seconds(kHeadSeconds));
+  s.log.emplace(STDOUT_FILENO);
+  runningLog.store(&*s.log, std::memory_order_release);
   if (o.previews) s.previews = std::make_unique<PreviewService>(PreviewLimits{});
   MHD_Daemon* daemon = StartDaemon(s, listenFd);
   if (!daemon) {
@@ -447,7 +417,6 @@ int Serve(const ServeOptions& o) {
     close(s.outFd);
     return 1;
   }
-  std::thread watchdog([&s] { Watchdog(s); });
   std::printf("tavrel-skindb: serving %s on http://%s:%d%s\n", o.outDir.c_str(), o.host.c_str(),
               port, o.path.c_str());
   std::fflush(stdout);
@@ -458,12 +427,9 @@ int Serve(const ServeOptions& o) {
   if (s.previews) s.previews->Stop();
   // Stopping closes every connection, however far its request got.
   MHD_stop_daemon(daemon);
-  {
-    std::lock_guard lock(s.mutex);
-    s.stopping = true;
-  }
-  s.wake.notify_all();
-  watchdog.join();
+  s.heads->Stop();
+  runningLog.store(nullptr, std::memory_order_release);
+  s.log->Stop();
   MHD_destroy_response(s.notFound);
   MHD_destroy_response(s.tooLarge);
   close(s.outFd);

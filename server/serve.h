@@ -16,7 +16,7 @@
 // closed, the head is capped at kHeadBytes, a body is taken only by the
 // date request (kDateBodyBytes), connections are limited in total and per
 // peer address, and files are sent from disk (sendfile) rather than read
-// into memory.
+// into memory, but for small ones within a fixed budget.
 #include <cstddef>
 #include <string>
 
@@ -28,6 +28,10 @@ inline constexpr std::size_t kHeadBytes = 32 * 1024;
 inline constexpr std::size_t kDateBodyBytes = 4096;
 inline constexpr unsigned kMaxConnections = 1000;
 inline constexpr unsigned kMaxConnectionsPerAddress = 64;
+// Files up to kSmallFileBytes are read into memory and sent with their
+// header in one write, while all those held stay within kHeldFileBudget.
+inline constexpr std::size_t kSmallFileBytes = 64 * 1024;
+inline constexpr std::size_t kHeldFileBudget = 16 * 1024 * 1024;
 
 struct ServeOptions {
   std::string outDir;

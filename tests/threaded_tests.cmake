@@ -13,6 +13,7 @@ set(tavrel_threaded_suites
   HttpClient BrowserTest PublishedBrowser          # the skin database's loader threads
   BackgroundBrowser                                # installs and cancels on the loader thread
   ServeHostile                                     # tavrel-skindb serve's event loops and watchdog
+  ServeAnswers                                     # its request log's writers and flusher
   ZlibCompressInPieces)                            # PNG compressed on several threads
 list(JOIN tavrel_threaded_suites "|" tavrel_threaded_pattern)
 
