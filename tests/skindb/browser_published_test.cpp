@@ -229,7 +229,10 @@ TEST_F(PublishedBrowser, InstallsFromTheCacheAndKeepsAnUnchangedCatalogue) {
   CloseBrowserWindow();
   ui_->ClearShown();
   OpenFromMenu();
-  EXPECT_EQ(Items(ids::kSkinDbCategoryList), (std::vector<std::string>{"Forty-one", "Twenty"}));
+  std::string said;  // what the window said instead, should it say anything
+  for (const auto& shown : ui_->Shown()) said += shown.title + ": " + shown.text + "\n";
+  EXPECT_EQ(Items(ids::kSkinDbCategoryList), (std::vector<std::string>{"Forty-one", "Twenty"}))
+      << said;
   EXPECT_EQ(ui_->Gadget(ids::kSkinDbOfflineNote)->text, skindb::kOfflineNoteText);
   EXPECT_TRUE(ui_->Gadget(ids::kSkinDbInstallButton)->disabled);
   EXPECT_TRUE(ui_->Shown().empty());

@@ -99,6 +99,17 @@ class Server:
         with open(self.log_path) as f:
             return f.read().splitlines()
 
+    def log_lines_from(self, start, count, seconds=5):
+        """The log's lines from line `start` on, once `count` of them are
+        there (or the time is up): a busy server writes its log lines within
+        a few milliseconds, not always before the answer arrives."""
+        deadline = time.monotonic() + seconds
+        while True:
+            lines = self.log_lines()[start:]
+            if len(lines) >= count or time.monotonic() > deadline:
+                return lines
+            time.sleep(0.02)
+
     def stop(self):
         if self.process.poll() is None:
             self.process.terminate()

@@ -93,8 +93,15 @@ def check_previews(nginx_port, servers, zip_bytes):
         status, answer, _ = fx.post(nginx_port, zip_bytes, "?clock=08:00:00")
         if status != 200 or "overview" not in answer:
             fail("a preview through nginx answered %d" % status)
-    counts = [sum(" POST /vantiro/preview 200 " in line for line in s.log_lines())
-              for s in servers]
+    # The services write their log lines within a few milliseconds of the
+    # answer: wait until all six are there.
+    deadline = time.monotonic() + 5
+    while True:
+        counts = [sum(" POST /vantiro/preview 200 " in line for line in s.log_lines())
+                  for s in servers]
+        if sum(counts) >= 6 or time.monotonic() > deadline:
+            break
+        time.sleep(0.02)
     if min(counts) == 0:
         fail("nginx did not spread the previews over both services: %r" % counts)
     print("preview_nginx: 6 previews through nginx, answered by the services %r" % counts)

@@ -117,7 +117,7 @@ class PreviewService(unittest.TestCase):
         self.assertNotEqual(other["views"]["menu"], answer["views"]["menu"])
         # One log line a request.
         self.assertEqual([" POST /vantiro/preview 200 " in line
-                          for line in self.server.log_lines()[logged:]], [True, True])
+                          for line in self.server.log_lines_from(logged, 2)], [True, True])
 
     def test_bad_uploads_get_4xx_and_the_checkers_errors(self):
         good = self.skin_files()
