@@ -34,6 +34,9 @@
 // once per process, with no call that frees them. Keep leak checking of
 // sanitizer builds about this program's own allocations.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Without the report of suppressions used, which would add lines to every
+// command's standard error at exit.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
 namespace font {
