@@ -72,6 +72,14 @@ struct SetFile {
   skin::BuiltInImage image;
 };
 
+// True when none of skin.xml and `files` is in `folder` yet, or the user
+// agrees to write over them.
+bool MayWriteSet(const std::string& folder, const std::vector<SetFile>& files) {
+  bool anyExists = skin::FileExists(folder + "skin.xml");
+  for (const SetFile& f : files) anyExists = anyExists || skin::FileExists(folder + f.name);
+  return !anyExists || Ask(kFilesExist);
+}
+
 // Returns why files could not be written ("" when all were).
 std::string WriteSet(const std::string& folder, std::string_view text,
                      const std::vector<SetFile>& files) {
@@ -114,9 +122,7 @@ void CreateNewSkin() {
   // The requester starts in the last skin's folder, so one Return would
   // write the template over a skin: files already there are replaced only
   // when the user agrees, as Save Skin As and Export ask.
-  bool anyExists = skin::FileExists(folder + "skin.xml");
-  for (const SetFile& f : files) anyExists = anyExists || skin::FileExists(folder + f.name);
-  if (anyExists && !Ask(kFilesExist)) return;
+  if (!MayWriteSet(folder, files)) return;
   CloseToolWindows();
   EnableSkinCommands();
   // A file that could not be written is missing, and the load that follows
@@ -234,9 +240,7 @@ void ExportBuiltInSkin() {
                                       {"scrollbar.bmp", BuiltInImage::DefaultScrollbar},
                                       {"icons_menu.bmp", BuiltInImage::DefaultMenuIcons},
                                       {"icons_cheat.bmp", BuiltInImage::DefaultCheatIcons}};
-  bool anyExists = skin::FileExists(folder + "skin.xml");
-  for (const SetFile& f : files) anyExists = anyExists || skin::FileExists(folder + f.name);
-  if (anyExists && !Ask(kFilesExist)) return;
+  if (!MayWriteSet(folder, files)) return;
   std::error_code ec;
   std::filesystem::create_directory(folder, ec);  // an existing folder or a failure is not reported
   const std::string reasons = WriteSet(folder, skin::BuiltInDefaultSkin, files);
