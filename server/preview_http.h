@@ -37,6 +37,7 @@ struct PreviewUpload {
   RequestLog log = nullptr;
   bool logged = false;
   bool submitted = false;
+  bool timedOut = false;  // the library's idle timeout ended the connection
   std::string body, clock;
   std::chrono::steady_clock::time_point bodyBy;
   std::mutex mutex;  // the answer is written by a worker thread
@@ -50,7 +51,9 @@ struct PreviewUpload {
     if (holdsPlace) service->Release();
     if (!logged && log)
       log(connection, "POST", url.c_str(),
-          !submitted && std::chrono::steady_clock::now() >= bodyBy ? 408 : kClientClosed, 0);
+          !submitted && (timedOut || std::chrono::steady_clock::now() >= bodyBy) ? 408
+                                                                                 : kClientClosed,
+          0);
   }
   static constexpr unsigned kClientClosed = 499;
 };

@@ -220,8 +220,14 @@ MHD_Result Answer(void* cls, MHD_Connection* c, const char* url, const char* met
 }
 
 void Completed(void* cls, MHD_Connection* c, void** requestContext,
-               MHD_RequestTerminationCode /*why*/) {
-  delete static_cast<Request*>(*requestContext);
+               MHD_RequestTerminationCode why) {
+  // The idle timeout counts from the library's own clock, which can end a
+  // stalled upload a moment before its body was due by ours: it is late all
+  // the same.
+  auto* request = static_cast<Request*>(*requestContext);
+  if (request && request->preview && why == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED)
+    request->preview->timedOut = true;
+  delete request;
   *requestContext = nullptr;
   // On a kept-alive connection the next head is due within the deadline too.
   Server& s = *static_cast<Server*>(cls);
