@@ -1,23 +1,14 @@
 #include "modules/shell_services.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "os/installed_service.h"
 
 namespace modules {
 
 namespace {
-ShellServices* installed = nullptr;
+os::InstalledService<ShellServices> installed("the module layer");
 }  // namespace
 
-void SetShellServices(ShellServices* services) { installed = services; }
-
-ShellServices& TheShell() {
-  if (!installed) {
-    std::fputs("tavrel: the module layer was used before the shell installed its services\n",
-               stderr);
-    std::abort();
-  }
-  return *installed;
-}
+void SetShellServices(ShellServices* services) { installed.Install(services); }
+ShellServices& TheShell() { return installed.Get(); }
 
 }  // namespace modules

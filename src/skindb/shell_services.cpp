@@ -1,23 +1,14 @@
 #include "skindb/shell_services.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "os/installed_service.h"
 
 namespace skindb {
 
 namespace {
-ShellServices* installed = nullptr;
+os::InstalledService<ShellServices> installed("the skin database");
 }  // namespace
 
-void SetShellServices(ShellServices* services) { installed = services; }
-
-ShellServices& TheShell() {
-  if (!installed) {
-    std::fputs("tavrel: the skin database was used before the shell installed its services\n",
-               stderr);
-    std::abort();
-  }
-  return *installed;
-}
+void SetShellServices(ShellServices* services) { installed.Install(services); }
+ShellServices& TheShell() { return installed.Get(); }
 
 }  // namespace skindb

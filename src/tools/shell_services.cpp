@@ -1,22 +1,14 @@
 #include "tools/shell_services.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "os/installed_service.h"
 
 namespace tools {
 
 namespace {
-ShellServices* installed = nullptr;
+os::InstalledService<ShellServices> installed("a tool");
 }  // namespace
 
-void SetShellServices(ShellServices* services) { installed = services; }
-
-ShellServices& TheShell() {
-  if (!installed) {
-    std::fputs("tavrel: a tool was used before the shell installed its services\n", stderr);
-    std::abort();
-  }
-  return *installed;
-}
+void SetShellServices(ShellServices* services) { installed.Install(services); }
+ShellServices& TheShell() { return installed.Get(); }
 
 }  // namespace tools
