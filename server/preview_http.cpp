@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "preview_page.h"
+#include "request_head.h"
 
 namespace skindbserver {
 
@@ -44,17 +45,6 @@ MHD_Result Send(MHD_Connection* c, const char* method, const char* url, unsigned
 MHD_Result SendAnswer(MHD_Connection* c, const char* method, const char* url,
                       const PreviewAnswer& a, RequestLog log) {
   return Send(c, method, url, a.status, a.body, "application/json", log);
-}
-
-// Content-Length as a number; 0 without one, SIZE_MAX when unreadable.
-std::size_t DeclaredLength(MHD_Connection* c) {
-  const char* v = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
-  if (!v) return 0;
-  char* end = nullptr;
-  errno = 0;
-  const unsigned long long n = std::strtoull(v, &end, 10);
-  if (errno != 0 || end == v || *end != '\0') return SIZE_MAX;
-  return n > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(n);
 }
 
 // The head of a POST: refused at once (too large, no place free, a bad
@@ -106,9 +96,7 @@ MHD_Result AnswerPreview(PreviewService& service, MHD_Connection* c, const char*
       return SendAnswer(c, method, url,
                         PreviewError(MHD_HTTP_METHOD_NOT_ALLOWED, "GET the page or POST a ZIP"),
                         log);
-    if (first &&
-        (DeclaredLength(c) != 0 ||
-         MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING)))
+    if (first && HasBody(c))
       return SendAnswer(c, method, url,
                         PreviewError(MHD_HTTP_CONTENT_TOO_LARGE, "a GET takes no body"), log);
     if (first) return MHD_YES;

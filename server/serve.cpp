@@ -29,6 +29,7 @@
 
 #include "head_watch.h"
 #include "preview_http.h"
+#include "request_head.h"
 #include "request_log.h"
 #include "served_file.h"
 
@@ -141,22 +142,6 @@ MHD_Result SendFile(Server& s, MHD_Connection* c, const char* method, const char
   const MHD_Result queued = Queue(c, method, url, MHD_HTTP_OK, r, size);
   MHD_destroy_response(r);
   return queued;
-}
-
-// Content-Length as a number; 0 without one, SIZE_MAX when unreadable.
-std::size_t DeclaredLength(MHD_Connection* c) {
-  const char* v = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
-  if (!v) return 0;
-  char* end = nullptr;
-  errno = 0;
-  const unsigned long long n = std::strtoull(v, &end, 10);
-  if (errno != 0 || end == v || *end != '\0') return SIZE_MAX;
-  return n > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(n);
-}
-
-bool HasBody(MHD_Connection* c) {
-  return DeclaredLength(c) != 0 ||
-         MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING);
 }
 
 MHD_Result Answer(void* cls, MHD_Connection* c, const char* url, const char* method,

@@ -49,9 +49,8 @@ image::Image ScaleSmooth(const image::Image& source, int width, int height) {
   return out;
 }
 
-bool RenderSkinScreenshot(const std::string& skinXmlPath, image::Image* out, std::string* error) {
-  ui::ScopedHeadlessBackend backend;
-  state::SetAppStateDefaults();
+bool LoadSkinToDraw(const std::string& skinXmlPath, ui::HeadlessBackend& backend,
+                    std::string* error) {
   state::AppState& app = state::App();
   app.SkinXmlPath = skinXmlPath;
   app.SkinBitmapCheck = 0;  // no 24-bit conversion offer: the files are only read
@@ -60,11 +59,18 @@ bool RenderSkinScreenshot(const std::string& skinXmlPath, image::Image* out, std
     return false;
   }
   skin::LoadSkinBitmaps(os::FolderOf(skinXmlPath));
-  for (const auto& shown : backend->Shown()) {
+  for (const auto& shown : backend.Shown()) {
     if (shown.title != "Error") continue;
     if (error) *error = os::OneLine(shown.text);
     return false;
   }
+  return true;
+}
+
+bool RenderSkinScreenshot(const std::string& skinXmlPath, image::Image* out, std::string* error) {
+  ui::ScopedHeadlessBackend backend;
+  state::SetAppStateDefaults();
+  if (!LoadSkinToDraw(skinXmlPath, *backend, error)) return false;
   screens::FrameInput input;
   input.renderMode = 2;      // the fixed highlight of screenshots
   input.clock = "12:00:00";  // a fixed clock: the same skin gives the same picture

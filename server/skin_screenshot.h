@@ -7,6 +7,10 @@
 
 #include "image/image.h"
 
+namespace ui {
+class HeadlessBackend;
+}
+
 namespace skindbserver {
 
 inline constexpr int kScreenshotWidth = 150;
@@ -16,6 +20,14 @@ inline constexpr int kScreenshotHeight = 230;
 // the renderer draws the one loaded skin) and draws its screenshot. False
 // with a reason when the skin or one of its bitmaps does not load.
 bool RenderSkinScreenshot(const std::string& skinXmlPath, image::Image* out, std::string* error);
+
+// Loads the skin at `skinXmlPath` into the process's skin to draw pictures
+// of it: the files are only read (no 24-bit conversion offer). False with a
+// one-line reason when skin.xml or a bitmap does not load, taken from the
+// error box the loader showed on `backend` (the headless layer installed for
+// the drawing).
+bool LoadSkinToDraw(const std::string& skinXmlPath, ui::HeadlessBackend& backend,
+                    std::string* error);
 
 // Box-filter scaling: every target pixel is the area-weighted mean of the
 // source pixels it covers.

@@ -4,11 +4,9 @@
 
 #include "app/screen_capture.h"
 #include "app/screenshots.h"
-#include "os/file_io.h"
 #include "platform/headless/headless_ui.h"
 #include "screens/sample_list.h"
-#include "skin/skin_loading.h"
-#include "skin/skin_xml.h"
+#include "skin_screenshot.h"
 #include "state/app_state.h"
 
 namespace skindbserver {
@@ -18,23 +16,8 @@ bool RenderSkinViews(const std::string& skinXmlPath, SkinViews* out, std::string
   state::SetAppStateDefaults();
   // The Rom and File views list the sample games, as in `tavrel render`.
   screens::BuildSampleList();
+  if (!LoadSkinToDraw(skinXmlPath, *backend, error)) return false;
   state::AppState& app = state::App();
-  app.SkinXmlPath = skinXmlPath;
-  app.SkinBitmapCheck = 0;  // no 24-bit conversion offer: the files are only read
-  if (!skin::ReadSkinXml(skinXmlPath)) {
-    if (error) *error = "skin.xml cannot be read or is not well-formed";
-    return false;
-  }
-  skin::LoadSkinBitmaps(os::FolderOf(skinXmlPath));
-  for (const auto& shown : backend->Shown()) {
-    if (shown.title != "Error") continue;
-    if (error) {
-      *error = shown.text;
-      std::replace(error->begin(), error->end(), '\r', ' ');
-      std::replace(error->begin(), error->end(), '\n', ' ');
-    }
-    return false;
-  }
   // As the screenshot commands with their option at its default.
   app.ScreenshotModeOption = 1;
   app.RenderMode = 2;
