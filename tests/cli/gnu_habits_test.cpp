@@ -63,17 +63,6 @@ Outcome Tavrel(const std::vector<std::string>& args, bool closedOutput = false) 
   return run;
 }
 
-// The lines of `text` (without their line ends).
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end - start));
-    start = end == std::string::npos ? text.size() : end + 1;
-  }
-  return lines;
-}
-
 TEST(GnuHabits, EveryFailureIsOneLineInOneStyle) {
   test::TempFolder dir;
   const fs::path broken = dir.Path() / "broken";
@@ -128,7 +117,7 @@ TEST(GnuHabits, EveryFailureIsOneLineInOneStyle) {
     const Outcome run = Tavrel(c.args);
     SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
     EXPECT_EQ(run.code, c.code) << run.err;
-    const std::vector<std::string> lines = Lines(run.err);
+    const std::vector<std::string> lines = test::Lines(run.err);
     ASSERT_EQ(lines.size(), 1u) << run.err;
     const bool command = c.args[0] == "render" || c.args[0] == "check" || c.args[0] == "skins";
     EXPECT_TRUE(lines[0].starts_with(command ? "tavrel " + c.args[0] + ": error: "

@@ -45,16 +45,6 @@ std::string ReadUntil(int fd, int ms, Done done) {
   return text;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end - start));
-    start = end == std::string::npos ? text.size() : end + 1;
-  }
-  return lines;
-}
-
 // Lines from many threads come out whole, none lost, however they are
 // grouped into writes; one line alone comes out within a short time, not
 // only when a buffer fills; Stop writes what is left.
@@ -92,7 +82,7 @@ TEST(ServeAnswers, RequestLogKeepsLinesWholeAndWritesThemSoon) {
   const std::regex line("T([0-9]) ([0-9]+) ([a-h]*)");
   std::smatch m;
   int lines = 0;
-  for (const std::string& l : Lines(text)) {
+  for (const std::string& l : test::Lines(text)) {
     ASSERT_TRUE(std::regex_match(l, m, line)) << "torn line: " << l.substr(0, 80);
     const int t = std::stoi(m[1]), i = std::stoi(m[2]);
     // One thread's lines keep their order, and each is its own thread's.
@@ -156,14 +146,14 @@ TEST(ServeAnswers, FilesOfEverySizeComeWhole) {
   std::string logged = ReadUntil(fds[0], 3000, [&](const std::string& t) {
     return static_cast<std::size_t>(std::count(t.begin(), t.end(), '\n')) >= answers;
   });
-  EXPECT_EQ(Lines(logged).size(), answers) << logged;
+  EXPECT_EQ(test::Lines(logged).size(), answers) << logged;
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
   logged += ReadUntil(fds[0], 3000, [](const std::string&) { return false; });
   close(fds[0]);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  const std::vector<std::string> lines = Lines(logged);
+  const std::vector<std::string> lines = test::Lines(logged);
   ASSERT_EQ(lines.size(), answers + 1) << logged;
   EXPECT_EQ(lines.back(), "tavrel-skindb: stopped");
   const std::regex line(

@@ -87,4 +87,14 @@ void ScopedEnvironment::Save(const char* name) {
   saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
 }  // namespace test

@@ -40,6 +40,10 @@ struct CommandRun {
 };
 CommandRun RunCommand(const std::string& commandLine);
 
+// The lines of `text` without their line ends; a last line without one
+// counts too.
+std::vector<std::string> Lines(const std::string& text);
+
 // Sets and unsets environment variables for as long as the object lives;
 // each is put back as it was when it goes away. Only while no other thread
 // of the test reads the environment.
