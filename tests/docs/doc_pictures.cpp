@@ -51,7 +51,6 @@ constexpr Colour Rgb(std::uint32_t rrggbb) {
   return static_cast<Colour>(((rrggbb >> 16) & 0xFFu) | (rrggbb & 0xFF00u) |
                              ((rrggbb & 0xFFu) << 16));
 }
-constexpr Colour kWhite = Rgb(0xFFFFFF);
 constexpr Colour kInk = Rgb(0x202020);
 constexpr Colour kGreyInk = Rgb(0x707070);
 constexpr Colour kMark = Rgb(0xE00000);
@@ -79,7 +78,8 @@ void PutScaled(Picture& p, const image::Canvas& source, int sx, int sy, int widt
 
 image::Canvas CanvasOf(const image::DisplayImage& image) {
   // The skin's sheets are read, never written, through this view.
-  auto* pixels = const_cast<std::uint32_t*>(image.pixels->data.data());  // NOLINT
+  auto* pixels =
+      const_cast<std::uint32_t*>(image.pixels->data.data());  // NOLINT(*-const-cast): read only
   return {pixels, image.pixels->width, image.pixels->height, image.pixels->width};
 }
 
