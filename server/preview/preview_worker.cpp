@@ -1,4 +1,4 @@
-#include "preview_worker.h"
+#include "server/preview/preview_worker.h"
 
 #include <unistd.h>
 

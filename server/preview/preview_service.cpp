@@ -1,4 +1,4 @@
-#include "preview_service.h"
+#include "server/preview/preview_service.h"
 
 #include <sched.h>
 #include <stdlib.h>
@@ -12,8 +12,8 @@
 
 #include "app/drop_to_load.h"
 #include "app/findings_json.h"
-#include "preview_child.h"
-#include "preview_worker.h"
+#include "server/preview/preview_child.h"
+#include "server/preview/preview_worker.h"
 #include "skindb/zip_archive.h"
 
 namespace skindbserver {
