@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/ui_tools.h"
+#include "platform/ui.h"
 #include "skin/colour_text.h"
 #include "state/hex.h"
 #include "state/object_ids.h"

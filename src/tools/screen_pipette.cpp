@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/ui_tools.h"
+#include "platform/ui.h"
 
 namespace tools {
 

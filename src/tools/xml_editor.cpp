@@ -9,7 +9,7 @@
 
 #include "os/file_io.h"
 #include "os/file_stamp.h"
-#include "platform/ui_tools.h"
+#include "platform/ui.h"
 #include "skin/colour_text.h"
 #include "skin/skin_loading.h"
 #include "skin/skin_xml.h"

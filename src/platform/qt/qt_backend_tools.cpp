@@ -1,5 +1,6 @@
-// The Qt backend's tool calls (platform/ui_tools.h). They are made on the
-// GUI thread only, so they touch the widgets directly.
+// The Qt backend's calls for the skinning tools: their gadgets, the windows' state
+// and place, the pointer and the screen copy. They are made on the GUI thread
+// only, so they touch the widgets directly.
 #include <QApplication>
 #include <QCursor>
 #include <QFrame>
@@ -19,7 +20,7 @@
 #include "platform/qt/gadgets.h"
 #include "platform/qt/qt_backend_impl.h"
 #include "platform/qt/tool_gadgets.h"
-#include "platform/ui_tools.h"
+#include "platform/ui.h"
 
 namespace qtui {
 
