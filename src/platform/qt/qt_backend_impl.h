@@ -23,11 +23,14 @@ class QWidget;
 
 namespace qtui {
 
-// Every call runs on the GUI thread: made from another thread it is handed
-// over, waiting for the answer when it has one and queued when it has none.
-// Calls for windows and gadgets that no longer exist do nothing. The roles'
-// calls are grouped as in their headers; the file that defines each group
-// is named beside it.
+// Every call runs on the GUI thread. Made from another thread, a call is
+// handed over, waiting for the answer when it has one and queued when it
+// has none; only the skinning tools' calls (track bars, tabbed panels,
+// pictures, window state and place, the pointer, the screen copy) must be
+// made on the GUI thread, and touch the widgets directly. Calls for windows and gadgets that no
+// longer exist do nothing. The calls are grouped by role as in their
+// headers, one file per role (qt_backend_windows.cpp and so on), and
+// qt_backend.cpp makes the backend.
 class QtBackend final : public ui::Backend {
  public:
   QtBackend();
@@ -35,9 +38,7 @@ class QtBackend final : public ui::Backend {
   QtBackend(const QtBackend&) = delete;
   QtBackend& operator=(const QtBackend&) = delete;
 
-  // ---- WindowBackend (platform/ui_windows.h; qt_backend.cpp, and
-  // qt_backend_tools.cpp for state, move and placing beside, qt_backend_lists.cpp
-  // for sizes) ----
+  // ---- WindowBackend (platform/ui_windows.h, qt_backend_windows.cpp) ----
   bool OpenWindow(int id, ui::Rect client, std::string_view title, unsigned flags,
                   int parent) override;
   void CloseWindow(int id) override;
@@ -58,8 +59,7 @@ class QtBackend final : public ui::Backend {
   void AddKeyShortcut(int window, std::string_view keys, ui::Event event) override;
   std::uintptr_t AddContainer(int window) override;
 
-  // ---- GadgetBackend (platform/ui_gadgets.h; qt_backend.cpp, and
-  // qt_backend_tools.cpp for the tool windows' gadgets) ----
+  // ---- GadgetBackend (platform/ui_gadgets.h, qt_backend_gadgets.cpp) ----
   void AddFrame(int window, int id, ui::Rect r, std::string_view caption) override;
   void AddButton(int window, int id, ui::Rect r, std::string_view caption, unsigned flags) override;
   void AddText(int window, int id, ui::Rect r, std::string_view text, unsigned flags) override;
@@ -102,7 +102,7 @@ class QtBackend final : public ui::Backend {
   void SetIconSpacing(int iconList, int dx, int dy) override;
   void ArrangeIcons(int iconList) override;
 
-  // ---- MenuBackend (platform/ui_menus.h, qt_backend_dialogs.cpp) ----
+  // ---- MenuBackend (platform/ui_menus.h, qt_backend_menus.cpp) ----
   void BuildMenu(int menu, const std::vector<ui::MenuItem>& items) override;
   std::vector<ui::MenuItem> MenuItems(int menu) override;
   void PopupMenu(int menu, int window) override;
@@ -122,8 +122,7 @@ class QtBackend final : public ui::Backend {
   int LastRequesterPattern() override;
   void ShowToolkitAbout(int parent) override;
 
-  // ---- DesktopBackend (platform/ui_desktop.h; qt_backend_tools.cpp, and
-  // qt_backend_settings.cpp for the screen areas) ----
+  // ---- DesktopBackend (platform/ui_desktop.h, qt_backend_desktop.cpp) ----
   std::vector<ui::Rect> ScreenAreas() override;
   ui::Rect AvailableScreenArea(int window) override;
   ui::Rect PointerScreen() override;
@@ -132,8 +131,7 @@ class QtBackend final : public ui::Backend {
   ui::WindowPointer PointerIn(int window) override;
   void OpenUrl(std::string_view url) override;
 
-  // ---- EventBackend (platform/ui_events.h; qt_backend.cpp, and
-  // qt_backend_lists.cpp for the posted calls) ----
+  // ---- EventBackend (platform/ui_events.h, qt_backend_events.cpp) ----
   ui::Event WaitWindowEvent() override;
   ui::Event PollWindowEvent() override;
   void PostToMainThread(std::function<void()> call) override;
