@@ -29,26 +29,29 @@ HeadlessGadget MakeGadget(HeadlessGadget::Kind kind, int window, Rect r, std::st
 constexpr int kPageLeft = 4, kPageTop = 24;
 }  // namespace
 
-void HeadlessBackend::AddGadget(int id, HeadlessGadget gadget) {
+bool HeadlessBackend::AddGadget(int id, HeadlessGadget gadget) {
   std::lock_guard lock(mutex_);
-  if (!windows_.count(gadget.window)) return;
+  if (!windows_.count(gadget.window)) return false;
+  if (id != 0 && NumberRefused(id, "gadget")) return false;
   // Unnumbered gadgets get private negative numbers so they can be listed.
   if (id == 0) id = -static_cast<int>(gadgetOrder_.size()) - 1;
   gadgets_[id] = std::move(gadget);
   gadgetOrder_.push_back(id);
+  return true;
 }
 
-// Adds a gadget with a fresh tool record; null when the window is
-// not there. Called without the lock held, returns with it held in `lock`.
+// Adds a gadget with a fresh tool record; null when the window is not there
+// or the number is refused. Called without the lock held, returns with it
+// held in `lock`.
 HeadlessBackend::ToolGadget* HeadlessBackend::AddToolGadget(int window, int id, Rect r, bool frame,
                                                             std::unique_lock<std::mutex>& lock) {
   HeadlessGadget g;
   g.kind = frame ? HeadlessGadget::Frame : HeadlessGadget::Text;
   g.window = window;
   g.rect = r;
-  AddGadget(id, g);
+  const bool added = AddGadget(id, g);
   lock = std::unique_lock(mutex_);
-  if (!gadgets_.count(id)) return nullptr;
+  if (!added) return nullptr;
   return &(toolGadgets_[id] = ToolGadget{});
 }
 
@@ -93,6 +96,7 @@ void HeadlessBackend::AddPanel(int window, int id, Rect r, const std::vector<std
   if (!t) return;
   t->entries = pages;
   for (std::size_t i = 0; i < pages.size() && i < pageWindows.size(); ++i) {
+    if (NumberRefused(pageWindows[i], "panel page")) continue;
     // A page's client area starts below the tabs, inside the panel's edge.
     windows_[pageWindows[i]] = {
         Rect{r.x + kPageLeft, r.y + kPageTop, r.w - 2 * kPageLeft, r.h - kPageTop - kPageLeft},
@@ -205,7 +209,11 @@ std::optional<HeadlessBackend::ToolGadget> HeadlessBackend::ToolGadgetOf(int id)
 void HeadlessBackend::AddStatusBar(int window, int id, const std::vector<int>& fieldWidths) {
   std::lock_guard lock(mutex_);
   if (!windows_.count(window)) return;
+  // One per window: a new one replaces the window's old one.
+  std::erase_if(statusOwner_, [window](const auto& entry) { return entry.second == window; });
+  if (NumberRefused(id, "status bar")) return;
   statusFields_[id] = fieldWidths;
+  statusOwner_[id] = window;
 }
 
 void HeadlessBackend::SetStatusText(int statusBar, int field, std::string_view text) {

@@ -189,6 +189,9 @@ class HeadlessBackend final : public Backend {
   std::vector<int> RaisedWindows() const;
   int WindowZoom(int window) const;
   void ResizeWindow(int window, int w, int h);
+  // How often a window, gadget or status bar was refused because its number
+  // was already live (each is also reported on stderr).
+  int NumbersRefused() const;
   // As the user pressing `keys` in `window`: posts the event of its
   // shortcut. Whether the window had one for these keys.
   bool PressKeys(int window, std::string_view keys);
@@ -320,7 +323,12 @@ class HeadlessBackend final : public Backend {
  private:
   std::string Requester(ShownRequester::Kind kind, std::string_view title, std::string_view start,
                         std::string_view patterns, int pattern);
-  void AddGadget(int id, HeadlessGadget gadget);
+  // False when the window is not there or the number is refused.
+  bool AddGadget(int id, HeadlessGadget gadget);
+  // Whether `id` is already a live window, panel page, gadget or status bar:
+  // then the new `refused` is not made and the fault is reported. With the
+  // lock held.
+  bool NumberRefused(int id, std::string_view refused);
 
   mutable std::mutex mutex_;
   std::deque<int> script_;
@@ -336,6 +344,8 @@ class HeadlessBackend final : public Backend {
   std::map<int, HeadlessGadget> gadgets_;
   std::vector<int> gadgetOrder_;
   std::map<int, std::vector<int>> statusFields_;
+  std::map<int, int> statusOwner_;  // status bar -> its window, while it has it
+  int numbersRefused_ = 0;
   std::map<std::pair<int, int>, std::string> status_;
   std::map<int, std::vector<MenuItem>> menus_;
   std::map<int, bool> disabled_;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/headless/headless_ui.h"
+#include "platform/number_in_use.h"
 
 namespace ui {
 
@@ -11,10 +12,12 @@ namespace ui {
 
 bool HeadlessBackend::OpenWindow(int id, Rect client, std::string_view title, unsigned flags,
                                  int parent) {
+  // A window opened again is a new one: the old one goes first, with its
+  // gadgets, pages and shortcuts.
+  if (IsWindow(id)) CloseWindow(id);
   std::lock_guard lock(mutex_);
+  if (NumberRefused(id, "window")) return false;
   windows_[id] = {client, std::string(title), flags, parent};
-  // A window opened again is a new one, without the old one's shortcuts.
-  std::erase_if(keyShortcuts_, [id](const auto& entry) { return entry.first.first == id; });
   if (flags & kWindowMain) mainWindow_ = id;
   return true;
 }
@@ -24,6 +27,7 @@ void HeadlessBackend::CloseWindow(int id) {
   {
     std::lock_guard lock(mutex_);
     windows_.erase(id);
+    std::erase_if(statusOwner_, [id](const auto& entry) { return entry.second == id; });
     std::erase_if(keyShortcuts_, [id](const auto& entry) { return entry.first.first == id; });
     windowDisabled_.erase(id);
     windowHidden_.erase(id);
@@ -193,6 +197,27 @@ bool HeadlessBackend::PressKeys(int window, std::string_view keys) {
   if (it == keyShortcuts_.end()) return false;
   events_.push_back(it->second);
   return true;
+}
+
+// ---- Numbers ------------------------------------------------------------------
+
+bool HeadlessBackend::NumberRefused(int id, std::string_view refused) {
+  const char* holder = nullptr;
+  if (windows_.count(id))
+    holder = pageOwner_.count(id) ? "panel page" : "window";
+  else if (gadgets_.count(id))
+    holder = "gadget";
+  else if (auto bar = statusOwner_.find(id); bar != statusOwner_.end() && windows_.count(bar->second))
+    holder = "status bar";
+  if (!holder) return false;
+  ++numbersRefused_;
+  platform::ReportNumberInUse(id, refused, holder);
+  return true;
+}
+
+int HeadlessBackend::NumbersRefused() const {
+  std::lock_guard lock(mutex_);
+  return numbersRefused_;
 }
 
 }  // namespace ui

@@ -32,9 +32,10 @@ void QtBackend::AddGadget(int window, int id, WidgetKind kind, QWidget* gadget,
   // The status bar stays on top of gadgets placed after it.
   if (QWidget* bar = StatusBarOf(registry_.WindowWidget(window))) bar->raise();
   if (id == 0) return;  // unnumbered: never addressed again
-  Entry& entry = registry_.Add(id, gadget, kind, window);
-  entry.text = std::string(text);
-  entry.flags = flags;
+  Entry* entry = registry_.Add(id, gadget, kind, window);
+  if (!entry) return;
+  entry->text = std::string(text);
+  entry->flags = flags;
 }
 
 void QtBackend::AddFrame(int window, int id, ui::Rect r, std::string_view caption) {
@@ -268,7 +269,8 @@ void QtBackend::AddStatusBar(int window, int id, const std::vector<int>& fieldWi
     delete StatusBarOf(parent);  // one per window
     QWidget* bar = MakeStatusBar(parent, fieldWidths);
     bar->setObjectName(kStatusBarName);
-    registry_.Add(id, bar, WidgetKind::StatusBar, window).fields.resize(fieldWidths.size());
+    if (Entry* entry = registry_.Add(id, bar, WidgetKind::StatusBar, window))
+      entry->fields.resize(fieldWidths.size());
   });
 }
 

@@ -20,7 +20,7 @@ bool QtBackend::OpenWindow(int id, ui::Rect client, std::string_view title, unsi
   return Call([&] {
     if (Entry* old = registry_.Window(id)) delete old->widget.data();
     QWidget* window = MakeWindow(client, title, flags, registry_.WindowWidget(parent));
-    registry_.Add(id, window, WidgetKind::Window, id);
+    if (!registry_.Add(id, window, WidgetKind::Window, id)) return false;
     hub_->WatchWindow(window, id);
     if (flags & ui::kWindowAcceptsDrops)
       new DropReceiver(window, [this, id](std::vector<std::string> paths) {
