@@ -10,7 +10,7 @@
 
 #include "os/file_io.h"
 #include "platform/ui.h"
-#include "skindb/browser_ids.h"
+#include "state/object_ids.h"
 #include "skindb/browser_messages.h"
 #include "skindb/browser_state.h"
 #include "skindb/browser_window.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/ui.h"
-#include "skindb/browser_ids.h"
+#include "state/object_ids.h"
 #include "skindb/browser_state.h"
 #include "skindb/browser_window.h"
 #include "skindb/cache_folder.h"

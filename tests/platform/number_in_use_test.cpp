@@ -26,16 +26,26 @@ TEST(NumberInUse, ASecondMakeUnderALiveNumberIsRefusedAndReported) {
       {"a gadget of another window", [] { ui::AddTextField(kWindow, kTaken, {}, "first"); },
        [] { ui::AddListBox(kOther, kTaken, {}); }, "live gadget; the new gadget"},
       {"a window over a gadget", [] { ui::AddText(kWindow, kTaken, {}, "first"); },
-       [] { EXPECT_FALSE(ui::OpenWindow(kTaken, {0, 0, 50, 50}, "second", 0)); },
+       [] {
+         EXPECT_FALSE(ui::OpenWindow(kTaken, {0, 0, 50, 50}, "second", 0));
+       },
        "live gadget; the new window"},
-      {"a gadget over a window", [] { ui::OpenWindow(kTaken, {0, 0, 50, 50}, "first", 0); },
+      {"a gadget over a window",
+       [] {
+         ui::OpenWindow(kTaken, {0, 0, 50, 50}, "first", 0);
+       },
        [] { ui::AddButton(kWindow, kTaken, {}, "second"); }, "live window; the new gadget"},
       {"a status bar over a gadget", [] { ui::AddTrackBar(kWindow, kTaken, {}, 0, 9); },
        [] { ui::AddStatusBar(kOther, kTaken, {50}); }, "live gadget; the new status bar"},
       {"a gadget over a status bar", [] { ui::AddStatusBar(kWindow, kTaken, {50}); },
        [] { ui::AddImageView(kOther, kTaken, {}); }, "live status bar; the new gadget"},
-      {"a panel page over a window", [] { ui::OpenWindow(kTaken, {0, 0, 50, 50}, "first", 0); },
-       [] { ui::AddPanel(kWindow, 30, {0, 0, 50, 50}, {"Page"}, {kTaken}); },
+      {"a panel page over a window",
+       [] {
+         ui::OpenWindow(kTaken, {0, 0, 50, 50}, "first", 0);
+       },
+       [] {
+         ui::AddPanel(kWindow, 30, {0, 0, 50, 50}, {"Page"}, {kTaken});
+       },
        "live window; the new panel page"},
   };
   for (const Case& c : cases) {

@@ -207,7 +207,8 @@ bool HeadlessBackend::NumberRefused(int id, std::string_view refused) {
     holder = pageOwner_.count(id) ? "panel page" : "window";
   else if (gadgets_.count(id))
     holder = "gadget";
-  else if (auto bar = statusOwner_.find(id); bar != statusOwner_.end() && windows_.count(bar->second))
+  else if (auto bar = statusOwner_.find(id);
+           bar != statusOwner_.end() && windows_.count(bar->second))
     holder = "status bar";
   if (!holder) return false;
   ++numbersRefused_;
