@@ -217,8 +217,9 @@ constexpr int FirstNumberUsedTwice(const Table& table) {
 template <int Number>
 struct NumberUsedTwice {
   static_assert(Number == 0, "a number of the table above is used twice: see NumberUsedTwice<N>");
+  static constexpr bool kNone = Number == 0;
 };
-static_assert(sizeof(NumberUsedTwice<FirstNumberUsedTwice(kTable)>) > 0);
+static_assert(NumberUsedTwice<FirstNumberUsedTwice(kTable)>::kNone);
 
 // Whether the program itself holds `number` as a window or gadget.
 constexpr bool IsProgramWindowOrGadget(int number) {

@@ -305,6 +305,7 @@ TEST_F(QtGadgets, ImageViewShowsPixelsAndReportsClicks) {
   for (std::size_t i = 0; i < pixels.size(); ++i)
     pixels[i] = (i % 2 ? 0xAB000000u : 0u) | static_cast<std::uint32_t>(i * 0x050301);
   {
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is the point
     const std::vector<std::uint32_t> gone = pixels;  // the caller's copy may go at once
     backend().SetGadgetImage(90, gone.data(), 8, 4);
   }
