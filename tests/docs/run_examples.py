@@ -14,6 +14,7 @@ import os
 import pathlib
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -36,6 +37,32 @@ def runnable_blocks(path):
         elif inside:
             lines.append(line)
     return blocks
+
+
+TIMEOUT = 120
+
+
+def run_block(text, work, env):
+    """Runs one block in a session of its own; its exit code (None when it did
+    not end in time) and what it printed. Whatever it left running (a server
+    started with &) is ended with the session, and its output goes to a file,
+    so nothing it left behind can hold the test."""
+    with tempfile.TemporaryFile(mode='w+') as out:
+        block = subprocess.Popen(['bash', '-euo', 'pipefail', '-c', text], cwd=work, env=env,
+                                 stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
+                                 start_new_session=True)
+        try:
+            code = block.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            code = None
+        try:
+            os.killpg(block.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        if code is None:
+            block.wait()
+        out.seek(0)
+        return code, out.read()
 
 
 def documents(root):
@@ -63,16 +90,12 @@ def main():
             for line, text in blocks:
                 ran += 1
                 where = f'{doc.relative_to(root)}:{line}'
-                try:
-                    done = subprocess.run(['bash', '-euo', 'pipefail', '-c', text], cwd=work, env=env,
-                                          stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                                          timeout=120)
-                except subprocess.TimeoutExpired:
-                    failures.append(f'{where}: did not end within 120 s')
-                    continue
-                if done.returncode != 0:
-                    failures.append(f'{where}: exit code {done.returncode}\n{text}'
-                                    f'--- output:\n{done.stdout}{done.stderr}')
+                code, output = run_block(text, work, env)
+                if code is None:
+                    failures.append(f'{where}: did not end within {TIMEOUT} s\n{text}'
+                                    f'--- output:\n{output}')
+                elif code != 0:
+                    failures.append(f'{where}: exit code {code}\n{text}--- output:\n{output}')
                 else:
                     print(f'{where}: ran')
         finally:
