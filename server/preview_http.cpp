@@ -1,5 +1,7 @@
 #include "preview_http.h"
 
+#include <poll.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +22,14 @@ bool IsClock(const char* t) {
     if (t[i] < '0' || t[i] > '9') return false;
   const auto two = [t](int at) { return (t[at] - '0') * 10 + (t[at + 1] - '0'); };
   return two(0) < 24 && two(3) < 60 && two(6) < 60;
+}
+
+// Whether the client closed its end (or the connection broke).
+bool PeerLeft(MHD_Connection* c) {
+  const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
+  if (!info) return false;
+  pollfd p{info->connect_fd, POLLRDHUP, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR));
 }
 
 MHD_Result Send(MHD_Connection* c, const char* method, const char* url, unsigned status,
@@ -135,6 +145,12 @@ MHD_Result AnswerPreview(PreviewService& service, MHD_Connection* c, const char*
   std::lock_guard lock(upload->mutex);
   if (!upload->answered) return MHD_YES;
   upload->logged = true;
+  // A suspended connection is not watched: a client that left while its
+  // skin was drawn is seen only now, and logged as one that gave up.
+  if (PeerLeft(c)) {
+    log(c, method, url, PreviewUpload::kClientClosed, 0);
+    return MHD_NO;
+  }
   return SendAnswer(c, method, url, upload->answer, log);
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // The preview service behind `tavrel-skindb serve --previews`: a skin ZIP in,
 // its six views, composed overview and checker findings out, as JSON. It
-// keeps nothing: each archive is unpacked (with the skin database's safe
-// extraction) into a private temporary folder, drawn there by a worker
-// process of its own (preview_worker.h) and the folder removed before the
-// answer goes out.
+// keeps nothing: each archive is handed to a worker process of its own
+// (preview_worker.h), which unpacks it (with the skin database's bounded
+// extraction) into a private temporary folder and draws it there under the
+// worker's limits and deadline; the folder is removed before the answer goes
+// out, and folders left by a server that was killed are removed at start.
 //
 // Bounded by design: a fixed number of workers (renders at once), a small
 // queue behind them; an upload is admitted only while a place is free, so at
@@ -83,6 +84,9 @@ class PreviewService {
   unsigned taken_ = 0;  // admitted uploads, queued and running jobs
   bool stopping_ = false;
   std::vector<std::thread> threads_;
+  std::vector<std::string> environment_;  // the workers'
+  unsigned processes_ = 0;                // the workers' process limit
+  int stop_ = -1;                         // eventfd: readable once stopping
 };
 
 // The answer of an error: {"error": why} with `status`.
