@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "serve.h"
 #include "served_process.h"
+#include "server/serve/serve.h"
 #include "skin_fixture.h"
 #include "support/test_support.h"
 

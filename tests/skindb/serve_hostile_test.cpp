@@ -25,8 +25,8 @@
 #include <thread>
 #include <vector>
 
-#include "serve.h"
 #include "served_process.h"
+#include "server/serve/serve.h"
 #include "support/test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "skin_views.h"
+#include "server/publish/skin_views.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "app/screenshots.h"
 #include "platform/headless/headless_ui.h"
 #include "screens/sample_list.h"
-#include "skin_screenshot.h"
+#include "server/publish/skin_screenshot.h"
 #include "state/app_state.h"
 
 namespace skindbserver {

@@ -1,4 +1,4 @@
-#include "preview_http.h"
+#include "server/preview/preview_http.h"
 
 #include <poll.h>
 
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "preview_page.h"
-#include "request_head.h"
+#include "server/http/request_head.h"
+#include "server/preview/preview_page.h"
 
 namespace skindbserver {
 

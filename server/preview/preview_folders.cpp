@@ -1,4 +1,4 @@
-#include "preview_folders.h"
+#include "server/preview/preview_folders.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "preview_worker.h"
+#include "server/preview/preview_worker.h"
 
 #include <unistd.h>
 
@@ -14,8 +14,8 @@
 #include "os/file_io.h"
 #include "os/input_limits.h"
 #include "platform/headless/headless_ui.h"
-#include "preview_service.h"
 #include "screens/sample_list.h"
+#include "server/preview/preview_service.h"
 #include "skin/skin_check.h"
 #include "skin/skin_images.h"
 #include "skin/skin_loading.h"

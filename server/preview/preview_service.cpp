@@ -1,4 +1,4 @@
-#include "preview_service.h"
+#include "server/preview/preview_service.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,9 +18,9 @@
 #include <fstream>
 
 #include "app/findings_json.h"
-#include "preview_child.h"
-#include "preview_folders.h"
-#include "preview_worker.h"
+#include "server/preview/preview_child.h"
+#include "server/preview/preview_folders.h"
+#include "server/preview/preview_worker.h"
 
 namespace skindbserver {
 
