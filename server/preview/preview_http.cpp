@@ -1,5 +1,7 @@
 #include "server/preview/preview_http.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 
 #include <cerrno>
@@ -22,6 +24,19 @@ bool IsClock(const char* t) {
     if (t[i] < '0' || t[i] > '9') return false;
   const auto two = [t](int at) { return (t[at] - '0') * 10 + (t[at + 1] - '0'); };
   return two(0) < 24 && two(3) < 60 && two(6) < 60;
+}
+
+// The client's address as text: the key of its share of the service.
+std::string AddressOf(MHD_Connection* c) {
+  const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+  if (!info || !info->client_addr) return "?";
+  const sockaddr* a = info->client_addr;
+  char text[INET6_ADDRSTRLEN] = "?";
+  if (a->sa_family == AF_INET)
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a)->sin_addr, text, sizeof text);
+  else if (a->sa_family == AF_INET6)
+    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr, text, sizeof text);
+  return text;
 }
 
 // Whether the client closed its end (or the connection broke).
@@ -60,7 +75,8 @@ MHD_Result SendAnswer(MHD_Connection* c, const char* method, const char* url,
 // The head of a POST: refused at once (too large, no place free, a bad
 // clock) or admitted, its state made.
 MHD_Result AdmitUpload(PreviewService& service, MHD_Connection* c, const char* url,
-                       const char* method, std::unique_ptr<PreviewUpload>& upload, RequestLog log) {
+                       const char* method, std::unique_ptr<PreviewUpload>& upload, RequestLog log,
+                       BodyPace pace) {
   const std::string cap = std::to_string(kMaxPreviewUploadBytes >> 20) + " MiB";
   if (DeclaredLength(c) > kMaxPreviewUploadBytes)
     return SendAnswer(c, method, url,
@@ -70,20 +86,24 @@ MHD_Result AdmitUpload(PreviewService& service, MHD_Connection* c, const char* u
   if (clock && !IsClock(clock))
     return SendAnswer(c, method, url,
                       PreviewError(MHD_HTTP_BAD_REQUEST, "clock must be a time as HH:MM:SS"), log);
-  if (!service.TryAdmit())
+  const std::string address = AddressOf(c);
+  if (!service.TryAdmit(address))
     return SendAnswer(c, method, url,
                       PreviewError(MHD_HTTP_SERVICE_UNAVAILABLE,
                                    "the preview service is busy; try again in a moment"),
                       log);
   upload = std::make_unique<PreviewUpload>();
   upload->service = &service;
-  upload->holdsPlace = true;
+  upload->admitted = true;
+  upload->address = address;
   upload->connection = c;
   upload->url = url;
   upload->log = log;
   upload->clock = clock ? clock : "";
-  upload->body.reserve(DeclaredLength(c));  // at most the cap: checked above
-  upload->bodyBy = Clock::now() + kPreviewUploadTime;
+  upload->started = Clock::now();
+  upload->bodyBy = upload->started + kPreviewUploadTime;
+  upload->paceBy = upload->started + kPreviewBodyGrace;
+  pace(c, upload->paceBy);
   // A body that stalls altogether ends when it is due, too.
   MHD_set_connection_option(c, MHD_CONNECTION_OPTION_TIMEOUT,
                             static_cast<unsigned>(kPreviewUploadTime.count()));
@@ -94,7 +114,7 @@ MHD_Result AdmitUpload(PreviewService& service, MHD_Connection* c, const char* u
 
 MHD_Result AnswerPreview(PreviewService& service, MHD_Connection* c, const char* url,
                          const char* method, const char* data, std::size_t* dataSize, bool first,
-                         std::unique_ptr<PreviewUpload>& upload, RequestLog log) {
+                         std::unique_ptr<PreviewUpload>& upload, RequestLog log, BodyPace pace) {
   const std::string_view m(method);
   const bool post = m == MHD_HTTP_METHOD_POST;
   if (!post) {
@@ -112,7 +132,7 @@ MHD_Result AnswerPreview(PreviewService& service, MHD_Connection* c, const char*
     if (first) return MHD_YES;
     return Send(c, method, url, MHD_HTTP_OK, PreviewPage(), "text/html; charset=utf-8", log);
   }
-  if (first) return AdmitUpload(service, c, url, method, upload, log);
+  if (first) return AdmitUpload(service, c, url, method, upload, log, pace);
   if (!upload) return MHD_NO;
   if (*dataSize != 0) {
     // A body that trickles past its time, or grows past the cap without a
@@ -123,16 +143,27 @@ MHD_Result AnswerPreview(PreviewService& service, MHD_Connection* c, const char*
       upload->logged = true;
       return MHD_NO;
     }
+    // Bodies in memory are bounded in all: one past the budget is cut.
+    if (!service.Hold(*dataSize)) {
+      log(c, method, url, MHD_HTTP_SERVICE_UNAVAILABLE, 0);
+      upload->logged = true;
+      return MHD_NO;
+    }
     upload->body.append(data, *dataSize);
     *dataSize = 0;
+    // The next bytes are due when the body would fall below the rate.
+    upload->paceBy = upload->started + kPreviewBodyGrace +
+                     std::chrono::milliseconds(upload->body.size() * 1000 / kPreviewMinBodyRate);
+    pace(c, upload->paceBy);
     return MHD_YES;
   }
   if (!upload->submitted) {
     upload->submitted = true;
-    upload->holdsPlace = false;  // the job has it now
+    upload->admitted = false;  // the job has it now
+    pace(c, {});               // the worker may take its time; the client waits
     MHD_suspend_connection(c);
     PreviewUpload* u = upload.get();
-    service.Submit(std::move(u->body), u->clock, [u, c](PreviewAnswer answer) {
+    service.Submit(u->address, std::move(u->body), u->clock, [u, c](PreviewAnswer answer) {
       {
         std::lock_guard lock(u->mutex);
         u->answer = std::move(answer);

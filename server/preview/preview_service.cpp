@@ -135,7 +135,9 @@ PreviewAnswer PreviewError(unsigned status, const std::string& why) {
 
 PreviewService::PreviewService(PreviewLimits limits) : limits_(std::move(limits)) {
   workers_ = limits_.workers ? limits_.workers : std::clamp(UsableCores(), 1U, 8U);
-  queue_ = limits_.queue ? limits_.queue : 2 * workers_;
+  // A job waits up to its deadline: eight a worker is a second or so of
+  // waiting at the usual tens of milliseconds a preview takes.
+  queue_ = limits_.queue ? limits_.queue : 8 * workers_;
   if (limits_.tempRoot.empty()) {
     std::error_code ec;
     limits_.tempRoot = std::filesystem::temp_directory_path(ec).string();
@@ -154,31 +156,60 @@ PreviewService::~PreviewService() {
   if (stop_ >= 0) ::close(stop_);
 }
 
-bool PreviewService::TryAdmit() {
+bool PreviewService::TryAdmit(const std::string& address) {
   std::lock_guard lock(mutex_);
-  if (stopping_ || taken_ >= workers_ + queue_) return false;
-  ++taken_;
+  if (stopping_ || arriving_ >= kPreviewArriving) return false;
+  unsigned& mine = perAddress_[address];
+  // One address may take more than its share only while the service is
+  // less than half busy: behind a proxy or a shared address, previews still
+  // come one after another, and an address that floods gets no more.
+  if (mine >= kPreviewPerAddress && 2 * (arriving_ + placed_) >= Places()) {
+    if (mine == 0) perAddress_.erase(address);
+    return false;
+  }
+  ++mine;
+  ++arriving_;
   return true;
 }
 
-void PreviewService::Release() {
+bool PreviewService::Hold(std::size_t bytes) {
   std::lock_guard lock(mutex_);
-  if (taken_ > 0) --taken_;
+  if (heldBytes_ + bytes > kPreviewBodyBudget) return false;
+  heldBytes_ += bytes;
+  return true;
 }
 
-void PreviewService::Submit(std::string zip, std::string clock,
+void PreviewService::Forget(const std::string& address) {
+  const auto at = perAddress_.find(address);
+  if (at != perAddress_.end() && --at->second == 0) perAddress_.erase(at);
+}
+
+void PreviewService::Release(const std::string& address, std::size_t held) {
+  std::lock_guard lock(mutex_);
+  if (arriving_ > 0) --arriving_;
+  heldBytes_ -= std::min(heldBytes_, held);
+  Forget(address);
+}
+
+void PreviewService::Submit(const std::string& address, std::string zip, std::string clock,
                             std::function<void(PreviewAnswer)> done) {
+  bool stopping = false;
   {
     std::lock_guard lock(mutex_);
-    if (!stopping_) {
-      jobs_.push_back(
-          {std::move(zip), std::move(clock), std::move(done), Clock::now() + kPreviewRenderTime});
+    stopping = stopping_;
+    if (arriving_ > 0) --arriving_;
+    if (!stopping_ && placed_ < Places()) {
+      ++placed_;
+      jobs_.push_back({address, std::move(zip), std::move(clock), std::move(done),
+                       Clock::now() + kPreviewRenderTime});
       wake_.notify_one();
       return;
     }
-    if (taken_ > 0) --taken_;
+    heldBytes_ -= std::min(heldBytes_, zip.size());
+    Forget(address);
   }
-  done(PreviewError(503, "the server is stopping"));
+  done(stopping ? PreviewError(503, "the server is stopping")
+                : PreviewError(503, "the preview service is busy; try again in a moment"));
 }
 
 void PreviewService::Stop() {
@@ -188,7 +219,11 @@ void PreviewService::Stop() {
     if (stopping_ && threads_.empty()) return;
     stopping_ = true;
     left.swap(jobs_);
-    taken_ -= std::min<unsigned>(taken_, static_cast<unsigned>(left.size()));
+    for (const Job& job : left) {
+      heldBytes_ -= std::min(heldBytes_, job.zip.size());
+      Forget(job.address);
+    }
+    placed_ -= std::min<unsigned>(placed_, static_cast<unsigned>(left.size()));
   }
   // Workers drawing now are killed: stopping waits for no deadline.
   const std::uint64_t one = 1;
@@ -213,8 +248,14 @@ void PreviewService::Work() {
     PreviewAnswer answer = Clock::now() >= job.deadline
                                ? PreviewError(503, "the preview service is busy; try again")
                                : Render(job);
+    {
+      std::lock_guard lock(mutex_);
+      --placed_;
+      heldBytes_ -= std::min(heldBytes_, job.zip.size());
+      Forget(job.address);
+    }
+    std::string().swap(job.zip);
     job.done(std::move(answer));
-    Release();
   }
 }
 

@@ -68,6 +68,15 @@ void HeadWatch::AwaitHead(void* context) const {
     static_cast<Connection*>(context)->headBy.store(Deadline(), std::memory_order_relaxed);
 }
 
+void HeadWatch::Due(void* context, std::chrono::steady_clock::time_point due) {
+  if (!context) return;
+  const std::int64_t ns =
+      due == std::chrono::steady_clock::time_point{}
+          ? 0
+          : std::chrono::duration_cast<std::chrono::nanoseconds>(due.time_since_epoch()).count();
+  static_cast<Connection*>(context)->headBy.store(ns, std::memory_order_relaxed);
+}
+
 void HeadWatch::Watch() {
   std::unique_lock lock(mutex_);
   while (!stopping_) {

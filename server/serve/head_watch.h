@@ -37,6 +37,10 @@ class HeadWatch {
   static void HeadArrived(void* context);
   // Its answer went out: the next head is awaited from now.
   void AwaitHead(void* context) const;
+  // The connection of `context` is ended unless it moves on by `due` (the
+  // next part of a body that must keep a rate); a default time_point clears
+  // the deadline.
+  static void Due(void* context, std::chrono::steady_clock::time_point due);
   // Ends the watchdog.
   void Stop();
 

@@ -125,6 +125,13 @@ void Log(MHD_Connection* c, const char* method, const char* url, unsigned status
   if (n > 0 && log) log->Add(std::string_view(line, std::min(sizeof line - 1, std::size_t(n))));
 }
 
+// A preview body's pace: the head deadline's watch ends it when overdue.
+void PaceBody(MHD_Connection* c, std::chrono::steady_clock::time_point due) {
+  if (const MHD_ConnectionInfo* info =
+          MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT))
+    HeadWatch::Due(info->socket_context, due);
+}
+
 MHD_Result Queue(MHD_Connection* c, const char* method, const char* url, unsigned status,
                  MHD_Response* response, std::uint64_t bytes) {
   Log(c, method, url, status, bytes);
@@ -165,7 +172,7 @@ MHD_Result Answer(void* cls, MHD_Connection* c, const char* url, const char* met
   if (s.previews && rest == kPreviewPath) {
     if (first) *requestContext = new Request;
     return AnswerPreview(*s.previews, c, url, method, upload, uploadSize, first,
-                         static_cast<Request*>(*requestContext)->preview, &Log);
+                         static_cast<Request*>(*requestContext)->preview, &Log, &PaceBody);
   }
   const bool date = m == MHD_HTTP_METHOD_POST && rest == "getskindbdate.php";
   if (first) {

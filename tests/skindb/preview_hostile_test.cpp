@@ -7,12 +7,14 @@
 #include <sys/file.h>
 #include <zip.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "served_process.h"
+#include "server/preview/preview_service.h"
 #include "server/serve/serve.h"
 #include "skin_fixture.h"
 #include "support/test_support.h"
@@ -229,6 +231,60 @@ TEST(PreviewHostile, StopsAtOnceAndLogsClientsThatLeft) {
   EXPECT_FALSE(Alive(worker));
   close(fd);
   EXPECT_EQ(Names(f.tmp), std::vector<std::string>{});
+}
+
+// Bodies that trickle (1 byte a second) hold no drawing place and are cut
+// after the grace time, whether 24 come from one address or from 24: normal
+// uploads meanwhile are drawn, and the tricklers are logged 408.
+TEST(PreviewHostile, TricklingBodiesDoNotStarveTheService) {
+  Fixture f;
+  Server server(f.out.string(), {"--previews"}, f.Env());
+  ASSERT_GT(server.Port(), 0);
+  const std::string skin = SkinZip();
+  for (bool oneAddress : {true, false}) {
+    SCOPED_TRACE(oneAddress ? "one address" : "24 addresses");
+    const auto start = Clock::now();
+    std::vector<int> slow;
+    for (int i = 0; i < 24; ++i) {
+      const std::string from = oneAddress ? "127.0.4.1" : "127.0.5." + std::to_string(i + 1);
+      slow.push_back(Connect(server.Port(), from.c_str()));
+      Send(slow.back(),
+           "POST /vantiro/preview HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\n");
+    }
+    std::atomic<bool> done{false};
+    std::thread trickler([&] {
+      while (!done) {
+        for (int fd : slow) Send(fd, "z");
+        for (int t = 0; t < 10 && !done; ++t) std::this_thread::sleep_for(milliseconds(100));
+      }
+    });
+    std::this_thread::sleep_for(milliseconds(300));
+    for (const char* from : {"127.0.6.1", "127.0.6.2", "127.0.6.3"}) {
+      long long ms = 0;
+      EXPECT_EQ(Status(Ask(server.Port(), Upload(skin), &ms, from)), "200") << from;
+      EXPECT_LT(ms, 1500) << from;
+    }
+    // Cut once they fall behind the rate, long before the body's deadline.
+    const int cutBy = static_cast<int>(skindbserver::kPreviewBodyGrace.count()) * 1000 + 1500;
+    for (int fd : slow) EXPECT_TRUE(ClosedWithin(fd, cutBy - static_cast<int>(MsSince(start))));
+    EXPECT_LT(MsSince(start), skindbserver::kPreviewUploadTime.count() * 1000 / 2);
+    done = true;
+    trickler.join();
+    for (int fd : slow) close(fd);
+  }
+  std::this_thread::sleep_for(milliseconds(200));
+  const std::string log = server.Log();
+  std::size_t cut = 0;
+  for (std::size_t at = 0; (at = log.find("POST /vantiro/preview 408", at)) != std::string::npos;
+       ++at)
+    ++cut;
+  std::size_t refused = 0;
+  for (std::size_t at = 0; (at = log.find("POST /vantiro/preview 503", at)) != std::string::npos;
+       ++at)
+    ++refused;
+  // Those of one address past its share were refused at once, the others cut.
+  EXPECT_EQ(cut + refused, 48U) << log;
+  EXPECT_GE(cut, 24U + skindbserver::kPreviewPerAddress) << log;
 }
 
 }  // namespace
