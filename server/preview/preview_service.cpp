@@ -17,10 +17,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/findings_json.h"
 #include "server/preview/preview_child.h"
 #include "server/preview/preview_folders.h"
 #include "server/preview/preview_worker.h"
+#include "text/json_text.h"
 
 namespace skindbserver {
 
@@ -130,7 +130,7 @@ PreviewAnswer AnswerOf(ChildResult&& r) {
 }  // namespace
 
 PreviewAnswer PreviewError(unsigned status, const std::string& why) {
-  return {status, "{\"error\": " + app::JsonString(why) + "}\n"};
+  return {status, "{\"error\": " + text::JsonString(why) + "}\n"};
 }
 
 PreviewService::PreviewService(PreviewLimits limits) : limits_(std::move(limits)) {

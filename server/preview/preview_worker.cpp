@@ -6,23 +6,23 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/drop_to_load.h"
-#include "app/findings_json.h"
-#include "app/screen_capture.h"
-#include "app/screenshots.h"
 #include "os/command_line.h"
 #include "os/file_io.h"
 #include "os/input_limits.h"
 #include "platform/headless/headless_ui.h"
 #include "screens/sample_list.h"
+#include "screens/view_captures.h"
 #include "server/preview/preview_service.h"
+#include "skin/findings_json.h"
 #include "skin/skin_check.h"
+#include "skin/skin_folder.h"
 #include "skin/skin_images.h"
 #include "skin/skin_loading.h"
 #include "skin/skin_xml.h"
 #include "skindb/zip_archive.h"
 #include "state/app_state.h"
 #include "state/fonts.h"
+#include "text/json_text.h"
 
 namespace skindbserver {
 
@@ -85,11 +85,9 @@ std::array<image::Image, 7> CaptureSkin(const std::string& xml, const std::strin
   skin::LoadSkinBitmaps(os::FolderOf(xml));
   app.ScreenshotModeOption = 1;
   app.RenderMode = 2;
-  app::DirectCapture direct;
+  screens::DirectCapture direct;
   direct.clock = clock;
-  app::SetCaptureSource(&direct);
-  auto captures = app::CaptureAllViews();
-  app::SetCaptureSource(nullptr);
+  auto captures = screens::CaptureAllViews(direct);
   return captures;
 }
 
@@ -135,13 +133,13 @@ int RunPreviewWorker(const std::vector<std::string>& args) {
   if (!skindb::UnpackArchiveBytes(zip, skinFolder, &why, kMaxPreviewUnpackedBytes))
     return WriteAll(
                "{\"error\": " +
-               app::JsonString("the upload is not a skin archive that can be unpacked: " + why) +
+               text::JsonString("the upload is not a skin archive that can be unpacked: " + why) +
                "}\n")
                ? 3
                : 2;
   std::string().swap(zip);
   // Without a skin.xml the checker says so, as `tavrel check` does.
-  std::string xml = app::SkinXmlInFolder(skinFolder);
+  std::string xml = skin::SkinXmlInFolder(skinFolder);
   if (xml.empty()) xml = skinFolder + "/skin.xml";
   state::SetAppStateDefaults();
   ui::ScopedHeadlessBackend backend;
@@ -160,7 +158,7 @@ int RunPreviewWorker(const std::vector<std::string>& args) {
     for (std::string* text : {&f.file, &f.message})
       for (std::size_t at; !folder.empty() && (at = text->find(folder)) != std::string::npos;)
         text->erase(at, folder.size());
-  std::string out = "{\"findings\": " + app::FindingsJson(result);
+  std::string out = "{\"findings\": " + skin::FindingsJson(result);
   if (result.HasErrors()) return WriteAll(out + "}\n") ? 1 : 2;
 
   const auto captures = CaptureSkin(xml, clock);
@@ -173,7 +171,7 @@ int RunPreviewWorker(const std::vector<std::string>& args) {
     if (image.empty()) return 2;
     out += std::string(v ? ",\n " : "") + "\"" + kPreviewViewNames[v] + "\": " + image;
   }
-  const std::string overview = ImageJson(app::ComposeOverview(captures));
+  const std::string overview = ImageJson(screens::ComposeOverview(captures));
   if (overview.empty()) return 2;
   out += "},\n\"overview\": " + overview + "}\n";
   return WriteAll(out) ? 0 : 2;
