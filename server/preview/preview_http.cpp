@@ -185,4 +185,18 @@ MHD_Result AnswerPreview(PreviewService& service, MHD_Connection* c, const char*
   return SendAnswer(c, method, url, upload->answer, log);
 }
 
+MHD_Result AnswerPreviewScript(MHD_Connection* c, const char* url, const char* method, bool first,
+                               RequestLog log) {
+  const std::string_view m(method);
+  if (first && m != MHD_HTTP_METHOD_GET && m != MHD_HTTP_METHOD_HEAD)
+    return SendAnswer(c, method, url,
+                      PreviewError(MHD_HTTP_METHOD_NOT_ALLOWED, "the page's script is only read"),
+                      log);
+  if (first && HasBody(c))
+    return SendAnswer(c, method, url,
+                      PreviewError(MHD_HTTP_CONTENT_TOO_LARGE, "a GET takes no body"), log);
+  if (first) return MHD_YES;
+  return Send(c, method, url, MHD_HTTP_OK, PreviewScript(), "text/javascript; charset=utf-8", log);
+}
+
 }  // namespace skindbserver

@@ -22,6 +22,7 @@
 namespace skindbserver {
 
 inline constexpr const char* kPreviewPath = "preview";
+inline constexpr const char* kPreviewScriptPath = "preview.js";  // the page's script
 
 // The server's one line per request.
 using RequestLog = void (*)(MHD_Connection*, const char* method, const char* url, unsigned status,
@@ -68,5 +69,9 @@ struct PreviewUpload {
 MHD_Result AnswerPreview(PreviewService& service, MHD_Connection* c, const char* url,
                          const char* method, const char* data, std::size_t* dataSize, bool first,
                          std::unique_ptr<PreviewUpload>& upload, RequestLog log, BodyPace pace);
+
+// Answers one call of the library for PATH/preview.js, the page's script.
+MHD_Result AnswerPreviewScript(MHD_Connection* c, const char* url, const char* method, bool first,
+                               RequestLog log);
 
 }  // namespace skindbserver

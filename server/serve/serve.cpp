@@ -67,6 +67,8 @@ struct Server {
   std::string prefix;
   MHD_Response* notFound = nullptr;
   MHD_Response* tooLarge = nullptr;
+  MHD_Response* badFraming = nullptr;     // 400
+  MHD_Response* unknownCoding = nullptr;  // 501
   std::optional<HeadWatch> heads;
   std::optional<RequestLogWriter> log;
   // Bytes of small files held in memory by responses not yet sent.
@@ -138,6 +140,14 @@ MHD_Result Queue(MHD_Connection* c, const char* method, const char* url, unsigne
   return MHD_queue_response(c, status, response);
 }
 
+// What a hardened static site sends with everything: the gallery's pages
+// have no inline script or style and fetch only from the site itself, and
+// no answer is to be taken for another type than the one it declares.
+void AddSiteHeaders(MHD_Response* r) {
+  MHD_add_response_header(r, "Content-Security-Policy", "default-src 'self'");
+  MHD_add_response_header(r, "X-Content-Type-Options", "nosniff");
+}
+
 MHD_Result SendFile(Server& s, MHD_Connection* c, const char* method, const char* url,
                     const char* folder, const char* name, const char* type) {
   std::uint64_t size = 0;
@@ -146,6 +156,7 @@ MHD_Result SendFile(Server& s, MHD_Connection* c, const char* method, const char
   MHD_Response* r = FileResponse(fd, size, &s.heldBytes);
   if (!r) return MHD_NO;
   MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, type);
+  AddSiteHeaders(r);
   const MHD_Result queued = Queue(c, method, url, MHD_HTTP_OK, r, size);
   MHD_destroy_response(r);
   return queued;
@@ -169,6 +180,17 @@ MHD_Result Answer(void* cls, MHD_Connection* c, const char* url, const char* met
   const std::string_view m(method);
   const bool get = m == MHD_HTTP_METHOD_GET || m == MHD_HTTP_METHOD_HEAD;
 
+  // A body whose end is in doubt, or in a coding the library cannot read,
+  // is refused with the head (and the connection closed), not waited for.
+  if (first) {
+    if (const unsigned refusal = BodyFramingRefusal(c))
+      return Queue(c, method, url, refusal, refusal == 400 ? s.badFraming : s.unknownCoding,
+                   refusal == 400 ? 12 : 16);
+  }
+  if (s.previews && rest == kPreviewScriptPath) {
+    if (first) *requestContext = new Request;
+    return AnswerPreviewScript(c, url, method, first, &Log);
+  }
   if (s.previews && rest == kPreviewPath) {
     if (first) *requestContext = new Request;
     return AnswerPreview(*s.previews, c, url, method, upload, uploadSize, first,
@@ -391,12 +413,22 @@ int Serve(const ServeOptions& o) {
   }
   static constexpr char kNotFound[] = "Not Found\n";
   static constexpr char kTooLarge[] = "Content Too Large\n";
+  static constexpr char kBadFraming[] = "Bad Request\n";
+  static constexpr char kUnknownCoding[] = "Not Implemented\n";
   s.notFound = MHD_create_response_from_buffer(sizeof kNotFound - 1, const_cast<char*>(kNotFound),
                                                MHD_RESPMEM_PERSISTENT);
   s.tooLarge = MHD_create_response_from_buffer(sizeof kTooLarge - 1, const_cast<char*>(kTooLarge),
                                                MHD_RESPMEM_PERSISTENT);
-  for (MHD_Response* r : {s.notFound, s.tooLarge})
+  s.badFraming = MHD_create_response_from_buffer(
+      sizeof kBadFraming - 1, const_cast<char*>(kBadFraming), MHD_RESPMEM_PERSISTENT);
+  s.unknownCoding = MHD_create_response_from_buffer(
+      sizeof kUnknownCoding - 1, const_cast<char*>(kUnknownCoding), MHD_RESPMEM_PERSISTENT);
+  for (MHD_Response* r : {s.notFound, s.tooLarge, s.badFraming, s.unknownCoding}) {
     MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, "text/plain");
+    AddSiteHeaders(r);
+  }
+  for (MHD_Response* r : {s.badFraming, s.unknownCoding})
+    MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
 
   // Every connection takes and gives back a block for its request head (and
   // a small file its bytes): with the allocator's default threshold each
@@ -430,6 +462,8 @@ int Serve(const ServeOptions& o) {
   s.log->Stop();
   MHD_destroy_response(s.notFound);
   MHD_destroy_response(s.tooLarge);
+  MHD_destroy_response(s.badFraming);
+  MHD_destroy_response(s.unknownCoding);
   close(s.outFd);
   std::printf("tavrel-skindb: stopped\n");
   std::fflush(stdout);

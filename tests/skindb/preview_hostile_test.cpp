@@ -287,4 +287,34 @@ TEST(PreviewHostile, TricklingBodiesDoNotStarveTheService) {
   EXPECT_GE(cut, 24U + skindbserver::kPreviewPerAddress) << log;
 }
 
+// The page's script is a file of its own (its policy allows no inline
+// script), and an upload in a transfer coding the server cannot read is
+// refused with its head instead of holding a place until its deadline.
+TEST(PreviewHostile, PageScriptAndUnreadableBodies) {
+  Fixture f;
+  Server server(f.out.string(), {"--previews"}, f.Env());
+  ASSERT_GT(server.Port(), 0);
+  const std::string page = Ask(server.Port(), Get("/vantiro/preview"));
+  EXPECT_EQ(Status(page), "200");
+  EXPECT_NE(page.find("script-src 'self';"), std::string::npos) << page.substr(0, 600);
+  EXPECT_EQ(page.find("'unsafe-inline'; connect"), std::string::npos);
+  EXPECT_NE(Body(page).find("<script src=\"preview.js\" defer></script>"), std::string::npos);
+  EXPECT_EQ(Body(page).find("<script>"), std::string::npos);
+  const std::string script = Ask(server.Port(), Get("/vantiro/preview.js"));
+  EXPECT_EQ(Status(script), "200");
+  EXPECT_NE(script.find("Content-Type: text/javascript; charset=utf-8\r\n"), std::string::npos);
+  EXPECT_NE(Body(script).find("fetch(location.pathname"), std::string::npos);
+  for (const char* coding : {"gzip", "chunked, gzip"}) {
+    SCOPED_TRACE(coding);
+    long long ms = 0;
+    const std::string response =
+        Ask(server.Port(),
+            std::string("POST /vantiro/preview HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: ") +
+                coding + "\r\n\r\n",
+            &ms);
+    EXPECT_EQ(Status(response), "501") << response;
+    EXPECT_LT(ms, 1000);
+  }
+}
+
 }  // namespace

@@ -90,6 +90,10 @@ TEST(ServeHostile, AnswersAndRefusesTheRoutes) {
     const std::string response = Ask(server.Port(), c.request);
     EXPECT_EQ(Status(response), c.status) << response;
     EXPECT_NE(response.find("Content-Type: " + c.type + "\r\n"), std::string::npos) << response;
+    // What a hardened static site sends, with every answer.
+    EXPECT_NE(response.find("Content-Security-Policy: default-src 'self'\r\n"), std::string::npos)
+        << response;
+    EXPECT_NE(response.find("X-Content-Type-Options: nosniff\r\n"), std::string::npos) << response;
     const std::size_t head = response.find("\r\n\r\n");
     EXPECT_EQ(head == std::string::npos ? "?" : response.substr(head + 4), c.body);
   }
@@ -133,14 +137,29 @@ TEST(ServeHostile, OversizedHeadsAndBodiesAreRefused) {
        "none"},
       {"a body on a download",
        "GET /vantiro/skins.xml HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nabcde", "413"},
+      // A body whose end is in doubt, or that could not be read, is refused
+      // with the head, not waited for.
+      {"two lengths",
+       "POST /vantiro/getskindbdate.php HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n"
+       "Content-Length: 5\r\n\r\nabcde",
+       "400"},
+      {"a length and chunks",
+       "POST /vantiro/getskindbdate.php HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n"
+       "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+       "400"},
+      {"a gzip transfer coding",
+       "POST /vantiro/getskindbdate.php HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n\r\n",
+       "501"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    const auto start = Clock::now();
     const int fd = Connect(server.Port());
     Send(fd, c.request);  // may stop early: the server refuses before the end
     const std::string response = ReadResponse(fd);
     EXPECT_EQ(Status(response), c.status) << response.substr(0, 200);
     EXPECT_TRUE(ClosedWithin(fd, 3000));
+    EXPECT_LT(MsSince(start), 1000);
     close(fd);
   }
   // A small form on the date is taken, as before.
