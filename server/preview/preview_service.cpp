@@ -134,10 +134,14 @@ PreviewAnswer PreviewError(unsigned status, const std::string& why) {
 }
 
 PreviewService::PreviewService(PreviewLimits limits) : limits_(std::move(limits)) {
-  workers_ = limits_.workers ? limits_.workers : std::clamp(UsableCores(), 1U, 8U);
-  // A job waits up to its deadline: eight a worker is a second or so of
+  // Two workers a core: one worker's start and end (fork, exec, loading,
+  // the pipe) leave its core idle for part of every preview, which the other
+  // one fills (one a core drew 0.8 times as many previews on one core as the
+  // same work run as 8 processes; two, 1.06 times).
+  workers_ = limits_.workers ? limits_.workers : std::clamp(2 * UsableCores(), 2U, 16U);
+  // A job waits up to its deadline: four a worker is a second or so of
   // waiting at the usual tens of milliseconds a preview takes.
-  queue_ = limits_.queue ? limits_.queue : 8 * workers_;
+  queue_ = limits_.queue ? limits_.queue : 4 * workers_;
   if (limits_.tempRoot.empty()) {
     std::error_code ec;
     limits_.tempRoot = std::filesystem::temp_directory_path(ec).string();

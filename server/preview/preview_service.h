@@ -51,8 +51,8 @@ struct PreviewAnswer {
 };
 
 struct PreviewLimits {
-  unsigned workers = 0;  // 0: one per usable core, 1 to 8
-  unsigned queue = 0;    // 0: eight a worker
+  unsigned workers = 0;  // 0: two per usable core, 2 to 16
+  unsigned queue = 0;    // 0: four a worker
   std::string workerProgram = "/proc/self/exe";
   std::string tempRoot;  // "": $TMPDIR or /tmp
 };
