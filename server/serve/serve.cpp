@@ -74,6 +74,9 @@ struct Server {
   // Bytes of small files held in memory by responses not yet sent.
   std::atomic<std::size_t> heldBytes{0};
   std::unique_ptr<PreviewService> previews;  // with --previews
+  // Connections held before the oldest idle one is closed for a new one;
+  // the library's own limit is kConnectionSlack above it.
+  unsigned connectionCap = kMaxConnections;
 };
 
 // Per request: how many body bytes arrived (the date request only).
@@ -257,6 +260,9 @@ void ConnectionEvent(void* cls, MHD_Connection* c, void** socketContext,
   if (event == MHD_CONNECTION_NOTIFY_STARTED) {
     const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
     if (info) s.heads->Opened(info->connect_fd, socketContext);
+    // Past the cap, the connection that has waited longest for a head makes
+    // room: idle connections cannot keep new clients out.
+    if (s.heads->Open() > s.connectionCap) s.heads->CloseOldestIdle();
   } else {
     s.heads->Closed(socketContext);
   }
@@ -309,18 +315,19 @@ int Listen(const ServeOptions& o, int* port) {
 }
 
 // Raises the open-file limit to what the connection limit needs (each
-// connection is a socket and, while it downloads, a file).
+// connection is a socket and, while it downloads, a file); the library's
+// limit, kConnectionSlack above the cap where idle connections make room.
 unsigned ConnectionLimit() {
   rlimit files{};
   if (getrlimit(RLIMIT_NOFILE, &files) != 0) return 100;
-  const rlim_t wanted = 2 * kMaxConnections + 64;
+  const rlim_t wanted = 2 * (kMaxConnections + kConnectionSlack) + 64;
   if (files.rlim_cur < wanted) {
     files.rlim_cur = std::min(wanted, files.rlim_max);
     setrlimit(RLIMIT_NOFILE, &files);
     getrlimit(RLIMIT_NOFILE, &files);
   }
   const rlim_t room = files.rlim_cur > 64 ? (files.rlim_cur - 64) / 2 : 1;
-  return static_cast<unsigned>(std::min<rlim_t>(kMaxConnections, room));
+  return static_cast<unsigned>(std::min<rlim_t>(kMaxConnections + kConnectionSlack, room));
 }
 
 }  // namespace
@@ -364,11 +371,16 @@ MHD_Daemon* StartDaemon(Server& s, int listenFd) {
   const unsigned threads = static_cast<unsigned>(std::clamp(usable, 2, 8));
   // Previews suspend their connection while a worker draws.
   const unsigned suspend = s.previews ? MHD_ALLOW_SUSPEND_RESUME : 0;
+  // The library's limit is divided among its threads, each of which stops
+  // taking connections at its share: the slack keeps every thread taking
+  // them while the cap is reached.
+  const unsigned limit = ConnectionLimit();
+  s.connectionCap = limit > 2 * kConnectionSlack ? limit - kConnectionSlack : limit / 2;
   return MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TURBO | suspend, 0, nullptr,
                           nullptr, &Answer, &s,                                           //
                           MHD_OPTION_LISTEN_SOCKET, listenFd,                             //
                           MHD_OPTION_THREAD_POOL_SIZE, threads,                           //
-                          MHD_OPTION_CONNECTION_LIMIT, ConnectionLimit(),                 //
+                          MHD_OPTION_CONNECTION_LIMIT, limit,                             //
                           MHD_OPTION_PER_IP_CONNECTION_LIMIT, kMaxConnectionsPerAddress,  //
                           MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,                    //
                           MHD_OPTION_CONNECTION_MEMORY_LIMIT, kHeadBytes,                 //

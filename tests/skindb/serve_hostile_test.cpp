@@ -272,6 +272,42 @@ TEST(ServeHostile, ConnectionsAreBoundedPerAddress) {
   EXPECT_EQ(Status(Ask(server.Port(), Get("/vantiro/skins.xml"), nullptr, "127.0.3.1")), "200");
 }
 
+// 1000 idle connections from 20 addresses fill the server: a new client is
+// answered at once all the same (the old server left it in the backlog until
+// a head deadline freed a place), and the room is made by the connection
+// that has waited longest for a head.
+TEST(ServeHostile, IdleConnectionsMakeRoomForNewOnes) {
+  OutDir dir;
+  Server server(dir.out.string());
+  ASSERT_GT(server.Port(), 0);
+  std::vector<int> idle;
+  for (unsigned i = 0; i < skindbserver::kMaxConnections; ++i)
+    idle.push_back(Connect(server.Port(), ("127.0.15." + std::to_string(1 + i / 50)).c_str()));
+  std::this_thread::sleep_for(milliseconds(300));
+  // Five more that stay open, then a client that asks.
+  std::vector<int> more;
+  for (int i = 0; i < 5; ++i) more.push_back(Connect(server.Port(), "127.0.16.2"));
+  std::this_thread::sleep_for(milliseconds(100));
+  long long ms = 0;
+  EXPECT_EQ(Status(Ask(server.Port(), Get("/vantiro/skins.xml"), &ms, "127.0.16.1")), "200");
+  EXPECT_LT(ms, 1000);
+  // One closed for each new one, among the first opened (the server's
+  // threads take them in about the order they came); the newer ones stay.
+  std::this_thread::sleep_for(milliseconds(200));
+  int closed = 0;
+  std::string which;
+  for (std::size_t i = 0; i < idle.size(); ++i)
+    if (ClosedWithin(idle[i], 0)) {
+      ++closed;
+      which += std::to_string(i) + " ";
+      EXPECT_LT(i, 100U);
+    }
+  EXPECT_EQ(closed, 6) << which;
+  for (int fd : {idle[6], idle.back(), more.back()}) EXPECT_FALSE(ClosedWithin(fd, 0));
+  for (int fd : idle) close(fd);
+  for (int fd : more) close(fd);
+}
+
 // On a kept-alive connection every answer follows its request at once (with
 // Nagle's algorithm and delayed ACKs each one waited 40 ms: 4 s for these).
 TEST(ServeHostile, KeepAliveAnswersWithoutStalls) {
