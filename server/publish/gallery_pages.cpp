@@ -8,6 +8,7 @@
 
 #include "server/publish/html_text.h"
 #include "skindb/paging.h"
+#include "text/bidi_controls.h"
 
 namespace skindbserver {
 
@@ -178,7 +179,7 @@ std::string IndexPage(const GalleryData& data) {
 
 std::string CategoryPage(const GalleryCategory& category,
                          const std::vector<const GallerySkin*>& skins, int page, int pageCount) {
-  std::string title = category.name + " – " + kSiteName;
+  std::string title = text::Isolated(category.name) + " – " + kSiteName;
   if (pageCount > 1) title += ", page " + Number(page);
   std::string p = Head("../", title, " › " + HtmlName(category.name));
   p += "<h1>" + HtmlName(category.name) + "</h1>\n";
@@ -196,7 +197,8 @@ std::string SkinPage(const GalleryData& data, const GallerySkin& s,
   if (!places.empty() && byId.count(places[0].category))
     trail = " › <a href=\"../category/" + CategoryPageName(places[0].category, places[0].page) +
             "\">" + HtmlName(byId[places[0].category]->name) + "</a>";
-  std::string p = Head("../", s.name + " – " + kSiteName, trail + " › " + HtmlName(s.name));
+  std::string p =
+      Head("../", text::Isolated(s.name) + " – " + kSiteName, trail + " › " + HtmlName(s.name));
   p += "<h1>" + HtmlName(s.name);
   if (!s.version.empty()) p += " <span class=\"version\">" + HtmlName(s.version) + "</span>";
   p += "</h1>\n<p class=\"byline\">";
