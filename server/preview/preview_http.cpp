@@ -18,13 +18,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool IsClock(const char* t) {
+}  // namespace
+
+bool IsPreviewClock(const char* t) {
   if (std::strlen(t) != 8 || t[2] != ':' || t[5] != ':') return false;
   for (int i : {0, 1, 3, 4, 6, 7})
     if (t[i] < '0' || t[i] > '9') return false;
   const auto two = [t](int at) { return (t[at] - '0') * 10 + (t[at + 1] - '0'); };
   return two(0) < 24 && two(3) < 60 && two(6) < 60;
 }
+
+namespace {
 
 // The client's address as text: the key of its share of the service.
 std::string AddressOf(MHD_Connection* c) {
@@ -83,7 +87,7 @@ MHD_Result AdmitUpload(PreviewService& service, MHD_Connection* c, const char* u
                       PreviewError(MHD_HTTP_CONTENT_TOO_LARGE, "a skin archive may be " + cap),
                       log);
   const char* clock = MHD_lookup_connection_value(c, MHD_GET_ARGUMENT_KIND, "clock");
-  if (clock && !IsClock(clock))
+  if (clock && !IsPreviewClock(clock))
     return SendAnswer(c, method, url,
                       PreviewError(MHD_HTTP_BAD_REQUEST, "clock must be a time as HH:MM:SS"), log);
   const std::string address = AddressOf(c);

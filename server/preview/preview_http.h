@@ -70,6 +70,10 @@ MHD_Result AnswerPreview(PreviewService& service, MHD_Connection* c, const char*
                          const char* method, const char* data, std::size_t* dataSize, bool first,
                          std::unique_ptr<PreviewUpload>& upload, RequestLog log, BodyPace pace);
 
+// Whether `text` is a clock as `?clock=` takes it: HH:MM:SS, 00:00:00 to
+// 23:59:59.
+bool IsPreviewClock(const char* text);
+
 // Answers one call of the library for PATH/preview.js, the page's script.
 MHD_Result AnswerPreviewScript(MHD_Connection* c, const char* url, const char* method, bool first,
                                RequestLog log);

@@ -69,8 +69,12 @@ bool UnescapeField(std::string& s) {
 }  // namespace
 
 State LoadState(const fs::path& file) {
-  State s;
   std::ifstream in(file);
+  return ParseState(in);
+}
+
+State ParseState(std::istream& in) {
+  State s;
   std::string line;
   bool escaped = false;
   while (std::getline(in, line)) {

@@ -31,6 +31,7 @@
 #include "server/preview/preview_http.h"
 #include "server/serve/head_watch.h"
 #include "server/serve/request_log.h"
+#include "server/serve/routes.h"
 #include "server/serve/served_file.h"
 
 namespace skindbserver {
@@ -39,28 +40,6 @@ namespace {
 
 // Free heap memory the allocator keeps rather than trims (see Serve).
 constexpr int kKeptFreeBytes = 8 * 1024 * 1024;
-
-// A bare file name as the catalogue writes them: no separator, no "..".
-bool IsBareName(std::string_view name) {
-  if (name.empty() || name[0] == '.') return false;
-  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
-}
-
-// The Content-Type of a file the server sends, by its ending; null for an
-// ending it does not send.
-const char* ContentTypeOf(std::string_view name) {
-  static constexpr std::pair<std::string_view, const char*> kTypes[] = {
-      {".html", "text/html; charset=utf-8"},
-      {".css", "text/css; charset=utf-8"},
-      {".js", "text/javascript; charset=utf-8"},
-      {".png", "image/png"},
-      {".zip", "application/zip"},
-      {".xml", "application/xml"},
-  };
-  for (const auto& [ending, type] : kTypes)
-    if (name.ends_with(ending)) return type;
-  return nullptr;
-}
 
 struct Server {
   int outFd = -1;
@@ -176,12 +155,7 @@ MHD_Result Answer(void* cls, MHD_Connection* c, const char* url, const char* met
             MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT))
       HeadWatch::HeadArrived(info->socket_context);
   }
-  const std::string_view path(url);
-  const std::string_view rest = path.substr(0, s.prefix.size()) == s.prefix
-                                    ? path.substr(s.prefix.size())
-                                    : std::string_view("/");
-  const std::string_view m(method);
-  const bool get = m == MHD_HTTP_METHOD_GET || m == MHD_HTTP_METHOD_HEAD;
+  const Route route = MatchRoute(s.prefix, method, url, s.previews != nullptr);
 
   // A body whose end is in doubt, or in a coding the library cannot read,
   // is refused with the head (and the connection closed), not waited for.
@@ -190,16 +164,16 @@ MHD_Result Answer(void* cls, MHD_Connection* c, const char* url, const char* met
       return Queue(c, method, url, refusal, refusal == 400 ? s.badFraming : s.unknownCoding,
                    refusal == 400 ? 12 : 16);
   }
-  if (s.previews && rest == kPreviewScriptPath) {
+  if (route.kind == Route::Kind::PreviewScript) {
     if (first) *requestContext = new Request;
     return AnswerPreviewScript(c, url, method, first, &Log);
   }
-  if (s.previews && rest == kPreviewPath) {
+  if (route.kind == Route::Kind::Preview) {
     if (first) *requestContext = new Request;
     return AnswerPreview(*s.previews, c, url, method, upload, uploadSize, first,
                          static_cast<Request*>(*requestContext)->preview, &Log, &PaceBody);
   }
-  const bool date = m == MHD_HTTP_METHOD_POST && rest == "getskindbdate.php";
+  const bool date = route.kind == Route::Kind::Date;
   if (first) {
     // Only the date request takes a body, a small one (a form the client
     // leaves empty). A body refused here is not read: the connection closes
@@ -219,20 +193,8 @@ MHD_Result Answer(void* cls, MHD_Connection* c, const char* url, const char* met
     return date && request->bodyBytes <= kDateBodyBytes ? MHD_YES : MHD_NO;
   }
   if (date) return SendFile(s, c, method, url, "", "getskindbdate.php", "text/plain");
-  if (get && (rest.empty() || rest == "index.html" || rest == "skins.xml" ||
-              rest == "gallery.css" || rest == "gallery.js")) {
-    const std::string name(rest.empty() ? "index.html" : rest);
-    return SendFile(s, c, method, url, "", name.c_str(), ContentTypeOf(name));
-  }
-  for (const char* folder : {"scsmall", "skinzip", "category", "skin", "views"}) {
-    const std::string_view f(folder);
-    if (get && rest.size() > f.size() + 1 && rest.substr(0, f.size()) == f &&
-        rest[f.size()] == '/' && IsBareName(rest.substr(f.size() + 1))) {
-      const std::string name(rest.substr(f.size() + 1));
-      if (const char* type = ContentTypeOf(name))
-        return SendFile(s, c, method, url, folder, name.c_str(), type);
-    }
-  }
+  if (route.kind == Route::Kind::File)
+    return SendFile(s, c, method, url, route.folder, route.name, route.type);
   return Queue(c, method, url, MHD_HTTP_NOT_FOUND, s.notFound, 10);
 }
 
