@@ -46,7 +46,7 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
 std::string Card(const GallerySkin& s, const std::string& up, int headingLevel) {
   const std::string page = up + "skin/" + SkinPageName(s.id);
   const std::string h = "h" + std::to_string(headingLevel);
-  std::string c = "<li class=\"card\" data-name=\"" + HtmlText(s.name) + "\">";
+  std::string c = "<li class=\"card\" data-name=\"" + HtmlText(text::BalancedBidi(s.name)) + "\">";
   c += "<a href=\"" + page + "\"><img src=\"" + up + "scsmall/" + HtmlText(s.screenshot) +
        "\" width=\"150\" height=\"230\" alt=\"Main Menu of " + HtmlIsolated(s.name) + "\"></a>";
   c += "<" + h + "><a href=\"" + page + "\">" + HtmlName(s.name) + "</a></" + h + ">";
@@ -116,8 +116,8 @@ std::string Findings(const GallerySkin& s) {
          Plural(s.warnings.size(), "thing", "things") + ".</p>\n";
   f += "<ul class=\"findings\">\n";
   for (const std::string& e : s.errors)
-    f += "<li><strong>Error:</strong> " + HtmlText(e) + "</li>\n";
-  for (const std::string& w : s.warnings) f += "<li>Warning: " + HtmlText(w) + "</li>\n";
+    f += "<li><strong>Error:</strong> " + HtmlName(e) + "</li>\n";
+  for (const std::string& w : s.warnings) f += "<li>Warning: " + HtmlName(w) + "</li>\n";
   return f + "</ul>\n</section>\n";
 }
 

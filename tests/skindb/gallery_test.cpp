@@ -12,6 +12,7 @@
 #include "skin_fixture.h"
 #include "support/bmp_file.h"
 #include "support/test_support.h"
+#include "text/bidi_controls.h"
 
 namespace {
 
@@ -211,6 +212,9 @@ TEST(SkinDbGallery, BidirectionalControlsStayInTheirName) {
       << skin;
   const std::string index = test::ReadText((out / "index.html").string());
   EXPECT_TRUE(Has(index, "<bdi>Evil\xE2\x80\xAE\xE2\x80\xAC</bdi>")) << index;
+  // Every embedding and isolate of every page is closed where it was opened.
+  for (const std::string& page : {skin, index, test::ReadText((out / "category/1.html").string())})
+    EXPECT_EQ(text::BalancedBidi(page), page);
   EXPECT_FALSE(Has(run.output, "\xE2\x80\xAE")) << run.output;
   EXPECT_TRUE(Has(run.output, "warning: x\\u2069\\u202e: icons_menu.bmp")) << run.output;
 }
@@ -236,8 +240,8 @@ TEST(SkinDbGallery, SkinPagesListTheCheckersFindings) {
   const std::string odd = test::ReadText((out / "skin/2.html").string());
   EXPECT_TRUE(Has(clean, "<p>None: <code>tavrel check</code> finds nothing")) << clean;
   EXPECT_TRUE(Has(odd, "the handheld would not load it")) << odd;
-  EXPECT_TRUE(Has(odd, "<li><strong>Error:</strong> scrollbar.bmp: ")) << odd;
-  EXPECT_TRUE(Has(odd, "<li>Warning: skin.xml: ")) << odd;
+  EXPECT_TRUE(Has(odd, "<li><strong>Error:</strong> <bdi>scrollbar.bmp: ")) << odd;
+  EXPECT_TRUE(Has(odd, "<li>Warning: <bdi>skin.xml: ")) << odd;
 }
 
 TEST(SkinDbGallery, LeavesFilesItDidNotWriteAndSaysSo) {
