@@ -30,7 +30,13 @@ std::string BalancedBidi(std::string_view utf8) {
     const Utf8Char read = DecodeUtf8(utf8, pos);
     const std::string_view bytes = utf8.substr(pos, read.length);
     pos += read.length;
-    const char32_t c = read.valid ? read.codePoint : 0;
+    // A byte that is not UTF-8 becomes U+FFFD: kept, it could join with the
+    // bytes after a dropped control into a control of its own.
+    if (!read.valid) {
+      AppendUtf8(out, kReplacementCharacter);
+      continue;
+    }
+    const char32_t c = read.codePoint;
     if (OpensEmbedding(c) || OpensIsolate(c)) {
       open.push_back(OpensIsolate(c));
     } else if (c == kPdf) {

@@ -15,7 +15,7 @@ bool IsBidiControl(char32_t codePoint);
 // The UTF-8 text with its embeddings, overrides and isolates balanced: an
 // end without its start is dropped, a start still open at the end of the
 // text is closed there (an isolate's end closing what was opened inside
-// it). Every other character stays.
+// it). Every other character stays; what is not UTF-8 becomes U+FFFD.
 std::string BalancedBidi(std::string_view utf8);
 
 // BalancedBidi between U+2068 and U+2069 (first-strong isolate and its

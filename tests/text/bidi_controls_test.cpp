@@ -35,11 +35,9 @@ TEST(BidiControls, AreBalanced) {
       {"an embedding's end does not close an isolate", Cat({kRli, "x", kPdf}),
        Cat({kRli, "x", kPdi})},
       {"nested, left open", Cat({kLre, kRli, kRlo}), Cat({kLre, kRli, kRlo, kPdf, kPdi, kPdf})},
-      {"bytes that are not UTF-8 stay",
-       "a\xFF"
-       "b",
-       "a\xFF"
-       "b"},
+      // A byte that is not UTF-8 cannot join the bytes around a dropped
+      // control into a control of its own (found by the gallery's fuzz target).
+      {"bytes that are not UTF-8", "a\xE2\xE2\x81\xA9\x80\xAE", "a\uFFFD\uFFFD\uFFFD"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
