@@ -33,8 +33,7 @@ skindbserver::State Parse(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const skindbserver::State read =
-      Parse(std::string(reinterpret_cast<const char*>(data), size));
+  const skindbserver::State read = Parse(std::string(reinterpret_cast<const char*>(data), size));
   const std::string written = skindbserver::FormatState(read);
   if (!Same(read, Parse(written))) std::abort();
   // One line a record: nothing a name holds starts a line of its own.

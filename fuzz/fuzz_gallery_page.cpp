@@ -53,8 +53,8 @@ void Markup(const std::string& page, std::set<std::string>& tags, std::set<std::
       std::size_t end = at + 1;
       if (end < page.size() && page[end] == '/') ++end;
       const std::size_t start = end;
-      while (end < page.size() && (std::isalnum(static_cast<unsigned char>(page[end])) ||
-                                   page[end] == '!'))
+      while (end < page.size() &&
+             (std::isalnum(static_cast<unsigned char>(page[end])) || page[end] == '!'))
         ++end;
       tags.insert(page.substr(start, end - start));
     } else if (page[at] == '&') {

@@ -30,8 +30,8 @@ void CheckRoute(std::string_view prefix, const std::string& method, const std::s
   if (!skindbserver::IsBareName(name) || name.find("..") == 0 || !r.type ||
       skindbserver::ContentTypeOf(name) != r.type)
     std::abort();
-  static constexpr std::string_view kFolders[] = {"", "scsmall", "skinzip", "category", "skin",
-                                                  "views"};
+  static constexpr std::string_view kFolders[] = {"",         "scsmall", "skinzip",
+                                                  "category", "skin",    "views"};
   bool known = false;
   for (std::string_view f : kFolders) known = known || f == folder;
   if (!known) std::abort();

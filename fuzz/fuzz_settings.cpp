@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!app::PlaceIsOnScreen(at, areas)) continue;
       bool inside = false;
       for (const ui::Rect& a : areas)
-        inside = inside || (std::int64_t{at.y} >= a.y && std::int64_t{at.y} < std::int64_t{a.y} + a.h);
+        inside =
+            inside || (std::int64_t{at.y} >= a.y && std::int64_t{at.y} < std::int64_t{a.y} + a.h);
       if (!inside) std::abort();
     }
   return 0;

@@ -62,8 +62,8 @@ struct BuildOptions {
 // Runs the build; problems of categories.txt and the progress go to stderr.
 // Returns false (with *error) only when nothing could be published at all
 // (SKINS_DIR unreadable, its categories.txt a link out of it, OUT_DIR not
-// writable, a catalogue over os::kMaxCatalogueBytes), and, before OUT_DIR is touched, when SKINS_DIR is itself one
-// skin and holds no skin folders. Gallery files that cannot be written are
+// writable, a catalogue over os::kMaxCatalogueBytes), and, before OUT_DIR is touched, when
+// SKINS_DIR is itself one skin and holds no skin folders. Gallery files that cannot be written are
 // listed in summary->galleryReport.problems.
 bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
                        BuildSummary* summary, std::string* error, const BuildOptions& options = {});

@@ -186,8 +186,8 @@ bool PlaceIsOnScreen(ui::Rect place, const std::vector<ui::Rect>& areas) {
   const Wide need = std::min(std::max(place.w, 1), kVisibleEdge);
   for (const ui::Rect& a : areas) {
     const bool topInside = place.y >= a.y && Wide{place.y} < Wide{a.y} + a.h;
-    const Wide overlap = std::min(Wide{place.x} + std::max(place.w, 1), Wide{a.x} + a.w) -
-                         std::max(place.x, a.x);
+    const Wide overlap =
+        std::min(Wide{place.x} + std::max(place.w, 1), Wide{a.x} + a.w) - std::max(place.x, a.x);
     if (topInside && overlap >= need) return true;
   }
   return false;
