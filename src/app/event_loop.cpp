@@ -34,7 +34,7 @@ void HandleGadget(int item) {
       if (app.ActiveModule.load() != 0) {
         if (module.reload) module.reload();
       } else {
-        ReloadCheckingBitmaps();
+        ReloadCurrentSkin();
       }
       break;
     case ids::kInfoButton: OpenInfoWindow(); break;

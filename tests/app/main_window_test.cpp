@@ -114,25 +114,15 @@ TEST_F(ShellTest, ReloadReadsTheSkinAgain) {
   EXPECT_EQ(skin::TheSkin().name, "New Skin");
   EXPECT_TRUE(ui_->Shown().empty());
 
-  // A bitmap the handheld cannot load: "Reload" offers the conversion as
-  // "Load Skin" does, each time; No leaves the file as it is.
+  // A bitmap the handheld cannot load: "Reload" asks nothing (only "New
+  // Skin" and "Load Skin" make the 24-bit offer), and the file stays as it is.
   skin::WriteBuiltInText(dir.File("skin.xml"), skin::NewSkinTemplate);
   const std::vector<std::uint8_t> wide = test::Bmp32(8, 64, 0x00FF00);
   test::WriteBytes(dir.File("scrollbar.bmp"), wide);
-  for (int answer : {ui::AnswerNo, ui::AnswerYes}) {
-    ui_->ScriptAnswers({answer});
-    Click(ids::kReloadButton);
-    ASSERT_FALSE(ui_->Shown().empty());
-    EXPECT_EQ(ui_->Shown().back().title, "Warning");
-    EXPECT_NE(ui_->Shown().back().text.find(dir.File("scrollbar.bmp")), std::string::npos);
-  }
-  EXPECT_EQ(ui_->Shown().size(), 2u);
-  EXPECT_TRUE(skin::IsImage24Bit(dir.File("scrollbar.bmp"))) << "Yes converted it";
-  // The offer does not outlive the click: a silent reload stays silent.
-  EXPECT_EQ(state::App().SkinBitmapCheck, 0);
-  test::WriteBytes(dir.File("scrollbar.bmp"), wide);
-  app::ReloadCurrentSkin();
-  EXPECT_EQ(ui_->Shown().size(), 2u);
+  Click(ids::kReloadButton);
+  EXPECT_EQ(skin::TheSkin().name, "New Skin");
+  EXPECT_TRUE(ui_->Shown().empty());
+  EXPECT_FALSE(skin::IsImage24Bit(dir.File("scrollbar.bmp")));
 
   // With a module active only the module reloads.
   int reloads = 0;
