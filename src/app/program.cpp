@@ -63,7 +63,7 @@ class ProgramShell final : public tools::ShellServices,
  public:
   void NoteOwnSkinWrite() override { app::NoteOwnSkinWrite(); }
   void SelectView(int view) override { app::SelectView(view); }
-  void ReturnToBuiltInSimulation() override { app::ReturnToBuiltInSimulation(); }
+  void ReturnToBuiltInSimulation() override { app::ReturnToBuiltInSimulation(false); }
   void RebuildToolsMenuForModule() override { RebuildToolsMenu(1); }
   image::Image CaptureView(int view) override { return ScreenCapture(view); }
   skin::Colour PickColour(int window, skin::Colour colour,

@@ -26,9 +26,6 @@ void SetZoom(int zoom) {
   const int wanted = std::clamp(zoom, kMinZoom, kMaxZoom);
   zoomFactor = ZoomThatFits(wanted);
   ui::SetWindowZoom(ids::kMainWindow, zoomFactor);
-  // The XML editor stays beside the preview it edits, at any size of it.
-  if (ui::IsWindow(ids::kSkinEditorWindow))
-    ui::PlaceBeside(ids::kSkinEditorWindow, ids::kMainWindow);
   for (int z = kMinZoom; z <= kMaxZoom; ++z)
     ui::SetMenuChecked(ids::kMenuZoomFirst + z - 1, z == zoomFactor);
   if (zoomFactor < wanted) {

@@ -267,7 +267,6 @@ class Backend {
   virtual void ShowWindow(int id, bool shown) = 0;
   virtual void ActivateWindow(int id) = 0;
   virtual void MoveWindow(int id, int x, int y) = 0;
-  virtual void PlaceBeside(int id, int other) = 0;
   virtual void WatchPointer(int window) = 0;
   virtual WindowPointer PointerIn(int object) = 0;
   virtual Rect PointerScreen() = 0;

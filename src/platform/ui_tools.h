@@ -48,9 +48,6 @@ inline void ShowWindow(int id, bool shown) { CurrentBackend().ShowWindow(id, sho
 inline void ActivateWindow(int id) { CurrentBackend().ActivateWindow(id); }
 // Moves the client area's top-left corner to (x, y) on the desktop.
 inline void MoveWindow(int id, int x, int y) { CurrentBackend().MoveWindow(id, x, y); }
-// Moves window `id` beside window `other` (and `other` when needed), frames
-// included, by BesideFrame on the work area of other's screen.
-inline void PlaceBeside(int id, int other) { CurrentBackend().PlaceBeside(id, other); }
 // From now on pointer moves over the window (and its gadgets) arrive as
 // kPointerMoved, button presses and releases as kPointerButton.
 inline void WatchPointer(int window) { CurrentBackend().WatchPointer(window); }
@@ -64,18 +61,5 @@ inline Rect PointerScreen() { return CurrentBackend().PointerScreen(); }
 inline bool GrabScreen(Rect r, std::vector<std::uint32_t>& pixels) {
   return CurrentBackend().GrabScreen(r, pixels);
 }
-
-// Where a window frame of w x h goes beside the frame `other` on `screen`
-// (desktop coordinates), so that neither covers the other: to the right of
-// `other` when it fits there, else to its left; when it fits on neither side
-// but both fit side by side, `other` moves away from the side with more room
-// just far enough; else the window goes against the screen edge on that
-// side. Its top is level with other's top, moved as far as needed to stay on
-// the screen. Returns the window's frame (w and h as given) and where
-// `other`'s frame is then.
-struct Beside {
-  Rect window, other;
-};
-Beside BesideFrame(Rect other, int w, int h, Rect screen);
 
 }  // namespace ui

@@ -299,8 +299,6 @@ void OpenSkinEditor() {
                     i);
   ui::SetGadgetState(kTransparency, skin::Get(s.selectionTransparency) - 1);
   ui::AddButton(kWindow, kSave, {310, 280, 280, 30}, "Save XML");
-  // Beside the main window, so the preview it changes stays in sight.
-  ui::PlaceBeside(kWindow, ids::kMainWindow);
   StartSession();
 }
 

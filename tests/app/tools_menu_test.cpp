@@ -139,7 +139,11 @@ TEST_F(ToolsMenu, VantiroReturnsToTheBuiltInSimulation) {
   modules::TheModuleHooks().unload = [&] { ++unloads; };
   ui::SetGadgetText(2007, "Module caption");
   ui::DisableGadget(2008, true);
-  Menu(ids::kMenuBuiltInSimulation);  // no module: reloads the start-up skin anyway
+  // No module: the start-up skin is loaded anyway (here the built-in one,
+  // as no skin.xml lies beside the test program).
+  skin::TheSkin().name = "changed";
+  Menu(ids::kMenuBuiltInSimulation);
+  EXPECT_EQ(skin::TheSkin().name, "Halvek Skin");
   EXPECT_EQ(unloads, 0);
   state::App().ActiveModule = 1;
   state::App().CurrentView = 4;

@@ -139,19 +139,6 @@ void HeadlessBackend::MoveWindow(int id, int x, int y) {
   it->second.client.y = y;
 }
 
-void HeadlessBackend::PlaceBeside(int id, int other) {
-  std::lock_guard lock(mutex_);
-  auto it = windows_.find(id), by = windows_.find(other);
-  if (it == windows_.end() || by == windows_.end()) return;
-  const Rect screen =
-      screen_.w > 0 && screen_.h > 0 ? screen_ : Rect{-(1 << 20), -(1 << 20), 1 << 21, 1 << 21};
-  const Beside placed =
-      BesideFrame(by->second.client, it->second.client.w, it->second.client.h, screen);
-  it->second.client.x = placed.window.x;
-  it->second.client.y = placed.window.y;
-  by->second.client = placed.other;
-}
-
 void HeadlessBackend::WatchPointer(int window) {
   std::lock_guard lock(mutex_);
   if (auto it = windows_.find(window); it != windows_.end()) it->second.pointerWatched = true;

@@ -260,7 +260,6 @@ class HeadlessBackend final : public Backend {
   void ActivateWindow(int id) override;
   void MoveWindow(int id, int x, int y) override;
   // Frames are the client areas; the screen is SetScreen's (none: no bound).
-  void PlaceBeside(int id, int other) override;
   void WatchPointer(int window) override;
   WindowPointer PointerIn(int window) override;
   Rect PointerScreen() override;

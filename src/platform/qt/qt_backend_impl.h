@@ -104,7 +104,6 @@ class QtBackend final : public ui::Backend {
   void ShowWindow(int id, bool shown) override;
   void ActivateWindow(int id) override;
   void MoveWindow(int id, int x, int y) override;
-  void PlaceBeside(int id, int other) override;
   void WatchPointer(int window) override;
   ui::WindowPointer PointerIn(int window) override;
   ui::Rect PointerScreen() override;
