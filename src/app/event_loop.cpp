@@ -40,7 +40,11 @@ void HandleGadget(int item) {
     case ids::kInfoButton: OpenInfoWindow(); break;
     case ids::kToolsButton: ui::PopupMenu(ids::kToolsMenu, ids::kMainWindow); break;
     case ids::kInfoOkButton: ui::CloseWindow(ids::kInfoWindow); break;
-    case ids::kInfoToolkitButton: ui::ShowToolkitAbout(ids::kInfoWindow); break;
+    case ids::kInfoToolkitButton:
+      // The toolkit's page with the desktop's handler; its own about box
+      // (name, version, licence) only when no handler can open the page.
+      if (!ui::OpenUrl(kToolkitPage)) ui::ShowToolkitAbout(ids::kInfoWindow);
+      break;
     case ids::kInfoExpatButton: ShowLicence("Expat License", ExpatLicenceText()); break;
     case ids::kInfoZlibButton: ShowLicence("ZLib License", ZlibAndLibzipLicenceText()); break;
     default: break;

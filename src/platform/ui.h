@@ -223,7 +223,7 @@ class Backend {
   virtual Event WaitWindowEvent() = 0;
   virtual Event PollWindowEvent() = 0;
   virtual FramePresenter* OpenPreview(int window, Rect r) = 0;
-  virtual void OpenUrl(std::string_view url) = 0;
+  virtual bool OpenUrl(std::string_view url) = 0;
   virtual void AddKeyShortcut(int window, std::string_view keys, Event event) = 0;
   virtual platform::FileWatcher* FileWatcher() = 0;
   virtual void SetWindowZoom(int window, int zoom) = 0;
@@ -426,8 +426,9 @@ inline Event PollWindowEvent() { return CurrentBackend().PollWindowEvent(); }
 inline FramePresenter* OpenPreview(int window, Rect r) {
   return CurrentBackend().OpenPreview(window, r);
 }
-// Opens a web address with the system's default handler.
-inline void OpenUrl(std::string_view url) { CurrentBackend().OpenUrl(url); }
+// Opens a web address with the system's default handler; false when no
+// handler could be started for it.
+inline bool OpenUrl(std::string_view url) { return CurrentBackend().OpenUrl(url); }
 // Keys in portable form ("F5", "Ctrl+Q") that, pressed while `window` is
 // active, deliver `event` as if the user had done what it says (clicked a
 // gadget, chosen a menu item, closed a window). Closing the window drops

@@ -185,10 +185,15 @@ TEST_F(InfoDialog, TextsOfTheMoment) {
 
 TEST_F(InfoDialog, ButtonsAndLicenceWindow) {
   Click(ids::kInfoButton);
+  // Qt's web page with the desktop's handler; Qt's own about box over the
+  // Info dialog only when no handler can open it.
   Click(ids::kInfoToolkitButton, ids::kInfoWindow);
-  // Qt's own about box (its licence text), over the Info dialog; no web page.
+  EXPECT_EQ(ui_->UrlsOpened(), std::vector<std::string>{app::kToolkitPage});
+  EXPECT_TRUE(ui_->ToolkitAboutsShown().empty());
+  ui_->SetUrlHandlerAvailable(false);
+  Click(ids::kInfoToolkitButton, ids::kInfoWindow);
   EXPECT_EQ(ui_->ToolkitAboutsShown(), std::vector<int>{ids::kInfoWindow});
-  EXPECT_TRUE(ui_->UrlsOpened().empty());
+  EXPECT_EQ(ui_->UrlsOpened().size(), 1u);
   Click(ids::kInfoExpatButton, ids::kInfoWindow);
   EXPECT_EQ(ui_->Window(ids::kLicenceWindow)->title, "Expat License");
   Click(ids::kInfoZlibButton, ids::kInfoWindow);

@@ -323,9 +323,16 @@ FramePresenter* HeadlessBackend::OpenPreview(int window, Rect) {
   return slot.get();
 }
 
-void HeadlessBackend::OpenUrl(std::string_view url) {
+bool HeadlessBackend::OpenUrl(std::string_view url) {
   std::lock_guard lock(mutex_);
+  if (!urlHandler_) return false;
   urls_.emplace_back(url);
+  return true;
+}
+
+void HeadlessBackend::SetUrlHandlerAvailable(bool available) {
+  std::lock_guard lock(mutex_);
+  urlHandler_ = available;
 }
 
 void HeadlessBackend::AddKeyShortcut(int window, std::string_view keys, Event event) {

@@ -139,6 +139,8 @@ class HeadlessBackend final : public Backend {
   std::vector<ShownRequester> Requesters() const;
   std::vector<std::pair<int, int>> PopupsShown() const;  // (menu, window)
   std::vector<std::string> UrlsOpened() const;
+  // Whether OpenUrl finds a handler (it does until told otherwise).
+  void SetUrlHandlerAvailable(bool available);
   std::optional<HeadlessWindow> Window(int id) const;
   std::optional<HeadlessGadget> Gadget(int id) const;
   std::vector<int> GadgetsOf(int window) const;  // in the order they were added
@@ -199,7 +201,7 @@ class HeadlessBackend final : public Backend {
   Event WaitWindowEvent() override;
   Event PollWindowEvent() override;
   FramePresenter* OpenPreview(int window, Rect r) override;
-  void OpenUrl(std::string_view url) override;
+  bool OpenUrl(std::string_view url) override;
   void AddKeyShortcut(int window, std::string_view keys, Event event) override;
   // As the user pressing `keys` in `window`: posts the event of its
   // shortcut. Whether the window had one for these keys.
@@ -307,6 +309,7 @@ class HeadlessBackend final : public Backend {
   std::vector<ShownRequester> requesters_;
   std::vector<std::pair<int, int>> popups_;
   std::vector<std::string> urls_;
+  bool urlHandler_ = true;
   std::map<std::pair<int, std::string>, Event> keyShortcuts_;
   std::map<int, HeadlessWindow> windows_;
   std::map<int, int> repaints_;

@@ -320,9 +320,13 @@ ui::FramePresenter* QtBackend::OpenPreview(int window, ui::Rect r) {
   });
 }
 
-void QtBackend::OpenUrl(std::string_view url) {
-  Post([url = std::string(url)] {
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::TolerantMode));
+bool QtBackend::OpenUrl(std::string_view url) {
+  // Qt starts the desktop's handler (xdg-open) and only says whether it
+  // could; the handler itself runs on without being waited for.
+  return Call([&] {
+    return QDesktopServices::openUrl(
+        QUrl(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())),
+             QUrl::TolerantMode));
   });
 }
 

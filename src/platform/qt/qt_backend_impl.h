@@ -81,7 +81,7 @@ class QtBackend final : public ui::Backend {
   ui::Event WaitWindowEvent() override;
   ui::Event PollWindowEvent() override;
   ui::FramePresenter* OpenPreview(int window, ui::Rect r) override;
-  void OpenUrl(std::string_view url) override;
+  bool OpenUrl(std::string_view url) override;
   void AddKeyShortcut(int window, std::string_view keys, ui::Event event) override;
   platform::FileWatcher* FileWatcher() override;
   void SetWindowZoom(int window, int zoom) override;
