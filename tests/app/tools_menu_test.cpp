@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/info_dialog.h"
+#include "app/program_texts.h"
 #include "app/shell_fixture.h"
 
 namespace {
