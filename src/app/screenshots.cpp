@@ -64,7 +64,7 @@ bool MayReplaceViewFiles(const std::string& base, const std::string& ext) {
          ui::MessageBox("Question",
                         "Some of the Files to save exists already.\r\nReally save the screenshots "
                         "there (overwrite files)?",
-                        ui::Icon::Question, ui::Buttons::YesNo) == ui::AnswerYes;
+                        ui::Icon::Question, ui::Buttons::YesNoDefaultNo) == ui::AnswerYes;
 }
 
 void ShowSaveErrors(const std::string& errors) {

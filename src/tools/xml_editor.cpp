@@ -76,8 +76,11 @@ void SetSkinColour(std::atomic<skin::Colour> skin::Skin::*field, skin::Colour co
   (skin::TheSkin().*field).store(colour, std::memory_order_relaxed);
 }
 
+// The editor's own questions come before a file is replaced: "No" is the
+// default.
 bool Ask(const std::string& text) {
-  return ui::MessageBox("Question", text, ui::Icon::Question, ui::Buttons::YesNo) == ui::AnswerYes;
+  return ui::MessageBox("Question", text, ui::Icon::Question, ui::Buttons::YesNoDefaultNo) ==
+         ui::AnswerYes;
 }
 
 void ShowIdentity() {
@@ -112,7 +115,7 @@ std::string TakeIntoSkinFolder(const std::string& chosen) {
       "The chosen image lies outside the skin folder:\r\n" + source +
           "\r\n\r\nCopy it into the skin folder, so that the skin keeps all its files?\r\n(No "
           "uses it where it is.)",
-      ui::Icon::Question, ui::Buttons::YesNoCancel);
+      ui::Icon::Question, ui::Buttons::YesNoCancelDefaultNo);
   if (answer == ui::AnswerNo) return chosen;
   if (answer != ui::AnswerYes) return {};
   std::vector<std::uint8_t> bytes, there;

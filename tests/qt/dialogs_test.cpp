@@ -61,6 +61,11 @@ TEST_F(QtMessageBox, AnswersFollowTheButtonChosen) {
       {ui::Buttons::YesNo, B::Yes | B::No, B::NoButton, ui::AnswerNo},
       {ui::Buttons::YesNoCancel, B::Yes | B::No | B::Cancel, B::No, ui::AnswerNo},
       {ui::Buttons::YesNoCancel, B::Yes | B::No | B::Cancel, B::NoButton, ui::AnswerCancel},
+      {ui::Buttons::YesNoDefaultNo, B::Yes | B::No, B::Yes, ui::AnswerYes},
+      {ui::Buttons::YesNoDefaultNo, B::Yes | B::No, B::NoButton, ui::AnswerNo},
+      {ui::Buttons::YesNoCancelDefaultNo, B::Yes | B::No | B::Cancel, B::Yes, ui::AnswerYes},
+      {ui::Buttons::YesNoCancelDefaultNo, B::Yes | B::No | B::Cancel, B::NoButton,
+       ui::AnswerCancel},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.buttons) << " " << c.clicked);
@@ -75,10 +80,12 @@ TEST_F(QtMessageBox, AnswersFollowTheButtonChosen) {
     EXPECT_EQ(backend().MessageBox("Title", "Text", ui::Icon::None, c.buttons), c.answer);
     EXPECT_EQ(shown, c.shown);
   }
-  // Return presses the default button.
+  // Return presses the default button: "No" in the ...DefaultNo forms.
   for (auto [buttons, answer] : {std::pair{ui::Buttons::OkCancel, ui::AnswerOk},
                                  {ui::Buttons::YesNo, ui::AnswerYes},
-                                 {ui::Buttons::SaveDiscardCancel, ui::AnswerYes}}) {
+                                 {ui::Buttons::SaveDiscardCancel, ui::AnswerYes},
+                                 {ui::Buttons::YesNoDefaultNo, ui::AnswerNo},
+                                 {ui::Buttons::YesNoCancelDefaultNo, ui::AnswerNo}}) {
     SCOPED_TRACE(int(buttons));
     WhenShown<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
     EXPECT_EQ(backend().MessageBox("Title", "Text", ui::Icon::None, buttons), answer);

@@ -403,6 +403,8 @@ TEST_F(SkinEditor, ImageChosenOutsideTheSkinFolderIsCopiedIntoItWhenTheUserAgree
         ui_->Shown()[0].text.rfind(
             "The chosen image lies outside the skin folder:\r\n" + outside.File("red.bmp"), 0),
         0u);
+    // "No" (the path is kept, as the editor always did) is the default.
+    EXPECT_EQ(ui_->Shown()[0].buttons, ui::Buttons::YesNoCancelDefaultNo);
     EXPECT_EQ(ui_->GadgetText(kTopField), *c.field ? c.field : relative);
     EXPECT_EQ(std::filesystem::exists(dir.File("red.bmp")), c.copied);
     if (c.copied) {

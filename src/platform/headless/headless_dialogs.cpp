@@ -61,10 +61,7 @@ int HeadlessBackend::MessageBox(std::string_view title, std::string_view text, I
     script_.pop_front();
   } else {
     // "Discard" for SaveDiscardCancel: it writes nothing and ends the question.
-    answer = (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ||
-              buttons == Buttons::SaveDiscardCancel)
-                 ? AnswerNo
-                 : AnswerOk;
+    answer = (buttons == Buttons::Ok || buttons == Buttons::OkCancel) ? AnswerOk : AnswerNo;
   }
   shown_.push_back({std::string(title), std::string(text), icon, buttons, answer});
   if (onMessageShown_) {

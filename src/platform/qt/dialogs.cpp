@@ -38,8 +38,11 @@ QMessageBox::StandardButtons QtButtons(ui::Buttons buttons) {
   switch (buttons) {
     case ui::Buttons::Ok: return QMessageBox::Ok;
     case ui::Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case ui::Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-    case ui::Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case ui::Buttons::YesNo:
+    case ui::Buttons::YesNoDefaultNo: return QMessageBox::Yes | QMessageBox::No;
+    case ui::Buttons::YesNoCancel:
+    case ui::Buttons::YesNoCancelDefaultNo:
+      return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case ui::Buttons::SaveDiscardCancel:
       return QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
   }
@@ -50,12 +53,27 @@ QMessageBox::StandardButtons QtButtons(ui::Buttons buttons) {
 int EscapeAnswer(ui::Buttons buttons) {
   switch (buttons) {
     case ui::Buttons::Ok: return ui::AnswerOk;
-    case ui::Buttons::YesNo: return ui::AnswerNo;
+    case ui::Buttons::YesNo:
+    case ui::Buttons::YesNoDefaultNo: return ui::AnswerNo;
     case ui::Buttons::OkCancel:
     case ui::Buttons::YesNoCancel:
+    case ui::Buttons::YesNoCancelDefaultNo:
     case ui::Buttons::SaveDiscardCancel: return ui::AnswerCancel;
   }
   return ui::AnswerCancel;
+}
+
+QMessageBox::StandardButton DefaultButton(ui::Buttons buttons) {
+  switch (buttons) {
+    case ui::Buttons::Ok:
+    case ui::Buttons::OkCancel: return QMessageBox::Ok;
+    case ui::Buttons::YesNo:
+    case ui::Buttons::YesNoCancel: return QMessageBox::Yes;
+    case ui::Buttons::SaveDiscardCancel: return QMessageBox::Save;
+    case ui::Buttons::YesNoDefaultNo:
+    case ui::Buttons::YesNoCancelDefaultNo: return QMessageBox::No;
+  }
+  return QMessageBox::Ok;
 }
 
 QStringList Filters(std::string_view patterns) {
@@ -109,10 +127,7 @@ int ShowMessageBox(QWidget* parent, std::string_view title, std::string_view tex
                    ui::Buttons buttons) {
   QMessageBox box(QtIcon(icon), Q(title), DisplayText(text), QtButtons(buttons), parent);
   box.setTextFormat(Qt::PlainText);
-  box.setDefaultButton(buttons == ui::Buttons::YesNo || buttons == ui::Buttons::YesNoCancel
-                           ? QMessageBox::Yes
-                       : buttons == ui::Buttons::SaveDiscardCancel ? QMessageBox::Save
-                                                                   : QMessageBox::Ok);
+  box.setDefaultButton(DefaultButton(buttons));
   box.exec();
   switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok: return ui::AnswerOk;
