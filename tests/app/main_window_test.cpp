@@ -148,6 +148,19 @@ TEST_F(ShellTest, MainWindowKeys) {
   }
   EXPECT_FALSE(ui_->PressKeys(ids::kMainWindow, "Ctrl+7"));
 
+  // A view button a module left without a caption is disabled: its keys
+  // press nothing, and the module hears of no switch.
+  std::vector<int> switches;
+  modules::TheModuleHooks().switchIntoView = [&](int view) { switches.push_back(view); };
+  state::App().ActiveModule = 1;
+  ui::SetGadgetText(ids::kFirstViewButton + 3, "");
+  ui::DisableGadget(ids::kFirstViewButton + 3, true);
+  press("Ctrl+4");
+  EXPECT_EQ(state::App().CurrentView, 1);
+  press("Ctrl+2");
+  EXPECT_EQ(switches, std::vector<int>{2});
+  state::App().ActiveModule = 0;
+
   int reloads = 0;
   modules::TheModuleHooks().reload = [&] { ++reloads; };
   state::App().ActiveModule = 2;

@@ -345,6 +345,10 @@ bool HeadlessBackend::PressKeys(int window, std::string_view keys) {
   if (!windows_.count(window)) return false;
   auto it = keyShortcuts_.find({window, std::string(keys)});
   if (it == keyShortcuts_.end()) return false;
+  // As on screen: keys that stand for a disabled gadget press nothing.
+  if (it->second.type == kGadget)
+    if (auto g = gadgets_.find(it->second.item); g != gadgets_.end() && g->second.disabled)
+      return true;
   events_.push_back(it->second);
   return true;
 }

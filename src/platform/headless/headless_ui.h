@@ -204,7 +204,8 @@ class HeadlessBackend final : public Backend {
   bool OpenUrl(std::string_view url) override;
   void AddKeyShortcut(int window, std::string_view keys, Event event) override;
   // As the user pressing `keys` in `window`: posts the event of its
-  // shortcut. Whether the window had one for these keys.
+  // shortcut (none for a disabled gadget's). Whether the window had one for
+  // these keys.
   bool PressKeys(int window, std::string_view keys);
   platform::FileWatcher* FileWatcher() override { return &watcher_; }
   HeadlessFileWatcher& Watcher() { return watcher_; }

@@ -346,7 +346,13 @@ void QtBackend::AddKeyShortcut(int window, std::string_view keys, ui::Event even
     auto* shortcut = new QShortcut(
         QKeySequence::fromString(QString::fromStdString(keys), QKeySequence::PortableText), widget);
     shortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, widget, [this, event] { hub_->Push(event); });
+    // Keys that stand for a gadget press it only while it can be clicked.
+    QObject::connect(shortcut, &QShortcut::activated, widget, [this, event] {
+      if (event.type == ui::kGadget)
+        if (const Entry* gadget = registry_.Find(event.item); gadget && !gadget->widget->isEnabled())
+          return;
+      hub_->Push(event);
+    });
   });
 }
 
