@@ -5,7 +5,6 @@
 #include "app/live_reload.h"
 #include "app/main_window.h"
 #include "app/program_texts.h"
-#include "app/remembered.h"
 #include "app/tools_menu.h"
 #include "modules/module_hooks.h"
 #include "os/file_io.h"
@@ -114,7 +113,6 @@ bool HandleEvent(const ui::Event& e) {
   if (state::App().ActiveModule.load() >= 1 && module.eventHandler)
     module.eventHandler(e.type, e.item, e.item, e.window);
   UpdateWatchedFiles();  // whatever the event loaded
-  RememberChanges(e);
   return !(e.type == ui::kClose && e.window == ids::kMainWindow);
 }
 

@@ -40,7 +40,8 @@ inline constexpr const char* kNot24BitText = "Not 24-bit, not for Vantiro:";
 
 // For tests: the clock the settling rule reads (steady_clock by default).
 void SetLiveReloadClock(std::function<std::chrono::steady_clock::time_point()> clock);
-// Forgets the watched files and any pending change (between tests).
+// Forgets the watched files and any pending change and turns live reload
+// on, without touching the menu (a new run's start, and between tests).
 void ResetLiveReload();
 
 }  // namespace app

@@ -38,4 +38,6 @@ void SetZoom(int zoom) {
 
 int CurrentZoom() { return zoomFactor; }
 
+void ResetZoom() { zoomFactor = kMinZoom; }
+
 }  // namespace app

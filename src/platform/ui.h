@@ -39,9 +39,6 @@ struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
-// A value of the settings kept between runs: key and text.
-using Setting = std::pair<std::string, std::string>;
-
 // ---- Events ------------------------------------------------------------------
 
 enum EventType {
@@ -224,11 +221,6 @@ class Backend {
                                         std::string_view patterns, int pattern) = 0;
   virtual std::string FolderRequester(std::string_view text, std::string_view start) = 0;
   virtual int LastRequesterPattern() = 0;
-  // Settings kept between runs, window places and screens
-  virtual std::optional<std::string> ReadSetting(std::string_view key) = 0;
-  virtual bool WriteSettings(const std::vector<Setting>& values, std::string* why) = 0;
-  virtual Rect WindowPlace(int id) = 0;
-  virtual std::vector<Rect> ScreenAreas() = 0;
   // Events, the preview, the desktop
   virtual Event WaitWindowEvent() = 0;
   virtual Event PollWindowEvent() = 0;
@@ -401,29 +393,6 @@ inline int LastRequesterPattern() { return CurrentBackend().LastRequesterPattern
 
 // "Name (*.x)|*.x|All Files (*.*)|*.*" as (name, pattern) pairs.
 std::vector<std::pair<std::string, std::string>> ParseRequesterPatterns(std::string_view patterns);
-
-// ---- Settings kept between runs, window places and screens ---------------------
-
-// Texts under keys such as "folders/images" in the user's settings store (the
-// Qt backend's is a file in the user's config folder, the headless one's a
-// map in memory). ReadSetting gives nullopt for a key never written and for
-// every key of a store that cannot be read (a damaged or unreadable file is
-// ignored whole). WriteSettings stores the values in one write; it returns
-// false, with the file and the reason in *why, when they could not be kept
-// for later runs. With no values it writes nothing and tells whether a write
-// could be made.
-inline std::optional<std::string> ReadSetting(std::string_view key) {
-  return CurrentBackend().ReadSetting(key);
-}
-inline bool WriteSettings(const std::vector<Setting>& values, std::string* why = nullptr) {
-  return CurrentBackend().WriteSettings(values, why);
-}
-// Where a window's client area is on the desktop (as MoveWindow takes it)
-// and its size; all 0 when there is no such window.
-inline Rect WindowPlace(int id) { return CurrentBackend().WindowPlace(id); }
-// The part of each screen that windows may use (without panels and docks),
-// the primary screen first; empty when the platform cannot tell.
-inline std::vector<Rect> ScreenAreas() { return CurrentBackend().ScreenAreas(); }
 
 // ---- Events, the preview, the desktop ------------------------------------------
 

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <thread>
 
 #include "app/program.h"
 #include "app/shell_fixture.h"
+#include "app/live_reload.h"
 #include "app/zoom.h"
 #include "skin/skin_loading.h"
 #include "skin/skin_xml.h"
@@ -283,6 +286,51 @@ TEST(Program, StartsRunsTheLoopAndShutsDown) {
   auto* presenter = ui->Presenter(ids::kMainWindow);
   ASSERT_NE(presenter, nullptr);
   state::SetAppStateDefaults();
+}
+
+// Nothing is kept between runs: options, zoom and live reload changed in
+// one run are back at their defaults in the next, and a settings file an
+// earlier version left is neither read nor written.
+TEST(Program, EveryStartBeginsWithTheDefaults) {
+  test::TempFolder config;
+  test::ScopedEnvironment env;
+  env.Set("XDG_CONFIG_HOME", config.Folder());
+  std::filesystem::create_directories(config.Path() / "tavrel");
+  const std::string old =
+      "[options]\nsimulate16bit=1\nscreenshotmode=0\nreloadwhenfileschange=0\n[view]\nzoom=3\n";
+  test::WriteText(config.File("tavrel/tavrel.conf"), old);
+  {
+    ui::ScopedHeadlessBackend ui;
+    ui->SetAvailableScreenArea({0, 0, 4000, 4000});
+    for (int item : {ids::kMenuSimulate16Bit, ids::kMenuScreenshotMode, ids::kMenuWatchFiles,
+                     ids::kZoomIn})
+      ui->PostEvent({ui::kMenu, item, ids::kMainWindow});
+    EXPECT_EQ(app::RunProgram(), 0);
+    EXPECT_EQ(state::App().ColourMode, 2);
+    EXPECT_EQ(app::CurrentZoom(), 2);
+    EXPECT_FALSE(app::LiveReloadEnabled());
+  }
+  // The next run: the defaults, whatever the old file says.
+  ui::ScopedHeadlessBackend ui;
+  ui->SetAvailableScreenArea({0, 0, 4000, 4000});
+  EXPECT_EQ(app::RunProgram(), 0);
+  EXPECT_EQ(state::App().ColourMode, 1);
+  EXPECT_EQ(state::App().ScreenshotModeOption, 1);
+  EXPECT_EQ(app::CurrentZoom(), 1);
+  EXPECT_EQ(ui->WindowZoom(ids::kMainWindow), 1);
+  EXPECT_TRUE(app::LiveReloadEnabled());
+  EXPECT_EQ(test::ReadText(config.File("tavrel/tavrel.conf")), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(config.Path() / "tavrel"),
+                          std::filesystem::directory_iterator()),
+            1);
+  // --zoom holds for its run.
+  app::ProgramOptions zoomed;
+  zoomed.zoom = 3;
+  EXPECT_EQ(app::RunProgram(zoomed), 0);
+  EXPECT_EQ(app::CurrentZoom(), 3);
+  EXPECT_EQ(app::RunProgram(), 0);
+  EXPECT_EQ(app::CurrentZoom(), 1);
+  app::ResetRunState();
 }
 
 }  // namespace

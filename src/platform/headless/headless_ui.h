@@ -186,17 +186,6 @@ class HeadlessBackend final : public Backend {
                                 std::string_view patterns, int pattern) override;
   std::string FolderRequester(std::string_view text, std::string_view start) override;
   int LastRequesterPattern() override { return lastPattern_; }
-  // Settings live in memory for the backend's life; a test makes the store
-  // refuse writes (an unwritable settings file) or screens of its own (none
-  // at first).
-  std::optional<std::string> ReadSetting(std::string_view key) override;
-  bool WriteSettings(const std::vector<Setting>& values, std::string* why) override;
-  Rect WindowPlace(int id) override;
-  std::vector<Rect> ScreenAreas() override;
-  void SetSettingsWritable(bool writable);
-  void SetScreenAreas(std::vector<Rect> areas);
-  std::map<std::string, std::string> Settings() const;
-  int SettingsWrites() const;  // the writes of at least one value
 
   Event WaitWindowEvent() override;
   Event PollWindowEvent() override;
@@ -333,10 +322,6 @@ class HeadlessBackend final : public Backend {
   int mainWindow_ = 0;  // the last window opened with kWindowMain
   int scriptedPattern_ = -1;
   int lastPattern_ = -1;
-  std::map<std::string, std::string, std::less<>> settings_;
-  bool settingsWritable_ = true;
-  int settingsWrites_ = 0;
-  std::vector<Rect> screenAreas_;
 
   // Tool-call state.
   ToolGadget* AddToolGadget(int window, int id, Rect r, bool frame,

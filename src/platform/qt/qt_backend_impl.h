@@ -12,7 +12,6 @@
 #include "platform/qt/menus.h"
 #include "platform/qt/pointer_reader.h"
 #include "platform/qt/preview_widget.h"
-#include "platform/qt/settings_store.h"
 #include "platform/qt/thread_handoff.h"
 #include "platform/qt/tool_gadgets.h"
 #include "platform/qt/widget_registry.h"
@@ -72,11 +71,6 @@ class QtBackend final : public ui::Backend {
                                 std::string_view patterns, int pattern) override;
   std::string FolderRequester(std::string_view text, std::string_view start) override;
   int LastRequesterPattern() override;
-  // Settings, window places, screens (qt_backend_settings.cpp).
-  std::optional<std::string> ReadSetting(std::string_view key) override;
-  bool WriteSettings(const std::vector<ui::Setting>& values, std::string* why) override;
-  ui::Rect WindowPlace(int id) override;
-  std::vector<ui::Rect> ScreenAreas() override;
 
   ui::Event WaitWindowEvent() override;
   ui::Event PollWindowEvent() override;
@@ -160,7 +154,6 @@ class QtBackend final : public ui::Backend {
   int mainWindow_ = 0;                    // the last window opened with kWindowMain
   std::set<int> foregroundWindows_;       // opened with kWindowKeepsPreviewForeground
   std::map<int, IconImages> iconImages_;  // by icon list
-  SettingsStore settings_;                // on the GUI thread
 
   // Tool calls.
   ToolEventFilter& ToolFilter();
