@@ -12,6 +12,7 @@
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
+#include "state/status_report.h"
 
 namespace app {
 
@@ -86,6 +87,11 @@ ToolWindowHandlers& TheToolWindowHandlers() {
 }
 
 bool HandleEvent(const ui::Event& e) {
+  // A note in the status bar gives the skin's name and author back with the
+  // next command, or with the first event once its time is up.
+  const bool command = e.type == ui::kGadget || e.type == ui::kMenu ||
+                       e.type == ui::kFilesDropped || e.type == ui::kClose;
+  if (state::StatusNoteEnds(command)) skin::ShowSkinIdentity();
   // The program's own events go nowhere else.
   if (HandleWatchEvent(e)) return true;
   // The program ends with its main window; the editor's work is asked about

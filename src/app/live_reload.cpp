@@ -12,6 +12,7 @@
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
+#include "state/status_report.h"
 
 namespace app {
 
@@ -88,8 +89,7 @@ std::optional<std::string> WhyNotLoadable(const std::string& xmlPath,
 void NoteNot24Bit(const std::vector<std::string>& names) {
   std::string list;
   for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
-  ui::SetStatusText(ids::kStatusBar, 0, kNot24BitText);
-  ui::SetStatusText(ids::kStatusBar, 1, list + " (Reload offers to convert)");
+  state::ShowStatusNote(kNot24BitText, list);
 }
 
 void ReloadFromDisk() {
@@ -107,8 +107,7 @@ void ReloadFromDisk() {
   const std::string xmlPath = state::App().SkinXmlPath;
   std::vector<std::string> not24Bit;
   if (const std::optional<std::string> why = WhyNotLoadable(xmlPath, &not24Bit)) {
-    ui::SetStatusText(ids::kStatusBar, 0, kNotReloadedText);
-    ui::SetStatusText(ids::kStatusBar, 1, *why);
+    state::ShowStatusNote(kNotReloadedText, *why);
     return;
   }
   state::App().SkinBitmapCheck = 0;  // no question: a status note instead

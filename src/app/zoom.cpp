@@ -8,6 +8,7 @@
 #include "platform/ui_tools.h"
 #include "platform/zoom_math.h"
 #include "state/object_ids.h"
+#include "state/status_report.h"
 
 namespace app {
 
@@ -29,10 +30,8 @@ void SetZoom(int zoom) {
   for (int z = kMinZoom; z <= kMaxZoom; ++z)
     ui::SetMenuChecked(ids::kMenuZoomFirst + z - 1, z == zoomFactor);
   if (zoomFactor < wanted) {
-    ui::SetStatusText(ids::kStatusBar, 0,
-                      "Zoom x" + std::to_string(wanted) + " does not fit the screen");
-    ui::SetStatusText(ids::kStatusBar, 1,
-                      "shown at x" + std::to_string(zoomFactor) + ", the largest that fits");
+    state::ShowStatusNote("Zoom x" + std::to_string(wanted) + " does not fit the screen",
+                          "shown at x" + std::to_string(zoomFactor) + ", the largest that fits");
   }
 }
 

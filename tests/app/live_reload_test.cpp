@@ -171,7 +171,7 @@ TEST_F(LiveReload, ANon24BitSaveReloadsWithANoteInsteadOfTheQuestion) {
   EXPECT_TRUE(ui_->Shown().empty()) << "no box pops up at a save";
   // The handheld would refuse it: the status bar says which file.
   EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), app::kNot24BitText);
-  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), "top.bmp (Reload offers to convert)");
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), "top.bmp");
   EXPECT_EQ(test::ReadBytes(dir_.File("top.bmp")), b) << "nothing converted unasked";
 }
 

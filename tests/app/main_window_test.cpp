@@ -14,6 +14,7 @@
 #include "app/zoom.h"
 #include "skin/skin_loading.h"
 #include "skin/skin_xml.h"
+#include "state/status_report.h"
 #include "support/bmp_file.h"
 #include "support/test_support.h"
 
@@ -135,6 +136,39 @@ TEST_F(ShellTest, ReloadReadsTheSkinAgain) {
   Click(ids::kReloadButton);
   EXPECT_EQ(reloads, 1);
   EXPECT_EQ(skin::TheSkin().name, "unchanged");
+}
+
+// The status bar's fields belong to the skin: a note (a save's report, a
+// zoom that does not fit) stands in for its name and author only until the
+// next command, or for a few seconds.
+TEST_F(ShellTest, StatusNotesGiveTheSkinsTextsBack) {
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Halvek Skin 1.3");
+  state::ReportSaved("Screenshot saved:", "/tmp/shot.png");
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Screenshot saved:");
+  app::HandleEvent({ui::kMoved, 0, ids::kMainWindow});  // not a command: the note stays
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), "/tmp/shot.png");
+  Click(ids::kFirstViewButton + 2);
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Halvek Skin 1.3");
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), "Halvek");
+
+  // A note made by a command stays for that command and ends with the next.
+  ui_->SetAvailableScreenArea({0, 0, 800, 600});
+  Menu(ids::kZoomIn);
+  Menu(ids::kZoomIn);
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0).rfind("Zoom x", 0), 0u);
+  Click(ids::kFirstViewButton);
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Halvek Skin 1.3");
+
+  // Without a command it ends once its time is up.
+  state::ShowStatusNote("a", "b");
+  const auto now = std::chrono::steady_clock::now();
+  EXPECT_FALSE(state::StatusNoteEnds(false, now));
+  EXPECT_TRUE(state::StatusNoteEnds(false, now + state::kStatusNoteTime));
+  EXPECT_FALSE(state::StatusNoteEnds(true, now)) << "ended once";
+  // A skin read in the meantime writes its texts: no note is left to end.
+  state::ShowStatusNote("a", "b");
+  skin::LoadBuiltInSkin();
+  EXPECT_FALSE(state::StatusNoteEnds(true, now));
 }
 
 // The main window's keys do what their button or command does: the event
