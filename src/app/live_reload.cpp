@@ -13,6 +13,7 @@
 #include "state/app_state.h"
 #include "state/object_ids.h"
 #include "state/status_report.h"
+#include "tools/xml_editor.h"
 
 namespace app {
 
@@ -96,18 +97,19 @@ void ReloadFromDisk() {
   LiveReload& live = Live();
   const std::vector<os::FileStamp> now = Stamps(live.files);
   if (now == live.seen) return;  // nothing new since the last load (or our own write)
-  if (ui::IsWindow(ids::kSkinEditorWindow)) {
-    // The editor's preview may hold edits not saved yet; re-reading the
-    // files would replace them. Closing the editor reloads the skin anyway.
-    ui::SetStatusText(ids::kStatusBar, 0, kNotReloadedText);
-    ui::SetStatusText(ids::kStatusBar, 1, kEditorOpenText);
-    return;
-  }
   live.seen = now;
   const std::string xmlPath = state::App().SkinXmlPath;
   std::vector<std::string> not24Bit;
   if (const std::optional<std::string> why = WhyNotLoadable(xmlPath, &not24Bit)) {
     state::ShowStatusNote(kNotReloadedText, *why);
+    return;
+  }
+  if (ui::IsWindow(ids::kSkinEditorWindow)) {
+    // The editor's unsaved fields win over skin.xml until they are saved;
+    // the bitmaps show at once either way.
+    not24Bit = tools::ReloadUnderSkinEditor();
+    if (!not24Bit.empty()) NoteNot24Bit(not24Bit);
+    UpdateWatchedFiles();
     return;
   }
   state::App().SkinBitmapCheck = 0;  // no question: a status note instead

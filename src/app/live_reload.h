@@ -33,7 +33,6 @@ void NoteOwnSkinWrite();
 
 // Status-bar texts of a reload that failed.
 inline constexpr const char* kNotReloadedText = "Not reloaded: last good skin kept";
-inline constexpr const char* kEditorOpenText = "changed on disk; shown when the XML editor closes";
 // Status-bar text of a reload that loaded bitmaps the handheld cannot (not
 // 24-bit); the second field names them.
 inline constexpr const char* kNot24BitText = "Not 24-bit, not for Vantiro:";

@@ -305,6 +305,41 @@ void OpenSkinEditor() {
   StartSession();
 }
 
+namespace {
+
+// Shows the Skin in the form, as opening does.
+void FillForm() {
+  const skin::Skin& s = skin::TheSkin();
+  ui::SetGadgetText(kName, s.name);
+  ui::SetGadgetText(kVersion, s.version);
+  ui::SetGadgetText(kAuthor, s.author);
+  for (const BitmapRow& row : kBitmapRows) ui::SetGadgetText(row.field, s.*row.name);
+  for (const ColourRow& row : kColourRows)
+    ui::SetGadgetText(row.field, skin::ColourToHex(skin::Get(s.*row.colour)));
+  ui::SetGadgetState(kTransparency, skin::Get(s.selectionTransparency) - 1);
+}
+
+}  // namespace
+
+std::vector<std::string> ReloadUnderSkinEditor() {
+  if (!ui::IsWindow(kWindow)) return {};
+  if (SkinEditorHasUnsavedChanges()) return ReloadFormBitmaps();
+  const std::string path = state::App().SkinXmlPath;
+  state::App().SkinBitmapCheck = 0;  // asks nothing
+  skin::ReadSkinXml(path);
+  skin::LoadSkinBitmaps(os::FolderOf(path));
+  FillForm();
+  StartSession();
+  // The bitmaps as loaded: the form's names now are the Skin's.
+  std::vector<std::string> not24Bit;
+  for (const BitmapRow& row : kBitmapRows) {
+    const std::string name = ui::GadgetText(row.field);
+    if (skin::FileExists(EditorPath(name)) && !skin::IsImage24Bit(EditorPath(name)))
+      not24Bit.push_back(name);
+  }
+  return not24Bit;
+}
+
 bool SkinEditorHasUnsavedChanges() {
   return ui::IsWindow(kWindow) && skin::FormatSkinXml(FormValues()) != TheSession().saved;
 }

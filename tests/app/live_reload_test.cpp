@@ -251,17 +251,6 @@ TEST_F(LiveReload, TheProgramsOwnSaveDoesNotReloadAgain) {
   EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Edited 1");
 }
 
-TEST_F(LiveReload, NothingIsReloadedUnderAnOpenXmlEditor) {
-  ASSERT_TRUE(ui::OpenWindow(ids::kSkinEditorWindow, {0, 0, 300, 300}, "XML-Editor", 0));
-  Bitmap("top.bmp", 256, 192, 0x445566);
-  ChangeSettles();
-  EXPECT_EQ(TopPixel(), 0x112233u) << "the editor's unsaved state was replaced";
-  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), app::kEditorOpenText);
-  // Its close box reloads the skin, and the change shows.
-  CloseBox(ids::kSkinEditorWindow);
-  EXPECT_EQ(TopPixel(), 0x445566u);
-}
-
 TEST_F(LiveReload, ARenamedBitmapInSkinXmlIsWatchedAfterTheReload) {
   Bitmap("top2.bmp", 256, 192, 0x202020);
   v_.topBitmap = "top2.bmp";
