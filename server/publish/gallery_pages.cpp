@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <string_view>
 
 #include "server/publish/html_text.h"
 #include "skindb/paging.h"
@@ -30,12 +31,34 @@ std::string Head(const std::string& up, const std::string& title, const std::str
   return h;
 }
 
-std::string Foot() {
+// The preview page (`tavrel-skindb serve --previews`) is linked once
+// gallery.js has seen that the server offers it.
+std::string Foot(const std::string& up) {
   return "</main>\n<footer><p>Every picture is drawn by Tavrel's renderer as the cartridge "
-         "menu draws the skin.</p></footer>\n</body>\n</html>\n";
+         "menu draws the skin, at its own size.</p>\n<p id=\"preview-link\" hidden><a href=\"" +
+         up + "preview\">Preview your own skin</a>: upload its ZIP archive and see its six views "
+         "and what the checker finds.</p></footer>\n</body>\n</html>\n";
 }
 
 std::string Number(std::int64_t n) { return std::to_string(n); }
+
+// The file name a browser saves a skin's archive under: the skin's name,
+// without what a file name cannot hold (separators, control characters, the
+// characters other systems refuse), and ".zip"; "skin.zip" for a name left
+// empty.
+std::string DownloadName(const std::string& name) {
+  std::string file;
+  for (const char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    file += (u < 0x20 || u == 0x7F || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
+                ? '_'
+                : c;
+  }
+  const std::size_t first = file.find_first_not_of(" .");
+  file = first == std::string::npos ? std::string() : file.substr(first);
+  while (!file.empty() && (file.back() == ' ' || file.back() == '.')) file.pop_back();
+  return (file.empty() ? std::string("skin") : file) + ".zip";
+}
 
 std::string Plural(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -123,7 +146,7 @@ std::string Findings(const GallerySkin& s) {
 std::string Views(const GallerySkin& s) {
   std::string v = "<section>\n<h2>The six views</h2>\n<ul class=\"views\">\n";
   for (int view = 1; view <= 6; ++view)
-    v += "<li><figure><img src=\"../views/" + HtmlText(ViewImageName(s, view)) +
+    v += "<li><figure class=\"picture\"><img src=\"../views/" + HtmlText(ViewImageName(s, view)) +
          "\" width=\"256\" height=\"392\" alt=\"" + kViewTitles[view - 1] + " of " +
          HtmlIsolated(s.name) + ": top and bottom screen\"><figcaption>" + Number(view) + " · " +
          kViewTitles[view - 1] + "</figcaption></figure></li>\n";
@@ -173,7 +196,7 @@ std::string IndexPage(const GalleryData& data) {
     p += FilterBox() + "<ul class=\"cards\">\n";
   for (const GallerySkin* s : newest) p += Card(*s, "", 3);
   if (!newest.empty()) p += "</ul>\n";
-  return p + "</section>\n" + Foot();
+  return p + "</section>\n" + Foot("");
 }
 
 std::string CategoryPage(const GalleryCategory& category,
@@ -182,10 +205,10 @@ std::string CategoryPage(const GalleryCategory& category,
   if (pageCount > 1) title += ", page " + Number(page);
   std::string p = Head("../", title, " › " + HtmlName(category.name));
   p += "<h1>" + HtmlName(category.name) + "</h1>\n";
-  if (skins.empty()) return p + "<p>No skins in this category yet.</p>\n" + Foot();
+  if (skins.empty()) return p + "<p>No skins in this category yet.</p>\n" + Foot("../");
   p += Pager(category.id, page, pageCount) + FilterBox() + "<ul class=\"cards\">\n";
   for (const GallerySkin* s : skins) p += Card(*s, "../", 2);
-  return p + "</ul>\n" + Pager(category.id, page, pageCount) + Foot();
+  return p + "</ul>\n" + Pager(category.id, page, pageCount) + Foot("../");
 }
 
 std::string SkinPage(const GalleryData& data, const GallerySkin& s,
@@ -204,8 +227,9 @@ std::string SkinPage(const GalleryData& data, const GallerySkin& s,
   p += "published <time datetime=\"" + DateText(s.date, true) + "\">" + DateText(s.date, false) +
        "</time></p>\n";
   p += "<p class=\"download\"><a class=\"button\" href=\"../skinzip/" + HtmlText(s.archive) +
-       "\" download>Download the skin (ZIP, " + SizeText(s.archiveBytes) + ")</a></p>\n";
-  p += "<section>\n<h2>Overview</h2>\n<p><img class=\"overview\" src=\"../views/" +
+       "\" download=\"" + HtmlText(DownloadName(s.name)) + "\">Download the skin (ZIP, " +
+       SizeText(s.archiveBytes) + ")</a></p>\n";
+  p += "<section>\n<h2>Overview</h2>\n<p class=\"picture\"><img class=\"overview\" src=\"../views/" +
        HtmlText(OverviewImageName(s)) + "\" width=\"792\" height=\"602\" alt=\"Overview of " +
        HtmlIsolated(s.name) + ": the Main Menu, the bottom screens of the other views and the " +
        "skin's information\"></p>\n</section>\n";
@@ -215,7 +239,7 @@ std::string SkinPage(const GalleryData& data, const GallerySkin& s,
     if (byId.count(place.category))
       p += "<li><a href=\"../category/" + CategoryPageName(place.category, place.page) + "\">" +
            HtmlName(byId[place.category]->name) + "</a></li>\n";
-  return p + "</ul>\n</section>\n" + Foot();
+  return p + "</ul>\n</section>\n" + Foot("../");
 }
 
 }  // namespace skindbserver
