@@ -50,5 +50,4 @@ std::string CatalogueAttribute(const std::string& text) {
   return out;
 }
 
-
 }  // namespace skindbserver

@@ -36,7 +36,8 @@ std::string Head(const std::string& up, const std::string& title, const std::str
 std::string Foot(const std::string& up) {
   return "</main>\n<footer><p>Every picture is drawn by Tavrel's renderer as the cartridge "
          "menu draws the skin, at its own size.</p>\n<p id=\"preview-link\" hidden><a href=\"" +
-         up + "preview\">Preview your own skin</a>: upload its ZIP archive and see its six views "
+         up +
+         "preview\">Preview your own skin</a>: upload its ZIP archive and see its six views "
          "and what the checker finds.</p></footer>\n</body>\n</html>\n";
 }
 
@@ -50,9 +51,10 @@ std::string DownloadName(const std::string& name) {
   std::string file;
   for (const char c : name) {
     const auto u = static_cast<unsigned char>(c);
-    file += (u < 0x20 || u == 0x7F || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
-                ? '_'
-                : c;
+    file +=
+        (u < 0x20 || u == 0x7F || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
+            ? '_'
+            : c;
   }
   const std::size_t first = file.find_first_not_of(" .");
   file = first == std::string::npos ? std::string() : file.substr(first);
@@ -229,10 +231,11 @@ std::string SkinPage(const GalleryData& data, const GallerySkin& s,
   p += "<p class=\"download\"><a class=\"button\" href=\"../skinzip/" + HtmlText(s.archive) +
        "\" download=\"" + HtmlText(DownloadName(s.name)) + "\">Download the skin (ZIP, " +
        SizeText(s.archiveBytes) + ")</a></p>\n";
-  p += "<section>\n<h2>Overview</h2>\n<p class=\"picture\"><img class=\"overview\" src=\"../views/" +
-       HtmlText(OverviewImageName(s)) + "\" width=\"792\" height=\"602\" alt=\"Overview of " +
-       HtmlIsolated(s.name) + ": the Main Menu, the bottom screens of the other views and the " +
-       "skin's information\"></p>\n</section>\n";
+  p +=
+      "<section>\n<h2>Overview</h2>\n<p class=\"picture\"><img class=\"overview\" src=\"../views/" +
+      HtmlText(OverviewImageName(s)) + "\" width=\"792\" height=\"602\" alt=\"Overview of " +
+      HtmlIsolated(s.name) + ": the Main Menu, the bottom screens of the other views and the " +
+      "skin's information\"></p>\n</section>\n";
   p += Views(s) + Findings(s);
   p += "<section>\n<h2>Categories</h2>\n<ul class=\"categories\">\n";
   for (const SkinPlace& place : places)

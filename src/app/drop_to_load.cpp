@@ -18,9 +18,7 @@ namespace app {
 
 namespace {
 
-void Refuse(const std::string& why) {
-  state::ShowStatusNote(kDropRefusedText, why);
-}
+void Refuse(const std::string& why) { state::ShowStatusNote(kDropRefusedText, why); }
 
 bool IsFolder(const std::string& path) {
   struct stat info;

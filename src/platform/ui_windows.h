@@ -114,5 +114,4 @@ inline std::uintptr_t AddContainer(int window) {
   return CurrentWindowBackend().AddContainer(window);
 }
 
-
 }  // namespace ui

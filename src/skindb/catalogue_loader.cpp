@@ -113,8 +113,7 @@ CatalogueResult RefreshCatalogue(const WindowLink& link, std::string* why) {
     RemoveFile(path);  // never trusted again: the next run downloads it anew
     return CatalogueResult::Unreadable;
   }
-  for (CatalogueCategory& c : catalogue->categories)
-    b.categories.push_back({c.id, c.name});
+  for (CatalogueCategory& c : catalogue->categories) b.categories.push_back({c.id, c.name});
   b.skins = std::move(catalogue->skins);
   b.catalogueFromCache = unreachable;  // else it was downloaded or confirmed current
   return CatalogueResult::Ready;

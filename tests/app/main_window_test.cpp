@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
+#include "app/live_reload.h"
 #include "app/program.h"
 #include "app/shell_fixture.h"
-#include "app/live_reload.h"
 #include "app/zoom.h"
 #include "skin/skin_loading.h"
 #include "skin/skin_xml.h"
@@ -336,8 +336,8 @@ TEST(Program, EveryStartBeginsWithTheDefaults) {
   {
     ui::ScopedHeadlessBackend ui;
     ui->SetAvailableScreenArea({0, 0, 4000, 4000});
-    for (int item : {ids::kMenuSimulate16Bit, ids::kMenuScreenshotMode, ids::kMenuWatchFiles,
-                     ids::kZoomIn})
+    for (int item :
+         {ids::kMenuSimulate16Bit, ids::kMenuScreenshotMode, ids::kMenuWatchFiles, ids::kZoomIn})
       ui->PostEvent({ui::kMenu, item, ids::kMainWindow});
     EXPECT_EQ(app::RunProgram(), 0);
     EXPECT_EQ(state::App().ColourMode, 2);

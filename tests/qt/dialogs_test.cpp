@@ -205,15 +205,14 @@ TEST_F(QtRequesters, ChosenFilesAndFoldersAreReturned) {
   EXPECT_EQ(backend().FolderRequester("Pick", folder.Path().string()), "");
 }
 
-
-
 // A full path typed into the open requester as soon as it shows, over the
 // start file's selected name, opens that file.
 TEST_F(QtRequesters, TypedFullPathOpensTheFile) {
   test::TempFolder folder;
   std::filesystem::create_directories(folder.Path() / "skin");
   std::filesystem::create_directories(folder.Path() / "other");
-  for (int i = 0; i < 200; ++i) test::WriteText(folder.File("skin/p" + std::to_string(i) + ".bmp"), "");
+  for (int i = 0; i < 200; ++i)
+    test::WriteText(folder.File("skin/p" + std::to_string(i) + ".bmp"), "");
   test::WriteText(folder.File("skin/top_bg.bmp"), "x");
   test::WriteText(folder.File("other/x.bmp"), "x");
   const QString typed = QString::fromStdString(folder.File("other/x.bmp"));
@@ -236,9 +235,9 @@ TEST_F(QtRequesters, TypedFullPathOpensTheFile) {
     }
   });
   timer->start(1);
-  const std::string got = backend().OpenFileRequester(
-      "Choose Top Background-Image", folder.File("skin/top_bg.bmp"),
-      "Bitmap (*.bmp)|*.bmp|PNG (*.png)|*.png", 0);
+  const std::string got =
+      backend().OpenFileRequester("Choose Top Background-Image", folder.File("skin/top_bg.bmp"),
+                                  "Bitmap (*.bmp)|*.bmp|PNG (*.png)|*.png", 0);
   delete timer;
   EXPECT_EQ(inField, typed);
   EXPECT_EQ(got, folder.File("other/x.bmp"));

@@ -56,8 +56,7 @@ TEST(CatalogueNames, SkinsAndCategoriesWithControlCharactersAreKeptAndShownWithB
   ASSERT_EQ(c->skins.size(), hostile + 1);
   EXPECT_EQ(c->skins[0].name, "Fine");
   EXPECT_EQ(c->skinsLeftOut, 1);
-  const std::vector<std::string> shown = {"Tab here", "Line 7 Fake", "Return Over", "Del ",
-                                          "C1 "};
+  const std::vector<std::string> shown = {"Tab here", "Line 7 Fake", "Return Over", "Del ", "C1 "};
   for (std::size_t i = 0; i < hostile; ++i) {
     EXPECT_EQ(skindb::ShownName(c->skins[i + 1].name), shown[i]);
     EXPECT_EQ(skindb::ShownName(c->categories[i + 1].name), shown[i]);

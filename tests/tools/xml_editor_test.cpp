@@ -336,7 +336,8 @@ TEST_F(SkinEditor, OpensCentredAndLeavesTheMainWindowWhereItIs) {
   EXPECT_TRUE(editor->flags & ui::kWindowCentred);
   EXPECT_EQ(editor->parent, 0);
   const ui::Rect after = ui_->Window(ids::kMainWindow)->client;
-  EXPECT_EQ(std::tuple(after.x, after.y, after.w, after.h), std::tuple(main.x, main.y, main.w, main.h));
+  EXPECT_EQ(std::tuple(after.x, after.y, after.w, after.h),
+            std::tuple(main.x, main.y, main.w, main.h));
 }
 
 TEST_F(SkinEditor, ClosingWithoutSavingBringsBackTheStoredSkin) {

@@ -2,8 +2,8 @@
 
 #include <QDialog>
 #include <QDir>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -97,8 +97,7 @@ QStringList Filters(std::string_view patterns) {
 // open requester returns.
 class FileRequester final : public QFileDialog {
  public:
-  FileRequester(QWidget* parent, const QString& title, const QString& start,
-                const QString& filters)
+  FileRequester(QWidget* parent, const QString& title, const QString& start, const QString& filters)
       : QFileDialog(parent, title, start, filters) {
     field_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (!field_) return;  // the desktop's own dialog

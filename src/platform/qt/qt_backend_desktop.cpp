@@ -72,9 +72,8 @@ bool QtBackend::OpenUrl(std::string_view url) {
   // Qt starts the desktop's handler (xdg-open) and only says whether it
   // could; the handler itself runs on without being waited for.
   return Call([&] {
-    return QDesktopServices::openUrl(
-        QUrl(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())),
-             QUrl::TolerantMode));
+    return QDesktopServices::openUrl(QUrl(
+        QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())), QUrl::TolerantMode));
   });
 }
 

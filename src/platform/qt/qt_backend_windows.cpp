@@ -144,7 +144,8 @@ void QtBackend::AddKeyShortcut(int window, std::string_view keys, ui::Event even
     // Keys that stand for a gadget press it only while it can be clicked.
     QObject::connect(shortcut, &QShortcut::activated, widget, [this, event] {
       if (event.type == ui::kGadget)
-        if (const Entry* gadget = registry_.Find(event.item); gadget && !gadget->widget->isEnabled())
+        if (const Entry* gadget = registry_.Find(event.item);
+            gadget && !gadget->widget->isEnabled())
           return;
       hub_->Push(event);
     });
