@@ -120,7 +120,9 @@ class FileRequester final : public QFileDialog {
       for (const QString& text : {field_->text(), typed_.value_or(QString())})
         if (QDir::isAbsolutePath(text) && QFileInfo(text).isFile()) {
           typedFile_ = text;
-          QDialog::accept();
+          // Past QFileDialog's own accept, which would take its list's
+          // selection instead of the typed file.
+          QDialog::accept();  // NOLINT(bugprone-parent-virtual-call)
           return;
         }
     QFileDialog::accept();
