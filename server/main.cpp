@@ -30,7 +30,8 @@ constexpr const char* kHelp =
     "        redoes skins that changed. Skins the checker of `tavrel check`\n"
     "        finds errors in, and skins reached through a link out of\n"
     "        SKINS_DIR, are left out; the summary lists why, and the\n"
-    "        checker's warnings. On a terminal a line shows the skins done.\n"
+    "        checker's warnings; the rest is published and the exit code is 1.\n"
+    "        On a terminal a line shows the skins done.\n"
     "        It also writes a web gallery of the skins: index.html, a page per\n"
     "        category in category/ and per skin in skin/, their pictures in\n"
     "        views/, gallery.css and gallery.js.\n"
@@ -70,11 +71,13 @@ int RunBuild(const std::vector<std::string>& args) {
                                        options))
     return os::CommandError(who, skindbserver::TerminalText(error));
   skindbserver::PrintBuildSummary(summary, stdout);
-  // A gallery that could not be written whole is a failure of the build.
+  // A gallery that could not be written whole is a failure of the build; so
+  // is a skin left out (the rest is published, as a partial transfer of
+  // rsync is), which a script or CI job sees in the exit code.
   for (const std::string& problem : summary.galleryReport.problems)
     std::fprintf(stderr, "%s: gallery: %s\n", who.c_str(),
                  skindbserver::TerminalText(problem).c_str());
-  return summary.galleryReport.problems.empty() ? 0 : 1;
+  return summary.galleryReport.problems.empty() && summary.leftOut.empty() ? 0 : 1;
 }
 
 int RunServe(const std::vector<std::string>& args) {
