@@ -9,6 +9,7 @@
 #include "app/live_reload.h"
 #include "app/main_window.h"
 #include "app/preview_sink.h"
+#include "app/program_texts.h"
 #include "app/remembered.h"
 #include "app/screen_capture.h"
 #include "app/skin_file_commands.h"
@@ -28,6 +29,7 @@
 #include "skindb/shell_services.h"
 #include "skindb/skindb_url.h"
 #include "state/app_state.h"
+#include "state/exact_text_face.h"
 #include "state/fonts.h"
 #include "state/object_ids.h"
 #include "tools/colour_picker.h"
@@ -130,6 +132,14 @@ int RunProgram(const ProgramOptions& options) {
   // After the skin: a zoom that does not fit says so in the status bar, which
   // the skin's identity would otherwise overwrite.
   SetZoom(StartZoom(options.zoom, remembered.zoom));
+  // Texts in a face other than Arial or Liberation Sans are not what the handheld
+  // shows: said on stderr and in the status bar (until a skin load writes
+  // its identity there again), as the other start-up reports are.
+  if (const std::string inexact = state::InexactTextFaceWarning(); !inexact.empty()) {
+    std::fprintf(stderr, "tavrel: warning: %s\n", inexact.c_str());
+    ui::SetStatusText(ids::kStatusBar, 0, kInexactTextFaceText);
+    ui::SetStatusText(ids::kStatusBar, 1, inexact);
+  }
   modules::AutoActivateModule();
   // and watch the start-up skin; --no-watch holds for this run only
   SetLiveReloadEnabled(options.watchFiles && remembered.watchFiles);

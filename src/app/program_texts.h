@@ -18,5 +18,7 @@ inline constexpr const char* kNoDisplayMessage = "DirectX 7 cannot be found!";
 inline constexpr const char* kToolkitCredit = "Made with Qt";
 inline constexpr const char* kZlibCredit = "zlib / libzip";
 inline constexpr const char* kExpatCredit = "Expat XML Parser";
+// The status bar's first field when the texts are not drawn exactly.
+inline constexpr const char* kInexactTextFaceText = "Texts are not exact:";
 
 }  // namespace app
