@@ -13,6 +13,7 @@
 #include "preview_worker.h"
 #include "publish.h"
 #include "serve.h"
+#include "skindb/zip_library.h"
 #include "state/exact_text_face.h"
 
 namespace {
@@ -78,6 +79,15 @@ bool MayDraw(const std::string& who, bool allowInexact) {
   return false;
 }
 
+// Every skin is packed into a ZIP archive, and the preview service unpacks
+// them: without libzip neither can do anything, which is a failure of the
+// command rather than of each skin.
+bool HasZipLibrary(const std::string& who) {
+  if (skindb::Zip()) return true;
+  os::CommandError(who, std::string(skindb::kNoZipLibrary) + " (Debian: libzip4)");
+  return false;
+}
+
 int RunBuild(const std::vector<std::string>& args) {
   static constexpr os::OptionRule kBuildOptions[] = {
       {"--allow-errors"}, {"--no-gallery"}, {"--allow-inexact-font"}};
@@ -86,7 +96,7 @@ int RunBuild(const std::vector<std::string>& args) {
   std::string error;
   if (!os::ParseArguments(args, kBuildOptions, &parsed, &error)) return Usage(who, error);
   if (parsed.operands.size() != 2) return Usage(who, "build needs SKINS_DIR and OUT_DIR");
-  if (!MayDraw(who, parsed.Has("--allow-inexact-font"))) return 1;
+  if (!MayDraw(who, parsed.Has("--allow-inexact-font")) || !HasZipLibrary(who)) return 1;
   skindbserver::BuildOptions options;
   options.allowErrors = parsed.Has("--allow-errors");
   options.gallery = !parsed.Has("--no-gallery");
@@ -131,7 +141,8 @@ int RunServe(const std::vector<std::string>& args) {
   if (parsed.operands.size() > 1) return Usage(who, "serve takes one OUT_DIR");
   if (parsed.operands.empty()) return Usage(who, "serve needs OUT_DIR");
   o.outDir = parsed.operands[0];
-  if (o.previews && !MayDraw(who, parsed.Has("--allow-inexact-font"))) return 1;
+  if (o.previews && (!MayDraw(who, parsed.Has("--allow-inexact-font")) || !HasZipLibrary(who)))
+    return 1;
   return skindbserver::Serve(o);
 }
 
