@@ -5,14 +5,14 @@
 #include <utility>
 #include <vector>
 
-#include "build_summary.h"
-#include "catalogue_text.h"
 #include "os/command_line.h"
 #include "os/command_messages.h"
 #include "os/did_you_mean.h"
-#include "preview_worker.h"
-#include "publish.h"
-#include "serve.h"
+#include "server/preview/preview_worker.h"
+#include "server/publish/build_summary.h"
+#include "server/publish/catalogue_text.h"
+#include "server/publish/publish.h"
+#include "server/serve/serve.h"
 #include "skindb/zip_library.h"
 #include "state/exact_text_face.h"
 

@@ -1,6 +1,6 @@
 // The preview service's worker processes: how each one ends, and what it
 // gets of ours (nothing but its pipe, in its folder, under limits).
-#include "preview_child.h"
+#include "server/preview/preview_child.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

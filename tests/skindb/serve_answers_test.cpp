@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "request_log.h"
-#include "serve.h"
+#include "server/serve/request_log.h"
+#include "server/serve/serve.h"
 #include "skindb_server.h"
 #include "support/test_support.h"
 

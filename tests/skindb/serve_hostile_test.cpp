@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "serve.h"
+#include "server/serve/serve.h"
 #include "support/test_support.h"
 
 extern char** environ;

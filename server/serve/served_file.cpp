@@ -1,4 +1,4 @@
-#include "served_file.h"
+#include "server/serve/served_file.h"
 
 #include <fcntl.h>
 #include <linux/openat2.h>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "serve.h"
+#include "server/serve/serve.h"
 
 namespace skindbserver {
 

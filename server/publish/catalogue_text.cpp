@@ -1,4 +1,4 @@
-#include "catalogue_text.h"
+#include "server/publish/catalogue_text.h"
 
 #include <cstdint>
 #include <cstdio>

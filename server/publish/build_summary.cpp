@@ -1,4 +1,4 @@
-#include "build_summary.h"
+#include "server/publish/build_summary.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "catalogue_text.h"
+#include "server/publish/catalogue_text.h"
 
 namespace skindbserver {
 

@@ -1,5 +1,5 @@
 // The gallery's style sheet and script: small, our own, nothing fetched.
-#include "gallery_pages.h"
+#include "server/publish/gallery_pages.h"
 
 namespace skindbserver {
 

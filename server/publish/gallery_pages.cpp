@@ -1,4 +1,4 @@
-#include "gallery_pages.h"
+#include "server/publish/gallery_pages.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -6,7 +6,7 @@
 #include <ctime>
 #include <map>
 
-#include "html_text.h"
+#include "server/publish/html_text.h"
 #include "skindb/paging.h"
 
 namespace skindbserver {

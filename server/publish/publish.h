@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "gallery.h"
+#include "server/publish/gallery.h"
 
 namespace skindbserver {
 

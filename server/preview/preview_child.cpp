@@ -1,4 +1,4 @@
-#include "preview_child.h"
+#include "server/preview/preview_child.h"
 
 #include <fcntl.h>
 #include <poll.h>

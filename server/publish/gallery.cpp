@@ -1,4 +1,4 @@
-#include "gallery.h"
+#include "server/publish/gallery.h"
 
 #include <algorithm>
 #include <map>
@@ -7,7 +7,7 @@
 
 #include "image/image.h"
 #include "os/file_io.h"
-#include "skin_views.h"
+#include "server/publish/skin_views.h"
 #include "skindb/paging.h"
 
 namespace skindbserver {

@@ -1,4 +1,4 @@
-#include "head_watch.h"
+#include "server/serve/head_watch.h"
 
 #include <sys/socket.h>
 

@@ -1,4 +1,4 @@
-#include "preview_page.h"
+#include "server/preview/preview_page.h"
 
 namespace skindbserver {
 

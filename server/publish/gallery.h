@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "gallery_pages.h"
+#include "server/publish/gallery_pages.h"
 
 namespace skindbserver {
 

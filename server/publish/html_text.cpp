@@ -1,4 +1,4 @@
-#include "html_text.h"
+#include "server/publish/html_text.h"
 
 #include "text/utf8.h"
 

@@ -1,4 +1,4 @@
-#include "build_state.h"
+#include "server/publish/build_state.h"
 
 #include <cstdio>
 #include <fstream>

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "publish.h"
+#include "server/publish/publish.h"
 
 namespace skindbserver {
 

@@ -1,4 +1,4 @@
-#include "skin_screenshot.h"
+#include "server/publish/skin_screenshot.h"
 
 #include <algorithm>
 

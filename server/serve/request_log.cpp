@@ -1,4 +1,4 @@
-#include "request_log.h"
+#include "server/serve/request_log.h"
 
 #include <limits.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "serve.h"
+#include "server/serve/serve.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -27,11 +27,11 @@
 #include <string_view>
 #include <utility>
 
-#include "head_watch.h"
-#include "preview_http.h"
-#include "request_head.h"
-#include "request_log.h"
-#include "served_file.h"
+#include "server/http/request_head.h"
+#include "server/preview/preview_http.h"
+#include "server/serve/head_watch.h"
+#include "server/serve/request_log.h"
+#include "server/serve/served_file.h"
 
 namespace skindbserver {
 

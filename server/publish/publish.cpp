@@ -1,4 +1,4 @@
-#include "publish.h"
+#include "server/publish/publish.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,15 +13,15 @@
 #include <set>
 #include <vector>
 
-#include "build_state.h"
-#include "build_summary.h"
-#include "catalogue_text.h"
 #include "os/command_messages.h"
 #include "os/file_io.h"
+#include "server/publish/build_state.h"
+#include "server/publish/build_summary.h"
+#include "server/publish/catalogue_text.h"
+#include "server/publish/skin_screenshot.h"
+#include "server/publish/skin_sources.h"
 #include "skin/skin_check.h"
 #include "skin/skin_xml.h"
-#include "skin_screenshot.h"
-#include "skin_sources.h"
 #include "skindb/zip_archive.h"
 #include "text/fnv1a.h"
 

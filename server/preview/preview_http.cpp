@@ -1,12 +1,12 @@
-#include "preview_http.h"
+#include "server/preview/preview_http.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
-#include "preview_page.h"
-#include "request_head.h"
+#include "server/http/request_head.h"
+#include "server/preview/preview_page.h"
 
 namespace skindbserver {
 

@@ -1,4 +1,4 @@
-#include "skin_sources.h"
+#include "server/publish/skin_sources.h"
 
 #include <algorithm>
 #include <filesystem>

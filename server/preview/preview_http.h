@@ -15,7 +15,7 @@
 #include <mutex>
 #include <string>
 
-#include "preview_service.h"
+#include "server/preview/preview_service.h"
 
 namespace skindbserver {
 
