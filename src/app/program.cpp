@@ -133,12 +133,13 @@ int RunProgram(const ProgramOptions& options) {
   // the skin's identity would otherwise overwrite.
   SetZoom(StartZoom(options.zoom, remembered.zoom));
   // Texts in a face other than Arial or Liberation Sans are not what the handheld
-  // shows: said on stderr and in the status bar (until a skin load writes
-  // its identity there again), as the other start-up reports are.
+  // shows: said on stderr (the face and its file) and in short in the status
+  // bar (until a skin load writes its identity there again), as the other
+  // start-up reports are.
   if (const std::string inexact = state::InexactTextFaceWarning(); !inexact.empty()) {
     std::fprintf(stderr, "tavrel: warning: %s\n", inexact.c_str());
     ui::SetStatusText(ids::kStatusBar, 0, kInexactTextFaceText);
-    ui::SetStatusText(ids::kStatusBar, 1, inexact);
+    ui::SetStatusText(ids::kStatusBar, 1, kInstallExactFaceText);
   }
   modules::AutoActivateModule();
   // and watch the start-up skin; --no-watch holds for this run only

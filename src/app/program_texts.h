@@ -18,7 +18,9 @@ inline constexpr const char* kNoDisplayMessage = "DirectX 7 cannot be found!";
 inline constexpr const char* kToolkitCredit = "Made with Qt";
 inline constexpr const char* kZlibCredit = "zlib / libzip";
 inline constexpr const char* kExpatCredit = "Expat XML Parser";
-// The status bar's first field when the texts are not drawn exactly.
+// The status bar's two fields when the texts are not drawn exactly (the
+// face is neither Arial nor Liberation Sans).
 inline constexpr const char* kInexactTextFaceText = "Texts are not exact:";
+inline constexpr const char* kInstallExactFaceText = "install fonts-liberation2";
 
 }  // namespace app

@@ -94,7 +94,9 @@ grep -q '^tavrel-skindb serve: error: texts are drawn in .*--allow-inexact-font$
 serve_answers() {
   local log=$1 port="" i
   shift
-  hidden "$skindb" serve --port 0 "$@" "$work/allowed" >"$log" 2>&1 &
+  # Started directly (not through a function, whose subshell would be the
+  # job), so that the pid kept is the server's.
+  FONTCONFIG_FILE=$work/hidden.conf "$skindb" serve --port 0 "$@" "$work/allowed" >"$log" 2>&1 &
   pids+=($!)
   for ((i = 0; i < 100; i++)); do
     port=$(grep -oE '127\.0\.0\.1:[0-9]+' "$log" | head -n1 | cut -d: -f2 || true)
@@ -116,7 +118,7 @@ warned "tavrel-skindb serve" "$work/serve-previews.log"
 # The window program: the warning as it starts (the status bar shows the
 # same text; the window stays open).
 if [[ -n $gui ]]; then
-  QT_QPA_PLATFORM=offscreen hidden "$gui" --no-watch >"$work/gui.log" 2>&1 &
+  QT_QPA_PLATFORM=offscreen FONTCONFIG_FILE=$work/hidden.conf "$gui" --no-watch >"$work/gui.log" 2>&1 &
   pids+=($!)
   for ((i = 0; i < 100; i++)); do
     grep -q 'not in Arial' "$work/gui.log" && break

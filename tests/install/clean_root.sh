@@ -179,6 +179,11 @@ apt_in() {
   enter apt-get "$@" -y -qq --no-install-recommends >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log" >&2; fail "apt-get $* failed"; }
 }
+# dpkg without a sync after each file (the root is thrown away, and the
+# syncs made the installs half of the stage's time), and no index of the
+# manual pages rebuilt after each install (`man` finds pages without it).
+echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/tavrel-test-unsafe-io"
+echo 'man-db man-db/auto-update boolean false' | enter debconf-set-selections
 apt_in update
 # The tools the checks use, none of them a dependency of ours.
 apt_in install bash-completion man-db
@@ -213,7 +218,7 @@ skindb_checks() {
   enter tavrel-skindb serve --port 0 "$out" >"$work/serve-$1.log" 2>&1 &
   local port="" i
   for ((i = 0; i < 100; i++)); do
-    port=$(grep -oE '127\.0\.0\.1:[0-9]+' "$work/serve-$1.log" | head -n1 | cut -d: -f2 || true)
+    port=$(grep -oE '127\.0\.0\.1:[0-9]+' "$work/serve-$1.log" 2>/dev/null | head -n1 | cut -d: -f2 || true)
     [[ -n $port ]] && break
     sleep 0.1
   done
