@@ -56,6 +56,7 @@ _tavrel_paths() {
   local path name tilde="" restore
   _tavrel_dequote "$cur" path
   compopt -o filenames 2>/dev/null
+  # shellcheck disable=SC2088 # the typed text, not an expansion
   if [[ $path == "~" || $path == "~/"* ]]; then
     tilde="~"
     path=$HOME${path:1}

@@ -345,6 +345,7 @@ main_x=$X main_y=$Y
 # The "Rom View" button (client 290..359 x 60..89), the pointer left on it,
 # outside every zone of the simulated screens; live drawing as the window's.
 xdotool mousemove --sync $((main_x + 325)) $((main_y + 75)) click 1
+# shellcheck disable=SC2034 # the program render_expected runs
 tavrel=$build_tavrel
 render_expected "$work/window-expected.png" --view 2 --screenshot-mode off --clock 00:00:00
 wait_for_preview "$work/window-expected.png" 20 window >/dev/null ||
