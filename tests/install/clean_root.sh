@@ -4,10 +4,11 @@
 # installs them as a user would, and from inside which they are used:
 #   1. tavrel-skindb alone (without tavrel): it builds a skin database with
 #      its archives and gallery, serves it, its man page and its bash
-#      completion load; purged, it leaves nothing;
+#      completions (bash, zsh) load; purged, it leaves nothing;
 #   2. both packages: `tavrel render` of the built-in skin and of a sample
 #      skin draws the build tree's pixels, `tavrel check` passes the sample,
-#      the man pages and both completions load, tavrel-skindb publishes;
+#      the man pages and the completions of both load, tavrel-skindb
+#      publishes;
 #   3. Xvfb installed in the root, the window program started there shows
 #      the preview `tavrel render` draws;
 #   4. `apt-get purge` leaves no file of theirs, no registration.
@@ -186,7 +187,7 @@ echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/tavrel-test-unsafe-io"
 echo 'man-db man-db/auto-update boolean false' | enter debconf-set-selections
 apt_in update
 # The tools the checks use, none of them a dependency of ours.
-apt_in install bash-completion man-db
+apt_in install bash-completion man-db zsh
 # Every file in the root, before our packages and after their purge.
 snapshot() {
   enter find / -xdev \( -path /proc -o -path /tmp -o -path /var/cache/apt -o -path /var/lib/apt \
@@ -247,6 +248,17 @@ completes() {
     printf "%s\n" "${COMPREPLY[@]}"' completes "$@"
 }
 
+# zsh_registers COMMAND...: zsh's completion system, started as a user's
+# .zshrc starts it, finds each COMMAND's completion in Debian's folder.
+zsh_registers() {
+  local got
+  got=$(enter zsh -fc 'autoload -U compinit && compinit -u -d /tmp/work/zcompdump
+    for c in "$@"; do print -r -- "$c=${_comps[$c]}"; done' zsh "$@")
+  for c in "$@"; do
+    [[ $got == *"$c=_$c"* ]] || fail "zsh does not register the completion of $c: $got"
+  done
+}
+
 # ---- 1. tavrel-skindb alone ------------------------------------------------
 apt_in install "/tmp/debs/$(basename "${debs[1]}")"
 enter dpkg-query -W tavrel >/dev/null 2>&1 && fail "installing tavrel-skindb brought tavrel"
@@ -254,6 +266,7 @@ skindb_checks alone
 [[ "$(completes tavrel-skindb build --no)" == --no-gallery ]] ||
   fail "the bash completion of tavrel-skindb does not load alone: $(completes tavrel-skindb build --no 2>&1)"
 [[ "$(completes tavrel-skindb build sk)" == skins ]] || fail "tavrel-skindb's completion offers no folders alone"
+zsh_registers tavrel-skindb
 # Without libzip (a broken install) the build fails and says why, rather
 # than leaving every skin out and exiting 0.
 zip_library=$(enter dpkg -L libzip4 | grep -E '/libzip\.so\.[0-9.]+$' | head -n1)
@@ -303,6 +316,7 @@ enter man tavrel >"$work/man-tavrel.txt" 2>&1 && grep -q 'render' "$work/man-tav
   fail "man tavrel does not show the page"
 [[ "$(completes tavrel render --view c)" == composed ]] || fail "the bash completion of tavrel does not load"
 [[ "$(completes tavrel-skindb build --no)" == --no-gallery ]] || fail "the bash completion of tavrel-skindb does not load"
+zsh_registers tavrel tavrel-skindb
 note "both packages install and work ($((SECONDS - started)) s)"
 
 # ---- 3. the window, in an X server inside the root -------------------------
