@@ -9,6 +9,7 @@
 #include "app/live_reload.h"
 #include "app/main_window.h"
 #include "app/preview_sink.h"
+#include "app/program_texts.h"
 #include "app/screen_capture.h"
 #include "app/skin_file_commands.h"
 #include "app/tools_menu.h"
@@ -27,8 +28,10 @@
 #include "skindb/shell_services.h"
 #include "skindb/skindb_url.h"
 #include "state/app_state.h"
+#include "state/exact_text_face.h"
 #include "state/fonts.h"
 #include "state/object_ids.h"
+#include "state/status_report.h"
 #include "tools/colour_picker.h"
 #include "tools/icon_tool.h"
 #include "tools/shell_services.h"
@@ -133,6 +136,14 @@ int RunProgram(const ProgramOptions& options) {
   // After the skin: a zoom that does not fit says so in the status bar, which
   // the skin's identity would otherwise overwrite.
   SetZoom(options.zoom > 0 ? options.zoom : kMinZoom);
+  // Texts in a face other than Arial or Liberation Sans are not what the handheld
+  // shows: said on stderr (the face and its file) and in short in the status
+  // bar, as a note that gives the skin's texts back after a while, as the
+  // other start-up reports do.
+  if (const std::string inexact = state::InexactTextFaceWarning(); !inexact.empty()) {
+    std::fprintf(stderr, "tavrel: warning: %s\n", inexact.c_str());
+    state::ShowStatusNote(kInexactTextFaceText, kInstallExactFaceText);
+  }
   modules::AutoActivateModule();
   // and watch the start-up skin; --no-watch holds for this run only
   SetLiveReloadEnabled(options.watchFiles);

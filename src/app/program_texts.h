@@ -20,5 +20,9 @@ inline constexpr const char* kToolkitCredit = "Made with Qt";
 inline constexpr const char* kToolkitPage = "https://www.qt.io/";
 inline constexpr const char* kZlibCredit = "zlib / libzip";
 inline constexpr const char* kExpatCredit = "Expat XML Parser";
+// The status bar's two fields when the texts are not drawn exactly (the
+// face is neither Arial nor Liberation Sans).
+inline constexpr const char* kInexactTextFaceText = "Texts are not exact:";
+inline constexpr const char* kInstallExactFaceText = "install fonts-liberation2";
 
 }  // namespace app
