@@ -257,6 +257,31 @@ int RemoveStaleTempFiles(const std::string& folder) {
   return removed;
 }
 
+bool MoveAside(const std::string& path, std::string* movedTo, std::string* error) {
+  for (int n = 1; n <= 99; ++n) {
+    const std::string to = path + ".unreadable" + (n == 1 ? "" : "-" + std::to_string(n));
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+      if (movedTo) *movedTo = to;
+      SyncFolder(FolderOf(path));
+      return true;
+    }
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS)
+      return Fail(error, Quoted(path) + " cannot be moved aside: " + std::strerror(errno) + ".");
+    // A file system without RENAME_NOREPLACE: a new name, then the old one
+    // goes (link fails on a name that is taken).
+    if (::link(path.c_str(), to.c_str()) == 0) {
+      ::unlink(path.c_str());
+      if (movedTo) *movedTo = to;
+      SyncFolder(FolderOf(path));
+      return true;
+    }
+    if (errno != EEXIST)
+      return Fail(error, Quoted(path) + " cannot be moved aside: " + std::strerror(errno) + ".");
+  }
+  return Fail(error, Quoted(path) + " cannot be moved aside: every name is taken.");
+}
+
 bool SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;

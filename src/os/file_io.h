@@ -81,6 +81,12 @@ int RemoveStaleTempFiles(const std::string& folder);
 // the disk. False when the folder cannot be opened or flushed.
 bool SyncFolder(const std::string& folder);
 
+// Renames `path` (itself, never what a link there leads to) to the first
+// free name of `path` + ".unreadable", ".unreadable-2", ... and sets
+// *movedTo; no file is written over. For files the program keeps for itself
+// that it finds holding what it did not write. False with *error saying why.
+bool MoveAside(const std::string& path, std::string* movedTo, std::string* error = nullptr);
+
 // True for a regular file (after following links) that can be opened for
 // reading.
 bool FileExists(const std::string& path);

@@ -4,6 +4,7 @@
 // unpacking a downloaded archive without ever writing outside its folder.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "os/input_limits.h"
 
@@ -18,8 +19,14 @@ using os::kMaxUnpackedBytes;
 // skin's archive there. Nothing is written to the working directory.
 void CreateSkinArchive();
 
-// Writes the archive of the skin described by `skinXmlPath` (skin.xml and the
-// five bitmaps it names) to `zipPath` through a temporary file and a rename.
+// The archive of the skin described by `skinXmlPath` (skin.xml and the five
+// bitmaps it names), built in memory. False with *error when the skin cannot
+// be read or packed.
+bool PackSkinArchive(const std::string& skinXmlPath, std::vector<std::uint8_t>& bytes,
+                     std::string* error);
+
+// PackSkinArchive, written to `zipPath` through a temporary file and a
+// rename.
 bool WriteSkinArchive(const std::string& skinXmlPath, const std::string& zipPath,
                       std::string* error);
 
