@@ -41,4 +41,18 @@ bool UnpackArchive(const std::string& archivePath, const std::string& destinatio
                    std::string* error = nullptr,
                    std::uint64_t maxUnpackedBytes = kMaxUnpackedBytes);
 
+// How UnpackArchiveInto ended.
+enum class Unpacked {
+  Done,
+  BadArchive,      // unreadable, damaged, encrypted or too large: nothing written
+  BadDestination,  // the destination is a link or no folder: nothing written
+  WriteFailed,     // a file could not be written (*error names it and the system's reason)
+  Interrupted,     // SIGINT or SIGTERM came (os::CatchInterrupts) between two files
+};
+// UnpackArchive, saying why it failed. Every file is flushed before its
+// rename and every folder written after its files.
+Unpacked UnpackArchiveInto(const std::string& archivePath, const std::string& destinationFolder,
+                           std::string* error = nullptr,
+                           std::uint64_t maxUnpackedBytes = kMaxUnpackedBytes);
+
 }  // namespace skindb
