@@ -83,6 +83,9 @@ ToolWindowHandlers& TheToolWindowHandlers() {
 }
 
 bool HandleEvent(const ui::Event& e) {
+  // SIGINT or SIGTERM: the program ends at once (a save in hand has ended:
+  // saves run on this thread, between events), asking nothing.
+  if (e.type == ui::kInterrupted) return false;
   // The program's own events go nowhere else.
   if (HandleWatchEvent(e)) return true;
   // The program ends with its main window; the editor's work is asked about

@@ -14,6 +14,7 @@ namespace os {
 namespace {
 
 std::atomic<int> caught{0};
+std::atomic<bool> stopWaiting{false};
 static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler");
 // Written by the handler, read by WaitForInterrupt: the classic self-pipe,
 // since a handler may call write() but not wake a condition variable.
@@ -61,10 +62,18 @@ std::string InterruptText() {
 }
 
 void WaitForInterrupt() {
-  while (!Interrupted()) {
+  while (!Interrupted() && !stopWaiting.load()) {
     if (wakeRead < 0) return;
     pollfd p{wakeRead, POLLIN, 0};
     if (::poll(&p, 1, -1) < 0 && errno != EINTR) return;
+  }
+}
+
+void StopWaitingForInterrupt() {
+  stopWaiting = true;
+  if (wakeWrite >= 0) {
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t n = ::write(wakeWrite, &byte, 1);
   }
 }
 

@@ -26,7 +26,9 @@ int InterruptedExitCode();
 std::string InterruptText();
 
 // Blocks the calling thread until a signal came (for a thread that wakes a
-// waiting event loop). Returns at once when one came already.
+// waiting event loop) or StopWaitingForInterrupt is called. Returns at once
+// when one came already.
 void WaitForInterrupt();
+void StopWaitingForInterrupt();
 
 }  // namespace os

@@ -56,6 +56,7 @@ enum EventType {
   kFilesChanged = 0x7F01,  // the FileWatcher saw a change
   kWatchTimer = 0x7F02,    // the FileWatcher's WakeAfter has passed
   kFilesDropped = 0x7F03,  // files were dropped on `window`: DroppedFiles()
+  kInterrupted = 0x7F04,   // SIGINT or SIGTERM came: the program ends (os/interrupts.h)
 };
 enum class GadgetEvent { Click, DoubleClick, Change, Focus, FocusLost };
 
@@ -249,6 +250,8 @@ class Backend {
   virtual void SetIconSpacing(int iconList, int dx, int dy) = 0;
   virtual void ArrangeIcons(int iconList) = 0;
   virtual void PostToMainThread(std::function<void()> call) = 0;
+  // Queues `event` for WaitWindowEvent; from any thread.
+  virtual void PostEvent(Event event) = 0;
   // Skin-module windows
   virtual void SetWindowTitle(int id, std::string_view title) = 0;
   virtual std::uintptr_t AddContainer(int window) = 0;
@@ -517,6 +520,7 @@ inline void ArrangeIcons(int iconList) { CurrentBackend().ArrangeIcons(iconList)
 inline void PostToMainThread(std::function<void()> call) {
   CurrentBackend().PostToMainThread(std::move(call));
 }
+inline void PostEvent(Event event) { CurrentBackend().PostEvent(event); }
 
 // ---- Skin-module windows -------------------------------------------------------
 

@@ -139,6 +139,7 @@ class QtBackend final : public ui::Backend {
   void SetIconSpacing(int iconList, int dx, int dy) override;
   void ArrangeIcons(int iconList) override;
   void PostToMainThread(std::function<void()> call) override;
+  void PostEvent(ui::Event event) override;
 
  private:
   template <class F>
