@@ -404,10 +404,11 @@ bool CheckNotOneSkin(const std::string& skinsDir, const SkinSources& sources, st
 }
 
 // Writes the catalogue and its date stamp when the catalogue changed, and
-// the build state; false with *error when a write fails.
+// the build state; false with *error when a write fails, *switched telling
+// whether the new catalogue was written (it names the new files then).
 bool WriteCatalogue(Build& b, const CategoryList& categories,
                     const std::vector<CatalogueSkinEntry>& entries, const std::string& outDir,
-                    std::string* error) {
+                    bool* switched, std::string* error) {
   std::error_code ec;
   // The catalogue without its date decides whether anything changed.
   const std::string body = Catalogue(0, categories, entries);
@@ -421,11 +422,13 @@ bool WriteCatalogue(Build& b, const CategoryList& categories,
   summary->dateStamp = b.next.dateStamp;
   summary->published = static_cast<int>(entries.size());
   std::string why;
+  // An unchanged catalogue already names every file of this build.
+  *switched = !summary->catalogueChanged;
   if (summary->catalogueChanged) {
     const std::string dateText = std::to_string(b.next.dateStamp) + "\n" + kCatalogueName;
-    if (!os::WriteFileAtomic((b.out / kCatalogueName).string(),
-                             Catalogue(b.next.dateStamp, categories, entries), &why) ||
-        !os::WriteFileAtomic((b.out / kDateFile).string(), dateText, &why)) {
+    *switched = os::WriteFileAtomic((b.out / kCatalogueName).string(),
+                                    Catalogue(b.next.dateStamp, categories, entries), &why);
+    if (!*switched || !os::WriteFileAtomic((b.out / kDateFile).string(), dateText, &why)) {
       if (error) *error = outDir + ": the catalogue cannot be written: " + why;
       return false;
     }
@@ -546,8 +549,10 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
   if (os::Interrupted()) return StopBuild(build, os::InterruptText(), error);
 
   // 3. The switch: the catalogue, its date stamp and the state.
-  if (!WriteCatalogue(build, categories, entries, outDir, error)) {
-    StopBuild(build, *error, error);
+  bool switched = false;
+  if (!WriteCatalogue(build, categories, entries, outDir, &switched, error)) {
+    // Once the catalogue names the new files they stay, and so do the old.
+    if (!switched) StopBuild(build, *error, error);
     return false;
   }
   // 4. The pages, which now link the new files.

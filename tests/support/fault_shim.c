@@ -15,7 +15,6 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 static atomic_long renames, unlinks;
 
@@ -28,7 +27,8 @@ static void Count(atomic_long* counter, const char* name) {
   const long n = atomic_fetch_add(counter, 1) + 1;
   if (n != Wanted(name)) return;
   const long s = Wanted("TAVREL_FAULT_SIGNAL");
-  kill(getpid(), s > 0 ? (int)s : SIGKILL);
+  /* To this thread: the call is not made, even while other threads run on. */
+  raise(s > 0 ? (int)s : SIGKILL);
 }
 
 /* Through an integer: ISO C has no cast from an object pointer to a function pointer. */
