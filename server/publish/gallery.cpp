@@ -156,8 +156,8 @@ void CategoryPages(const fs::path& out, const GalleryData& data,
 
 }  // namespace
 
-void WriteGalleryPictures(const fs::path& out, const fs::path& skinsRoot,
-                          const GalleryData& data, GalleryKeep* keep, GalleryReport* report) {
+void WriteGalleryPictures(const fs::path& out, const fs::path& skinsRoot, const GalleryData& data,
+                          GalleryKeep* keep, GalleryReport* report) {
   for (const char* folder : {"category", "skin", "views"})
     if (!MakeFolder(out / folder, report)) return;
   keep->folders = true;

@@ -46,9 +46,8 @@ struct GalleryKeep {
 // Step 1: the gallery's folders and the pictures of `data` (the skins as
 // published, in catalogue order) that are missing; `skinsRoot` is SKINS_DIR,
 // where each skin's folder is.
-void WriteGalleryPictures(const std::filesystem::path& out,
-                          const std::filesystem::path& skinsRoot, const GalleryData& data,
-                          GalleryKeep* keep, GalleryReport* report);
+void WriteGalleryPictures(const std::filesystem::path& out, const std::filesystem::path& skinsRoot,
+                          const GalleryData& data, GalleryKeep* keep, GalleryReport* report);
 // Step 2: the pages whose text changed, the style sheet and the script.
 // Fills GallerySkin::archiveBytes from skinzip/.
 void WriteGalleryPages(const std::filesystem::path& out, GalleryData& data, GalleryKeep* keep,

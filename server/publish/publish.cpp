@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "os/command_messages.h"
-#include "os/interrupts.h"
 #include "os/file_io.h"
+#include "os/interrupts.h"
 #include "server/publish/build_state.h"
 #include "server/publish/build_summary.h"
 #include "server/publish/catalogue_text.h"
@@ -210,8 +210,8 @@ class OutputLock {
     // New folders are flushed into their parents, as new files are.
     os::SyncFolder(out.string() + "/");
     if (made) os::SyncFolder(out.parent_path().string() + "/");
-    fd_ = ::open((out / kLockFile).c_str(),
-                 O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    fd_ = ::open((out / kLockFile).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                 0644);
     struct stat info;
     if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))
       return Fail(error, (out / kLockFile).string() + ": cannot be opened as the build's lock");
@@ -322,8 +322,7 @@ Published PublishCheckedSkin(Build& b, const SourceSkin& source, CatalogueSkinEn
   if (!RenderSkinScreenshot((folder / "skin.xml").string(), &shot, why)) return Published::LeftOut;
   std::vector<std::uint8_t> png, zip;
   if (!image::EncodePng24(shot, png, why)) return Published::LeftOut;
-  if (!skindb::PackSkinArchive((folder / "skin.xml").string(), zip, why))
-    return Published::LeftOut;
+  if (!skindb::PackSkinArchive((folder / "skin.xml").string(), zip, why)) return Published::LeftOut;
   if (!WriteBuildFile(b, b.out / "scsmall" / p.screenshot, png) ||
       !WriteBuildFile(b, b.out / "skinzip" / p.archive, zip))
     return Published::WriteFailed;
@@ -358,8 +357,7 @@ void KeepLeftIds(const State& old, State& next) {
   for (const auto& [folder, skin] : old.skins)
     if (!next.skins.count(folder)) next.left[folder] = {skin.id, 1};
   for (const auto& [folder, left] : old.left)
-    if (!next.skins.count(folder) && !next.left.count(folder) &&
-        left.builds < kKeepLeftIdBuilds)
+    if (!next.skins.count(folder) && !next.left.count(folder) && left.builds < kKeepLeftIdBuilds)
       next.left[folder] = {left.id, left.builds + 1};
 }
 
@@ -413,8 +411,8 @@ bool WriteCatalogue(Build& b, const CategoryList& categories,
   // The catalogue without its date decides whether anything changed.
   const std::string body = Catalogue(0, categories, entries);
   b.next.signature = Hex(HashName(text::kFnv1aOffset, body), 16);
-  const bool haveCatalogue = fs::is_regular_file(b.out / kCatalogueName, ec) &&
-                             fs::is_regular_file(b.out / kDateFile, ec);
+  const bool haveCatalogue =
+      fs::is_regular_file(b.out / kCatalogueName, ec) && fs::is_regular_file(b.out / kDateFile, ec);
   BuildSummary* summary = b.summary;
   summary->catalogueChanged = !haveCatalogue || b.next.signature != b.old.signature;
   b.next.dateStamp =

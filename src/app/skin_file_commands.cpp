@@ -127,7 +127,8 @@ bool MakeFoldersInside(const std::string& base, const std::string& folder,
       made.push_back(path);
       os::SyncFolder(os::FolderOf(path));
     } else if (errno != EEXIST) {
-      if (error) *error = "The folder \"" + path + "\" cannot be made: " + std::strerror(errno) + ".";
+      if (error)
+        *error = "The folder \"" + path + "\" cannot be made: " + std::strerror(errno) + ".";
       return false;
     }
     at = end == std::string::npos ? folder.size() : end + 1;
@@ -260,7 +261,8 @@ void SaveSkinAs() {
     for (const Copy& c : copies)
       if (c.to == savedXml) {
         ++failed;
-        AddReason(reasons, "The bitmap \"" + c.from + "\" would be saved over \"" + savedXml + "\".");
+        AddReason(reasons,
+                  "The bitmap \"" + c.from + "\" would be saved over \"" + savedXml + "\".");
       }
     copies.push_back({xml, savedXml});
   }

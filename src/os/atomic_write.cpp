@@ -240,8 +240,8 @@ int RemoveStaleTempFiles(const std::string& folder) {
   for (const std::string& name : names) {
     const std::string path = base + name;
     struct stat info;
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_uid != ::geteuid() || now - info.st_mtime < kStaleSeconds)
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
+        now - info.st_mtime < kStaleSeconds)
       continue;
     // The lock is tried on the file itself; the name is removed only while
     // that lock is held and the name still leads to the same file.
@@ -249,8 +249,7 @@ int RemoveStaleTempFiles(const std::string& folder) {
     if (fd < 0) continue;
     struct stat opened;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
-        opened.st_dev == info.st_dev && opened.st_ino == info.st_ino &&
-        ::unlink(path.c_str()) == 0)
+        opened.st_dev == info.st_dev && opened.st_ino == info.st_ino && ::unlink(path.c_str()) == 0)
       ++removed;
     ::close(fd);
   }

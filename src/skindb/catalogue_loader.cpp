@@ -71,7 +71,7 @@ void SetAsideIfNotOurs(const std::string& path) {
   if (::lstat(path.c_str(), &info) != 0) return;
   if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) <= kMaxCatalogueBytes)
     return;
-  SetAside(path, S_ISLNK(info.st_mode)  ? "it is a link"
+  SetAside(path, S_ISLNK(info.st_mode)   ? "it is a link"
                  : S_ISREG(info.st_mode) ? "it is larger than a catalogue can be"
                                          : "it is not a regular file");
 }

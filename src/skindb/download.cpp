@@ -258,8 +258,7 @@ bool DownloadReplacing(const std::string& url, const std::string& path,
                        const DownloadProgress& progress, const DownloadCheck& accept,
                        std::string* error) {
   std::string why;
-  const bool ok =
-      Download(url, path, progress, LimitsFor(kMaxDownloadBytes), &why, false, accept);
+  const bool ok = Download(url, path, progress, LimitsFor(kMaxDownloadBytes), &why, false, accept);
   if (!ok && error) *error = url + ": " + why;
   return ok;
 }

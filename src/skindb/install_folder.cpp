@@ -112,15 +112,16 @@ int RemoveStaleUnpackFolders(const std::string& parent) {
   if (!dir) return 0;
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(dir))
-    if (std::string_view(entry->d_name).starts_with(kUnpackPrefix)) names.emplace_back(entry->d_name);
+    if (std::string_view(entry->d_name).starts_with(kUnpackPrefix))
+      names.emplace_back(entry->d_name);
   ::closedir(dir);
   const std::time_t now = std::time(nullptr);
   int removed = 0;
   for (const std::string& name : names) {
     const std::string path = parent + name;
     struct stat info;
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != ::geteuid() || now - info.st_mtime < kStaleUnpackSeconds)
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
+        now - info.st_mtime < kStaleUnpackSeconds)
       continue;
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) continue;

@@ -156,8 +156,8 @@ FetchResult FetchSkin(const CatalogueSkin& skin, std::string* skinXml, std::stri
   const DownloadProgress watched = [&progress](std::int64_t done, std::int64_t total) {
     return !os::Interrupted() && (!progress || progress(done, total));
   };
-  if (!IsCached(skin.archiveFile) && DownloadToFile(ResourceUrl("skinzip/" + skin.archiveFile),
-                                                    archive, watched, &failure) != 1) {
+  if (!IsCached(skin.archiveFile) &&
+      DownloadToFile(ResourceUrl("skinzip/" + skin.archiveFile), archive, watched, &failure) != 1) {
     if (error) *error = (os::Interrupted() ? os::InterruptText() : failure) + ".";
     return os::Interrupted() ? FetchResult::Interrupted : FetchResult::DownloadFailed;
   }

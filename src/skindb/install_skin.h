@@ -15,8 +15,8 @@ enum class FetchResult {
   DownloadFailed,  // the archive could not be downloaded (or the download was cancelled)
   NoSkinXml,       // the archive cannot be read, or has no skin.xml at its top level
   NoFolder,        // no folder could be made for the skin
-  NotWritten,      // a file could not be written (*error names it and why); the archive stays cached
-  Interrupted,     // SIGINT or SIGTERM came (os::CatchInterrupts): nothing was installed
+  NotWritten,   // a file could not be written (*error names it and why); the archive stays cached
+  Interrupted,  // SIGINT or SIGTERM came (os::CatchInterrupts): nothing was installed
 };
 
 // Takes the skin's archive from the cache or downloads it there, and
@@ -27,8 +27,9 @@ enum class FetchResult {
 // to that name only when whole, so a failure or a kill leaves no folder
 // under the skin's name; leftovers of killed installs go at the next one.
 // An archive that cannot be read is removed from the cache, so the next try
-// downloads it again; one that could not be unpacked for want of room stays. The same for the browser and `tavrel skins install`. `progress`
-// sees the archive's download and may cancel it; nothing is unpacked then.
+// downloads it again; one that could not be unpacked for want of room stays. The same for the
+// browser and `tavrel skins install`. `progress` sees the archive's download and may cancel it;
+// nothing is unpacked then.
 FetchResult FetchSkin(const CatalogueSkin& skin, std::string* skinXml, std::string* error = nullptr,
                       const std::string& parent = {}, const DownloadProgress& progress = {});
 

@@ -418,11 +418,11 @@ TEST_F(SkinFiles, SaveSkinAsCrashLeavesALoadableSkin) {
     test::WriteSampleSkin(from.Folder(), test::SampleSkinValues("New"), 0x445566);
     test::WriteSampleSkin(to.Folder(), test::SampleSkinValues("Old"), 0x112233);
     const std::string oldXml = test::ReadText(to.File("skin.xml"));
-    const std::string line = "TAVREL_SAVE_AS_FROM='" + from.Folder() + "' TAVREL_SAVE_AS_TO='" +
-                             to.Folder() + "' LD_PRELOAD='" + TAVREL_FAULT_SHIM +
-                             "' TAVREL_FAULT_RENAME=" + std::to_string(rename) +
-                             " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" '" +
-                             self + "' --gtest_filter=SkinFiles.SaveSkinAsChild >/dev/null 2>&1";
+    const std::string line =
+        "TAVREL_SAVE_AS_FROM='" + from.Folder() + "' TAVREL_SAVE_AS_TO='" + to.Folder() +
+        "' LD_PRELOAD='" + TAVREL_FAULT_SHIM + "' TAVREL_FAULT_RENAME=" + std::to_string(rename) +
+        " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" '" + self +
+        "' --gtest_filter=SkinFiles.SaveSkinAsChild >/dev/null 2>&1";
     const test::CommandRun child = test::RunCommand(line);
     if (child.code == 0) {
       EXPECT_NE(test::ReadText(to.File("skin.xml")), oldXml);  // saved whole

@@ -405,9 +405,10 @@ TEST(CheckCommand, ConvertLeavesAReadOnlyFileAsItWas) {
 // its rename: a message and an exit code, never a death by SIGXFSZ, and the
 // bitmap whole, old or new, with no temporary file left.
 TEST(CheckCommand, ConvertUnderLimitsAndSignals) {
-  const std::string shim = std::string("LD_PRELOAD='") + TAVREL_FAULT_SHIM +
-                           "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" "
-                           "TAVREL_FAULT_RENAME=1 TAVREL_FAULT_SIGNAL=";
+  const std::string shim =
+      std::string("LD_PRELOAD='") + TAVREL_FAULT_SHIM +
+      "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" "
+      "TAVREL_FAULT_RENAME=1 TAVREL_FAULT_SIGNAL=";
   const struct {
     const char* what;
     std::string prefix;
@@ -422,8 +423,8 @@ TEST(CheckCommand, ConvertUnderLimitsAndSignals) {
     Skin s;
     const std::vector<std::uint8_t> original = Bmp32(32, 48, 0xFF00FF);
     test::WriteBytes(s.File("cheat.bmp"), original);
-    const test::CommandRun r = test::RunCommand("(" + c.prefix + " exec '" TAVREL_PROGRAM
-                                                "' check '" + s.dir + "' --convert) 2>&1");
+    const test::CommandRun r = test::RunCommand(
+        "(" + c.prefix + " exec '" TAVREL_PROGRAM "' check '" + s.dir + "' --convert) 2>&1");
     EXPECT_EQ(r.code, c.code) << r.output;
     EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
     EXPECT_EQ(test::ReadBytes(s.File("cheat.bmp")) != original, c.converted);

@@ -33,14 +33,15 @@ class InstallFaults : public ::testing::Test {
   // `tavrel skins install` of the one skin into `to`, run by a shell with
   // `prefix` before it.
   test::CommandRun Install(const fs::path& to, const std::string& prefix = {}) {
-    const std::string line = "(" + prefix + " exec " + TAVREL_PROGRAM + " skins install 1 --skindb " +
-                             server->Url() + " --cache '" + dir.File("cache") + "' --to '" +
-                             to.string() + "') 2>&1";
+    const std::string line = "(" + prefix + " exec " + TAVREL_PROGRAM +
+                             " skins install 1 --skindb " + server->Url() + " --cache '" +
+                             dir.File("cache") + "' --to '" + to.string() + "') 2>&1";
     return test::RunCommand(line);
   }
   static std::string FaultAt(int n, int signal) {
-    return std::string("export LD_PRELOAD='") + TAVREL_FAULT_SHIM + "' TAVREL_FAULT_RENAME=" +
-           std::to_string(n) + " TAVREL_FAULT_SIGNAL=" + std::to_string(signal) +
+    return std::string("export LD_PRELOAD='") + TAVREL_FAULT_SHIM +
+           "' TAVREL_FAULT_RENAME=" + std::to_string(n) +
+           " TAVREL_FAULT_SIGNAL=" + std::to_string(signal) +
            " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\";";
   }
   // The names in `folder`, leftovers of ours included.
@@ -145,8 +146,8 @@ TEST(CachedCatalogue, IsReplacedOnlyByAGoodOne) {
   ASSERT_EQ(skindb::RefreshCatalogue(), skindb::CatalogueResult::Ready);
   const std::string path = skindb::CachedPath(skindb::kCatalogueFile);
   ASSERT_EQ(test::ReadText(path), good);
-  for (const std::string& bad : {std::string("<html>500 Internal Server Error</html>"),
-                                 good.substr(0, good.size() / 2)}) {
+  for (const std::string& bad :
+       {std::string("<html>500 Internal Server Error</html>"), good.substr(0, good.size() / 2)}) {
     server.SetCatalogue(bad, 101);
     std::string why;
     EXPECT_NE(skindb::RefreshCatalogue({}, &why), skindb::CatalogueResult::Ready);

@@ -53,8 +53,8 @@ bool Has(const std::string& text, const std::string& part) {
 std::map<std::string, skindb::CatalogueSkin> Published(const fs::path& out) {
   std::map<std::string, skindb::CatalogueSkin> skins;
   if (!fs::exists(out / "skins.xml")) return skins;
-  const auto catalogue =
-      skindb::ParseCatalogue(skindb::NormaliseCatalogue(test::ReadBytes((out / "skins.xml").string())));
+  const auto catalogue = skindb::ParseCatalogue(
+      skindb::NormaliseCatalogue(test::ReadBytes((out / "skins.xml").string())));
   if (catalogue)
     for (const auto& s : catalogue->skins) skins[s.name] = s;
   return skins;
@@ -250,7 +250,7 @@ TEST(SkinDbBuildFaults, AKillAtAnyRenameLeavesNoBrokenLink) {
     db.Publish();
     db.Change();
     const BuildRun killed = Build(db.skins, db.out, FaultAt("TAVREL_FAULT_RENAME", n));
-    if (killed.code == 0) break;  // past the last rename
+    if (killed.code == 0) break;                             // past the last rename
     ASSERT_EQ(killed.code, 128 + SIGKILL) << killed.output;  // died of the signal
     ++kills;
     EXPECT_EQ(BrokenLinks(db.out), std::vector<std::string>{});
@@ -310,7 +310,9 @@ TEST(SkinDbBuildFaults, LinksAndSpecialFilesAtItsOwnNamesAreRefused) {
          fs::create_symlink(elsewhere, out / ".tavrel-skindb-state");
        }},
       {"getskindbdate.php", "is not a regular file",
-       [](const fs::path& out, const fs::path&) { fs::create_directory(out / "getskindbdate.php"); }},
+       [](const fs::path& out, const fs::path&) {
+         fs::create_directory(out / "getskindbdate.php");
+       }},
       {".tavrel-skindb-lock", "is a link",
        [](const fs::path& out, const fs::path& elsewhere) {
          fs::create_symlink(elsewhere, out / ".tavrel-skindb-lock");

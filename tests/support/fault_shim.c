@@ -45,7 +45,7 @@ int renameat(int fromDir, const char* from, int toDir, const char* to) {
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
   Count(&renames, "TAVREL_FAULT_RENAME");
   return NEXT(int (*)(int, const char*, int, const char*, unsigned), "renameat2")(fromDir, from,
-                                                                                   toDir, to, flags);
+                                                                                  toDir, to, flags);
 }
 int unlink(const char* path) {
   Count(&unlinks, "TAVREL_FAULT_UNLINK");

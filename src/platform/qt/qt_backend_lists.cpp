@@ -178,7 +178,8 @@ void QtBackend::PostEvent(ui::Event event) {
   // Queued like a posted call, which wakes WaitWindowEvent; the event is
   // then taken from the hub as the window system's are.
   EventHub* hub = hub_.get();
-  InvokeOn(hub, [hub, event] { hub->Push(event); }, Qt::QueuedConnection);
+  InvokeOn(
+      hub, [hub, event] { hub->Push(event); }, Qt::QueuedConnection);
 }
 
 }  // namespace qtui
