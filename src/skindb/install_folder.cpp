@@ -139,7 +139,7 @@ int RemoveStaleUnpackFolders(const std::string& parent) {
 std::string PlaceUnpackedFolder(const std::string& temp, const std::string& parent,
                                 const std::string& name, std::string* error) {
   for (int n = 1; n <= kMaxNumberedTries; ++n) {
-    const std::string folder = Numbered(parent, name, n);
+    std::string folder = Numbered(parent, name, n);
     if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, folder.c_str(), RENAME_NOREPLACE) == 0) {
       os::SyncFolder(parent);
       return folder;
