@@ -26,8 +26,6 @@ namespace app {
 
 namespace {
 
-constexpr int kTransparentColourPickerWindow = 2071;
-
 bool Ask(const char* text) {
   return ui::MessageBox("Question", text, ui::Icon::Question, ui::Buttons::YesNo) == ui::AnswerYes;
 }
@@ -139,7 +137,7 @@ bool MakeFoldersInside(const std::string& base, const std::string& folder,
 }  // namespace
 
 void CloseToolWindows() {
-  for (int window : {ids::kSkinEditorWindow, kTransparentColourPickerWindow, ids::kIconToolWindow})
+  for (int window : {ids::kSkinEditorWindow, ids::kTransparentPickerWindow, ids::kIconToolWindow})
     if (ui::IsWindow(window)) ui::CloseWindow(window);
 }
 
