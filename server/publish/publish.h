@@ -16,14 +16,21 @@
 // check` finds errors in is left out (unless errors are allowed, when only
 // a skin that cannot be drawn or packed is). Nothing is read through a link that
 // leads out of SKINS_DIR (links inside it are followed): a skin folder,
-// skin.xml or bitmap that does is left out.
+// skin.xml or bitmap that does is left out. The texts published of a skin
+// (name, author, version) are cut to kMaxPublishedTextBytes, with a warning,
+// and a catalogue larger than clients read is not published (an error; the
+// previous one stays).
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "os/input_limits.h"
 #include "server/publish/gallery.h"
 
 namespace skindbserver {
+
+// What a skin database's clients keep of a skin's name, author or version.
+inline constexpr std::size_t kMaxPublishedTextBytes = os::kMaxCatalogueNameBytes;
 
 // What the build has to say about one skin folder (relative to SKINS_DIR).
 struct SkinReport {
@@ -56,8 +63,8 @@ struct BuildOptions {
 // Returns false (with *error) when nothing could be published at all
 // (SKINS_DIR unreadable, its categories.txt a link out of it, OUT_DIR not
 // writable, a link or special file at one of the build's own names in
-// OUT_DIR), and, before OUT_DIR is touched, when SKINS_DIR is itself one
-// skin and holds no skin folders.
+// OUT_DIR, a catalogue over os::kMaxCatalogueBytes), and, before OUT_DIR is
+// touched, when SKINS_DIR is itself one skin and holds no skin folders.
 //
 // A write the file system refuses (a full disk, a file-size limit) is no
 // reason to leave a skin out: it stops the build, *error naming the file

@@ -118,11 +118,11 @@ int OpenSubfolder(int dir, const std::string& name) {
 
 enum class Written { Done, Skipped, Failed };
 
-// Writes one file through a temporary name beside it, flushed before its
+// Writes one file through a temporary name beside it, flushed (when `durable`) before its
 // rename. An existing folder or link at the name is left alone and the
 // entry skipped. A failure sets *why to the system's reason.
 Written ExtractFile(const ZipFunctions& zip, zip_t* archive, const Member& m, std::uint64_t size,
-                    int dir, std::string* why) {
+                    int dir, bool durable, std::string* why) {
   const std::string& name = m.parts.back();
   struct stat info;
   if (::fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode))
@@ -144,7 +144,7 @@ Written ExtractFile(const ZipFunctions& zip, zip_t* archive, const Member& m, st
   }
   int e = 0;
   bool ok = ReadMember(zip, archive, m.index, size, fd, &e);
-  if (ok && ::fsync(fd) != 0) ok = false, e = errno;
+  if (ok && durable && ::fsync(fd) != 0) ok = false, e = errno;
   if (::close(fd) != 0 && ok) ok = false, e = errno;
   if (ok && ::renameat(dir, temp.c_str(), dir, name.c_str()) != 0) ok = false, e = errno;
   if (!ok) {
@@ -170,14 +170,15 @@ zip_t* OpenArchive(const ZipFunctions& zip, const std::string& archivePath, std:
 }
 
 // Pass 1: chooses the entries to extract (safe names, no links or devices,
-// the first of equal names) and checks their declared sizes against the
-// bounds. False with *error for an archive that is refused as a whole.
+// the first of equal names) and checks them against the bounds: declared
+// sizes, the folders they make (named or implied by a file's path) and their
+// depth. False with *error for an archive that is refused as a whole.
 bool ChooseMembers(const ZipFunctions& zip, zip_t* archive, std::uint64_t maxBytes,
                    std::vector<Member>& members, std::string* error) {
   const zip_int64_t count = zip.get_num_entries(archive, 0);
   if (count < 0 || count > kMaxArchiveEntries)
     return Fail(error, "the archive holds too many entries");
-  std::set<std::string> names;
+  std::set<std::string> names, folders;
   std::uint64_t total = 0;
   for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
     zip_stat_t st;
@@ -190,8 +191,18 @@ bool ChooseMembers(const ZipFunctions& zip, zip_t* archive, std::uint64_t maxByt
     auto parts = SafeParts(name);
     if (parts.empty() || IsSpecialEntry(zip, archive, i)) continue;
     const bool folder = name.back() == '/' || name.back() == '\\';
+    const std::size_t depth = folder ? parts.size() : parts.size() - 1;
+    if (depth > kMaxArchiveDepth)
+      return Fail(error, "the archive holds folders more than " + std::to_string(kMaxArchiveDepth) +
+                             " levels deep");
     std::string key;
-    for (const auto& p : parts) key += p + "/";
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+      key += parts[p] + "/";
+      if (p < depth) folders.insert(key);
+    }
+    if (folders.size() > kMaxArchiveFolders)
+      return Fail(error,
+                  "the archive holds more than " + std::to_string(kMaxArchiveFolders) + " folders");
     if (!names.insert(key).second) continue;  // the first of equal names wins
     if (folder) {
       members.push_back({i, std::move(parts), true, 0});
@@ -212,7 +223,7 @@ bool ChooseMembers(const ZipFunctions& zip, zip_t* archive, std::uint64_t maxByt
 // be written (and Interrupted after SIGINT or SIGTERM); entries whose place
 // is taken by a file or link are skipped.
 Unpacked WriteMembers(const ZipFunctions& zip, zip_t* archive, const std::vector<Member>& members,
-                      const std::string& destinationFolder, std::string* error) {
+                      const std::string& destinationFolder, bool durable, std::string* error) {
   if (::mkdir(destinationFolder.c_str(), 0755) != 0 && errno != EEXIST) {
     Fail(error, destinationFolder + ": cannot be created: " + std::strerror(errno));
     return Unpacked::WriteFailed;
@@ -249,18 +260,38 @@ Unpacked WriteMembers(const ZipFunctions& zip, zip_t* archive, const std::vector
     }
     if (dir < 0) continue;  // a file or link stands where a folder should be: skipped
     std::string why;
-    if (!m.folder && ExtractFile(zip, archive, m, m.size, dir, &why) == Written::Failed) {
+    if (!m.folder && ExtractFile(zip, archive, m, m.size, dir, durable, &why) == Written::Failed) {
       Fail(error, "\"" + path + m.parts.back() + "\" could not be written: " + why + ".");
       result = Unpacked::WriteFailed;
     }
     // The folder's new names reach the disk with the files.
-    ::fsync(dir);
+    if (durable) ::fsync(dir);
     ::close(dir);
     if (result != Unpacked::Done) break;
   }
-  ::fsync(root);
+  if (durable) ::fsync(root);
   ::close(root);
   return result;
+}
+
+// Passes 1 to 3 on an opened archive, which it discards.
+Unpacked UnpackOpened(const ZipFunctions& zip, zip_t* archive, const std::string& destinationFolder,
+                      bool durable, std::string* error, std::uint64_t maxUnpackedBytes) {
+  struct Closer {
+    const ZipFunctions& zip;
+    zip_t* a;
+    ~Closer() { zip.discard(a); }
+  } closer{zip, archive};
+  std::vector<Member> members;
+  if (!ChooseMembers(zip, archive, maxUnpackedBytes, members, error)) return Unpacked::BadArchive;
+  // Pass 2: read every chosen file completely; a bad CRC, a short or long
+  // entry or broken compressed data rejects the whole archive.
+  for (const Member& m : members)
+    if (!m.folder && !ReadMember(zip, archive, m.index, m.size, -1)) {
+      Fail(error, "the archive is damaged");
+      return Unpacked::BadArchive;
+    }
+  return WriteMembers(zip, archive, members, destinationFolder, durable, error);
 }
 
 }  // namespace
@@ -272,30 +303,37 @@ Unpacked UnpackArchiveInto(const std::string& archivePath, const std::string& de
     Fail(error, kNoZipLibrary);
     return Unpacked::BadArchive;
   }
-  const ZipFunctions& zip = *library;
-  zip_t* archive = OpenArchive(zip, archivePath, error);
+  zip_t* archive = OpenArchive(*library, archivePath, error);
   if (!archive) return Unpacked::BadArchive;
-  struct Closer {
-    const ZipFunctions& zip;
-    zip_t* a;
-    ~Closer() { zip.discard(a); }
-  } closer{zip, archive};
-
-  std::vector<Member> members;
-  if (!ChooseMembers(zip, archive, maxUnpackedBytes, members, error)) return Unpacked::BadArchive;
-  // Pass 2: read every chosen file completely; a bad CRC, a short or long
-  // entry or broken compressed data rejects the whole archive.
-  for (const Member& m : members)
-    if (!m.folder && !ReadMember(zip, archive, m.index, m.size, -1)) {
-      Fail(error, "the archive is damaged");
-      return Unpacked::BadArchive;
-    }
-  return WriteMembers(zip, archive, members, destinationFolder, error);
+  return UnpackOpened(*library, archive, destinationFolder, true, error, maxUnpackedBytes);
 }
 
 bool UnpackArchive(const std::string& archivePath, const std::string& destinationFolder,
                    std::string* error, std::uint64_t maxUnpackedBytes) {
   return UnpackArchiveInto(archivePath, destinationFolder, error, maxUnpackedBytes) ==
+         Unpacked::Done;
+}
+
+bool UnpackArchiveBytes(const std::string& bytes, const std::string& destinationFolder,
+                        std::string* error, std::uint64_t maxUnpackedBytes) {
+  const ZipFunctions* library = Zip();
+  if (!library) return Fail(error, kNoZipLibrary);
+  const ZipFunctions& zip = *library;
+  // libzip reads no bytes as an empty archive; a file of none is not one.
+  if (bytes.empty()) return Fail(error, "Not a zip archive");
+  zip_error_t e;
+  zip.error_init_with_code(&e, ZIP_ER_OK);
+  zip_source_t* source = zip.source_buffer_create(bytes.data(), bytes.size(), 0, &e);
+  zip_t* archive = source ? zip.open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &e) : nullptr;
+  if (!archive) {
+    Fail(error, zip.error_strerror(&e));
+    if (source) zip.source_free(source);
+    zip.error_fini(&e);
+    return false;
+  }
+  zip.error_fini(&e);
+  // A preview's files live for one request: nothing to flush.
+  return UnpackOpened(zip, archive, destinationFolder, false, error, maxUnpackedBytes) ==
          Unpacked::Done;
 }
 
