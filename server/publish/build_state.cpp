@@ -13,12 +13,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Splits a line at tabs.
+// Splits a line at tabs, every field kept: an empty last field (a name that
+// is empty) still counts, so a line reads back as it was written.
 std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> f;
-  std::stringstream in(line);
-  std::string part;
-  while (std::getline(in, part, '\t')) f.push_back(part);
+  std::size_t start = 0;
+  for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+    f.push_back(line.substr(start, tab - start));
+  f.push_back(line.substr(start));
   return f;
 }
 
