@@ -10,11 +10,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/drop_to_load.h"
-#include "app/findings_json.h"
 #include "server/preview/preview_child.h"
 #include "server/preview/preview_worker.h"
+#include "skin/skin_folder.h"
 #include "skindb/zip_archive.h"
+#include "text/json_text.h"
 
 namespace skindbserver {
 
@@ -97,7 +97,7 @@ PreviewAnswer AnswerOf(ChildResult&& r) {
 }  // namespace
 
 PreviewAnswer PreviewError(unsigned status, const std::string& why) {
-  return {status, "{\"error\": " + app::JsonString(why) + "}\n"};
+  return {status, "{\"error\": " + text::JsonString(why) + "}\n"};
 }
 
 PreviewService::PreviewService(PreviewLimits limits) : limits_(std::move(limits)) {
@@ -181,7 +181,7 @@ PreviewAnswer PreviewService::Render(const Job& job) const {
     return PreviewError(400, "the upload is not a skin archive that can be unpacked: " + why);
   }
   // Without a skin.xml the checker says so, as `tavrel check` does.
-  std::string xml = app::SkinXmlInFolder(skin);
+  std::string xml = skin::SkinXmlInFolder(skin);
   if (xml.empty()) xml = skin + "/skin.xml";
   std::vector<std::string> args = {"tavrel-skindb", kPreviewWorkerCommand, xml};
   if (!job.clock.empty()) args.push_back(job.clock);

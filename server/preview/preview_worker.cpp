@@ -6,14 +6,13 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/findings_json.h"
-#include "app/screen_capture.h"
-#include "app/screenshots.h"
 #include "os/command_line.h"
 #include "os/file_io.h"
 #include "os/input_limits.h"
 #include "platform/headless/headless_ui.h"
 #include "screens/sample_list.h"
+#include "screens/view_captures.h"
+#include "skin/findings_json.h"
 #include "skin/skin_check.h"
 #include "skin/skin_images.h"
 #include "skin/skin_loading.h"
@@ -82,11 +81,9 @@ std::array<image::Image, 7> CaptureSkin(const std::string& xml, const std::strin
   skin::LoadSkinBitmaps(os::FolderOf(xml));
   app.ScreenshotModeOption = 1;
   app.RenderMode = 2;
-  app::DirectCapture direct;
+  screens::DirectCapture direct;
   direct.clock = clock;
-  app::SetCaptureSource(&direct);
-  auto captures = app::CaptureAllViews();
-  app::SetCaptureSource(nullptr);
+  auto captures = screens::CaptureAllViews(direct);
   return captures;
 }
 
@@ -131,7 +128,7 @@ int RunPreviewWorker(const std::vector<std::string>& args) {
     for (std::string* text : {&f.file, &f.message})
       for (std::size_t at; !folder.empty() && (at = text->find(folder)) != std::string::npos;)
         text->erase(at, folder.size());
-  std::string out = "{\"findings\": " + app::FindingsJson(result);
+  std::string out = "{\"findings\": " + skin::FindingsJson(result);
   if (result.HasErrors()) return WriteAll(out + "}\n") ? 1 : 2;
 
   const auto captures = CaptureSkin(xml, clock);
@@ -144,7 +141,7 @@ int RunPreviewWorker(const std::vector<std::string>& args) {
     if (image.empty()) return 2;
     out += std::string(v ? ",\n " : "") + "\"" + kPreviewViewNames[v] + "\": " + image;
   }
-  const std::string overview = ImageJson(app::ComposeOverview(captures));
+  const std::string overview = ImageJson(screens::ComposeOverview(captures));
   if (overview.empty()) return 2;
   out += "},\n\"overview\": " + overview + "}\n";
   return WriteAll(out) ? 0 : 2;

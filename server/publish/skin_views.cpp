@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "app/screen_capture.h"
-#include "app/screenshots.h"
 #include "platform/headless/headless_ui.h"
 #include "screens/sample_list.h"
+#include "screens/view_captures.h"
 #include "server/publish/skin_screenshot.h"
 #include "state/app_state.h"
 
@@ -21,13 +20,11 @@ bool RenderSkinViews(const std::string& skinXmlPath, SkinViews* out, std::string
   // As the screenshot commands with their option at its default.
   app.ScreenshotModeOption = 1;
   app.RenderMode = 2;
-  app::DirectCapture direct;
+  screens::DirectCapture direct;
   direct.clock = "12:00:00";
-  app::SetCaptureSource(&direct);
-  const auto captures = app::CaptureAllViews();
-  app::SetCaptureSource(nullptr);
+  const auto captures = screens::CaptureAllViews(direct);
   std::copy_n(captures.begin(), out->views.size(), out->views.begin());
-  out->overview = app::ComposeOverview(captures);
+  out->overview = screens::ComposeOverview(captures);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "app/skin_file_commands.h"
 #include "os/file_io.h"
 #include "platform/ui.h"
+#include "skin/skin_folder.h"
 #include "skindb/zip_archive.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
@@ -51,19 +52,6 @@ std::string UnpackBeside(const std::string& zip, std::string* why) {
 
 }  // namespace
 
-std::string SkinXmlInFolder(const std::string& folder) {
-  std::string top = folder + os::kPathSeparator + "skin.xml";
-  if (os::FileExists(top)) return top;
-  std::error_code ec;
-  std::string only;
-  int folders = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-    if (entry.is_directory(ec)) ++folders, only = entry.path().string();
-  if (folders != 1) return {};
-  const std::string inner = only + os::kPathSeparator + "skin.xml";
-  return os::FileExists(inner) ? inner : std::string();
-}
-
 void LoadDroppedFiles(const std::vector<std::string>& paths) {
   if (paths.size() != 1) {
     Refuse("drop one skin at a time");
@@ -92,7 +80,7 @@ void LoadDroppedFiles(const std::vector<std::string>& paths) {
       Refuse(why.empty() ? "the archive cannot be unpacked" : why);
       return;
     }
-    const std::string found = SkinXmlInFolder(folder);
+    const std::string found = skin::SkinXmlInFolder(folder);
     if (found.empty()) {
       Refuse("the archive holds no skin.xml");
       return;

@@ -9,10 +9,6 @@ namespace app {
 
 void LoadDroppedFiles(const std::vector<std::string>& paths);
 
-// The skin.xml at the top of `folder`, or in its one sub-folder (archives
-// often hold the skin's folder itself); "" when there is none.
-std::string SkinXmlInFolder(const std::string& folder);
-
 // Status-bar texts of a refused drop (field 0; field 1 says why).
 inline constexpr const char* kDropRefusedText = "Not loaded:";
 

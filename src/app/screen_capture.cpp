@@ -4,16 +4,13 @@
 #include <thread>
 
 #include "app/main_window.h"
-#include "screens/status_line.h"
-#include "screens/views.h"
-#include "skin/skin_images.h"
 #include "state/app_state.h"
 
 namespace app {
 
 namespace {
 
-CaptureSource* source = nullptr;
+screens::CaptureSource* source = nullptr;
 
 // Polls FrameSync every 5 ms until it reads `value`, for at most 101 passes.
 void WaitForFrameSync(int value) {
@@ -37,22 +34,22 @@ image::Image RenderThreadCapture::Capture(int view) {
   return image;
 }
 
-image::Image DirectCapture::Capture(int view) {
-  SelectView(view);
-  screens::FrameInput input;
-  input.renderMode = state::App().RenderMode.load();
-  input.clock = clock.empty() ? screens::ClockText() : clock;
-  screens::PreviewSurface surface;
-  screens::DrawBuiltInFrame({surface.Canvas(), skin::TheSkinImages(), input, scroll}, view);
-  return screens::ImageOfSurface(surface);
-}
-
-void SetCaptureSource(CaptureSource* s) { source = s; }
+void SetCaptureSource(screens::CaptureSource* s) { source = s; }
 
 image::Image ScreenCapture(int view) {
   if (source) return source->Capture(view);
-  DirectCapture direct;
+  SelectView(view);
+  screens::DirectCapture direct;
   return direct.Capture(view);
+}
+
+screens::CaptureSource& ShellCapture() {
+  class Shell final : public screens::CaptureSource {
+   public:
+    image::Image Capture(int view) override { return ScreenCapture(view); }
+  };
+  static Shell shell;
+  return shell;
 }
 
 }  // namespace app

@@ -1,23 +1,17 @@
 #pragma once
-// Copies of the simulated screens, 256 x 392, taken in step with whoever
-// draws them.
+// Copies of the simulated screens in the running program, taken in step with
+// whoever draws them.
 #include "image/image.h"
 #include "screens/preview_surface.h"
-#include "screens/scroll_state.h"
+#include "screens/view_captures.h"
 
 namespace app {
 
-class CaptureSource {
- public:
-  virtual ~CaptureSource() = default;
-  // A whole frame of `view`, drawn after the view was selected.
-  virtual image::Image Capture(int view) = 0;
-};
-
-// The running program: the render thread holds a finished frame (FrameSync)
-// while the surface is copied; each wait gives up after 101 passes of 5 ms,
-// and the copy then takes whatever the surface holds.
-class RenderThreadCapture : public CaptureSource {
+// The running program: the view is selected (SelectView), then the render
+// thread holds a finished frame (FrameSync) while the surface is copied; each
+// wait gives up after 101 passes of 5 ms, and the copy then takes whatever
+// the surface holds.
+class RenderThreadCapture : public screens::CaptureSource {
  public:
   explicit RenderThreadCapture(const screens::PreviewSurface* surface) : surface_(surface) {}
   image::Image Capture(int view) override;
@@ -26,19 +20,14 @@ class RenderThreadCapture : public CaptureSource {
   const screens::PreviewSurface* surface_;
 };
 
-// Without a render thread (the command line): the frame is drawn directly,
-// in the current RenderMode, with the pointer outside the window.
-class DirectCapture : public CaptureSource {
- public:
-  image::Image Capture(int view) override;
-  screens::ScrollState scroll;
-  std::string clock;  // "" = the current time
-};
+// The source ScreenCapture uses (not owned); null means a frame drawn
+// directly (screens::DirectCapture) after SelectView.
+void SetCaptureSource(screens::CaptureSource* source);
 
-// The source ScreenCapture uses (not owned); null means DirectCapture.
-void SetCaptureSource(CaptureSource* source);
-
-// Shows `view` (SelectView) and returns a copy of its next whole frame.
+// Shows `view` and returns a copy of its next whole frame.
 image::Image ScreenCapture(int view);
+
+// ScreenCapture as a capture source, for screens::CaptureAllViews.
+screens::CaptureSource& ShellCapture();
 
 }  // namespace app

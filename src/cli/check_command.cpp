@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "app/findings_json.h"
 #include "os/command_line.h"
 #include "os/command_messages.h"
+#include "skin/findings_json.h"
 #include "skin/skin_check.h"
 #include "skin/skin_loading.h"
 
@@ -43,7 +43,7 @@ const char* SeverityText(skin::CheckFinding::Severity s) {
 
 void Print(const skin::CheckResult& result, bool json) {
   if (json) {
-    std::printf("%s\n", app::FindingsJson(result).c_str());
+    std::printf("%s\n", skin::FindingsJson(result).c_str());
     return;
   }
   for (const skin::CheckFinding& f : result.findings)

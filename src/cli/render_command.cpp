@@ -9,7 +9,6 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "app/save_by_extension.h"
-#include "app/screen_capture.h"
 #include "app/screenshots.h"
 #include "modules/host_api.h"
 #include "modules/module_hooks.h"
@@ -25,6 +24,7 @@
 #include "screens/preview_surface.h"
 #include "screens/sample_list.h"
 #include "screens/status_line.h"
+#include "screens/view_captures.h"
 #include "screens/views.h"
 #include "skin/skin_images.h"
 #include "skin/skin_loading.h"
@@ -230,13 +230,11 @@ int RenderAllViews(const Options& o) {
   auto& app = state::App();
   app.ScreenshotModeOption = o.screenshotMode.value_or(true) ? 1 : 0;
   app.RenderMode = app.ScreenshotModeOption == 1 ? 2 : 1;
-  app::DirectCapture direct;
+  screens::DirectCapture direct;
   direct.clock = o.clock;
   direct.scroll.ListThumbPos = o.scroll;
-  app::SetCaptureSource(&direct);
-  const auto captures = app::CaptureAllViews();
-  app::SetCaptureSource(nullptr);
-  if (o.view == -1) return WriteResult(app::ComposeOverview(captures), o.output);
+  const auto captures = screens::CaptureAllViews(direct);
+  if (o.view == -1) return WriteResult(screens::ComposeOverview(captures), o.output);
   const std::string base = o.output.substr(0, o.output.size() - 4);
   const std::string ext = o.output.substr(o.output.size() - 3);
   app::SaveViewFiles(captures, base, ext);

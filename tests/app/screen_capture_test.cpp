@@ -27,7 +27,7 @@ TEST_F(Capture, TakesAWholeFrameOfTheSelectedViewFromTheRenderThread) {
     EXPECT_EQ(state::App().CurrentView, view);
     EXPECT_EQ(PressedViewButtons(), std::vector<int>{2005 + view});
     // The same frame drawn directly (the clock aside, which may tick).
-    app::DirectCapture direct;
+    screens::DirectCapture direct;
     const image::Image expected = direct.Capture(view);
     int differing = 0;
     for (int y = 0; y < 377; ++y)

@@ -36,7 +36,7 @@ class Screenshots : public ShellTest {
     EXPECT_TRUE(image::LoadImageFile(path, im)) << path;
     return im;
   }
-  app::DirectCapture direct;
+  screens::DirectCapture direct;
   test::TempFolder dir;
 };
 
