@@ -20,7 +20,8 @@ Then each view's frames over that view's own floor (BM_Floor_View,
 bench/view_floors_bench.cpp: its blits, fills and bars alone, no text), with
 the floor of every view (BM_Floor_ClearAndBackgrounds: the clear and the two
 backgrounds) beside it; the goal for the changing frame is <= 1.5 in every
-view.
+view. Last, the first frame after a skin change over that floor with the
+view's texts rasterised (BM_Floor_ViewWithText), to be kept near 1.
 
 Usage: bench/frame_ratios.py [--build build/release] [--repetitions 15]
 """
@@ -85,7 +86,8 @@ def main():
     common = statistics.median(times["BM_Floor_ClearAndBackgrounds"])
     print()
     print(f"over each view's own floor (clear and backgrounds alone: median {common:.0f} ns)")
-    print(f"{'view':>4}{'floor ns':>10}{'changing':>24}{'first frame':>24}")
+    print(f"{'view':>4}{'floor ns':>10}{'changing':>24}{'first frame':>24}"
+          f"{'first / floor+text':>24}")
     heaviest = 0.0
     for view in range(1, 7):
         floor_times = times[f"BM_Floor_View/view:{view}"]
@@ -97,6 +99,10 @@ def main():
             if bench == "BM_FrameChanging":
                 heaviest = max(heaviest, m / floor)
             cells.append(f"{m / floor:>9.2f} ({min(values) / floor:.2f}-{max(values) / floor:.2f})")
+        texts = statistics.median(times[f"BM_Floor_ViewWithText/view:{view}"])
+        values = times[f"BM_FrameAfterSkinChange/view:{view}"]
+        cells.append(f"{statistics.median(values) / texts:>9.2f} "
+                     f"({min(values) / texts:.2f}-{max(values) / texts:.2f})")
         print(f"{view:>4}{floor:>10.0f}" + "".join(f"{c:>24}" for c in cells))
     verdict = "within" if heaviest <= 1.5 else "OVER"
     print(f"heaviest view, changing frame over its floor: {heaviest:.2f} ({verdict} the goal of 1.5)")
