@@ -107,20 +107,17 @@ bool CompressPiece(std::span<const std::uint8_t> data, std::size_t begin, std::s
     z.next_out = buffer.get() + z.total_out;
     z.avail_out = static_cast<uInt>(room - z.total_out);
     const int r = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-    // The first and the last branch both fail, for different reasons; the
-    // error must be tested before the end.
-    if (r == Z_STREAM_ERROR) {
-      ok = false;  // NOLINT(bugprone-branch-clone)
-    } else if (last ? r == Z_STREAM_END : z.avail_out > 0) {
+    if (r != Z_STREAM_ERROR && (last ? r == Z_STREAM_END : z.avail_out > 0)) break;
+    // An error, or no progress with room left (which valid state never
+    // gives); else it wants more room.
+    if (r == Z_STREAM_ERROR || z.avail_out != 0) {
+      ok = false;
       break;
-    } else if (z.avail_out == 0) {
-      auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(room * 2);
-      std::memcpy(larger.get(), buffer.get(), z.total_out);
-      buffer = std::move(larger);
-      room *= 2;
-    } else {
-      ok = false;  // no progress with room left: cannot happen with valid state
     }
+    auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(room * 2);
+    std::memcpy(larger.get(), buffer.get(), z.total_out);
+    buffer = std::move(larger);
+    room *= 2;
   }
   out.assign(buffer.get(), buffer.get() + z.total_out);
   if (ok) Pool().Give(std::move(stream));
