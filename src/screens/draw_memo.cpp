@@ -75,19 +75,54 @@ Memory& ThreadMemory() {
   return memory;
 }
 
+// A text's rows are short (some 20 to 130 pixels): they are compared and
+// copied in place, 16 bytes a step, where a library call per row costs
+// more than the work. Wide rows (a bar's) go to the library, whose copy
+// and compare use the widest vectors the CPU has.
+constexpr int kInlineRow = 128;
+using Block = std::uint32_t __attribute__((vector_size(16)));
+
+inline bool RowEqual(const std::uint32_t* a, const std::uint32_t* b, int n) {
+  if (n > kInlineRow) return std::memcmp(a, b, static_cast<std::size_t>(n) * 4) == 0;
+  Block diff = {0, 0, 0, 0};
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Block x, y;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    diff |= x ^ y;
+  }
+  std::uint32_t rest = diff[0] | diff[1] | diff[2] | diff[3];
+  for (; i < n; ++i) rest |= a[i] ^ b[i];
+  return rest == 0;
+}
+
+inline void RowCopy(std::uint32_t* to, const std::uint32_t* from, int n) {
+  if (n > kInlineRow) {
+    std::memcpy(to, from, static_cast<std::size_t>(n) * 4);
+    return;
+  }
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Block x;
+    std::memcpy(&x, from + i, sizeof x);
+    std::memcpy(to + i, &x, sizeof x);
+  }
+  for (; i < n; ++i) to[i] = from[i];
+}
+
 // Copies the box's pixels out of the target (into) or into it (out of).
 void CopyOut(const image::Canvas& t, const image::Rect& b, std::uint32_t* to) {
   for (int row = 0; row < b.height; ++row, to += b.width)
-    std::memcpy(to, t.Row(b.y + row) + b.x, static_cast<std::size_t>(b.width) * 4);
+    RowCopy(to, t.Row(b.y + row) + b.x, b.width);
 }
 void CopyIn(const image::Canvas& t, const image::Rect& b, const std::uint32_t* from) {
   for (int row = 0; row < b.height; ++row, from += b.width)
-    std::memcpy(t.Row(b.y + row) + b.x, from, static_cast<std::size_t>(b.width) * 4);
+    RowCopy(t.Row(b.y + row) + b.x, from, b.width);
 }
 bool SameAsTarget(const image::Canvas& t, const image::Rect& b, const std::uint32_t* p) {
   for (int row = 0; row < b.height; ++row, p += b.width)
-    if (std::memcmp(t.Row(b.y + row) + b.x, p, static_cast<std::size_t>(b.width) * 4) != 0)
-      return false;
+    if (!RowEqual(t.Row(b.y + row) + b.x, p, b.width)) return false;
   return true;
 }
 
