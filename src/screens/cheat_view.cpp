@@ -105,10 +105,13 @@ void DrawActCheatsView(const ViewFrame& f) {
   DrawCentred(f, 128, y0 + 62, "Do you want to enable", text);
   DrawCentred(f, 128, y0 + 76, "cheat codes for this game?", text);
 
-  // The list's title and status line once more, over the dialog's drawing.
+  // The list's title and status line, drawn twice over themselves (the
+  // list draws them, then the dialog's view once more, which darkens their
+  // edges). No drawing of the dialog reaches their rows, so both drawings
+  // come here, each text as one remembered operation.
   const skin::Colour status = skin::Get(sk.textStatus);
-  DrawText(f.target, 252 - TextWidth("View: ROM"), y0 + 1, "View: ROM", status);
-  DrawStatusLine(f.target, f.input.clock);
+  DrawTextTwice(f.target, 252 - TextWidth("View: ROM"), y0 + 1, "View: ROM", status);
+  DrawStatusLine(f.target, f.input.clock, true);
 }
 
 }  // namespace screens

@@ -177,15 +177,17 @@ void FrameBox(const image::Canvas& target, int x, int y, int w, int h, skin::Col
   FillBox(target, x + w - 1, y + 1, 1, h - 2, colour);
 }
 
-void DrawText(const image::Canvas& target, int x, int y, std::string_view text,
-              skin::Colour colour) {
+namespace {
+
+void DrawTextTimes(const image::Canvas& target, int x, int y, std::string_view text,
+                   skin::Colour colour, int times) {
   if (text.empty()) return;
   const font::Font& font = state::UiFont();
   // Rasterised text costs a blend per covered pixel; most texts are drawn
   // over the same background every frame. The key is made in a buffer kept
   // from call to call, and the ink box is found the first time only.
   thread_local std::string key;
-  key.assign("text ");
+  key.assign(times == 1 ? "text " : "text twice ");
   AppendNumber(key, x);
   key += ',';
   AppendNumber(key, y);
@@ -199,7 +201,23 @@ void DrawText(const image::Canvas& target, int x, int y, std::string_view text,
         const font::TextBox ink = font::InkBox(font, text);
         return image::Rect{x + ink.x, y + ink.y, ink.w, ink.h};
       },
-      key, [&] { font::RenderText(font, target, x, y, text, image::SurfacePixel(colour)); });
+      key,
+      [&] {
+        for (int i = 0; i < times; ++i)
+          font::RenderText(font, target, x, y, text, image::SurfacePixel(colour));
+      });
+}
+
+}  // namespace
+
+void DrawText(const image::Canvas& target, int x, int y, std::string_view text,
+              skin::Colour colour) {
+  DrawTextTimes(target, x, y, text, colour, 1);
+}
+
+void DrawTextTwice(const image::Canvas& target, int x, int y, std::string_view text,
+                   skin::Colour colour) {
+  DrawTextTimes(target, x, y, text, colour, 2);
 }
 
 image::Rect TextInkBox(int x, int y, std::string_view text) {
