@@ -11,16 +11,14 @@
 #include "skindb/zip_archive.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
+#include "state/status_report.h"
 #include "text/text_case.h"
 
 namespace app {
 
 namespace {
 
-void Refuse(const std::string& why) {
-  ui::SetStatusText(ids::kStatusBar, 0, kDropRefusedText);
-  ui::SetStatusText(ids::kStatusBar, 1, why);
-}
+void Refuse(const std::string& why) { state::ShowStatusNote(kDropRefusedText, why); }
 
 bool IsFolder(const std::string& path) {
   struct stat info;

@@ -75,7 +75,9 @@ struct SetFile {
 bool MayWriteSet(const std::string& folder, const std::vector<SetFile>& files) {
   bool anyExists = skin::FileExists(folder + "skin.xml");
   for (const SetFile& f : files) anyExists = anyExists || skin::FileExists(folder + f.name);
-  return !anyExists || Ask(kFilesExist);
+  // Return keeps the files: "No" is the default.
+  return !anyExists || ui::MessageBox("Question", kFilesExist, ui::Icon::Question,
+                                      ui::Buttons::YesNoDefaultNo) == ui::AnswerYes;
 }
 
 // Returns why files could not be written ("" when all were).

@@ -7,6 +7,7 @@
 #include "skin/findings_json.h"
 #include "skin/skin_check.h"
 #include "skin/skin_loading.h"
+#include "state/exact_text_face.h"
 
 namespace cli {
 
@@ -90,6 +91,8 @@ int RunCheck(const std::vector<std::string>& args) {
     result = skin::CheckSkin(xml);
   }
   Print(result, json);
+  if (auto inexact = state::InexactTextFaceWarning(); !inexact.empty())
+    os::CommandWarning(kWho, inexact);
   return result.HasErrors() ? 1 : 0;
 }
 

@@ -154,12 +154,14 @@ bool UseCacheFolder(const std::string& dir) {
 const skindb::CatalogueCategory* FindCategory(const std::vector<skindb::CatalogueCategory>& all,
                                               const std::string& wanted, std::string* why) {
   for (const skindb::CatalogueCategory& c : all)
-    if ((AllDigits(wanted) && c.id == skindb::DecimalValue(wanted)) || c.name == wanted) return &c;
+    if ((AllDigits(wanted) && c.id == skindb::DecimalValue(wanted)) ||
+        skindb::ShownName(c.name) == wanted)
+      return &c;
   const std::string folded = text::FoldCase(wanted);
   std::vector<const skindb::CatalogueCategory*> matches;
   std::vector<std::string> names;
   for (const skindb::CatalogueCategory& c : all) {
-    names.push_back(text::FoldCase(c.name));
+    names.push_back(text::FoldCase(skindb::ShownName(c.name)));
     if (names.back() == folded) matches.push_back(&c);
   }
   if (matches.size() == 1) return matches.front();
@@ -173,7 +175,7 @@ const skindb::CatalogueCategory* FindCategory(const std::vector<skindb::Catalogu
   *why = "no category \"" + wanted + "\" in the catalogue";
   for (std::size_t i = 0; i < names.size() && !near.empty(); ++i)
     if (names[i] == near) {
-      *why += "; did you mean " + all[i].name + "?";
+      *why += "; did you mean " + skindb::PrintedName(all[i].name) + "?";
       break;
     }
   return nullptr;
@@ -184,7 +186,7 @@ int List(const std::optional<std::string>& category) {
   const skindb::BrowserState& b = skindb::TheBrowser();
   if (!category) {
     for (const skindb::CatalogueCategory& c : b.categories)
-      std::printf("%d\t%s\n", c.id, c.name.c_str());
+      std::printf("%d\t%s\n", c.id, skindb::PrintedName(c.name).c_str());
     return 0;
   }
   std::string why;
@@ -192,7 +194,7 @@ int List(const std::optional<std::string>& category) {
   if (!found) return Error(why);
   for (const skindb::CatalogueSkin& s : b.skins)
     if (skindb::InCategory(s.categories, found->id))
-      std::printf("%d\t%s\n", s.id, skindb::ShownName(s.name).c_str());
+      std::printf("%d\t%s\n", s.id, skindb::PrintedName(s.name).c_str());
   return 0;
 }
 

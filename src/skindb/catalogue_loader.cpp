@@ -113,8 +113,7 @@ CatalogueResult RefreshCatalogue(const WindowLink& link, std::string* why) {
     RemoveFile(path);  // never trusted again: the next run downloads it anew
     return CatalogueResult::Unreadable;
   }
-  for (CatalogueCategory& c : catalogue->categories)
-    b.categories.push_back({c.id, ShownName(c.name)});
+  for (CatalogueCategory& c : catalogue->categories) b.categories.push_back({c.id, c.name});
   b.skins = std::move(catalogue->skins);
   b.catalogueFromCache = unreachable;  // else it was downloaded or confirmed current
   return CatalogueResult::Ready;
@@ -148,7 +147,7 @@ void RunCatalogueLoader(WindowLink link) {
   std::vector<CatalogueCategory> categories = b.categories;
   PostToWindow(link, [categories] {
     for (const CatalogueCategory& c : categories)
-      ui::AddListItem(ids::kSkinDbCategoryList, c.name, c.id);
+      ui::AddListItem(ids::kSkinDbCategoryList, ShownName(c.name), c.id);
     ui::SetStatusText(ids::kSkinDbStatusBar, 0, "");
     if (!categories.empty()) ui::SetGadgetState(ids::kSkinDbCategoryList, 0);
   });

@@ -41,7 +41,7 @@ TEST_F(SkinFiles, NewSkinWritesTheTemplateAndLoadsIt) {
   EXPECT_EQ(test::ReadText(dir.File("skin.xml")), "old");
 
   // A skin already in the chosen folder is written over only when the user
-  // agrees.
+  // agrees; "No" is the default, so Return keeps the files.
   ui_->ScriptAnswers({ui::AnswerYes, ui::AnswerNo});
   ui_->ScriptRequesters({dir.Path().string()});
   app::CreateNewSkin();
@@ -49,6 +49,7 @@ TEST_F(SkinFiles, NewSkinWritesTheTemplateAndLoadsIt) {
   EXPECT_EQ(ui_->Shown().back().text,
             "Some of the Files to save exists already.\r\nReally Save Skin there (overwrite "
             "files)?");
+  EXPECT_EQ(ui_->Shown().back().buttons, ui::Buttons::YesNoDefaultNo);
   EXPECT_TRUE(ui_->IsWindow(ids::kIconToolWindow)) << "nothing changes on No";
 
   ui_->ScriptAnswers({ui::AnswerYes, ui::AnswerYes});
