@@ -9,21 +9,24 @@
 # Printed: medians with the spread (lowest-highest round) of each case and
 # of each ratio.  Goals: re-run <= 0.5 x the peer; gallery <= 1.5 x no
 # gallery with CPU / wall >= 3.5 on 4 cores.
-# Usage: bench/build_vs_peer.sh [build-dir] [rounds]   COUNT (1000), CORES (0-3)
+# Usage: bench/build_vs_peer.sh [build-dir] [rounds] [older tavrel-skindb]
+#   COUNT (1000), CORES (0-3); an older server program takes its turns too.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build/release}
 rounds=${2:-5}
+older=${3:-}
 count=${COUNT:-1000}
 cores=${CORES:-0-3}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 "$build/bench/tavrel_make_sample_skins" "$count" "$work/skins"
-python3 - "$build" "$rounds" "$cores" "$work" "$root/bench/build_peer.py" "$count" <<'PY'
+python3 - "$build" "$rounds" "$cores" "$work" "$root/bench/build_peer.py" "$count" "$older" <<'PY'
 import os, random, shutil, statistics, subprocess, sys, time
 
 build, rounds, cores, work, peer, count = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6]
+older = sys.argv[7]
 skindb = os.path.join(build, "server", "tavrel-skindb")
 skins = os.path.join(work, "skins")
 
@@ -39,10 +42,10 @@ ours_out, peer_out = os.path.join(work, "ours"), os.path.join(work, "peer")
 run([skindb, "build", skins, ours_out])  # what the re-runs find
 run(["python3", peer, skins, peer_out])
 
-def scratch(gallery):
+def scratch(gallery, program=skindb):
     out = os.path.join(work, "scratch")
     shutil.rmtree(out, ignore_errors=True)
-    return run([skindb, "build", skins, out] + ([] if gallery else ["--no-gallery"]))
+    return run([program, "build", skins, out] + ([] if gallery else ["--no-gallery"]))
 
 cases = {
     "ours, unchanged re-run": lambda: run([skindb, "build", skins, ours_out]),
@@ -50,6 +53,12 @@ cases = {
     "from scratch, gallery": lambda: scratch(True),
     "from scratch, no gallery": lambda: scratch(False),
 }
+if older:
+    older_out = os.path.join(work, "older")
+    run([older, "build", skins, older_out])
+    cases["older, unchanged re-run"] = lambda: run([older, "build", skins, older_out])
+    cases["older, from scratch, gallery"] = lambda: scratch(True, older)
+    cases["older, from scratch, no gallery"] = lambda: scratch(False, older)
 times = {name: [] for name in cases}
 for _ in range(rounds):
     order = list(cases)
@@ -74,8 +83,19 @@ def ratio(a, b, label, index=0):
 
 ratio("ours, unchanged re-run", "peer, unchanged re-run", "unchanged re-run, ours / peer (wall):")
 ratio("from scratch, gallery", "from scratch, no gallery", "from scratch, gallery / no gallery (wall):")
+if older:
+    ratio("older, unchanged re-run", "peer, unchanged re-run", "older: unchanged re-run / peer (wall):")
+    ratio("older, from scratch, gallery", "older, from scratch, no gallery",
+          "older: gallery / no gallery (wall):")
+    ratio("from scratch, gallery", "older, from scratch, gallery", "from scratch with the gallery, ours / older (wall):")
+    ratio("from scratch, no gallery", "older, from scratch, no gallery", "from scratch, no gallery, ours / older (wall):")
 g = times["from scratch, gallery"]
 cw = [c / w for w, c in g]
 print(f"{'from scratch with the gallery, CPU / wall:':52} {statistics.median(cw):5.2f} "
       f"(rounds {min(cw):.2f}-{max(cw):.2f})")
+if older:
+    g = times["older, from scratch, gallery"]
+    cw = [c / w for w, c in g]
+    print(f"{'older: from scratch with the gallery, CPU / wall:':52} {statistics.median(cw):5.2f} "
+          f"(rounds {min(cw):.2f}-{max(cw):.2f})")
 PY

@@ -8,6 +8,7 @@
 #include <istream>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace skindbserver {
 
@@ -17,6 +18,11 @@ struct PublishedSkin {
   std::int32_t id = 0;
   std::string folder, hash, screenshot, archive;
   std::int64_t date = 0;
+  // Its files' stamps when they were hashed (skin_stamps.h; empty when
+  // they were too new to be trusted), and the checker's findings then,
+  // each "FILE: message".
+  std::string stamps;
+  std::vector<std::string> errors, warnings;
 };
 
 // The whole state: the catalogue's date stamp and signature, the next free
@@ -27,6 +33,8 @@ struct State {
   std::int32_t nextCategory = 1, nextSkin = 1;
   std::map<std::string, std::int32_t> categoryIds;  // by name
   std::map<std::string, PublishedSkin> skins;       // by folder
+  // The program that checked the skins: findings of another are not used.
+  std::string checker;
 };
 
 // The state in `file`; an empty state when there is none. A damaged line

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <regex>
 #include <set>
 
 #include "image/image.h"
 #include "os/file_io.h"
+#include "os/parallel_for.h"
+#include "os/work_queue.h"
 #include "server/publish/skin_views.h"
 #include "skindb/paging.h"
 
@@ -64,37 +68,47 @@ void WriteText(const fs::path& path, const std::string& text, GalleryReport* rep
 // pictures are seven whole frames a skin.
 constexpr int kPictureLevel = 6;
 
-bool WritePicture(const fs::path& path, const image::Image& picture, GalleryReport* report) {
+// The report, written by the threads that compress and write pictures.
+struct SharedReport {
+  GalleryReport* report;
+  std::mutex lock;
+};
+
+void WritePicture(const fs::path& path, const image::Image& picture, SharedReport& shared) {
   std::vector<std::uint8_t> png;
   std::string why;
-  if (!image::EncodePng24(picture, png, &why, kPictureLevel) ||
-      !os::WriteFileAtomic(path.string(), png, &why)) {
-    report->problems.push_back(path.string() + ": " + why);
-    return false;
-  }
-  ++report->written;
-  return true;
+  const bool written = image::EncodePng24(picture, png, &why, kPictureLevel) &&
+                       os::WriteFileAtomic(path.string(), png, &why);
+  const std::lock_guard lock(shared.lock);
+  if (written)
+    ++shared.report->written;
+  else
+    shared.report->problems.push_back(path.string() + ": " + why);
 }
 
 // The overview and the six views of `s`, drawn when one of them is missing
 // (their names carry the content hash, so present ones are up to date).
+// Drawing works on the one loaded skin, so it happens here, in turn; each
+// picture is compressed and written by `work`, on another core.
 void WritePictures(const fs::path& views, const fs::path& skinXml, const GallerySkin& s,
-                   std::set<std::string>& keep, GalleryReport* report) {
+                   std::set<std::string>& keep, SharedReport& shared, os::WorkQueue& work) {
   std::vector<std::string> names{OverviewImageName(s)};
   for (int view = 1; view <= 6; ++view) names.push_back(ViewImageName(s, view));
   keep.insert(names.begin(), names.end());
   if (std::all_of(names.begin(), names.end(),
                   [&](const std::string& n) { return Regular(views / n); }))
     return;
-  SkinViews pictures;
+  auto pictures = std::make_shared<SkinViews>();
   std::string why;
-  if (!RenderSkinViews(skinXml.string(), &pictures, &why)) {
-    report->problems.push_back(s.folder + ": the views cannot be drawn: " + why);
+  if (!RenderSkinViews(skinXml.string(), pictures.get(), &why)) {
+    const std::lock_guard lock(shared.lock);
+    shared.report->problems.push_back(s.folder + ": the views cannot be drawn: " + why);
     return;
   }
-  if (!WritePicture(views / names[0], pictures.overview, report)) return;
-  for (int view = 1; view <= 6; ++view)
-    if (!WritePicture(views / names[view], pictures.views[view - 1], report)) return;
+  for (std::size_t i = 0; i <= 6; ++i)
+    work.Add([&shared, pictures, i, path = views / names[i]] {
+      WritePicture(path, i == 0 ? pictures->overview : pictures->views[i - 1], shared);
+    });
 }
 
 // Removes the files of `folder` with the gallery's names that `keep` does
@@ -157,13 +171,29 @@ void WriteGallery(const fs::path& out, const fs::path& skinsRoot, GalleryData& d
     s.archiveBytes = ec ? 0 : size;
   }
   std::set<std::string> pictures, skinPages;
-  for (const GallerySkin& s : data.skins)
-    WritePictures(out / "views", skinsRoot / s.folder / "skin.xml", s, pictures, report);
+  {
+    SharedReport shared{report, {}};
+    os::WorkQueue work;
+    for (const GallerySkin& s : data.skins)
+      WritePictures(out / "views", skinsRoot / s.folder / "skin.xml", s, pictures, shared, work);
+    work.Finish();
+  }
   std::map<std::int32_t, std::vector<SkinPlace>> places;
   WriteCategories(out, data, places, report);
+  // The skin pages on every core, each with a report of its own, taken in
+  // the skins' order.
+  std::vector<GalleryReport> each(data.skins.size());
   for (const GallerySkin& s : data.skins) {
     skinPages.insert(SkinPageName(s.id));
-    WriteText(out / "skin" / SkinPageName(s.id), SkinPage(data, s, places[s.id]), report);
+    places[s.id];  // made here, so the threads only read the map
+  }
+  os::ParallelFor(data.skins.size(), [&](std::size_t i) {
+    const GallerySkin& s = data.skins[i];
+    WriteText(out / "skin" / SkinPageName(s.id), SkinPage(data, s, places.at(s.id)), &each[i]);
+  });
+  for (const GalleryReport& r : each) {
+    report->written += r.written;
+    report->problems.insert(report->problems.end(), r.problems.begin(), r.problems.end());
   }
   RemoveLeft(out / "skin", kSkinPage, true, skinPages, report);
   RemoveLeft(out / "views", kPicture, false, pictures, report);

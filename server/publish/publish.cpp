@@ -9,17 +9,22 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <vector>
 
 #include "os/command_messages.h"
 #include "os/file_io.h"
+#include "os/parallel_for.h"
+#include "os/work_queue.h"
 #include "server/publish/build_state.h"
 #include "server/publish/build_summary.h"
 #include "server/publish/catalogue_text.h"
 #include "server/publish/skin_screenshot.h"
 #include "server/publish/skin_sources.h"
+#include "server/publish/skin_stamps.h"
 #include "skin/skin_check.h"
 #include "skin/skin_xml.h"
 #include "skindb/zip_archive.h"
@@ -86,11 +91,10 @@ std::string ContentHash(const fs::path& folder, skin::ParsedSkin* parsed, std::s
 
 // Why the skin in `folder` cannot be published, one line each: its folder,
 // its skin.xml or a bitmap resolves outside SKINS_DIR (`root`, canonical)
-// through a link or "..", and nothing there is read. Otherwise the skin
-// checker's errors go to *errors and its warnings to *warnings.
-std::vector<std::string> Refusals(const fs::path& root, const fs::path& folder,
-                                  std::vector<std::string>* errors,
-                                  std::vector<std::string>* warnings) {
+// through a link or "..", and nothing there is read. *parsed is skin.xml
+// read, when it can be.
+std::vector<std::string> LinkRefusals(const fs::path& root, const fs::path& folder,
+                                      std::optional<skin::ParsedSkin>* parsed) {
   const std::string base = folder.string() + "/";
   if (const std::string to = LinkOutOf(root, folder); !to.empty())
     return {"the folder leads out of the skins folder (to " + to + ")"};
@@ -98,23 +102,32 @@ std::vector<std::string> Refusals(const fs::path& root, const fs::path& folder,
     return {"skin.xml: leads out of the skins folder (to " + to + ")"};
   std::vector<std::string> refusals;
   std::vector<std::uint8_t> bytes;
-  if (ReadSmallFile(base + "skin.xml", bytes))
-    if (const auto parsed = skin::ParseSkinXml(bytes))
-      for (const std::string& name : BitmapNames(*parsed)) {
-        const std::string to = name.empty() ? std::string() : LinkOutOf(root, base + name);
-        const std::string line = name + ": leads out of the skins folder (to " + to + ")";
-        if (!to.empty() && std::find(refusals.begin(), refusals.end(), line) == refusals.end())
-          refusals.push_back(line);
-      }
-  if (!refusals.empty()) return refusals;
+  if (ReadSmallFile(base + "skin.xml", bytes)) *parsed = skin::ParseSkinXml(bytes);
+  if (*parsed)
+    for (const std::string& name : BitmapNames(**parsed)) {
+      const std::string to = name.empty() ? std::string() : LinkOutOf(root, base + name);
+      const std::string line = name + ": leads out of the skins folder (to " + to + ")";
+      if (!to.empty() && std::find(refusals.begin(), refusals.end(), line) == refusals.end())
+        refusals.push_back(line);
+    }
+  return refusals;
+}
+
+// The skin checker's errors (to *errors) and warnings, each "FILE: message"
+// with FILE relative to the skin's folder.
+void CheckFindings(const fs::path& folder, std::vector<std::string>* errors,
+                   std::vector<std::string>* warnings) {
+  const std::string base = folder.string() + "/";
   const skin::CheckResult check = skin::CheckSkin(base + "skin.xml");
   for (const skin::CheckFinding& f : check.findings) {
     const std::string file = f.file.starts_with(base) ? f.file.substr(base.size()) : f.file;
     (f.severity == skin::CheckFinding::Severity::Error ? *errors : *warnings)
         .push_back(file + ": " + f.message);
   }
-  return {};
 }
+
+// The program whose checker's findings a state holds.
+constexpr const char* kChecker = "tavrel-skindb " TAVREL_SKINDB_VERSION;
 
 struct CatalogueSkinEntry {
   PublishedSkin published;
@@ -216,35 +229,91 @@ struct Build {
   bool allowErrors = false;
 };
 
-// Publishes a skin that passed its checks into `e`: its id (kept from the
-// last build), and its screenshot and archive, redone only when its content
-// changed. False with *why when the skin is left out after all.
-bool PublishCheckedSkin(Build& b, const SourceSkin& source, CatalogueSkinEntry& e,
-                        std::string* why) {
+// What examining a skin found: whether it may be published (else *why, a
+// line per reason), the checker's errors of a skin published all the same
+// and its warnings, and for one that may be, its skin.xml, content hash and
+// its files' stamps.
+struct Examined {
+  bool ok = false;
+  std::vector<std::string> why, errors, warnings;
+  skin::ParsedSkin parsed;
+  std::string hash, stamps;
+};
+
+// Checks and hashes the skin of `source`. When its files' stamps are those
+// the state recorded for it (and the same program checked it), the hash and
+// the checker's findings are the state's and nothing but skin.xml is read.
+// Reads the build only, so skins are examined on several threads at once.
+Examined Examine(const Build& b, const SourceSkin& source) {
+  Examined x;
   const fs::path folder = b.root / source.folder;
-  const std::string hash = ContentHash(folder, &e.parsed, why);
-  if (hash.empty()) return false;
+  std::optional<skin::ParsedSkin> parsed;
+  x.why = LinkRefusals(b.canonicalRoot, folder, &parsed);
+  if (!x.why.empty()) return x;
+  // The stamps come before any other reading: a file changed while it is
+  // read shows as changed to the next build.
+  if (parsed) x.stamps = SkinStamps(folder, *parsed, b.now);
+  const auto previous = b.old.skins.find(source.folder);
+  const bool unchanged = !x.stamps.empty() && previous != b.old.skins.end() &&
+                         previous->second.stamps == x.stamps && b.old.checker == kChecker;
+  std::string reason;
+  if (unchanged) {
+    x.errors = previous->second.errors;
+    x.warnings = previous->second.warnings;
+    x.hash = previous->second.hash;
+    x.parsed = *parsed;
+  } else {
+    CheckFindings(folder, &x.errors, &x.warnings);
+    if (x.errors.empty() || b.allowErrors) x.hash = ContentHash(folder, &x.parsed, &reason);
+  }
+  if (!x.errors.empty() && !b.allowErrors) {
+    std::swap(x.why, x.errors);
+    return x;
+  }
+  if (x.hash.empty()) {
+    // The checker's errors, when it found any, say best why it failed.
+    std::swap(x.why, x.errors);
+    if (x.why.empty()) x.why.push_back(reason);
+    return x;
+  }
+  x.ok = true;
+  return x;
+}
+
+// Gives an examined skin its id (kept from the last build) and the names of
+// its screenshot and archive: the published ones when its content is the
+// same, else new ones. True when the files are to be made.
+bool NameFiles(Build& b, const SourceSkin& source, const Examined& x, PublishedSkin& p) {
   std::error_code ec;
   auto previous = b.old.skins.find(source.folder);
-  PublishedSkin& p = e.published;
   p.id = previous != b.old.skins.end() ? previous->second.id : b.next.nextSkin++;
   p.folder = source.folder;
-  p.hash = hash;
-  const bool same = previous != b.old.skins.end() && previous->second.hash == hash &&
+  p.hash = x.hash;
+  p.stamps = x.stamps;
+  p.errors = x.errors;
+  p.warnings = x.warnings;
+  const bool same = previous != b.old.skins.end() && previous->second.hash == x.hash &&
                     fs::is_regular_file(b.out / "scsmall" / previous->second.screenshot, ec) &&
                     fs::is_regular_file(b.out / "skinzip" / previous->second.archive, ec);
   if (same) {
     p.screenshot = previous->second.screenshot;
     p.archive = previous->second.archive;
     p.date = previous->second.date;
-    return true;
+    return false;
   }
-  const std::string stem = std::to_string(p.id) + "-" + hash;
+  const std::string stem = std::to_string(p.id) + "-" + x.hash;
   p.screenshot = stem + ".png";
   p.archive = stem + ".zip";
   p.date = b.now;
-  image::Image shot;
-  if (!RenderSkinScreenshot((folder / "skin.xml").string(), &shot, why)) return false;
+  return true;
+}
+
+// Compresses the drawn screenshot (`shot`) of a skin and writes it and the
+// skin's archive under the names in `p`. False with *why when it cannot.
+// Runs on any thread, several skins at once.
+bool PackAndWrite(const Build& b, const SourceSkin& source, const PublishedSkin& p,
+                  const image::Image& shot, std::string* why) {
+  const fs::path folder = b.root / source.folder;
   std::vector<std::uint8_t> png;
   if (!image::EncodePng24(shot, png, why) ||
       !os::WriteFileAtomic((b.out / "scsmall" / p.screenshot).string(), png)) {
@@ -253,31 +322,11 @@ bool PublishCheckedSkin(Build& b, const SourceSkin& source, CatalogueSkinEntry& 
   }
   if (!skindb::WriteSkinArchive((folder / "skin.xml").string(),
                                 (b.out / "skinzip" / p.archive).string(), why)) {
+    std::error_code ec;
     fs::remove(b.out / "scsmall" / p.screenshot, ec);
     return false;
   }
-  ++b.summary->rebuilt;
   return true;
-}
-
-// Checks the skin of `source` and publishes it into `e`. False with *why (a
-// line per reason) when it is left out; the checker's errors of a skin
-// published all the same go to *errors, its warnings to *warnings.
-bool PublishSkin(Build& b, const SourceSkin& source, CatalogueSkinEntry& e,
-                 std::vector<std::string>* why, std::vector<std::string>* errors,
-                 std::vector<std::string>* warnings) {
-  *why = Refusals(b.canonicalRoot, b.root / source.folder, errors, warnings);
-  if (!why->empty()) return false;
-  if (!errors->empty() && !b.allowErrors) {
-    std::swap(*why, *errors);
-    return false;
-  }
-  std::string reason;
-  if (PublishCheckedSkin(b, source, e, &reason)) return true;
-  // The checker's errors, when it found any, say best why it failed.
-  std::swap(*why, *errors);
-  if (why->empty()) why->push_back(reason);
-  return false;
 }
 
 // SKINS_DIR holding a skin.xml of its own is one skin given where a folder
@@ -389,6 +438,7 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
   if (!lock.Take(out, outDir, error)) return false;
   const State old = LoadState(out / kStateFile);
   State next;
+  next.checker = kChecker;
   next.nextCategory = old.nextCategory;
   next.nextSkin = old.nextSkin;
   Build build{.root = skinsDir,
@@ -405,20 +455,70 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
   GalleryData gallery;
   for (const auto& [id, name] : categories) gallery.categories.push_back({id, name});
   std::set<std::string> screenshots, archives;
-  std::optional<BuildProgress> progress(std::in_place, sources.skins.size());
-  for (const SourceSkin& source : sources.skins) {
-    CatalogueSkinEntry e;
-    std::vector<std::string> why, errors, warnings;
-    const bool published = PublishSkin(build, source, e, &why, &errors, &warnings);
-    if (published) CapPublishedTexts(e.parsed, &warnings);
-    progress->SkinDone(source.folder);
-    if (!errors.empty() && published) summary->withErrors.push_back({source.folder, errors});
-    if (!warnings.empty() && published) summary->warned.push_back({source.folder, warnings});
-    if (!published) {
-      summary->leftOut.push_back({source.folder, why});
+  // Each skin is examined (checked and hashed) on every core; ids and names
+  // are given in the skins' order, so they do not depend on which thread
+  // came first. Drawing works on the one loaded skin, so this thread draws
+  // each screenshot in turn and hands it on; compressing, packing and
+  // writing run on the other cores meanwhile.
+  const std::vector<SourceSkin>& skins = sources.skins;
+  std::vector<Examined> examined(skins.size());
+  os::ParallelFor(skins.size(), [&](std::size_t i) { examined[i] = Examine(build, skins[i]); });
+  std::vector<CatalogueSkinEntry> candidates(skins.size());
+  std::vector<char> toMake(skins.size(), 0), published(skins.size(), 0), done(skins.size(), 0);
+  for (std::size_t i = 0; i < skins.size(); ++i) {
+    if (!examined[i].ok) continue;
+    published[i] = 1;
+    toMake[i] = NameFiles(build, skins[i], examined[i], candidates[i].published) ? 1 : 0;
+  }
+  std::vector<std::string> reasons(skins.size());
+  std::optional<BuildProgress> progress(std::in_place, skins.size());
+  std::mutex progressLock;
+  std::size_t shown = 0;
+  const auto finished = [&](std::size_t i) {  // progress in the skins' order
+    const std::lock_guard hold(progressLock);
+    done[i] = 1;
+    for (; shown < skins.size() && done[shown]; ++shown) progress->SkinDone(skins[shown].folder);
+  };
+  for (std::size_t i = 0; i < skins.size(); ++i)
+    if (!toMake[i]) finished(i);
+  {
+    os::WorkQueue work;
+    for (std::size_t i = 0; i < skins.size(); ++i) {
+      if (!toMake[i]) continue;
+      const std::string xml = (build.root / skins[i].folder / "skin.xml").string();
+      auto shot = std::make_shared<image::Image>();
+      if (!RenderSkinScreenshot(xml, shot.get(), &reasons[i])) {
+        published[i] = 0;
+        finished(i);
+        continue;
+      }
+      work.Add([&, i, shot] {
+        published[i] = PackAndWrite(build, skins[i], candidates[i].published, *shot, &reasons[i]);
+        finished(i);
+      });
+    }
+    work.Finish();
+  }
+  for (std::size_t i = 0; i < skins.size(); ++i)
+    if (toMake[i] && published[i]) ++summary->rebuilt;
+
+  for (std::size_t i = 0; i < skins.size(); ++i) {
+    const SourceSkin& source = skins[i];
+    Examined& x = examined[i];
+    if (!published[i]) {
+      if (x.ok) {  // it could not be drawn or written
+        x.why = std::move(x.errors);
+        if (x.why.empty()) x.why.push_back(reasons[i]);
+      }
+      summary->leftOut.push_back({source.folder, x.why});
       ++summary->broken;
       continue;
     }
+    CatalogueSkinEntry& e = candidates[i];
+    e.parsed = x.parsed;
+    CapPublishedTexts(e.parsed, &x.warnings);
+    if (!x.errors.empty()) summary->withErrors.push_back({source.folder, x.errors});
+    if (!x.warnings.empty()) summary->warned.push_back({source.folder, x.warnings});
     for (const auto& c : source.categories) {
       const auto id = next.categoryIds.find(c);
       e.categories.push_back(id != next.categoryIds.end() ? id->second : 0);
@@ -426,7 +526,7 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
     screenshots.insert(e.published.screenshot);
     archives.insert(e.published.archive);
     next.skins[source.folder] = e.published;
-    gallery.skins.push_back(GalleryEntry(e, std::move(errors), std::move(warnings)));
+    gallery.skins.push_back(GalleryEntry(e, std::move(x.errors), std::move(x.warnings)));
     entries.push_back(std::move(e));
   }
   progress.reset();  // the line is cleared before anything else is said
