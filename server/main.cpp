@@ -8,6 +8,7 @@
 #include "os/command_line.h"
 #include "os/command_messages.h"
 #include "os/did_you_mean.h"
+#include "os/interrupts.h"
 #include "server/preview/preview_worker.h"
 #include "server/publish/build_summary.h"
 #include "server/publish/catalogue_text.h"
@@ -102,9 +103,14 @@ int RunBuild(const std::vector<std::string>& args) {
   options.allowErrors = parsed.Has("--allow-errors");
   options.gallery = !parsed.Has("--no-gallery");
   skindbserver::BuildSummary summary;
+  // A full disk or a file-size limit is reported as the write error it is,
+  // and SIGINT or SIGTERM stop the build between two files.
+  os::CatchInterrupts();
   if (!skindbserver::BuildSkinDatabase(parsed.operands[0], parsed.operands[1], &summary, &error,
-                                       options))
-    return os::CommandError(who, skindbserver::TerminalText(error));
+                                       options)) {
+    const int code = os::CommandError(who, skindbserver::TerminalText(error));
+    return os::Interrupted() ? os::InterruptedExitCode() : code;
+  }
   skindbserver::PrintBuildSummary(summary, stdout);
   // A gallery that could not be written whole is a failure of the build; so
   // is a skin left out (the rest is published, as a partial transfer of

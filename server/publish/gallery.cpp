@@ -1,6 +1,7 @@
 #include "server/publish/gallery.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,7 @@ void WriteText(const fs::path& path, const std::string& text, GalleryReport* rep
   std::string why;
   if (!os::WriteFileAtomic(path.string(), text, &why)) {
     report->problems.push_back(path.string() + ": " + why);
+    if (report->writeFailure.empty()) report->writeFailure = why;
     return;
   }
   ++report->written;
@@ -72,18 +74,25 @@ constexpr int kPictureLevel = 6;
 struct SharedReport {
   GalleryReport* report;
   std::mutex lock;
+  std::atomic<bool> failed{false};  // a write failed: the build stops
 };
 
 void WritePicture(const fs::path& path, const image::Image& picture, SharedReport& shared) {
   std::vector<std::uint8_t> png;
   std::string why;
-  const bool written = image::EncodePng24(picture, png, &why, kPictureLevel) &&
-                       os::WriteFileAtomic(path.string(), png, &why);
+  const bool encoded = image::EncodePng24(picture, png, &why, kPictureLevel);
+  const bool written = encoded && os::WriteFileAtomic(path.string(), png, &why);
   const std::lock_guard lock(shared.lock);
-  if (written)
-    ++shared.report->written;
-  else
-    shared.report->problems.push_back(path.string() + ": " + why);
+  GalleryReport* report = shared.report;
+  if (written) {
+    ++report->written;
+    return;
+  }
+  report->problems.push_back(path.string() + ": " + why);
+  if (encoded && report->writeFailure.empty()) {
+    report->writeFailure = why;
+    shared.failed = true;
+  }
 }
 
 // The overview and the six views of `s`, drawn when one of them is missing
@@ -105,9 +114,12 @@ void WritePictures(const fs::path& views, const fs::path& skinXml, const Gallery
     shared.report->problems.push_back(s.folder + ": the views cannot be drawn: " + why);
     return;
   }
-  for (std::size_t i = 0; i <= 6; ++i)
-    work.Add([&shared, pictures, i, path = views / names[i]] {
-      WritePicture(path, i == 0 ? pictures->overview : pictures->views[i - 1], shared);
+  for (int i = 0; i <= 6; ++i)
+    work.Add([&shared, pictures, i, path = views / names[static_cast<std::size_t>(i)]] {
+      if (shared.failed) return;
+      WritePicture(path,
+                   i == 0 ? pictures->overview : pictures->views[static_cast<std::size_t>(i - 1)],
+                   shared);
     });
 }
 
@@ -127,17 +139,22 @@ void RemoveLeft(const fs::path& folder, const std::regex& names, bool pages,
 
 bool MakeFolder(const fs::path& folder, GalleryReport* report) {
   std::error_code ec;
-  fs::create_directory(folder, ec);
+  if (fs::create_directory(folder, ec)) os::SyncFolder(folder.parent_path().string() + "/");
   if (fs::symlink_status(folder, ec).type() == fs::file_type::directory) return true;
   report->problems.push_back(folder.string() + ": not a folder, so the gallery cannot be written");
   return false;
 }
 
+// A page to write: its file and its text.
+struct PageText {
+  fs::path path;
+  std::string text;
+};
+
 // The category pages, with where each skin is listed (by skin id).
-void WriteCategories(const fs::path& out, const GalleryData& data,
-                     std::map<std::int32_t, std::vector<SkinPlace>>& places,
-                     GalleryReport* report) {
-  std::set<std::string> keep;
+void CategoryPages(const fs::path& out, const GalleryData& data,
+                   std::map<std::int32_t, std::vector<SkinPlace>>& places,
+                   std::set<std::string>& keep, std::vector<PageText>& pages) {
   for (const GalleryCategory& c : data.categories) {
     std::vector<const GallerySkin*> members;
     for (const GallerySkin& s : data.skins)
@@ -152,54 +169,80 @@ void WriteCategories(const fs::path& out, const GalleryData& data,
         places[members[i]->id].push_back({c.id, page});
       }
       keep.insert(CategoryPageName(c.id, page));
-      WriteText(out / "category" / CategoryPageName(c.id, page),
-                CategoryPage(c, shown, page, pageCount), report);
+      pages.push_back({out / "category" / CategoryPageName(c.id, page),
+                       CategoryPage(c, shown, page, pageCount)});
     }
   }
-  RemoveLeft(out / "category", kCategoryPage, true, keep, report);
 }
 
 }  // namespace
 
-void WriteGallery(const fs::path& out, const fs::path& skinsRoot, GalleryData& data,
-                  GalleryReport* report) {
+void WriteGalleryPictures(const fs::path& out, const fs::path& skinsRoot, const GalleryData& data,
+                          GalleryKeep* keep, GalleryReport* report) {
   for (const char* folder : {"category", "skin", "views"})
     if (!MakeFolder(out / folder, report)) return;
+  keep->folders = true;
+  SharedReport shared{report, {}, {false}};
+  os::WorkQueue work;
+  for (const GallerySkin& s : data.skins) {
+    if (shared.failed) break;  // the disk refused: the build stops
+    WritePictures(out / "views", skinsRoot / s.folder / "skin.xml", s, keep->pictures, shared,
+                  work);
+  }
+  work.Finish();
+}
+
+void WriteGalleryPages(const fs::path& out, GalleryData& data, GalleryKeep* keep,
+                       GalleryReport* report) {
+  if (!keep->folders) return;
   for (GallerySkin& s : data.skins) {
     std::error_code ec;
     const auto size = fs::file_size(out / "skinzip" / s.archive, ec);
     s.archiveBytes = ec ? 0 : size;
   }
-  std::set<std::string> pictures, skinPages;
-  {
-    SharedReport shared{report, {}};
-    os::WorkQueue work;
-    for (const GallerySkin& s : data.skins)
-      WritePictures(out / "views", skinsRoot / s.folder / "skin.xml", s, pictures, shared, work);
-    work.Finish();
-  }
   std::map<std::int32_t, std::vector<SkinPlace>> places;
-  WriteCategories(out, data, places, report);
-  // The skin pages on every core, each with a report of its own, taken in
-  // the skins' order.
-  std::vector<GalleryReport> each(data.skins.size());
+  std::vector<PageText> pages{{out / "gallery.css", GalleryStyleSheet()},
+                              {out / "gallery.js", GalleryScript()}};
+  CategoryPages(out, data, places, keep->categoryPages, pages);
   for (const GallerySkin& s : data.skins) {
-    skinPages.insert(SkinPageName(s.id));
-    places[s.id];  // made here, so the threads only read the map
+    keep->skinPages.insert(SkinPageName(s.id));
+    pages.push_back({out / "skin" / SkinPageName(s.id), SkinPage(data, s, places[s.id])});
   }
-  os::ParallelFor(data.skins.size(), [&](std::size_t i) {
-    const GallerySkin& s = data.skins[i];
-    WriteText(out / "skin" / SkinPageName(s.id), SkinPage(data, s, places.at(s.id)), &each[i]);
-  });
-  for (const GalleryReport& r : each) {
+  // New pages first: nothing links them yet. Then the pages that are there,
+  // which may now link the new ones, and the index, where a reader starts,
+  // last. So every page a reader can reach links only files that are there.
+  // Within each of the first two groups the pages are written on every core.
+  const auto firstThere =
+      std::stable_partition(pages.begin(), pages.end(), [](const PageText& page) {
+        std::error_code ec;
+        return !fs::exists(fs::symlink_status(page.path, ec));
+      });
+  const auto newPages = static_cast<std::size_t>(firstThere - pages.begin());
+  pages.push_back({out / "index.html", IndexPage(data)});
+  std::vector<GalleryReport> each(pages.size());
+  const auto write = [&](std::size_t i) { WriteText(pages[i].path, pages[i].text, &each[i]); };
+  os::ParallelFor(newPages, write);
+  os::ParallelFor(pages.size() - 1 - newPages, [&](std::size_t k) { write(newPages + k); });
+  write(pages.size() - 1);
+  for (GalleryReport& r : each) {
     report->written += r.written;
     report->problems.insert(report->problems.end(), r.problems.begin(), r.problems.end());
+    if (report->writeFailure.empty()) report->writeFailure = r.writeFailure;
   }
-  RemoveLeft(out / "skin", kSkinPage, true, skinPages, report);
-  RemoveLeft(out / "views", kPicture, false, pictures, report);
-  WriteText(out / "gallery.css", GalleryStyleSheet(), report);
-  WriteText(out / "gallery.js", GalleryScript(), report);
-  WriteText(out / "index.html", IndexPage(data), report);
+}
+
+void RemoveGalleryPagesLeft(const fs::path& out, const GalleryKeep& keep, GalleryReport* report) {
+  if (!keep.folders) return;
+  RemoveLeft(out / "category", kCategoryPage, true, keep.categoryPages, report);
+  RemoveLeft(out / "skin", kSkinPage, true, keep.skinPages, report);
+  for (const char* folder : {"category", "skin"}) os::SyncFolder((out / folder).string() + "/");
+}
+
+void RemoveGalleryPicturesLeft(const fs::path& out, const GalleryKeep& keep,
+                               GalleryReport* report) {
+  if (!keep.folders) return;
+  RemoveLeft(out / "views", kPicture, false, keep.pictures, report);
+  os::SyncFolder((out / "views").string() + "/");
 }
 
 void RemoveGallery(const fs::path& out, GalleryReport* report) {
@@ -214,6 +257,7 @@ void RemoveGallery(const fs::path& out, GalleryReport* report) {
     std::error_code ec;
     fs::remove(out / folder, ec);  // only when empty
   }
+  os::SyncFolder(out.string() + "/");
 }
 
 }  // namespace skindbserver

@@ -87,6 +87,9 @@ ToolWindowHandlers& TheToolWindowHandlers() {
 }
 
 bool HandleEvent(const ui::Event& e) {
+  // SIGINT or SIGTERM: the program ends at once (a save in hand has ended:
+  // saves run on this thread, between events), asking nothing.
+  if (e.type == ui::kInterrupted) return false;
   // A note in the status bar gives the skin's name and author back with the
   // next command, or with the first event once its time is up.
   const bool command = e.type == ui::kGadget || e.type == ui::kMenu ||

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "app/event_loop.h"
 #include "app/live_reload.h"
@@ -18,6 +19,7 @@
 #include "modules/shell_services.h"
 #include "modules/skin_module.h"
 #include "os/file_io.h"
+#include "os/interrupts.h"
 #include "screens/render_thread.h"
 #include "screens/sample_list.h"
 #include "skin/skin_check.h"
@@ -166,7 +168,17 @@ int RunProgram(const ProgramOptions& options) {
   RenderThreadCapture capture(&surface);
   SetCaptureSource(presenter ? &capture : nullptr);
 
+  // SIGINT and SIGTERM end the event loop as an event of their own, so the
+  // program ends as it does when its window closes; a file-size limit is a
+  // write error said as any other.
+  os::CatchInterrupts();
+  std::thread interrupts([] {
+    os::WaitForInterrupt();
+    if (os::Interrupted()) ui::PostEvent({ui::kInterrupted, 0, 0});
+  });
   RunEventLoop();
+  os::StopWaitingForInterrupt();
+  interrupts.join();
 
   // The render thread gets about 1.5 s to end; one that hangs in a module's
   // drawing function is left behind and ends with the process.
@@ -180,8 +192,9 @@ int RunProgram(const ProgramOptions& options) {
   // A detached render thread still uses the surface and the sink, a loader
   // left running the browser state: end the
   // process here rather than destroy them under it.
-  if (!ended || !loadersEnded) std::_Exit(0);
-  return 0;
+  const int code = os::Interrupted() ? os::InterruptedExitCode() : 0;
+  if (!ended || !loadersEnded) std::_Exit(code);
+  return code;
 }
 
 }  // namespace app

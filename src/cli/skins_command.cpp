@@ -10,6 +10,7 @@
 #include "os/command_messages.h"
 #include "os/did_you_mean.h"
 #include "os/file_io.h"
+#include "os/interrupts.h"
 #include "skin/skin_xml.h"
 #include "skindb/browser_state.h"
 #include "skindb/catalogue_loader.h"
@@ -216,7 +217,11 @@ int Install(const std::string& id, const std::optional<std::string>& to) {
     case skindb::FetchResult::DownloadFailed:
       return Error("The Skin could Not be downloaded! " + why);
     case skindb::FetchResult::NoSkinXml:
+    case skindb::FetchResult::NotWritten:
     case skindb::FetchResult::NoFolder: return Error("the skin cannot be installed: " + why);
+    case skindb::FetchResult::Interrupted:
+      (void)Error("the skin was not installed: " + why);
+      return os::InterruptedExitCode();
     case skindb::FetchResult::Ready: break;
   }
   if (!SkinLoads(xml, &why)) return Error("the skin was unpacked to " + xml + " but " + why);
@@ -230,6 +235,9 @@ int RunSkins(const std::vector<std::string>& args) {
   Options o;
   if (std::optional<int> code = Parse(args, o)) return *code;
   if (o.cache && !UseCacheFolder(*o.cache)) return Usage("--cache: not a usable folder");
+  // A full disk or a file-size limit is said as the write error it is;
+  // SIGINT or SIGTERM end the command with no half-unpacked skin.
+  os::CatchInterrupts();
   std::string why;
   switch (skindb::RefreshCatalogue({}, &why)) {
     case skindb::CatalogueResult::DownloadFailed:
@@ -241,6 +249,10 @@ int RunSkins(const std::vector<std::string>& args) {
   if (skindb::TheBrowser().catalogueFromCache)
     os::CommandNote(kWho, "the server " + skindb::ServerBaseUrl() +
                               " cannot be reached: this is the cached catalogue");
+  if (os::Interrupted()) {
+    (void)Error(os::InterruptText());
+    return os::InterruptedExitCode();
+  }
   return o.command == "list" ? List(o.category) : Install(o.argument, o.to);
 }
 

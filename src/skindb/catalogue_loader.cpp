@@ -1,6 +1,9 @@
 #include "skindb/catalogue_loader.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -60,9 +63,17 @@ DateAnswer SplitDateAnswer(const std::string& answer) {
   return out;
 }
 
-void RemoveFile(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
+// A cached catalogue that is not ours to read (a link, a special file, a
+// file past the catalogue's size) is moved aside with a note, never read,
+// written through or over.
+void SetAsideIfNotOurs(const std::string& path) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0) return;
+  if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) <= kMaxCatalogueBytes)
+    return;
+  SetAside(path, S_ISLNK(info.st_mode)   ? "it is a link"
+                 : S_ISREG(info.st_mode) ? "it is larger than a catalogue can be"
+                                         : "it is not a regular file");
 }
 
 }  // namespace
@@ -83,6 +94,7 @@ CatalogueResult RefreshCatalogue(const WindowLink& link, std::string* why) {
   const DateAnswer server = SplitDateAnswer(unreachable ? std::string() : answer);
 
   const std::string path = CachedPath(kCatalogueFile);
+  SetAsideIfNotOurs(path);
   std::optional<Catalogue> catalogue;
   bool download = true;
   if (IsCached(kCatalogueFile)) {
@@ -92,17 +104,31 @@ CatalogueResult RefreshCatalogue(const WindowLink& link, std::string* why) {
     if (unreachable && catalogue) download = false;
   }
   if (download) {
-    RemoveFile(path);
+    // The cached catalogue stays until a whole, readable one replaces it: a
+    // failing server leaves the user the offline list.
     const std::string dateUrl = ServerBaseUrl() + kDateResource;
     if (unreachable) return failed(dateUrl + ": no connection to the server could be opened.");
     if (server.resource.empty()) return failed(dateUrl + ": the answer names no catalogue file.");
     std::string error;
-    if (DownloadToFile(
-            ResourceUrl(server.resource), path,
-            [link](std::int64_t, std::int64_t) { return StillWanted(link); }, &error) != 1)
-      return failed(error + ".");
+    std::optional<Catalogue> fresh;
+    bool checked = false;
+    std::string unreadable;  // why the download is no catalogue, said of the catalogue's name
+    const auto readable = [&](const std::string& downloaded, std::string* bad) {
+      checked = true;
+      fresh = ReadCatalogueFile(downloaded, &unreadable);
+      for (std::size_t at; (at = unreadable.find(downloaded)) != std::string::npos;)
+        unreadable.replace(at, downloaded.size(), path);
+      if (bad) *bad = unreadable;
+      return fresh.has_value();
+    };
+    const bool replaced = DownloadReplacing(
+        ResourceUrl(server.resource), path,
+        [link](std::int64_t, std::int64_t) { return StillWanted(link); }, readable, &error);
+    // The transfer or the storing failed: the cached catalogue stays.
+    if (!replaced && !(checked && !fresh)) return failed(error + ".");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    catalogue = ReadCatalogueFile(path, why);
+    catalogue = replaced ? std::move(fresh) : std::nullopt;
+    if (!replaced && why) *why = unreadable;
   }
 
   b.categories.clear();
@@ -110,7 +136,10 @@ CatalogueResult RefreshCatalogue(const WindowLink& link, std::string* why) {
   b.catalogueFromCache = false;
   if (!catalogue) {
     if (why && why->empty()) ReadCatalogueFile(path, why);  // the cached file's reason
-    RemoveFile(path);  // never trusted again: the next run downloads it anew
+    // A cached file that does not read is not trusted again, but kept aside
+    // rather than deleted; a good one that was not replaced stays.
+    if (IsCached(kCatalogueFile) && !ReadCatalogueFile(path))
+      SetAside(path, "it cannot be read as a catalogue");
     return CatalogueResult::Unreadable;
   }
   for (CatalogueCategory& c : catalogue->categories) b.categories.push_back({c.id, c.name});

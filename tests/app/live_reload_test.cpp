@@ -341,6 +341,9 @@ TEST_F(LiveReload, DroppedSkinsLoadAndAnythingElseIsRefused) {
     EXPECT_EQ(TopPixel(), 0x303030u);
     EXPECT_TRUE(std::filesystem::exists(zips.File("mine") + "/top.bmp"));
   }
+  // Unpacked through a temporary folder beside it, which is gone.
+  for (const auto& entry : std::filesystem::directory_iterator(zips.Path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".tavrel-unpack-")) << entry.path();
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ class HeadlessBackend final : public Backend {
   // WaitWindowEvent returns the close event of the last window opened with
   // kWindowMain (of window 0 when there was none), so an unattended event
   // loop ends.
-  void PostEvent(Event event);
+  void PostEvent(Event event) override;
   // When `who` is not empty, every message box is also written to stderr
   // as one line in the commands' style, "WHO: error: text" ("warning: "
   // for a warning, nothing for other boxes): the command-line tools run

@@ -131,6 +131,7 @@ class QtBackend final : public ui::Backend {
   ui::Event WaitWindowEvent() override;
   ui::Event PollWindowEvent() override;
   void PostToMainThread(std::function<void()> call) override;
+  void PostEvent(ui::Event event) override;
   std::vector<std::string> DroppedFiles() override;
   platform::FileWatcher* FileWatcher() override;
 
