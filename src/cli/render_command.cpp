@@ -18,6 +18,7 @@
 #include "os/command_messages.h"
 #include "os/file_io.h"
 #include "os/standard_output.h"
+#include "os/usable_cores.h"
 #include "platform/headless/headless_ui.h"
 #include "screens/module_frame.h"
 #include "screens/preview_surface.h"
@@ -298,11 +299,12 @@ int RunRender(const std::vector<std::string>& args) {
   state::SetAppStateDefaults();
   state::App().ColourMode = o.reduced ? 2 : 1;
   // The screens' font and the sample list's icons do not depend on the skin:
-  // they are made while the skin loads.
-  auto prepared = std::async(std::launch::async, [] {
-    state::UiFont();
-    screens::BuildSampleList();
-  });
+  // they are made while the skin loads, when there is a core to spare.
+  auto prepared =
+      std::async(os::UsableCores() > 1 ? std::launch::async : std::launch::deferred, [] {
+        state::UiFont();
+        screens::BuildSampleList();
+      });
   ui::ScopedHeadlessBackend backend;
   backend->EchoMessagesToStderr(kWho);
   if (o.skin.empty()) {

@@ -7,6 +7,7 @@
 
 #include "os/embedded_assets.h"
 #include "os/file_io.h"
+#include "os/usable_cores.h"
 #include "platform/ui.h"
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
@@ -165,8 +166,11 @@ void LoadBuiltInSkin() {
       {SkinBitmap::CheatIcons, BuiltInImage::DefaultCheatIcons},
       {SkinBitmap::Scrollbar, BuiltInImage::DefaultScrollbar}};
   std::vector<std::future<image::DisplayImage>> decoded;
+  // A thread each on a machine with cores to spare; one after the other,
+  // in this thread, on a single core.
+  const auto policy = os::UsableCores() > 1 ? std::launch::async : std::launch::deferred;
   for (const auto& image : images) {
-    decoded.push_back(std::async(std::launch::async, [reduce, asset = image.second] {
+    decoded.push_back(std::async(policy, [reduce, asset = image.second] {
       image::Image picture;
       image::DecodePng(os::EmbeddedAsset(BuiltInImageAsset(asset)), picture);
       return ToDisplayImage(picture, reduce);
