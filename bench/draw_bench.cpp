@@ -7,6 +7,7 @@
 #include "app/change_settler.h"
 #include "app/event_loop.h"
 #include "app/live_reload.h"
+#include "app/skin_loading.h"
 #include "image/image.h"
 #include "os/file_io.h"
 #include "platform/headless/headless_ui.h"
@@ -56,7 +57,7 @@ BENCHMARK(BM_DrawStatusLine);
 void BM_LoadBuiltInSkin(benchmark::State& st) {
   ui::ScopedHeadlessBackend ui;
   state::SetAppStateDefaults();
-  for (auto _ : st) skin::LoadBuiltInSkin();
+  for (auto _ : st) app::LoadBuiltInSkin();
 }
 BENCHMARK(BM_LoadBuiltInSkin)->Unit(benchmark::kMillisecond);
 
@@ -89,8 +90,8 @@ void BM_LoadSkinBitmapsFiveBmps(benchmark::State& st) {
   ui::ScopedHeadlessBackend ui;
   state::SetAppStateDefaults();
   const std::string folder = MakeBmpSkinFolder();
-  skin::ReadSkinXml(folder + "skin.xml");
-  for (auto _ : st) skin::LoadSkinBitmaps(folder);
+  app::ReadSkinXml(folder + "skin.xml");
+  for (auto _ : st) app::LoadSkinBitmaps(folder);
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_LoadSkinBitmapsFiveBmps)->Unit(benchmark::kMillisecond);
@@ -106,8 +107,8 @@ void BM_LiveReloadFiveBmps(benchmark::State& st) {
   app::SetLiveReloadClock([&now] { return now; });
   const std::string folder = MakeBmpSkinFolder();
   state::App().SkinXmlPath = folder + "skin.xml";
-  skin::ReadSkinXml(folder + "skin.xml");
-  skin::LoadSkinBitmaps(folder);
+  app::ReadSkinXml(folder + "skin.xml");
+  app::LoadSkinBitmaps(folder);
   app::UpdateWatchedFiles();
   int saves = 0;
   for (auto _ : st) {

@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "app/remembered.h"
+#include "app/skin_loading.h"
 #include "platform/headless/headless_ui.h"
 #include "skin/skin_loading.h"
 #include "state/app_state.h"
@@ -23,7 +24,7 @@ class MainWindowRun {
     app::ResetRemembered();
     app::ConnectShellServices();
     app::BuildMainWindow();
-    skin::LoadBuiltInSkin();
+    app::LoadBuiltInSkin();
     app::RestoreRemembered();
     app::RememberChanges({});
   }

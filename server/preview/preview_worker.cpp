@@ -9,7 +9,6 @@
 #include "os/command_line.h"
 #include "os/file_io.h"
 #include "os/input_limits.h"
-#include "platform/headless/headless_ui.h"
 #include "screens/sample_list.h"
 #include "screens/view_captures.h"
 #include "skin/findings_json.h"
@@ -70,21 +69,22 @@ bool WriteAll(const std::string& text) {
 
 // Loads the skin as `tavrel render --skin` does (no 24-bit question) and
 // captures the views as the all-views commands do, the frames drawn
-// directly with the screenshot highlights.
-std::array<image::Image, 7> CaptureSkin(const std::string& xml, const std::string& clock) {
+// directly with the screenshot highlights. Nothing when skin.xml does not
+// read or a bitmap is missing.
+std::optional<std::array<image::Image, 7>> CaptureSkin(const std::string& xml,
+                                                       const std::string& clock) {
   auto& app = state::App();
   app.SkinXmlPath = xml;
   app.SkinBitmapCheck = 0;
   state::UiFont();
   screens::BuildSampleList();
-  skin::ReadSkinXml(xml);
-  skin::LoadSkinBitmaps(os::FolderOf(xml));
+  if (!skin::ReadSkinXmlFile(xml) || !skin::LoadSkinBitmapFiles(os::FolderOf(xml)).missing.empty())
+    return std::nullopt;
   app.ScreenshotModeOption = 1;
   app.RenderMode = 2;
   screens::DirectCapture direct;
   direct.clock = clock;
-  auto captures = screens::CaptureAllViews(direct);
-  return captures;
+  return screens::CaptureAllViews(direct);
 }
 
 // The bitmap names of skin.xml that would lead out of the skin folder. The
@@ -112,7 +112,6 @@ int RunPreviewWorker(const std::vector<std::string>& args) {
   const std::string& xml = args[0];
   const std::string clock = args.size() > 1 ? args[1] : std::string();
   state::SetAppStateDefaults();
-  ui::ScopedHeadlessBackend backend;
 
   // File names in the answer are relative to the skin folder, in the
   // messages too: the private folder the service unpacked into is nobody's
@@ -132,16 +131,14 @@ int RunPreviewWorker(const std::vector<std::string>& args) {
   if (result.HasErrors()) return WriteAll(out + "}\n") ? 1 : 2;
 
   const auto captures = CaptureSkin(xml, clock);
-  // A message box of the loader means the skin did not load after all.
-  for (const auto& shown : backend->Shown())
-    if (shown.title == "Error") return WriteAll(out + "}\n") ? 1 : 2;
+  if (!captures) return WriteAll(out + "}\n") ? 1 : 2;  // it did not load after all
   out += ",\n\"views\": {";
   for (int v = 0; v < 6; ++v) {
-    const std::string image = ImageJson(captures[v]);
+    const std::string image = ImageJson((*captures)[v]);
     if (image.empty()) return 2;
     out += std::string(v ? ",\n " : "") + "\"" + kPreviewViewNames[v] + "\": " + image;
   }
-  const std::string overview = ImageJson(screens::ComposeOverview(captures));
+  const std::string overview = ImageJson(screens::ComposeOverview(*captures));
   if (overview.empty()) return 2;
   out += "},\n\"overview\": " + overview + "}\n";
   return WriteAll(out) ? 0 : 2;

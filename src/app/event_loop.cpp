@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/program_texts.h"
 #include "app/remembered.h"
+#include "app/skin_loading.h"
 #include "app/tools_menu.h"
 #include "modules/module_hooks.h"
 #include "os/file_io.h"
@@ -60,8 +61,8 @@ void HandleClose(int window) {
       if (!MayCloseSkinEditor()) break;
       ui::CloseWindow(window);
       const std::string path = state::App().SkinXmlPath;
-      skin::ReadSkinXml(path);
-      skin::LoadSkinBitmaps(os::FolderOf(path));
+      ReadSkinXml(path);
+      LoadSkinBitmaps(os::FolderOf(path));
       break;
     }
     case ids::kSkinDatabaseWindow:

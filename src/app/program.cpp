@@ -12,6 +12,7 @@
 #include "app/remembered.h"
 #include "app/screen_capture.h"
 #include "app/skin_file_commands.h"
+#include "app/skin_loading.h"
 #include "app/tools_menu.h"
 #include "app/zoom.h"
 #include "modules/host_api.h"
@@ -62,6 +63,10 @@ class ProgramShell final : public tools::ShellServices,
                            public skindb::ShellServices {
  public:
   void NoteOwnSkinWrite() override { app::NoteOwnSkinWrite(); }
+  void ReloadSkinFrom(const std::string& path) override {
+    ReadSkinXml(path);
+    LoadSkinBitmaps(os::FolderOf(path));
+  }
   void SelectView(int view) override { app::SelectView(view); }
   void ReturnToBuiltInSimulation() override { app::ReturnToBuiltInSimulation(); }
   void RebuildToolsMenuForModule() override { RebuildToolsMenu(1); }
@@ -119,7 +124,7 @@ int RunProgram(const ProgramOptions& options) {
   const RememberedStart remembered = RestoreRemembered();
   RestoreWindowPlace(ids::kMainWindow);
   if (options.skinPath.empty()) {
-    skin::LoadStartupSkin();
+    LoadStartupSkin();
   } else {
     // As "Load Skin" would take it (the desktop opens skin.xml files so).
     std::error_code ec;

@@ -3,11 +3,11 @@
 #include "app/save_by_extension.h"
 #include "app/screen_capture.h"
 #include "os/file_io.h"
+#include "platform/status_report.h"
 #include "platform/ui.h"
 #include "screens/view_captures.h"
 #include "state/app_state.h"
 #include "state/requester_folders.h"
-#include "state/status_report.h"
 #include "tools/image_file_requester.h"
 
 namespace app {
@@ -68,9 +68,9 @@ void ScreenshotCurrentView() {
   std::string error;
   if (!file.empty()) {
     if (SaveByExtension(ScreenCapture(state::App().CurrentView.load()), file, &error)) {
-      state::ReportSaved("Screenshot saved:", file);
+      ui::ReportSaved("Screenshot saved:", file);
     } else {
-      state::ReportNotSaved("Screenshot not saved:", file);
+      ui::ReportNotSaved("Screenshot not saved:", file);
       ShowSaveErrors(error);
     }
   }
@@ -94,13 +94,13 @@ void ScreenshotAllViews(bool composed) {
       else
         errors = SaveViewFiles(captures, base, ext);
       if (!errors.empty()) {
-        state::ReportNotSaved(composed ? "Screenshot not saved:" : "Screenshots not saved:",
-                              composed ? base + "." + ext : base + "_*." + ext);
+        ui::ReportNotSaved(composed ? "Screenshot not saved:" : "Screenshots not saved:",
+                           composed ? base + "." + ext : base + "_*." + ext);
         ShowSaveErrors(errors);
       } else if (composed)
-        state::ReportSaved("Screenshot saved:", base + "." + ext);
+        ui::ReportSaved("Screenshot saved:", base + "." + ext);
       else  // the six files, _menu to _actcheat
-        state::ReportSaved("6 screenshots saved:", base + "_*." + ext);
+        ui::ReportSaved("6 screenshots saved:", base + "_*." + ext);
     }
   }
   // The Main Menu is on show afterwards, also after a cancelled requester.

@@ -9,10 +9,8 @@
 #include <map>
 
 #include "os/file_io.h"
-#include "platform/ui.h"
 #include "skin/colour_text.h"
 #include "skin/xml_text_repair.h"
-#include "state/object_ids.h"
 #include "text/utf8.h"
 
 namespace skin {
@@ -219,8 +217,6 @@ void StoreSkin(const ParsedSkin& p) {
   s.textStatus.store(p.textStatus, relaxed);
   s.selectionColour.store(p.selectionColour, relaxed);
   s.selectionTransparency.store(p.selectionTransparency, relaxed);
-  ui::SetStatusText(ids::kStatusBar, 0, s.name + " " + s.version);
-  ui::SetStatusText(ids::kStatusBar, 1, s.author);
 }
 
 bool ReadSkinXmlText(std::span<const std::uint8_t> bytes, std::string* why) {
@@ -241,7 +237,7 @@ std::string MissingFileReason(const std::string& path) {
   return "\"" + path + "\" does not exist.";
 }
 
-bool ReadSkinXml(const std::string& path, std::string* why) {
+bool ReadSkinXmlFile(const std::string& path, std::string* why) {
   std::vector<std::uint8_t> bytes;
   std::string error;
   if (!os::ReadWholeFile(path, bytes, os::kMaxSkinXmlBytes, &error)) {

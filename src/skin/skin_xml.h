@@ -58,16 +58,16 @@ std::optional<SkinXmlValues> ParseSkinXmlValues(std::span<const std::uint8_t> by
 // The transparency text as ParseSkinXml converts it.
 std::int32_t ParseTransparencyLevel(std::string_view text);
 
-// Stores a parsed skin into TheSkin() and shows its identity in the main
-// window's status bar: field 0 "name version", field 1 the author.
+// Stores a parsed skin into TheSkin().
 void StoreSkin(const ParsedSkin& parsed);
 
-// Reads the skin.xml at `path` into TheSkin(). On failure (cannot be read,
-// not a regular file, larger than 16 MiB, empty, not well-formed) returns
-// false and changes nothing, with *why (when given) naming the file and the
-// reason: a missing folder, a folder without skin.xml, the system's reason
-// for a file that cannot be read, the place and reason of a parse error.
-bool ReadSkinXml(const std::string& path, std::string* why = nullptr);
+// Reads the skin.xml at `path` into TheSkin() (app::ReadSkinXml also shows
+// the skin's identity). On failure (cannot be read, not a regular file,
+// larger than 16 MiB, empty, not well-formed) returns false and changes
+// nothing, with *why (when given) naming the file and the reason: a missing
+// folder, a folder without skin.xml, the system's reason for a file that
+// cannot be read, the place and reason of a parse error.
+bool ReadSkinXmlFile(const std::string& path, std::string* why = nullptr);
 // The same for a text in memory (the built-in skins).
 bool ReadSkinXmlText(std::span<const std::uint8_t> bytes, std::string* why = nullptr);
 // Why `path`, which does not exist, is missing: its folder does not exist,

@@ -9,6 +9,7 @@
 
 #include "os/file_io.h"
 #include "os/file_stamp.h"
+#include "platform/status_report.h"
 #include "platform/ui_tools.h"
 #include "skin/colour_text.h"
 #include "skin/skin_loading.h"
@@ -16,7 +17,6 @@
 #include "state/app_state.h"
 #include "state/object_ids.h"
 #include "state/requester_folders.h"
-#include "state/status_report.h"
 #include "tools/colour_picker.h"
 #include "tools/image_file_requester.h"
 #include "tools/shell_services.h"
@@ -239,17 +239,16 @@ bool SaveXml() {
   // a failed save leaves the old skin.xml whole.
   std::string why;
   if (path.empty() || !skin::WriteSkinXml(path, v, &why)) {
-    state::ReportNotSaved("skin.xml not saved:", path);
+    ui::ReportNotSaved("skin.xml not saved:", path);
     ui::MessageBox("Error", "The skin.xml cannot be saved." + (why.empty() ? "" : "\r\n\r\n" + why),
                    ui::Icon::Error, ui::Buttons::Ok);
     return false;
   }
-  skin::ReadSkinXml(path);
-  skin::LoadSkinBitmaps(os::FolderOf(path));
+  TheShell().ReloadSkinFrom(path);
   // The watcher will report this write; it is ours and already shown.
   TheShell().NoteOwnSkinWrite();
   StartSession();
-  state::ReportSaved("skin.xml saved:", path);
+  ui::ReportSaved("skin.xml saved:", path);
   return true;
 }
 

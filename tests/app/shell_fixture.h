@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "app/remembered.h"
+#include "app/skin_loading.h"
 #include "app/tools_menu.h"
 #include "modules/module_hooks.h"
 #include "platform/headless/headless_ui.h"
@@ -37,7 +38,7 @@ class ShellTest : public ::testing::Test {
     app::TheToolCommands() = {};
     app::TheToolWindowHandlers() = {};
     presenter = app::BuildMainWindow();
-    skin::LoadBuiltInSkin();
+    app::LoadBuiltInSkin();
   }
   void TearDown() override {
     modules::TheModuleHooks() = {};

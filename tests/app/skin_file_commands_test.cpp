@@ -7,6 +7,7 @@
 #include <map>
 
 #include "app/shell_fixture.h"
+#include "app/skin_loading.h"
 #include "image/image.h"
 #include "os/embedded_assets.h"
 #include "skin/skin_check.h"
@@ -128,7 +129,7 @@ TEST_F(SkinFiles, SaveSkinAsCopiesTheSixFiles) {
   for (const char* f : {"top.bmp", "gfx/bottom.bmp", "menu.bmp", "scroll.bmp", "cheat.bmp"})
     test::WriteText(src.File(f), std::string("data of ") + f);
   state::App().SkinXmlPath = src.File("myskin.xml");
-  skin::ReadSkinXml(src.File("myskin.xml"));
+  app::ReadSkinXml(src.File("myskin.xml"));
 
   ui_->ScriptRequesters({dst.Folder()});
   app::SaveSkinAs();
@@ -192,7 +193,7 @@ TEST_F(SkinFiles, SaveSkinAsWritesAllFilesOrNone) {
   for (const char* f : {"top.bmp", "bottom.bmp", "menu.bmp", "scrollbar.bmp", "cheat.bmp"})
     test::WriteText(src.File(f), std::string("data of ") + f);
   state::App().SkinXmlPath = src.File("skin.xml");
-  ASSERT_TRUE(skin::ReadSkinXml(src.File("skin.xml")));
+  ASSERT_TRUE(app::ReadSkinXml(src.File("skin.xml")));
 
   struct Case {
     const char* what;

@@ -6,7 +6,7 @@
 #include "platform/ui.h"
 #include "state/object_ids.h"
 
-namespace state {
+namespace ui {
 
 inline void ReportSaved(const std::string& what, const std::string& path) {
   ui::SetStatusText(ids::kStatusBar, 0, what);
@@ -19,4 +19,4 @@ inline void ReportNotSaved(const std::string& what, const std::string& path) {
   ReportSaved(what, path);
 }
 
-}  // namespace state
+}  // namespace ui
