@@ -15,6 +15,7 @@
 
 #include "os/command_messages.h"
 #include "os/file_io.h"
+#include "os/unique_fd.h"
 #include "server/publish/build_state.h"
 #include "server/publish/build_summary.h"
 #include "server/publish/catalogue_text.h"
@@ -175,19 +176,16 @@ class OutputLock {
       if (error) *error = outDir + ": cannot be created";
       return false;
     }
-    fd_ = ::open((out / ".tavrel-skindb-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    fd_.Reset(::open((out / ".tavrel-skindb-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (!fd_ || ::flock(fd_.Get(), LOCK_EX | LOCK_NB) != 0) {
       if (error) *error = outDir + ": another build is running there";
       return false;
     }
     return true;
   }
-  ~OutputLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
 
  private:
-  int fd_ = -1;
+  os::UniqueFd fd_;  // closing it releases the lock
 };
 
 using CategoryList = std::vector<std::pair<std::int32_t, std::string>>;

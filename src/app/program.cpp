@@ -72,7 +72,7 @@ class ProgramShell final : public tools::ShellServices,
   void RebuildToolsMenuForModule() override { RebuildToolsMenu(1); }
   image::Image CaptureView(int view) override { return ScreenCapture(view); }
   skin::Colour PickColour(int window, skin::Colour colour,
-                          std::atomic<skin::Colour>* liveColour) override {
+                          const std::function<void(skin::Colour)>& liveColour) override {
     return tools::PickColour(window, colour, liveColour);
   }
   bool MayReplaceLoadedSkin() override { return MayLoadAnotherSkin(); }

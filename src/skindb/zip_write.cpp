@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "os/file_io.h"
+#include "os/unique_fd.h"
 #include "platform/replace_question.h"
 #include "platform/status_report.h"
 #include "platform/ui.h"
@@ -31,8 +32,9 @@ bool Fail(std::string* error, const std::string& why) {
 // Reads a regular file (after following links) of at most `cap` bytes.
 bool ReadRegularFile(const std::string& path, std::int64_t cap, std::vector<std::uint8_t>& out,
                      time_t* mtime) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
+  const os::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!file) return false;
+  const int fd = file.Get();
   struct stat info;
   bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= cap;
   if (ok) {
@@ -48,7 +50,6 @@ bool ReadRegularFile(const std::string& path, std::int64_t cap, std::vector<std:
     }
     if (mtime) *mtime = info.st_mtime;
   }
-  ::close(fd);
   return ok;
 }
 

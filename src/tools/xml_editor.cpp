@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -159,8 +160,12 @@ void PickRowColour(const ColourRow& row) {
   // The picker writes every candidate colour through the Skin's field, so
   // the preview shows it live; the selection bars are images and are
   // rebuilt once the choice is made.
-  const skin::Colour result =
-      PickColour(kWindow, start, selection ? nullptr : &(skin::TheSkin().*row.colour));
+  std::function<void(skin::Colour)> live;
+  if (!selection)
+    live = [field = &(skin::TheSkin().*row.colour)](skin::Colour c) {
+      field->store(c, std::memory_order_relaxed);
+    };
+  const skin::Colour result = PickColour(kWindow, start, live);
   if (result < 0) return;
   ui::SetGadgetText(row.field, skin::ColourToHex(result));
   SetSkinColour(row.colour, result);
