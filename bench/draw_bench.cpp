@@ -1,6 +1,7 @@
 // Drawing and skin-loading costs of the simulated screens.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 
@@ -82,7 +83,7 @@ std::string MakeBmpSkinFolder() {
   v.name = "Bench", v.topBitmap = "top_bg.bmp", v.bottomBitmap = "bottom_bg.bmp";
   v.menuIconBitmap = "icons_menu.bmp", v.scrollbarBitmap = "scrollbar.bmp";
   v.cheatIconBitmap = "icons_cheat.bmp", v.selectionColour = "28598A";
-  skin::WriteSkinXml((dir / "skin.xml").string(), v);
+  if (!skin::WriteSkinXml((dir / "skin.xml").string(), v)) std::abort();
   return dir.string() + "/";
 }
 

@@ -94,7 +94,7 @@ std::optional<std::array<image::Image, 7>> CaptureSkin(const std::string& xml,
 std::vector<std::string> NamesLeavingFolder(const std::string& xml) {
   std::vector<std::uint8_t> bytes;
   if (!os::ReadWholeFile(xml, bytes, os::kMaxSkinXmlBytes)) return {};
-  const std::optional<skin::SkinXmlValues> v = skin::ParseSkinXmlValues(bytes);
+  const os::Result<skin::SkinXmlValues> v = skin::ParseSkinXmlValues(bytes);
   if (!v) return {};
   std::vector<std::string> out;
   for (const std::string* name : {&v->topBitmap, &v->bottomBitmap, &v->menuIconBitmap,

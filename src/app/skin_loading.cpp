@@ -26,7 +26,11 @@ void ShowSkinIdentity() {
 }
 
 bool ReadSkinXml(const std::string& path, std::string* why) {
-  if (!skin::ReadSkinXmlFile(path, why)) return false;
+  const os::Result<void> read = skin::ReadSkinXmlFile(path);
+  if (!read) {
+    if (why) *why = read.why();
+    return false;
+  }
   ShowSkinIdentity();
   return true;
 }

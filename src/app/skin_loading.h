@@ -8,8 +8,9 @@ namespace app {
 
 // Reads the skin.xml at `path` (skin::ReadSkinXmlFile) and, when it read,
 // shows the skin's identity in the main window's status bar: field 0
-// "name version", field 1 the author. On failure nothing is shown here;
-// *why (when given) says why.
+// "name version", field 1 the author. True when it read, the flag its
+// callers test (several go on whatever it returned); on failure nothing is
+// shown here, and *why (when given) says why.
 bool ReadSkinXml(const std::string& path, std::string* why = nullptr);
 // Field 0 "name version" and field 1 the author of the Skin.
 void ShowSkinIdentity();

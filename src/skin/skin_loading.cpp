@@ -145,8 +145,10 @@ void SetScrollbarTransparent(Colour colour) {
 }
 
 void LoadBuiltInSkinData() {
-  ReadSkinXmlText({reinterpret_cast<const std::uint8_t*>(BuiltInDefaultSkin.data()),
-                   BuiltInDefaultSkin.size()});
+  // The built-in text is well-formed (a test reads it).
+  static_cast<void>(
+      ReadSkinXmlText({reinterpret_cast<const std::uint8_t*>(BuiltInDefaultSkin.data()),
+                       BuiltInDefaultSkin.size()}));
   const bool reduce = Simulating16Bit();
   // The five images decode independently of each other and of everything
   // else, so they decode side by side (a headless command starts sooner);

@@ -27,15 +27,12 @@ namespace {
 
 // The catalogue in the file, or nothing with *why naming the file and the
 // reason.
-std::optional<Catalogue> ReadCatalogueFile(const std::string& path, std::string* why = nullptr) {
+os::Result<Catalogue> ReadCatalogueFile(const std::string& path) {
   std::vector<std::uint8_t> bytes;
   std::string error;
-  if (!os::ReadWholeFile(path, bytes, kMaxCatalogueBytes, &error)) {
-    if (why) *why = error;
-    return std::nullopt;
-  }
-  std::optional<Catalogue> catalogue = ParseCatalogue(NormaliseCatalogue(bytes), &error);
-  if (!catalogue && why) *why = "\"" + path + "\": " + error + ".";
+  if (!os::ReadWholeFile(path, bytes, kMaxCatalogueBytes, &error)) return os::Fail(error);
+  os::Result<Catalogue> catalogue = ParseCatalogue(NormaliseCatalogue(bytes));
+  if (!catalogue) return os::Fail("\"" + path + "\": " + catalogue.why() + ".");
   return catalogue;
 }
 
@@ -83,7 +80,7 @@ CatalogueResult RefreshCatalogue(const WindowLink& link, std::string* why) {
   const DateAnswer server = SplitDateAnswer(unreachable ? std::string() : answer);
 
   const std::string path = CachedPath(kCatalogueFile);
-  std::optional<Catalogue> catalogue;
+  os::Result<Catalogue> catalogue = os::Fail("");
   bool download = true;
   if (IsCached(kCatalogueFile)) {
     catalogue = ReadCatalogueFile(path);
@@ -102,14 +99,14 @@ CatalogueResult RefreshCatalogue(const WindowLink& link, std::string* why) {
             [link](std::int64_t, std::int64_t) { return StillWanted(link); }, &error) != 1)
       return failed(error + ".");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    catalogue = ReadCatalogueFile(path, why);
+    catalogue = ReadCatalogueFile(path);
   }
 
   b.categories.clear();
   b.skins.clear();
   b.catalogueFromCache = false;
   if (!catalogue) {
-    if (why && why->empty()) ReadCatalogueFile(path, why);  // the cached file's reason
+    if (why && why->empty()) *why = catalogue.why();
     RemoveFile(path);  // never trusted again: the next run downloads it anew
     return CatalogueResult::Unreadable;
   }

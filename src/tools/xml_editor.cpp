@@ -242,8 +242,10 @@ bool SaveXml() {
     return false;
   // The file is replaced in one step (a temporary file renamed over it), so
   // a failed save leaves the old skin.xml whole.
-  std::string why;
-  if (path.empty() || !skin::WriteSkinXml(path, v, &why)) {
+  const os::Result<void> written =
+      path.empty() ? os::Result<void>(os::Fail("")) : skin::WriteSkinXml(path, v);
+  if (!written) {
+    const std::string& why = written.why();
     ui::ReportNotSaved("skin.xml not saved:", path);
     ui::MessageBox("Error", "The skin.xml cannot be saved." + (why.empty() ? "" : "\r\n\r\n" + why),
                    ui::Icon::Error, ui::Buttons::Ok);
