@@ -11,6 +11,7 @@
 #include "os/input_limits.h"
 #include "screens/sample_list.h"
 #include "screens/view_captures.h"
+#include "server/publish/skin_screenshot.h"
 #include "skin/findings_json.h"
 #include "skin/skin_check.h"
 #include "skin/skin_images.h"
@@ -73,13 +74,10 @@ bool WriteAll(const std::string& text) {
 // read or a bitmap is missing.
 std::optional<std::array<image::Image, 7>> CaptureSkin(const std::string& xml,
                                                        const std::string& clock) {
-  auto& app = state::App();
-  app.SkinXmlPath = xml;
-  app.SkinBitmapCheck = 0;
   state::UiFont();
   screens::BuildSampleList();
-  if (!skin::ReadSkinXmlFile(xml) || !skin::LoadSkinBitmapFiles(os::FolderOf(xml)).missing.empty())
-    return std::nullopt;
+  if (!LoadSkinToDraw(xml, nullptr)) return std::nullopt;
+  auto& app = state::App();
   app.ScreenshotModeOption = 1;
   app.RenderMode = 2;
   screens::DirectCapture direct;

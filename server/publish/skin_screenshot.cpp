@@ -62,6 +62,7 @@ bool LoadSkinToDraw(const std::string& skinXmlPath, std::string* error) {
     if (error) *error = os::OneLine(skin::MissingBitmapsMessage(folder, load.missing));
     return false;
   }
+  skin::ApplyTransparentColours();
   return true;
 }
 

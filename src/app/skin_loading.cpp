@@ -59,6 +59,7 @@ void LoadSkinBitmaps(const std::string& folder) {
     const std::string failed = skin::ConvertBitmapsTo24Bit(load.not24Bit);
     if (!failed.empty()) ShowError(failed);
   }
+  skin::ApplyTransparentColours();
   state::ResumeRendering();
   app.SkinBitmapCheck = 0;
 }

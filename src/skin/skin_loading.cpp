@@ -193,7 +193,6 @@ SkinBitmapsLoad LoadSkinBitmapFiles(const std::string& folder) {
     if (!LoadSkinImage(e.which, path)) result.not24Bit.push_back({path, e.which});
   }
   BuildSelectionBars(Get(s.selectionColour));
-  ApplyTransparentColours();
   return result;
 }
 

@@ -36,8 +36,9 @@ struct SkinBitmapsLoad {
   std::vector<SkinBitmapFile> not24Bit;
 };
 // The five bitmaps the Skin names, from `folder` (ending with the
-// separator): when all five exist, loads them, builds the selection bars and
-// sets the transparent colours. Does not pause drawing.
+// separator): when all five exist, loads them and builds the selection bars.
+// Does not pause drawing; the transparent colours are the caller's to set
+// (ApplyTransparentColours), after the 24-bit question when it asks one.
 SkinBitmapsLoad LoadSkinBitmapFiles(const std::string& folder);
 // Sets the three transparent colours of the Skin on the loaded pieces.
 void ApplyTransparentColours();
