@@ -12,6 +12,7 @@
 #include <random>
 
 #include "os/file_io.h"
+#include "os/unique_fd.h"
 
 namespace os {
 
@@ -107,10 +108,8 @@ bool ResolveLinks(const std::string& path, std::string& target, std::string* err
 }
 
 void SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd) ::fsync(fd.Get());
 }
 
 std::string FolderError(const std::string& folder, int e) {
@@ -130,9 +129,10 @@ std::string FolderError(const std::string& folder, int e) {
 // before anything is overwritten.
 bool RewriteInPlace(const std::string& target, std::span<const std::uint8_t> data,
                     std::string* error) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0)
+  UniqueFd file(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  if (!file)
     return Fail(error, Quoted(target) + " cannot be written: " + std::strerror(errno) + ".");
+  const int fd = file.Get();
   bool ok = true;
   if (!data.empty()) {
     const int r = ::posix_fallocate(fd, 0, static_cast<off_t>(data.size()));
@@ -142,7 +142,7 @@ bool RewriteInPlace(const std::string& target, std::span<const std::uint8_t> dat
   ok = ok && WriteAll(fd, data.data(), data.size()) &&
        ::ftruncate(fd, static_cast<off_t>(data.size())) == 0 && ::fsync(fd) == 0;
   const int e = errno;
-  ok = (::close(fd) == 0) && ok;
+  ok = file.Close() && ok;
   if (!ok) return Fail(error, Quoted(target) + " could not be written: " + std::strerror(e) + ".");
   return true;
 }

@@ -46,7 +46,8 @@ class [[nodiscard]] Result {
   // Why it failed; "" on success.
   const std::string& why() const noexcept {
     static const std::string none;
-    return ok() ? none : std::get<1>(state_).why;
+    const Failure* failure = std::get_if<1>(&state_);
+    return failure ? failure->why : none;
   }
 
  private:
