@@ -8,7 +8,7 @@
 
 #include "app/live_reload.h"
 #include "app/zoom.h"
-#include "platform/ui_tools.h"
+#include "platform/ui.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
 #include "state/requester_folders.h"

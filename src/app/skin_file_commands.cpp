@@ -23,8 +23,6 @@ namespace app {
 
 namespace {
 
-constexpr int kTransparentColourPickerWindow = 2071;
-
 bool Ask(const char* text) {
   return ui::MessageBox("Question", text, ui::Icon::Question, ui::Buttons::YesNo) == ui::AnswerYes;
 }
@@ -94,7 +92,7 @@ std::string WriteSet(const std::string& folder, std::string_view text,
 }  // namespace
 
 void CloseToolWindows() {
-  for (int window : {ids::kSkinEditorWindow, kTransparentColourPickerWindow, ids::kIconToolWindow})
+  for (int window : {ids::kSkinEditorWindow, ids::kTransparentPickerWindow, ids::kIconToolWindow})
     if (ui::IsWindow(window)) ui::CloseWindow(window);
 }
 

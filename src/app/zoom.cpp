@@ -5,7 +5,6 @@
 
 #include "app/main_window.h"
 #include "platform/ui.h"
-#include "platform/ui_tools.h"
 #include "platform/zoom_math.h"
 #include "state/object_ids.h"
 

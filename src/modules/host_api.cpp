@@ -202,14 +202,16 @@ int32_t TAVREL_CALL GetHostInfo(int32_t kind, TavrelTextBuffer* text) {
   return static_cast<int32_t>(info.size());
 }
 
-// A window number that the program uses itself, or that names a gadget or a
-// window the module did not open: a module window there would replace it.
+// A window number that the program uses itself (state/object_ids.h), or
+// that names a gadget or a window the module did not open: a module window
+// there would take the number from its holder.
 bool TakenByHost(int32_t window) {
   if (window <= 0 || ModuleWindows().count(window)) return window <= 0;
-  if (window == ids::kSkinDatabaseWindow ||
-      (window >= ids::kMainWindow && window <= ids::kMainWindow + 99))
+  // 2000..2099 is the program's block, used or not.
+  if ((window >= ids::kMainWindow && window <= ids::kMainWindow + 99) ||
+      ids::IsProgramWindowOrGadget(window))
     return true;
-  return ui::IsWindow(window) || ui::CurrentBackend().IsGadget(window);
+  return ui::IsWindow(window) || ui::IsGadget(window);
 }
 
 intptr_t TAVREL_CALL OpenModuleWindow(int32_t window, int32_t x, int32_t y, int32_t width,

@@ -11,7 +11,6 @@
 #include "modules/module_text.h"
 #include "modules/shell_services.h"
 #include "platform/ui.h"
-#include "platform/ui_tools.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
 #include "state/render_pause.h"

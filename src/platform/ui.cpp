@@ -3,9 +3,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <utility>
-#include <vector>
 
 namespace ui {
 
@@ -27,18 +24,13 @@ Backend& CurrentBackend() {
   return *backend;
 }
 
-std::vector<std::pair<std::string, std::string>> ParseRequesterPatterns(std::string_view patterns) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start <= patterns.size()) {
-    std::size_t bar = patterns.find('|', start);
-    if (bar == std::string_view::npos) bar = patterns.size();
-    parts.emplace_back(patterns.substr(start, bar - start));
-    start = bar + 1;
-  }
-  std::vector<std::pair<std::string, std::string>> out;
-  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) out.emplace_back(parts[i], parts[i + 1]);
-  return out;
-}
+// Each role is the installed backend seen through that role.
+WindowBackend& CurrentWindowBackend() { return CurrentBackend(); }
+GadgetBackend& CurrentGadgetBackend() { return CurrentBackend(); }
+ListBackend& CurrentListBackend() { return CurrentBackend(); }
+MenuBackend& CurrentMenuBackend() { return CurrentBackend(); }
+DialogBackend& CurrentDialogBackend() { return CurrentBackend(); }
+DesktopBackend& CurrentDesktopBackend() { return CurrentBackend(); }
+EventBackend& CurrentEventBackend() { return CurrentBackend(); }
 
 }  // namespace ui

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/ui.h"
-#include "skindb/browser_ids.h"
+#include "state/object_ids.h"
 
 namespace skindb {
 

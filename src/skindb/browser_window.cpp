@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/ui.h"
-#include "skindb/browser_ids.h"
 #include "skindb/browser_state.h"
 #include "skindb/catalogue_loader.h"
 #include "skindb/install_skin.h"

@@ -10,7 +10,6 @@
 
 #include "os/file_io.h"
 #include "platform/ui.h"
-#include "skindb/browser_ids.h"
 #include "skindb/browser_messages.h"
 #include "skindb/browser_state.h"
 #include "skindb/browser_window.h"
@@ -20,6 +19,7 @@
 #include "skindb/http_client.h"
 #include "skindb/page_loader.h"
 #include "skindb/resource_url.h"
+#include "state/object_ids.h"
 
 namespace skindb {
 

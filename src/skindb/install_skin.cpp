@@ -11,7 +11,6 @@
 #include "os/file_io.h"
 #include "os/user_folders.h"
 #include "platform/ui.h"
-#include "skindb/browser_ids.h"
 #include "skindb/browser_messages.h"
 #include "skindb/browser_state.h"
 #include "skindb/cache_folder.h"

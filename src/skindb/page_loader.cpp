@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/ui.h"
-#include "skindb/browser_ids.h"
 #include "skindb/browser_state.h"
 #include "skindb/browser_window.h"
 #include "skindb/cache_folder.h"
@@ -13,6 +12,7 @@
 #include "skindb/paging.h"
 #include "skindb/resource_url.h"
 #include "skindb/skin_icon.h"
+#include "state/object_ids.h"
 
 namespace skindb {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/ui_tools.h"
+#include "platform/ui.h"
 #include "skin/colour_text.h"
 #include "state/hex.h"
 #include "state/object_ids.h"
@@ -19,17 +19,23 @@ namespace tools {
 
 namespace {
 
-constexpr int kDialog = 2095;
-constexpr int kPanel = 2096;
-constexpr int kOldColour = 2097, kNewColour = 2098, kOk = 2099;
-constexpr int kTrackBars[3] = {2100, 2101, 2102};
-constexpr int kDecFields[3] = {2103, 2104, 2105};
-constexpr int kHexFields[3] = {2106, 2107, 2108};
-constexpr int kValueDec = 2109, kValueHex = 2110;
-constexpr int kField = 2111, kStrip = 2112, kPipette = 2113;
+constexpr int kDialog = ids::kColourPickerWindow;
+constexpr int kPanel = ids::kColourPickerPanel;
+constexpr int kOldColour = ids::kColourPickerOldColour, kNewColour = ids::kColourPickerNewColour,
+              kOk = ids::kColourPickerOk;
+constexpr int kTrackBars[3] = {ids::kColourPickerFirstTrackBar, ids::kColourPickerFirstTrackBar + 1,
+                               ids::kColourPickerFirstTrackBar + 2};
+constexpr int kDecFields[3] = {ids::kColourPickerFirstDecField, ids::kColourPickerFirstDecField + 1,
+                               ids::kColourPickerFirstDecField + 2};
+constexpr int kHexFields[3] = {ids::kColourPickerFirstHexField, ids::kColourPickerFirstHexField + 1,
+                               ids::kColourPickerFirstHexField + 2};
+constexpr int kValueDec = ids::kColourPickerValueDec, kValueHex = ids::kColourPickerValueHex;
+constexpr int kField = ids::kColourPickerField, kStrip = ids::kColourPickerStrip,
+              kPipette = ids::kColourPickerPipette;
 // The pages and the 48 tiles are addressed only inside the dialog.
-constexpr int kPages[3] = {2900, 2901, 2902};
-constexpr int kFirstTile = 2910;
+constexpr int kPages[3] = {ids::kColourPickerFirstPage, ids::kColourPickerFirstPage + 1,
+                           ids::kColourPickerFirstPage + 2};
+constexpr int kFirstTile = ids::kColourPickerFirstTile;
 // The container of the channel controls, as an offset in the dialog.
 constexpr int kBoxX = 240, kBoxY = 15;
 
@@ -117,7 +123,7 @@ void BuildDialog(Dialog& d, int owner) {
   ui::AddButton(kDialog, kOk, {240, 220, 276, 45}, "OK", ui::kButtonDefault);
   ui::AddPanel(kDialog, kPanel, {10, 10, 220, 200}, {"Color Fields", "Gradient", "Pipette"},
                {kPages[0], kPages[1], kPages[2]});
-  for (int i = 0; i < 48; ++i) {
+  for (int i = 0; i < ids::kColourPickerTiles; ++i) {
     const int row = i / 8, column = i % 8;
     const int id = kFirstTile + i;
     ui::AddImageView(kPages[0], id, {10 + 24 * column, 10 + 25 * row, 20, 21});
@@ -213,7 +219,7 @@ void HandleGadget(Dialog& d, const ui::Event& e, int owner, bool* done, skin::Co
     *done = true;
   } else if (item == kPipette) {
     RunPipette(d, owner);
-  } else if (item >= kFirstTile && item < kFirstTile + 48) {
+  } else if (item >= kFirstTile && item < kFirstTile + ids::kColourPickerTiles) {
     SetCurrent(d, BasicColours[item - kFirstTile], Except::None);
   }
 }

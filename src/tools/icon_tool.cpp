@@ -20,12 +20,12 @@ namespace tools {
 namespace {
 
 constexpr int kWindow = ids::kIconToolWindow;
-constexpr int kBackgroundField = 2076;
-constexpr int kInactivePreview = 2093;
-constexpr int kCombinedView = 2094;
-constexpr int kLoadCombined = 2090;
-constexpr int kSave = 2091;
-constexpr int kReload = 2092;
+constexpr int kBackgroundField = ids::kIconToolBackgroundField;
+constexpr int kInactivePreview = ids::kIconToolInactivePreview;
+constexpr int kCombinedView = ids::kIconToolCombinedView;
+constexpr int kLoadCombined = ids::kIconToolLoadCombined;
+constexpr int kSave = ids::kIconToolSave;
+constexpr int kReload = ids::kIconToolReload;
 constexpr const char* kFromCombined = "[From Combined File]";
 
 struct Row {
@@ -35,17 +35,21 @@ struct Row {
   const char* requesterTitle;
 };
 constexpr Row kRows[] = {
-    {10, "Bottom-Screen Background", 2076, "Select Background Image"},
-    {50, "Inactive Game Icon", 2078, "Select inactive Game Icon"},
-    {80, "Active Game Icon", 2080, "Select active Game Icon"},
-    {120, "Inactive Media Icon", 2082, "Select inactive Media Icon"},
-    {150, "Active Media Icon", 2084, "Select active Media Icon"},
-    {190, "Inactive Settings Icon", 2086, "Select inactive Settings Icon"},
-    {220, "Active Settings Icon", 2088, "Select active Settings Icon"},
+    {10, "Bottom-Screen Background", kBackgroundField, "Select Background Image"},
+    {50, "Inactive Game Icon", ids::kIconToolInactiveGameField, "Select inactive Game Icon"},
+    {80, "Active Game Icon", ids::kIconToolActiveGameField, "Select active Game Icon"},
+    {120, "Inactive Media Icon", ids::kIconToolInactiveMediaField, "Select inactive Media Icon"},
+    {150, "Active Media Icon", ids::kIconToolActiveMediaField, "Select active Media Icon"},
+    {190, "Inactive Settings Icon", ids::kIconToolInactiveSettingsField,
+     "Select inactive Settings Icon"},
+    {220, "Active Settings Icon", ids::kIconToolActiveSettingsField, "Select active Settings Icon"},
 };
 // Icon fields by place: game, media, settings.
-constexpr int kInactiveFields[] = {2078, 2082, 2086};
-constexpr int kActiveFields[] = {2080, 2084, 2088};
+constexpr int kInactiveFields[] = {ids::kIconToolInactiveGameField,
+                                   ids::kIconToolInactiveMediaField,
+                                   ids::kIconToolInactiveSettingsField};
+constexpr int kActiveFields[] = {ids::kIconToolActiveGameField, ids::kIconToolActiveMediaField,
+                                 ids::kIconToolActiveSettingsField};
 constexpr int kCentresX[] = {48, 128, 208};
 constexpr int kCentreY = 96;
 

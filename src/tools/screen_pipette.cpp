@@ -4,17 +4,17 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/ui_tools.h"
+#include "platform/ui.h"
+#include "state/object_ids.h"
 
 namespace tools {
 
 namespace {
 
-// The two windows have no numbers of their own elsewhere in the program.
-constexpr int kScreenshotWindow = 2960;
-constexpr int kScreenshotPicture = 2961;
-constexpr int kMagnifierWindow = 2962;
-constexpr int kMagnifierPicture = 2963;
+constexpr int kScreenshotWindow = ids::kPipetteScreenshotWindow;
+constexpr int kScreenshotPicture = ids::kPipetteScreenshotPicture;
+constexpr int kMagnifierWindow = ids::kPipetteMagnifierWindow;
+constexpr int kMagnifierPicture = ids::kPipetteMagnifierPicture;
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 

@@ -5,7 +5,7 @@
 
 #include "image/image.h"
 #include "os/file_io.h"
-#include "platform/ui_tools.h"
+#include "platform/ui.h"
 #include "skin/colour_text.h"
 #include "tools/colour_picker.h"
 #include "tools/xml_editor.h"

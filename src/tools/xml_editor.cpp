@@ -11,7 +11,7 @@
 #include "os/file_io.h"
 #include "os/file_stamp.h"
 #include "platform/status_report.h"
-#include "platform/ui_tools.h"
+#include "platform/ui.h"
 #include "skin/colour_text.h"
 #include "skin/skin_loading.h"
 #include "skin/skin_xml.h"
@@ -64,13 +64,13 @@ struct ColourRow {
 };
 // The last row is the selection colour, which rebuilds the selection bars.
 const ColourRow kColourRows[] = {
-    {30, 2056, "Button Color", &skin::Skin::buttonFill},
-    {60, 2058, "Window Backgroundcolor", &skin::Skin::windowFill},
-    {90, 2060, "Window Bordercolor", &skin::Skin::windowBorder},
-    {120, 2062, "Window Textcolor", &skin::Skin::textWindow},
-    {150, 2064, "Statusbar Textcolor", &skin::Skin::textStatus},
-    {180, 2066, "List Textcolor", &skin::Skin::textList},
-    {210, 2068, "Selection Color", &skin::Skin::selectionColour},
+    {30, ids::kEditorButtonColourField, "Button Color", &skin::Skin::buttonFill},
+    {60, ids::kEditorWindowFillField, "Window Backgroundcolor", &skin::Skin::windowFill},
+    {90, ids::kEditorWindowBorderField, "Window Bordercolor", &skin::Skin::windowBorder},
+    {120, ids::kEditorWindowTextField, "Window Textcolor", &skin::Skin::textWindow},
+    {150, ids::kEditorStatusTextField, "Statusbar Textcolor", &skin::Skin::textStatus},
+    {180, ids::kEditorListTextField, "List Textcolor", &skin::Skin::textList},
+    {210, kSelectionField, "Selection Color", &skin::Skin::selectionColour},
 };
 
 void SetSkinColour(std::atomic<skin::Colour> skin::Skin::*field, skin::Colour colour) {
@@ -196,12 +196,12 @@ skin::SkinXmlValues FormValues() {
   v.menuIconBitmap = ui::GadgetText(kMenuIconField);
   v.cheatIconBitmap = ui::GadgetText(kCheatIconField);
   v.scrollbarBitmap = ui::GadgetText(kScrollbarField);
-  v.buttonFill = ui::GadgetText(2056);
-  v.windowFill = ui::GadgetText(2058);
-  v.windowBorder = ui::GadgetText(2060);
-  v.textWindow = ui::GadgetText(2062);
-  v.textStatus = ui::GadgetText(2064);
-  v.textList = ui::GadgetText(2066);
+  v.buttonFill = ui::GadgetText(ids::kEditorButtonColourField);
+  v.windowFill = ui::GadgetText(ids::kEditorWindowFillField);
+  v.windowBorder = ui::GadgetText(ids::kEditorWindowBorderField);
+  v.textWindow = ui::GadgetText(ids::kEditorWindowTextField);
+  v.textStatus = ui::GadgetText(ids::kEditorStatusTextField);
+  v.textList = ui::GadgetText(ids::kEditorListTextField);
   v.selectionColour = ui::GadgetText(kSelectionField);
   v.selectionTransparency = std::to_string(ui::GadgetState(kTransparency) + 1);
   const skin::Skin& s = skin::TheSkin();

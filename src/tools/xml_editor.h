@@ -6,6 +6,7 @@
 #include <string>
 
 #include "skin/skin.h"
+#include "state/object_ids.h"
 
 namespace tools {
 
@@ -40,20 +41,29 @@ void ApplyEditorChange(int kind, skin::Colour colour);
 // absolute) with `colour` as the tentative transparent colour.
 void OpenTransparentColourPicker(const std::string& fileName, skin::Colour colour);
 
-// Gadget numbers the tests and the picker share.
+// Short names of the editor's and the picker's numbers (state/object_ids.h)
+// for the editor's files and its tests.
 namespace editor_ids {
-constexpr int kWindow = 2001;
-constexpr int kName = 2039, kVersion = 2040, kAuthor = 2041;
-constexpr int kTopField = 2042, kTopButton = 2043, kBottomField = 2044, kBottomButton = 2048;
-constexpr int kMenuIconField = 2045, kCheatIconField = 2046, kScrollbarField = 2047;
-constexpr int kMenuIconButton = 2049, kCheatIconButton = 2051, kScrollbarButton = 2053;
-constexpr int kMenuIconT = 2050, kCheatIconT = 2052, kScrollbarT = 2054;
-constexpr int kSave = 2055;
-constexpr int kFirstColourField = 2056;  // 2056 ... 2068, even; buttons one above
-constexpr int kSelectionField = 2068, kSelectionButton = 2069;
-constexpr int kTransparency = 2070;
-constexpr int kPicker = 2071, kPickerImage = 2072, kPickerField = 2073, kPickerSwatch = 2074,
-              kPickerSave = 2075;
+constexpr int kWindow = ids::kSkinEditorWindow;
+constexpr int kName = ids::kEditorName, kVersion = ids::kEditorVersion,
+              kAuthor = ids::kEditorAuthor;
+constexpr int kTopField = ids::kEditorTopField, kTopButton = ids::kEditorTopButton;
+constexpr int kBottomField = ids::kEditorBottomField, kBottomButton = ids::kEditorBottomButton;
+constexpr int kMenuIconField = ids::kEditorMenuIconField,
+              kMenuIconButton = ids::kEditorMenuIconButton, kMenuIconT = ids::kEditorMenuIconT;
+constexpr int kCheatIconField = ids::kEditorCheatIconField,
+              kCheatIconButton = ids::kEditorCheatIconButton, kCheatIconT = ids::kEditorCheatIconT;
+constexpr int kScrollbarField = ids::kEditorScrollbarField,
+              kScrollbarButton = ids::kEditorScrollbarButton, kScrollbarT = ids::kEditorScrollbarT;
+constexpr int kSave = ids::kEditorSave;
+constexpr int kFirstColourField = ids::kEditorButtonColourField;  // even; buttons one above
+constexpr int kSelectionField = ids::kEditorSelectionField,
+              kSelectionButton = ids::kEditorSelectionButton;
+constexpr int kTransparency = ids::kEditorTransparency;
+constexpr int kPicker = ids::kTransparentPickerWindow, kPickerImage = ids::kTransparentPickerImage,
+              kPickerField = ids::kTransparentPickerField,
+              kPickerSwatch = ids::kTransparentPickerSwatch,
+              kPickerSave = ids::kTransparentPickerSave;
 }  // namespace editor_ids
 
 // The picker's state, shared by the editor's two files.

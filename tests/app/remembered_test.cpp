@@ -7,7 +7,7 @@
 #include "app/live_reload.h"
 #include "app/skin_file_commands.h"
 #include "app/zoom.h"
-#include "platform/ui_tools.h"
+#include "platform/ui.h"
 #include "shell_fixture.h"
 #include "state/requester_folders.h"
 #include "support/test_support.h"

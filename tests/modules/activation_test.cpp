@@ -5,7 +5,7 @@
 #include "app/info_dialog.h"
 #include "app/skin_file_commands.h"
 #include "modules/module_fixture.h"
-#include "platform/ui_tools.h"
+#include "platform/ui.h"
 #include "skin/skin.h"
 #include "support/skin_fixture.h"
 

@@ -308,9 +308,11 @@ TEST_F(HostApi, ModuleWindows) {
   EXPECT_EQ(ui_->Window(5001)->parent, ids::kMainWindow);
 
   // The program's own windows and gadgets are not the module's to replace or
-  // close; sizes must be possible.
+  // close, open or not (the pipette's window, a colour picker's field, a
+  // skin-database gadget); sizes must be possible.
   for (int window :
-       {ids::kMainWindow, ids::kSkinEditorWindow, ids::kSkinDatabaseWindow, 2006, 0, -5})
+       {ids::kMainWindow, ids::kSkinEditorWindow, ids::kSkinDatabaseWindow, 2006,
+        ids::kPipetteScreenshotWindow, ids::kColourPickerField, ids::kSkinDbOfflineNote, 0, -5})
     EXPECT_EQ(api.OpenModuleWindow(window, 0, 0, 100, 100, u"X", 1, 0), 0) << window;
   EXPECT_EQ(api.OpenModuleWindow(5002, 0, 0, 0, 100, u"X", 1, 0), 0);
   EXPECT_EQ(api.OpenModuleWindow(5002, 0, 0, 100, 100000, u"X", 1, 0), 0);

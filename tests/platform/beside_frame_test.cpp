@@ -1,7 +1,7 @@
 // Where a tool window goes beside the main window.
 #include <gtest/gtest.h>
 
-#include "platform/ui_tools.h"
+#include "platform/ui_windows.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 
 #include "platform/headless/headless_ui.h"
 #include "platform/ui.h"
-#include "platform/ui_tools.h"
 
 namespace {
 

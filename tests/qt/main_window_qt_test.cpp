@@ -13,7 +13,7 @@
 #include "app/skin_loading.h"
 #include "app/tools_menu.h"
 #include "modules/module_hooks.h"
-#include "platform/ui_tools.h"
+#include "platform/ui.h"
 #include "qt/qt_fixture.h"
 #include "skin/skin_loading.h"
 #include "state/app_state.h"

@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "app/event_loop.h"
-#include "platform/ui_tools.h"
+#include "platform/ui.h"
 #include "qt_fixture.h"
 #include "skin/colour_text.h"
 #include "skin/skin.h"

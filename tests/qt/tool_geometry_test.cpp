@@ -16,7 +16,7 @@
 #include <QWindow>
 
 #include "image/image.h"
-#include "platform/ui_tools.h"
+#include "platform/ui.h"
 #include "qt_fixture.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"

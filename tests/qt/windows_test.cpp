@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -304,6 +305,7 @@ TEST_F(QtGadgets, ImageViewShowsPixelsAndReportsClicks) {
   for (std::size_t i = 0; i < pixels.size(); ++i)
     pixels[i] = (i % 2 ? 0xAB000000u : 0u) | static_cast<std::uint32_t>(i * 0x050301);
   {
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is the point
     const std::vector<std::uint32_t> gone = pixels;  // the caller's copy may go at once
     backend().SetGadgetImage(90, gone.data(), 8, 4);
   }
@@ -386,6 +388,41 @@ TEST_F(QtThreads, CallsFromAnotherThreadRunOnTheGuiThread) {
   EXPECT_EQ(text, "From a thread");
   EXPECT_TRUE(isGadget);
   EXPECT_FALSE(stillOpen);
+}
+
+// A number a live widget has is refused with a report, never taken over by
+// deleting the live widget; a window opened again under its own number is
+// built afresh, and a closed window's numbers are free.
+TEST_F(QtGadgets, ANumberInUseIsRefusedAndTheLiveWidgetStays) {
+  ASSERT_TRUE(OpenTestWindow(ids::kMainWindow));
+  backend().AddButton(ids::kMainWindow, 20, {10, 10, 80, 30}, "first", 0);
+  QPointer<QWidget> first = widget(20);
+  ASSERT_TRUE(first);
+  testing::internal::CaptureStderr();
+  backend().AddText(ids::kMainWindow, 20, {10, 50, 80, 20}, "second", 0);
+  EXPECT_FALSE(backend().OpenWindow(20, {0, 0, 50, 50}, "third", kDialog, 0));
+  backend().AddStatusBar(ids::kMainWindow, 20, {100});
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("number 20 is already a live gadget; the new gadget was not made"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("number 20 is already a live gadget; the new window was not made"),
+            std::string::npos);
+  EXPECT_NE(said.find("number 20 is already a live gadget; the new status bar was not made"),
+            std::string::npos);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(widget(20), first.data());
+  EXPECT_EQ(backend().GadgetText(20), "first");
+  EXPECT_TRUE(widget(ids::kMainWindow)->findChildren<QLabel*>().isEmpty());
+
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(OpenTestWindow(ids::kMainWindow));  // again: the old one and its button go
+  EXPECT_FALSE(first);
+  backend().AddButton(ids::kMainWindow, 20, {10, 10, 80, 30}, "again", 0);
+  EXPECT_EQ(backend().GadgetText(20), "again");
+  backend().CloseWindow(ids::kMainWindow);
+  EXPECT_TRUE(backend().OpenWindow(20, {0, 0, 50, 50}, "now a window", kDialog, 0));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include "app/tools_menu.h"
 #include "platform/headless/headless_ui.h"
 #include "skin/skin_loading.h"
-#include "skindb/browser_ids.h"
 #include "skindb/browser_state.h"
 #include "skindb/browser_window.h"
 #include "skindb/loader_threads.h"

@@ -1,56 +1,11 @@
-// The headless backend's menus, message boxes and requesters: what a script
-// answers, recorded for the tests to read.
+// The headless backend's message boxes and requesters: what a script
+// answers, recorded for the tests to read; and the settings kept in memory.
 #include "os/command_messages.h"
 #include "platform/headless/headless_ui.h"
 
 namespace ui {
 
-// ---- Menus -----------------------------------------------------------------------
-
-void HeadlessBackend::BuildMenu(int menu, const std::vector<MenuItem>& items) {
-  std::lock_guard lock(mutex_);
-  menus_[menu] = items;
-  for (const MenuItem& item : items) {
-    if (item.kind != MenuItemKind::Item) continue;
-    disabled_.erase(item.id);
-    checked_.erase(item.id);
-  }
-}
-
-std::vector<MenuItem> HeadlessBackend::MenuItems(int menu) {
-  std::lock_guard lock(mutex_);
-  auto it = menus_.find(menu);
-  return it == menus_.end() ? std::vector<MenuItem>() : it->second;
-}
-
-void HeadlessBackend::PopupMenu(int menu, int window) {
-  std::lock_guard lock(mutex_);
-  popups_.emplace_back(menu, window);
-}
-
-void HeadlessBackend::SetMenuEnabled(int item, bool enabled) {
-  std::lock_guard lock(mutex_);
-  disabled_[item] = !enabled;
-}
-
-bool HeadlessBackend::MenuEnabled(int item) {
-  std::lock_guard lock(mutex_);
-  auto it = disabled_.find(item);
-  return it == disabled_.end() || !it->second;
-}
-
-void HeadlessBackend::SetMenuChecked(int item, bool checked) {
-  std::lock_guard lock(mutex_);
-  checked_[item] = checked;
-}
-
-bool HeadlessBackend::MenuChecked(int item) {
-  std::lock_guard lock(mutex_);
-  auto it = checked_.find(item);
-  return it != checked_.end() && it->second;
-}
-
-// ---- Dialogs ---------------------------------------------------------------------
+// ---- Dialogs ----------------------------------------------------------------
 
 int HeadlessBackend::MessageBox(std::string_view title, std::string_view text, Icon icon,
                                 Buttons buttons) {
@@ -114,6 +69,18 @@ std::string HeadlessBackend::FolderRequester(std::string_view text, std::string_
   return Requester(ShownRequester::Folder, text, start, {}, 0);
 }
 
+void HeadlessBackend::ShowToolkitAbout(int parent) {
+  std::lock_guard lock(mutex_);
+  toolkitAbouts_.push_back(parent);
+}
+
+std::vector<int> HeadlessBackend::ToolkitAboutsShown() const {
+  std::lock_guard lock(mutex_);
+  return toolkitAbouts_;
+}
+
+// ---- Settings ---------------------------------------------------------------
+
 }  // namespace ui
 
 namespace ui {
@@ -138,25 +105,9 @@ bool HeadlessBackend::WriteSettings(const std::vector<Setting>& values, std::str
   return true;
 }
 
-Rect HeadlessBackend::WindowPlace(int id) {
-  std::lock_guard lock(mutex_);
-  auto it = windows_.find(id);
-  return it == windows_.end() ? Rect{} : it->second.client;
-}
-
-std::vector<Rect> HeadlessBackend::ScreenAreas() {
-  std::lock_guard lock(mutex_);
-  return screenAreas_;
-}
-
 void HeadlessBackend::SetSettingsWritable(bool writable) {
   std::lock_guard lock(mutex_);
   settingsWritable_ = writable;
-}
-
-void HeadlessBackend::SetScreenAreas(std::vector<Rect> areas) {
-  std::lock_guard lock(mutex_);
-  screenAreas_ = std::move(areas);
 }
 
 int HeadlessBackend::SettingsWrites() const {

@@ -1,7 +1,5 @@
-// The headless backend's lists, icon lists, panels, sizable windows and the
-// main-thread queue.
-#include <algorithm>
-
+// The headless backend's list gadgets (platform/ui_lists.h): list boxes,
+// drop-down lists and icon lists with their items and image lists.
 #include "platform/headless/headless_ui.h"
 
 namespace ui {
@@ -24,42 +22,6 @@ bool IsList(const HeadlessGadget& g) {
 
 }  // namespace
 
-void HeadlessBackend::SetMinimumClientSize(int, int, int) {}
-
-Rect HeadlessBackend::ClientRect(int window) {
-  std::lock_guard lock(mutex_);
-  auto it = windows_.find(window);
-  if (it == windows_.end()) return {};
-  return {0, 0, it->second.client.w, it->second.client.h};
-}
-
-void HeadlessBackend::ResizeWindow(int window, int w, int h) {
-  {
-    std::lock_guard lock(mutex_);
-    auto it = windows_.find(window);
-    if (it == windows_.end()) return;
-    it->second.client.w = w;
-    it->second.client.h = h;
-  }
-  PostEvent({kResized, 0, window, GadgetEvent::Click});
-}
-
-void HeadlessBackend::RaiseWindow(int window) {
-  std::lock_guard lock(mutex_);
-  if (windows_.count(window)) raised_.push_back(window);
-}
-
-std::vector<int> HeadlessBackend::RaisedWindows() const {
-  std::lock_guard lock(mutex_);
-  return raised_;
-}
-
-void HeadlessBackend::MoveGadget(int id, Rect r) {
-  std::lock_guard lock(mutex_);
-  auto it = gadgets_.find(id);
-  if (it != gadgets_.end()) it->second.rect = r;
-}
-
 void HeadlessBackend::AddListBox(int window, int id, Rect r) {
   AddGadget(id, ListGadget(HeadlessGadget::ListBox, window, r));
 }
@@ -70,10 +32,6 @@ void HeadlessBackend::AddDropDownList(int window, int id, Rect r) {
 
 void HeadlessBackend::AddIconList(int window, int id, Rect r) {
   AddGadget(id, ListGadget(HeadlessGadget::IconList, window, r));
-}
-
-void HeadlessBackend::AddInsetPanel(int window, int id, Rect r) {
-  AddGadget(id, ListGadget(HeadlessGadget::InsetPanel, window, r));
 }
 
 void HeadlessBackend::ClearListItems(int id) {
@@ -146,27 +104,6 @@ void HeadlessBackend::ArrangeIcons(int iconList) {
   std::lock_guard lock(mutex_);
   auto it = gadgets_.find(iconList);
   if (it != gadgets_.end()) ++it->second.arranged;
-}
-
-void HeadlessBackend::PostToMainThread(std::function<void()> call) {
-  std::lock_guard lock(mutex_);
-  posted_.push_back(std::move(call));
-}
-
-int HeadlessBackend::RunPostedCalls() {
-  int ran = 0;
-  for (;;) {
-    std::deque<std::function<void()>> calls;
-    {
-      std::lock_guard lock(mutex_);
-      calls.swap(posted_);
-    }
-    if (calls.empty()) return ran;
-    for (auto& call : calls) {
-      call();
-      ++ran;
-    }
-  }
 }
 
 }  // namespace ui

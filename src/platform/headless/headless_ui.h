@@ -111,8 +111,17 @@ class HeadlessFileWatcher : public platform::FileWatcher {
   int wake_ = -1;
 };
 
+// One class, every role of ui::Backend, one file per role:
+//   headless_windows.cpp  WindowBackend    headless_gadgets.cpp  GadgetBackend
+//   headless_lists.cpp    ListBackend      headless_menus.cpp    MenuBackend
+//   headless_dialogs.cpp  DialogBackend    headless_desktop.cpp  DesktopBackend
+//   headless_events.cpp   EventBackend
+// and headless_ui.cpp for the presenter, the script and the records. All
+// state sits behind one mutex, so any thread may call.
 class HeadlessBackend final : public Backend {
  public:
+  // ---- The test's side: scripts, records, hooks (headless_ui.cpp) ----
+
   // Answers for the next message boxes, in order. When the script is empty a
   // box gets its default answer: OK for Ok/OkCancel, No for Yes/No boxes (so
   // an unattended run never agrees to change files).
@@ -133,6 +142,12 @@ class HeadlessBackend final : public Backend {
   // for a warning, nothing for other boxes): the command-line tools run
   // the program's own code, whose faults are told in message boxes.
   void EchoMessagesToStderr(std::string who) { echo_ = std::move(who); }
+  // Runs once before each WaitWindowEvent/PollWindowEvent returns an event
+  // (a test moves the pointer as its scripted events are taken).
+  void OnEventTaken(std::function<void(const Event&)> hook);
+  // Runs as each message box is shown (a test looks at the program's state
+  // while the box would wait for an answer).
+  void OnMessageShown(std::function<void(const ShownMessage&)> hook);
 
   std::vector<ShownMessage> Shown() const;
   void ClearShown();
@@ -144,130 +159,74 @@ class HeadlessBackend final : public Backend {
   std::vector<int> GadgetsOf(int window) const;  // in the order they were added
   HeadlessPresenter* Presenter(int window);
 
+  // ---- WindowBackend (platform/ui_windows.h, headless_windows.cpp) ----
+  // A window's client area lies where it was opened or last moved (centred
+  // windows at 0, 0); a resize is simulated with ResizeWindow, which also
+  // posts kResized.
   bool OpenWindow(int id, Rect client, std::string_view title, unsigned flags, int parent) override;
   void CloseWindow(int id) override;
   bool IsWindow(int id) override;
   void RepaintWindow(int id) override;
-  int Repaints(int id) const;
+  void SetWindowTitle(int id, std::string_view title) override;
+  void ShowWindow(int id, bool shown) override;
+  void ActivateWindow(int id) override;
+  void RaiseWindow(int window) override;
+  void SetWindowEnabled(int id, bool enabled) override;
+  bool WindowEnabled(int id) override;
+  Rect ClientRect(int window) override;
+  void SetMinimumClientSize(int window, int w, int h) override;
+  Rect WindowPlace(int id) override;
+  void MoveWindow(int id, int x, int y) override;
+  // Frames are the client areas; the screen is SetScreen's (none: no bound).
+  void PlaceBeside(int id, int other) override;
+  void SetWindowZoom(int window, int zoom) override;
+  void AddKeyShortcut(int window, std::string_view keys, Event event) override;
+  std::uintptr_t AddContainer(int window) override;
 
+  int Repaints(int id) const;
+  bool WindowShown(int id) const;
+  int ActiveWindow() const;
+  std::vector<int> RaisedWindows() const;
+  int WindowZoom(int window) const;
+  void ResizeWindow(int window, int w, int h);
+  // How often a window, gadget or status bar was refused because its number
+  // was already live (each is also reported on stderr).
+  int NumbersRefused() const;
+  // As the user pressing `keys` in `window`: posts the event of its
+  // shortcut. Whether the window had one for these keys.
+  bool PressKeys(int window, std::string_view keys);
+
+  // ---- GadgetBackend (platform/ui_gadgets.h, headless_gadgets.cpp) ----
   void AddFrame(int window, int id, Rect r, std::string_view caption) override;
   void AddButton(int window, int id, Rect r, std::string_view caption, unsigned flags) override;
   void AddText(int window, int id, Rect r, std::string_view text, unsigned flags) override;
+  void AddTextField(int window, int id, Rect r, std::string_view text, unsigned flags) override;
+  void AddImageView(int window, int id, Rect r) override;
+  void AddPicture(int window, int id, Rect r) override;
+  void AddTrackBar(int window, int id, Rect r, int min, int max) override;
+  void AddPanel(int window, int id, Rect r, const std::vector<std::string>& pages,
+                const std::vector<int>& pageWindows) override;
+  void AddInsetPanel(int window, int id, Rect r) override;
+  void MoveGadget(int id, Rect r) override;
+  bool IsGadget(int id) override;
+  void DisableGadget(int id, bool disabled) override;
   void SetGadgetText(int id, std::string_view text) override;
   std::string GadgetText(int id) override;
   void SetGadgetState(int id, int state) override;
   int GadgetState(int id) override;
-  void DisableGadget(int id, bool disabled) override;
-  bool IsGadget(int id) override;
-  void AddTextField(int window, int id, Rect r, std::string_view text, unsigned flags) override;
-  void AddImageView(int window, int id, Rect r) override;
-  void SetGadgetImage(int id, const std::uint32_t* pixels, int width, int height) override;
-
-  void AddStatusBar(int window, int id, const std::vector<int>& fieldWidths) override;
-  void SetStatusText(int statusBar, int field, std::string_view text) override;
-  std::string StatusText(int statusBar, int field) override;
-  std::vector<int> StatusFields(int statusBar) const;
-
-  void BuildMenu(int menu, const std::vector<MenuItem>& items) override;
-  std::vector<MenuItem> MenuItems(int menu) override;
-  void PopupMenu(int menu, int window) override;
-  void SetMenuEnabled(int item, bool enabled) override;
-  bool MenuEnabled(int item) override;
-  void SetMenuChecked(int item, bool checked) override;
-  bool MenuChecked(int item) override;
-
-  int MessageBox(std::string_view title, std::string_view text, Icon icon,
-                 Buttons buttons) override;
-  std::string OpenFileRequester(std::string_view title, std::string_view start,
-                                std::string_view patterns, int pattern) override;
-  std::string SaveFileRequester(std::string_view title, std::string_view start,
-                                std::string_view patterns, int pattern) override;
-  std::string FolderRequester(std::string_view text, std::string_view start) override;
-  int LastRequesterPattern() override { return lastPattern_; }
-  // Settings live in memory for the backend's life; a test makes the store
-  // refuse writes (an unwritable settings file) or screens of its own (none
-  // at first).
-  std::optional<std::string> ReadSetting(std::string_view key) override;
-  bool WriteSettings(const std::vector<Setting>& values, std::string* why) override;
-  Rect WindowPlace(int id) override;
-  std::vector<Rect> ScreenAreas() override;
-  void SetSettingsWritable(bool writable);
-  void SetScreenAreas(std::vector<Rect> areas);
-  std::map<std::string, std::string> Settings() const;
-  int SettingsWrites() const;  // the writes of at least one value
-
-  Event WaitWindowEvent() override;
-  Event PollWindowEvent() override;
-  FramePresenter* OpenPreview(int window, Rect r) override;
-  void OpenUrl(std::string_view url) override;
-  void AddKeyShortcut(int window, std::string_view keys, Event event) override;
-  // As the user pressing `keys` in `window`: posts the event of its
-  // shortcut. Whether the window had one for these keys.
-  bool PressKeys(int window, std::string_view keys);
-  platform::FileWatcher* FileWatcher() override { return &watcher_; }
-  HeadlessFileWatcher& Watcher() { return watcher_; }
-  void SetWindowZoom(int window, int zoom) override;
-  int WindowZoom(int window) const;
-  // The paths the next DroppedFiles() answers (post a kFilesDropped too).
-  void ScriptDrop(std::vector<std::string> paths) { dropped_ = std::move(paths); }
-  std::vector<std::string> DroppedFiles() override { return dropped_; }
-  // The area AvailableScreenArea answers with; none (no bound) at first.
-  void SetAvailableScreenArea(Rect area);
-  Rect AvailableScreenArea(int window) override;
-  // Records the about box's parent; it is answered at once.
-  void ShowToolkitAbout(int parent) override;
-  std::vector<int> ToolkitAboutsShown() const;
-
-  // Lists, the large-icon list, panels, sizable windows (headless_lists.cpp).
-  // A resize is simulated with ResizeWindow, which also posts kResized.
-  void SetMinimumClientSize(int window, int w, int h) override;
-  Rect ClientRect(int window) override;
-  void RaiseWindow(int window) override;
-  void MoveGadget(int id, Rect r) override;
-  void AddListBox(int window, int id, Rect r) override;
-  void AddDropDownList(int window, int id, Rect r) override;
-  void AddIconList(int window, int id, Rect r) override;
-  void AddInsetPanel(int window, int id, Rect r) override;
-  void ClearListItems(int id) override;
-  void AddListItem(int id, std::string_view text, int data, int image) override;
-  int ListItemCount(int id) override;
-  std::string ListItemText(int id, int index) override;
-  int ListItemData(int id, int index) override;
-  void ResetIconImages(int iconList, int w, int h) override;
-  int AddIconImage(int iconList, const std::uint32_t* pixels, int w, int h) override;
-  void SetIconSpacing(int iconList, int dx, int dy) override;
-  void ArrangeIcons(int iconList) override;
-  // Posted calls run when the owner calls RunPostedCalls, WaitWindowEvent or
-  // PollWindowEvent (on the thread that plays the main thread).
-  void PostToMainThread(std::function<void()> call) override;
-  // Runs the calls posted so far (and those they post); returns how many ran.
-  int RunPostedCalls();
-  void ResizeWindow(int window, int w, int h);
-  std::vector<int> RaisedWindows() const;
-  // ---- Tool calls (platform/ui_tools.h, headless_tools.cpp) ----
-  void AddTrackBar(int window, int id, Rect r, int min, int max) override;
-  void AddPanel(int window, int id, Rect r, const std::vector<std::string>& pages,
-                const std::vector<int>& pageWindows) override;
-  void AddPicture(int window, int id, Rect r) override;
   void SetGadgetValue(int id, int value) override;
   int GadgetValue(int id) override;
+  void SetGadgetImage(int id, const std::uint32_t* pixels, int width, int height) override;
   void SetGadgetBackground(int id, std::uint32_t rgb) override;
   void WatchFocus(int id) override;
   void SelectAllText(int id) override;
-  void SetWindowEnabled(int id, bool enabled) override;
-  bool WindowEnabled(int id) override;
-  void ShowWindow(int id, bool shown) override;
-  void ActivateWindow(int id) override;
-  void MoveWindow(int id, int x, int y) override;
-  // Frames are the client areas; the screen is SetScreen's (none: no bound).
-  void PlaceBeside(int id, int other) override;
-  void WatchPointer(int window) override;
-  WindowPointer PointerIn(int window) override;
-  Rect PointerScreen() override;
-  bool GrabScreen(Rect r, std::vector<std::uint32_t>& pixels) override;
-  // What the tool calls recorded, and the test's side of the pointer and the
-  // screen. The pointer is in desktop coordinates; a window's client area
-  // lies where it was opened or last moved (centred windows at 0, 0).
+  void AddStatusBar(int window, int id, const std::vector<int>& fieldWidths) override;
+  void SetStatusText(int statusBar, int field, std::string_view text) override;
+  std::string StatusText(int statusBar, int field) override;
+  FramePresenter* OpenPreview(int window, Rect r) override;
+
+  std::vector<int> StatusFields(int statusBar) const;
+  // What the gadget calls of the tool windows recorded.
   struct ToolGadget {
     int value = 0;
     int min = 0, max = 0;
@@ -279,26 +238,97 @@ class HeadlessBackend final : public Backend {
     bool plain = false;  // a picture without a border
   };
   std::optional<ToolGadget> ToolGadgetOf(int id) const;
-  bool WindowShown(int id) const;
-  int ActiveWindow() const;
-  void SetDesktopPointer(int x, int y, bool primary = false, bool secondary = false);
-  // The screen PointerScreen and GrabScreen answer with; none at first.
-  void SetScreen(Rect r, std::vector<std::uint32_t> pixels);
-  // Runs once before each WaitWindowEvent/PollWindowEvent returns an event
-  // (a test moves the pointer as its scripted events are taken).
-  void OnEventTaken(std::function<void(const Event&)> hook);
-  // Runs as each message box is shown (a test looks at the program's state
-  // while the box would wait for an answer).
-  void OnMessageShown(std::function<void(const ShownMessage&)> hook);
 
-  // ---- Skin-module windows ----
-  void SetWindowTitle(int id, std::string_view title) override;
-  std::uintptr_t AddContainer(int window) override;
+  // ---- ListBackend (platform/ui_lists.h, headless_lists.cpp) ----
+  void AddListBox(int window, int id, Rect r) override;
+  void AddDropDownList(int window, int id, Rect r) override;
+  void AddIconList(int window, int id, Rect r) override;
+  void ClearListItems(int id) override;
+  void AddListItem(int id, std::string_view text, int data, int image) override;
+  int ListItemCount(int id) override;
+  std::string ListItemText(int id, int index) override;
+  int ListItemData(int id, int index) override;
+  void ResetIconImages(int iconList, int w, int h) override;
+  int AddIconImage(int iconList, const std::uint32_t* pixels, int w, int h) override;
+  void SetIconSpacing(int iconList, int dx, int dy) override;
+  void ArrangeIcons(int iconList) override;
+
+  // ---- MenuBackend (platform/ui_menus.h, headless_menus.cpp) ----
+  void BuildMenu(int menu, const std::vector<MenuItem>& items) override;
+  std::vector<MenuItem> MenuItems(int menu) override;
+  void PopupMenu(int menu, int window) override;
+  void SetMenuEnabled(int item, bool enabled) override;
+  bool MenuEnabled(int item) override;
+  void SetMenuChecked(int item, bool checked) override;
+  bool MenuChecked(int item) override;
+
+  // ---- DialogBackend (platform/ui_dialogs.h, headless_dialogs.cpp) ----
+  int MessageBox(std::string_view title, std::string_view text, Icon icon,
+                 Buttons buttons) override;
+  std::string OpenFileRequester(std::string_view title, std::string_view start,
+                                std::string_view patterns, int pattern) override;
+  std::string SaveFileRequester(std::string_view title, std::string_view start,
+                                std::string_view patterns, int pattern) override;
+  std::string FolderRequester(std::string_view text, std::string_view start) override;
+  int LastRequesterPattern() override { return lastPattern_; }
+  // Records the about box's parent; it is answered at once.
+  void ShowToolkitAbout(int parent) override;
+  std::vector<int> ToolkitAboutsShown() const;
+
+  // ---- DesktopBackend (platform/ui_desktop.h, headless_desktop.cpp) ----
+  // The test sets the screens, the pointer and the screen's pixels; none at
+  // first. The pointer is in desktop coordinates.
+  std::vector<Rect> ScreenAreas() override;
+  Rect AvailableScreenArea(int window) override;
+  Rect PointerScreen() override;
+  bool GrabScreen(Rect r, std::vector<std::uint32_t>& pixels) override;
+  void WatchPointer(int window) override;
+  WindowPointer PointerIn(int window) override;
+  void OpenUrl(std::string_view url) override;
+
+  void SetScreenAreas(std::vector<Rect> areas);
+  // The area AvailableScreenArea answers with; none (no bound) at first.
+  void SetAvailableScreenArea(Rect area);
+  // The screen PointerScreen and GrabScreen answer with.
+  void SetScreen(Rect r, std::vector<std::uint32_t> pixels);
+  void SetDesktopPointer(int x, int y, bool primary = false, bool secondary = false);
+
+  // ---- EventBackend (platform/ui_events.h, headless_events.cpp) ----
+  // Events come from PostEvent's queue. Posted calls run when the owner
+  // calls RunPostedCalls, WaitWindowEvent or PollWindowEvent (on the thread
+  // that plays the main thread). Tests deliver kFilesChanged and
+  // kWatchTimer themselves.
+  Event WaitWindowEvent() override;
+  Event PollWindowEvent() override;
+  void PostToMainThread(std::function<void()> call) override;
+  std::vector<std::string> DroppedFiles() override { return dropped_; }
+  platform::FileWatcher* FileWatcher() override { return &watcher_; }
+
+  // Runs the calls posted so far (and those they post); returns how many ran.
+  int RunPostedCalls();
+  // The paths the next DroppedFiles() answers (post a kFilesDropped too).
+  void ScriptDrop(std::vector<std::string> paths) { dropped_ = std::move(paths); }
+  HeadlessFileWatcher& Watcher() { return watcher_; }
+
+  // ---- Settings (headless_dialogs.cpp) ----
+  // Settings live in memory for the backend's life; a test makes the store
+  // refuse writes (an unwritable settings file) or screens of its own (none
+  // at first).
+  std::optional<std::string> ReadSetting(std::string_view key) override;
+  bool WriteSettings(const std::vector<Setting>& values, std::string* why) override;
+  void SetSettingsWritable(bool writable);
+  std::map<std::string, std::string> Settings() const;
+  int SettingsWrites() const;  // the writes of at least one value
 
  private:
   std::string Requester(ShownRequester::Kind kind, std::string_view title, std::string_view start,
                         std::string_view patterns, int pattern);
-  void AddGadget(int id, HeadlessGadget gadget);
+  // False when the window is not there or the number is refused.
+  bool AddGadget(int id, HeadlessGadget gadget);
+  // Whether `id` is already a live window, panel page, gadget or status bar:
+  // then the new `refused` is not made and the fault is reported. With the
+  // lock held.
+  bool NumberRefused(int id, std::string_view refused);
 
   mutable std::mutex mutex_;
   std::deque<int> script_;
@@ -314,6 +344,8 @@ class HeadlessBackend final : public Backend {
   std::map<int, HeadlessGadget> gadgets_;
   std::vector<int> gadgetOrder_;
   std::map<int, std::vector<int>> statusFields_;
+  std::map<int, int> statusOwner_;  // status bar -> its window, while it has it
+  int numbersRefused_ = 0;
   std::map<std::pair<int, int>, std::string> status_;
   std::map<int, std::vector<MenuItem>> menus_;
   std::map<int, bool> disabled_;

@@ -1,48 +1,13 @@
-// The Qt backend's menus, message boxes and requesters, each run on the GUI
-// thread.
+// The Qt backend's message boxes, requesters and the about box
+// (platform/ui_dialogs.h).
 #include <QApplication>
 #include <QMessageBox>
+#include <QWidget>
 
 #include "platform/qt/dialogs.h"
-#include "platform/qt/menus.h"
 #include "platform/qt/qt_backend_impl.h"
-#include "platform/qt/window_zoom.h"
 
 namespace qtui {
-
-// ---- Menus -----------------------------------------------------------------------------------
-
-void QtBackend::BuildMenu(int menu, const std::vector<ui::MenuItem>& items) {
-  Post([this, menu, items] { menus_->Build(menu, items); });
-}
-
-std::vector<ui::MenuItem> QtBackend::MenuItems(int menu) {
-  return Call([&] { return menus_->Items(menu); });
-}
-
-void QtBackend::PopupMenu(int menu, int window) {
-  Post([this, menu, window] {
-    if (registry_.Window(window)) menus_->Popup(menu, window, QCursor::pos());
-  });
-}
-
-void QtBackend::SetMenuEnabled(int item, bool enabled) {
-  Post([this, item, enabled] { menus_->SetEnabled(item, enabled); });
-}
-
-bool QtBackend::MenuEnabled(int item) {
-  return Call([&] { return menus_->Enabled(item); });
-}
-
-void QtBackend::SetMenuChecked(int item, bool checked) {
-  Post([this, item, checked] { menus_->SetChecked(item, checked); });
-}
-
-bool QtBackend::MenuChecked(int item) {
-  return Call([&] { return menus_->Checked(item); });
-}
-
-// ---- Dialogs -----------------------------------------------------------------------------------
 
 QWidget* QtBackend::DialogParent() {
   if (QWidget* active = QApplication::activeWindow()) return active;
@@ -70,6 +35,10 @@ std::string QtBackend::FolderRequester(std::string_view text, std::string_view s
   return Call([&] { return ChooseFolder(DialogParent(), text, start); });
 }
 
+int QtBackend::LastRequesterPattern() {
+  return Call([&] { return lastPattern_; });
+}
+
 void QtBackend::ShowToolkitAbout(int parent) {
   // Waited for, as a message box is.
   (void)Call([&] {
@@ -77,17 +46,6 @@ void QtBackend::ShowToolkitAbout(int parent) {
     QMessageBox::aboutQt(owner ? owner : DialogParent());
     return true;
   });
-}
-
-ui::Rect QtBackend::AvailableScreenArea(int window) {
-  return Call([&] {
-    const QRect room = ClientRoom(registry_.WindowWidget(window));
-    return ui::Rect{room.x(), room.y(), room.width(), room.height()};
-  });
-}
-
-int QtBackend::LastRequesterPattern() {
-  return Call([&] { return lastPattern_; });
 }
 
 }  // namespace qtui

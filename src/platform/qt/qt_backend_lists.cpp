@@ -1,43 +1,13 @@
-// The Qt backend's lists, icon lists, panels, sizable windows and the
-// main-thread queue.
+// The Qt backend's list gadgets (platform/ui_lists.h): list boxes, drop-down
+// lists and icon lists.
 #include <QImage>
 #include <QPixmap>
+#include <QWidget>
 
-#include "platform/qt/gadgets.h"
 #include "platform/qt/list_gadgets.h"
 #include "platform/qt/qt_backend_impl.h"
-#include "platform/qt/thread_handoff.h"
 
 namespace qtui {
-
-void QtBackend::SetMinimumClientSize(int window, int w, int h) {
-  Post([this, window, w, h] {
-    if (QWidget* widget = registry_.WindowWidget(window)) widget->setMinimumSize(w, h);
-  });
-}
-
-ui::Rect QtBackend::ClientRect(int window) {
-  return Call([&] {
-    QWidget* widget = registry_.WindowWidget(window);
-    return widget ? ui::Rect{0, 0, widget->width(), widget->height()} : ui::Rect{};
-  });
-}
-
-void QtBackend::RaiseWindow(int window) {
-  Post([this, window] {
-    if (QWidget* widget = registry_.WindowWidget(window)) {
-      if (widget->isMinimized()) widget->showNormal();
-      widget->raise();
-      widget->activateWindow();
-    }
-  });
-}
-
-void QtBackend::MoveGadget(int id, ui::Rect r) {
-  Post([this, id, r] {
-    if (Entry* gadget = registry_.Gadget(id)) PlaceGadget(gadget->widget, r);
-  });
-}
 
 void QtBackend::AddListBox(int window, int id, ui::Rect r) {
   Post([this, window, id, r] {
@@ -75,13 +45,6 @@ void QtBackend::AddIconList(int window, int id, ui::Rect r) {
         });
     iconImages_.erase(id);
     AddGadget(window, id, WidgetKind::IconList, list, {}, 0);
-  });
-}
-
-void QtBackend::AddInsetPanel(int window, int id, ui::Rect r) {
-  Post([this, window, id, r] {
-    if (QWidget* parent = registry_.WindowWidget(window))
-      AddGadget(window, id, WidgetKind::InsetPanel, MakeInsetPanel(parent, r), {}, 0);
   });
 }
 
@@ -165,13 +128,6 @@ void QtBackend::ArrangeIcons(int iconList) {
   Post([this, iconList] {
     if (Entry* gadget = registry_.Gadget(iconList)) RelayoutIcons(gadget->widget);
   });
-}
-
-void QtBackend::PostToMainThread(std::function<void()> call) {
-  // Always queued, also from the GUI thread: the call runs from the event
-  // loop, after what the caller is doing now. A call still queued when the
-  // backend (and with it the hub) goes away is dropped by Qt.
-  InvokeOn(hub_.get(), std::move(call), Qt::QueuedConnection);
 }
 
 }  // namespace qtui

@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "platform/qt/event_hub.h"
-#include "platform/ui_tools.h"
+#include "platform/ui.h"
 
 namespace qtui {
 

@@ -1,17 +1,33 @@
 #include "platform/qt/widget_registry.h"
 
+#include "platform/number_in_use.h"
+
 namespace qtui {
 
-Entry& WidgetRegistry::Add(int id, QWidget* widget, WidgetKind kind, int window) {
-  auto it = entries_.find(id);
-  if (it != entries_.end() && it->second.widget && it->second.widget != widget)
-    delete it->second.widget.data();
+namespace {
+
+const char* KindName(WidgetKind kind) {
+  switch (kind) {
+    case WidgetKind::Window: return "window";
+    case WidgetKind::StatusBar: return "status bar";
+    default: return "gadget";
+  }
+}
+
+}  // namespace
+
+Entry* WidgetRegistry::Add(int id, QWidget* widget, WidgetKind kind, int window) {
+  if (Entry* live = Find(id); live && live->widget != widget) {
+    platform::ReportNumberInUse(id, KindName(kind), KindName(live->kind));
+    delete widget;
+    return nullptr;
+  }
   Entry& entry = entries_[id];
   entry = Entry{};
   entry.widget = widget;
   entry.kind = kind;
   entry.window = window;
-  return entry;
+  return &entry;
 }
 
 Entry* WidgetRegistry::Find(int id) {

@@ -41,9 +41,11 @@ struct Entry {
 
 class WidgetRegistry {
  public:
-  // Registers `widget` as `id`. A widget registered before under that number
-  // is deleted: a window or gadget opened again replaces the old one.
-  Entry& Add(int id, QWidget* widget, WidgetKind kind, int window);
+  // Registers `widget` as `id` and returns its entry. A number that a live
+  // widget already has is refused (platform/number_in_use.h): the fault is
+  // reported, `widget` is deleted and null returned. A window opened again
+  // under its own number is closed by OpenWindow before it gets here.
+  Entry* Add(int id, QWidget* widget, WidgetKind kind, int window);
 
   Entry* Find(int id);  // any kind
   Entry* Window(int id);

@@ -1,4 +1,4 @@
-#include "platform/ui_tools.h"
+#include "platform/ui_windows.h"
 
 #include <algorithm>
 
