@@ -92,13 +92,40 @@ TEST(PreviewChild, StartsWithSigpipeNotIgnored) {
   }, before{};
   ignore.sa_handler = SIG_IGN;
   ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &before), 0);
-  const ChildResult r = Shell("grep SigIgn /proc/$$/status");
+  // Shell built-ins only: the child's environment has no PATH.
+  const ChildResult r = Shell(
+      "while read -r key value; do [ \"$key\" = SigIgn: ] && printf '%s\\t%s\\n' \"$key\" "
+      "\"$value\"; "
+      "done < /proc/$$/status");
   ::sigaction(SIGPIPE, &before, nullptr);
   ASSERT_EQ(r.end, ChildResult::End::Exited);
   const std::size_t tab = r.output.find('\t');
   ASSERT_NE(tab, std::string::npos) << r.output;
   const unsigned long long ignored = std::stoull(r.output.substr(tab + 1), nullptr, 16);
   EXPECT_EQ((ignored >> (SIGPIPE - 1)) & 1, 0u) << r.output;
+}
+
+// The input, the environment and the process limit are the caller's only.
+TEST(PreviewChild, GetsItsInputAndAnEnvironmentOfItsOwn) {
+  ::setenv("TAVREL_TEST_SECRET", "1", 1);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], "archive", 7), 7);
+  ::close(fds[1]);
+  ChildLimits limits;
+  limits.deadline = Clock::now() + std::chrono::seconds(5);
+  limits.maxOutputBytes = 4096;
+  limits.inputFd = fds[0];
+  limits.processes = 77;
+  limits.environment = {"PATH=/usr/bin:/bin", "ONLY=this"};
+  const ChildResult r = RunChild(
+      "/bin/sh",
+      {"sh", "-c",
+       "cat; echo; grep 'Max processes' /proc/self/limits | tr -s ' ' | cut -d' ' -f3; env | sort"},
+      "/", limits);
+  ::close(fds[0]);
+  ::unsetenv("TAVREL_TEST_SECRET");
+  EXPECT_EQ(r.output, "archive\n77\nONLY=this\nPATH=/usr/bin:/bin\nPWD=/\n");
 }
 
 }  // namespace
