@@ -9,10 +9,12 @@
 #include "image/image.h"
 #include "os/file_io.h"
 #include "os/result.h"
+#include "platform/status_report.h"
 #include "skin/skin_loading.h"
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
+#include "tools/xml_editor.h"
 
 namespace app {
 
@@ -88,27 +90,26 @@ os::Result<void> CheckLoadable(const std::string& xmlPath, std::vector<std::stri
 void NoteNot24Bit(const std::vector<std::string>& names) {
   std::string list;
   for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
-  ui::SetStatusText(ids::kStatusBar, 0, kNot24BitText);
-  ui::SetStatusText(ids::kStatusBar, 1, list + " (Reload offers to convert)");
+  ui::ShowStatusNote(kNot24BitText, list);
 }
 
 void ReloadFromDisk() {
   LiveReload& live = Live();
   const std::vector<os::FileStamp> now = Stamps(live.files);
   if (now == live.seen) return;  // nothing new since the last load (or our own write)
-  if (ui::IsWindow(ids::kSkinEditorWindow)) {
-    // The editor's preview may hold edits not saved yet; re-reading the
-    // files would replace them. Closing the editor reloads the skin anyway.
-    ui::SetStatusText(ids::kStatusBar, 0, kNotReloadedText);
-    ui::SetStatusText(ids::kStatusBar, 1, kEditorOpenText);
-    return;
-  }
   live.seen = now;
   const std::string xmlPath = state::App().SkinXmlPath;
   std::vector<std::string> not24Bit;
   if (const os::Result<void> loadable = CheckLoadable(xmlPath, &not24Bit); !loadable) {
-    ui::SetStatusText(ids::kStatusBar, 0, kNotReloadedText);
-    ui::SetStatusText(ids::kStatusBar, 1, loadable.why());
+    ui::ShowStatusNote(kNotReloadedText, loadable.why());
+    return;
+  }
+  if (ui::IsWindow(ids::kSkinEditorWindow)) {
+    // The editor's unsaved fields win over skin.xml until they are saved;
+    // the bitmaps show at once either way.
+    not24Bit = tools::ReloadUnderSkinEditor();
+    if (!not24Bit.empty()) NoteNot24Bit(not24Bit);
+    UpdateWatchedFiles();
     return;
   }
   state::App().SkinBitmapCheck = 0;  // no question: a status note instead

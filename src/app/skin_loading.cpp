@@ -1,6 +1,7 @@
 #include "app/skin_loading.h"
 
 #include "os/file_io.h"
+#include "platform/status_report.h"
 #include "platform/ui.h"
 #include "skin/skin.h"
 #include "skin/skin_loading.h"
@@ -23,6 +24,7 @@ void ShowSkinIdentity() {
   const skin::Skin& s = skin::TheSkin();
   ui::SetStatusText(ids::kStatusBar, 0, s.name + " " + s.version);
   ui::SetStatusText(ids::kStatusBar, 1, s.author);
+  ui::ForgetStatusNote();  // the skin's texts stand in the bar again
 }
 
 bool ReadSkinXml(const std::string& path, std::string* why) {

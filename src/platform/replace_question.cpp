@@ -12,7 +12,7 @@ bool MayReplace(const std::string& path) {
   if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return true;
   return ui::MessageBox("Question",
                         "\"" + path + "\" already exists.\r\nDo you want to replace it?",
-                        ui::Icon::Question, ui::Buttons::YesNo) == ui::AnswerYes;
+                        ui::Icon::Question, ui::Buttons::YesNoDefaultNo) == ui::AnswerYes;
 }
 
 }  // namespace ui

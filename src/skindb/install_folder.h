@@ -33,4 +33,22 @@ std::string SkinFolderName(std::string_view catalogueName, std::int32_t id);
 std::string MakeFreshFolder(const std::string& parent, const std::string& name,
                             std::string* error = nullptr);
 
+// Unpacking goes into a temporary folder beside the skin's own, named
+// ".tavrel-unpack-XXXXXX", which holds an exclusive flock while it is
+// filled and is renamed into place when whole: a kill leaves no half skin
+// under the skin's name. MakeUnpackFolder makes one in `parent` (ending with
+// the separator) and returns it with its lock held in *lockFd, or empty with
+// *error saying why.
+std::string MakeUnpackFolder(const std::string& parent, int* lockFd, std::string* error = nullptr);
+// Removes the unpack folders a killed install left in `parent`: folders of
+// that pattern, the user's own, a few seconds old, whose lock no live
+// install holds. Returns how many were removed.
+int RemoveStaleUnpackFolders(const std::string& parent);
+// Renames the filled unpack folder `temp` to `parent` + `name`, or, while
+// that is taken by anything, `name (2)`, `name (3)`, ... (never over what
+// is there), and flushes `parent`. Returns the folder's path, or empty with
+// *error saying why.
+std::string PlaceUnpackedFolder(const std::string& temp, const std::string& parent,
+                                const std::string& name, std::string* error = nullptr);
+
 }  // namespace skindb

@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <random>
 #include <set>
 #include <vector>
 
+#include "os/file_io.h"
+#include "os/interrupts.h"
 #include "skindb/zip_archive.h"
 #include "skindb/zip_library.h"
 
@@ -72,7 +75,7 @@ bool IsSpecialEntry(const ZipFunctions& zip, zip_t* archive, zip_uint64_t index)
 // Reads every byte of the entry (checking the CRC libzip verifies at the
 // end); `sink` gets the data when it is not null. False on any read error.
 bool ReadMember(const ZipFunctions& zip, zip_t* archive, zip_uint64_t index, std::uint64_t expected,
-                int sink) {
+                int sink, int* writeErrno = nullptr) {
   zip_file_t* file = zip.fopen_index(archive, index, 0);
   if (!file) return false;
   char buffer[65536];
@@ -94,6 +97,7 @@ bool ReadMember(const ZipFunctions& zip, zip_t* archive, zip_uint64_t index, std
       const ssize_t w = ::write(sink, buffer + done, static_cast<std::size_t>(n - done));
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) {
+        if (writeErrno) *writeErrno = w < 0 ? errno : ENOSPC;
         ok = false;
         break;
       }
@@ -114,10 +118,11 @@ int OpenSubfolder(int dir, const std::string& name) {
 
 enum class Written { Done, Skipped, Failed };
 
-// Writes one file through a temporary name beside it. An existing folder or
-// link at the name is left alone and the entry skipped.
+// Writes one file through a temporary name beside it, flushed (when `durable`) before its
+// rename. An existing folder or link at the name is left alone and the
+// entry skipped. A failure sets *why to the system's reason.
 Written ExtractFile(const ZipFunctions& zip, zip_t* archive, const Member& m, std::uint64_t size,
-                    int dir) {
+                    int dir, bool durable, std::string* why) {
   const std::string& name = m.parts.back();
   struct stat info;
   if (::fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode))
@@ -128,13 +133,24 @@ Written ExtractFile(const ZipFunctions& zip, zip_t* archive, const Member& m, st
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
     temp = ".unpack-" + std::to_string(rng() % 1000000000u) + ".tmp";
     fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != EEXIST) return Written::Failed;
+    if (fd < 0 && errno != EEXIST) {
+      *why = std::strerror(errno);
+      return Written::Failed;
+    }
   }
-  if (fd < 0) return Written::Failed;
-  bool ok = ReadMember(zip, archive, m.index, size, fd);
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = ::renameat(dir, temp.c_str(), dir, name.c_str()) == 0;
-  if (!ok) ::unlinkat(dir, temp.c_str(), 0);
+  if (fd < 0) {
+    *why = std::strerror(EEXIST);
+    return Written::Failed;
+  }
+  int e = 0;
+  bool ok = ReadMember(zip, archive, m.index, size, fd, &e);
+  if (ok && durable && ::fsync(fd) != 0) ok = false, e = errno;
+  if (::close(fd) != 0 && ok) ok = false, e = errno;
+  if (ok && ::renameat(dir, temp.c_str(), dir, name.c_str()) != 0) ok = false, e = errno;
+  if (!ok) {
+    ::unlinkat(dir, temp.c_str(), 0);
+    *why = e != 0 ? std::strerror(e) : "the archive's data could not be read";
+  }
   return ok ? Written::Done : Written::Failed;
 }
 
@@ -202,12 +218,16 @@ bool ChooseMembers(const ZipFunctions& zip, zip_t* archive, std::uint64_t maxByt
 }
 
 // Pass 3: writes the members below `destinationFolder`, never through a
-// link. False with *error when the folder cannot be made or a file cannot
-// be written; entries whose place is taken by a file or link are skipped.
-bool WriteMembers(const ZipFunctions& zip, zip_t* archive, const std::vector<Member>& members,
-                  const std::string& destinationFolder, std::string* error) {
-  if (::mkdir(destinationFolder.c_str(), 0755) != 0 && errno != EEXIST)
-    return Fail(error, destinationFolder + ": cannot be created");
+// link, and flushes every folder written. WriteFailed with *error naming
+// the file and the reason when the folder cannot be made or a file cannot
+// be written (and Interrupted after SIGINT or SIGTERM); entries whose place
+// is taken by a file or link are skipped.
+Unpacked WriteMembers(const ZipFunctions& zip, zip_t* archive, const std::vector<Member>& members,
+                      const std::string& destinationFolder, bool durable, std::string* error) {
+  if (::mkdir(destinationFolder.c_str(), 0755) != 0 && errno != EEXIST) {
+    Fail(error, destinationFolder + ": cannot be created: " + std::strerror(errno));
+    return Unpacked::WriteFailed;
+  }
   // The destination itself must be a folder, not a link to one: unpacking
   // through it would write wherever it points.
   const int root =
@@ -215,55 +235,83 @@ bool WriteMembers(const ZipFunctions& zip, zip_t* archive, const std::vector<Mem
   if (root < 0) {
     struct stat info;
     if (::lstat(destinationFolder.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
-      return Fail(error, destinationFolder + ": is a link; nothing is unpacked through it");
-    return Fail(error, destinationFolder + ": is not a folder");
+      Fail(error, destinationFolder + ": is a link; nothing is unpacked through it");
+    else
+      Fail(error, destinationFolder + ": is not a folder");
+    return Unpacked::BadDestination;
   }
-  bool allWritten = true;
+  std::string base = destinationFolder;
+  if (!base.empty() && base.back() != '/') base += '/';
+  Unpacked result = Unpacked::Done;
   for (const Member& m : members) {
+    if (os::Interrupted()) {
+      Fail(error, os::InterruptText());
+      result = Unpacked::Interrupted;
+      break;
+    }
     int dir = ::dup(root);
     const std::size_t folders = m.folder ? m.parts.size() : m.parts.size() - 1;
+    std::string path = base;
     for (std::size_t p = 0; p < folders && dir >= 0; ++p) {
       const int next = OpenSubfolder(dir, m.parts[p]);
       ::close(dir);
       dir = next;
+      path += m.parts[p] + "/";
     }
     if (dir < 0) continue;  // a file or link stands where a folder should be: skipped
-    if (!m.folder && ExtractFile(zip, archive, m, m.size, dir) == Written::Failed)
-      allWritten = false;
+    std::string why;
+    if (!m.folder && ExtractFile(zip, archive, m, m.size, dir, durable, &why) == Written::Failed) {
+      Fail(error, "\"" + path + m.parts.back() + "\" could not be written: " + why + ".");
+      result = Unpacked::WriteFailed;
+    }
+    // The folder's new names reach the disk with the files.
+    if (durable) ::fsync(dir);
     ::close(dir);
+    if (result != Unpacked::Done) break;
   }
+  if (durable) ::fsync(root);
   ::close(root);
-  if (!allWritten) return Fail(error, "some files could not be written");
-  return true;
+  return result;
 }
 
 // Passes 1 to 3 on an opened archive, which it discards.
-bool UnpackOpened(const ZipFunctions& zip, zip_t* archive, const std::string& destinationFolder,
-                  std::string* error, std::uint64_t maxUnpackedBytes) {
+Unpacked UnpackOpened(const ZipFunctions& zip, zip_t* archive, const std::string& destinationFolder,
+                      bool durable, std::string* error, std::uint64_t maxUnpackedBytes) {
   struct Closer {
     const ZipFunctions& zip;
     zip_t* a;
     ~Closer() { zip.discard(a); }
   } closer{zip, archive};
   std::vector<Member> members;
-  if (!ChooseMembers(zip, archive, maxUnpackedBytes, members, error)) return false;
+  if (!ChooseMembers(zip, archive, maxUnpackedBytes, members, error)) return Unpacked::BadArchive;
   // Pass 2: read every chosen file completely; a bad CRC, a short or long
   // entry or broken compressed data rejects the whole archive.
   for (const Member& m : members)
-    if (!m.folder && !ReadMember(zip, archive, m.index, m.size, -1))
-      return Fail(error, "the archive is damaged");
-  return WriteMembers(zip, archive, members, destinationFolder, error);
+    if (!m.folder && !ReadMember(zip, archive, m.index, m.size, -1)) {
+      Fail(error, "the archive is damaged");
+      return Unpacked::BadArchive;
+    }
+  return WriteMembers(zip, archive, members, destinationFolder, durable, error);
 }
 
 }  // namespace
 
+Unpacked UnpackArchiveInto(const std::string& archivePath, const std::string& destinationFolder,
+                           std::string* error, std::uint64_t maxUnpackedBytes) {
+  const ZipFunctions* library = Zip();
+  if (!library) {
+    Fail(error, kNoZipLibrary);
+    return Unpacked::BadArchive;
+  }
+  zip_t* archive = OpenArchive(*library, archivePath, error);
+  if (!archive) return Unpacked::BadArchive;
+  return UnpackOpened(*library, archive, destinationFolder, true, error, maxUnpackedBytes);
+}
+
 bool UnpackArchive(const std::string& archivePath, const std::string& destinationFolder,
                    std::string* error, std::uint64_t maxUnpackedBytes) {
-  const ZipFunctions* library = Zip();
-  if (!library) return Fail(error, kNoZipLibrary);
-  zip_t* archive = OpenArchive(*library, archivePath, error);
-  if (!archive) return false;
-  return UnpackOpened(*library, archive, destinationFolder, error, maxUnpackedBytes);
+  return UnpackArchiveInto(archivePath, destinationFolder, error, maxUnpackedBytes) ==
+         Unpacked::Done;
 }
 
 bool UnpackArchiveBytes(const std::string& bytes, const std::string& destinationFolder,
@@ -284,7 +332,9 @@ bool UnpackArchiveBytes(const std::string& bytes, const std::string& destination
     return false;
   }
   zip.error_fini(&e);
-  return UnpackOpened(zip, archive, destinationFolder, error, maxUnpackedBytes);
+  // A preview's files live for one request: nothing to flush.
+  return UnpackOpened(zip, archive, destinationFolder, false, error, maxUnpackedBytes) ==
+         Unpacked::Done;
 }
 
 }  // namespace skindb
