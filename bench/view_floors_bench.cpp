@@ -20,7 +20,7 @@
 #include "screens/views.h"
 #include "skin/skin.h"
 #include "skin/skin_images.h"
-#include "skin/skin_loading.h"
+#include "app/skin_loading.h"
 #include "state/app_state.h"
 #include "state/render_pause.h"
 
@@ -33,7 +33,7 @@ void PrepareSkin() {
   if (done) return;
   ui::ScopedHeadlessBackend ui;
   state::SetAppStateDefaults();
-  skin::LoadBuiltInSkin();
+  app::LoadBuiltInSkin();
   screens::BuildSampleList();
   done = true;
 }

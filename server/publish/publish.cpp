@@ -106,7 +106,8 @@ std::vector<std::string> LinkRefusals(const fs::path& root, const fs::path& fold
     return {"skin.xml: leads out of the skins folder (to " + to + ")"};
   std::vector<std::string> refusals;
   std::vector<std::uint8_t> bytes;
-  if (ReadSmallFile(base + "skin.xml", bytes)) *parsed = skin::ParseSkinXml(bytes);
+  if (ReadSmallFile(base + "skin.xml", bytes))
+    if (auto read = skin::ParseSkinXml(bytes)) *parsed = std::move(*read);
   if (*parsed)
     for (const std::string& name : BitmapNames(**parsed)) {
       const std::string to = name.empty() ? std::string() : LinkOutOf(root, base + name);

@@ -7,20 +7,20 @@
 
 #include "app/skin_file_commands.h"
 #include "os/file_io.h"
+#include "platform/status_report.h"
 #include "platform/ui.h"
 #include "skin/skin_folder.h"
 #include "skindb/install_folder.h"
 #include "skindb/zip_archive.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
-#include "state/status_report.h"
 #include "text/text_case.h"
 
 namespace app {
 
 namespace {
 
-void Refuse(const std::string& why) { state::ShowStatusNote(kDropRefusedText, why); }
+void Refuse(const std::string& why) { ui::ShowStatusNote(kDropRefusedText, why); }
 
 bool IsFolder(const std::string& path) {
   struct stat info;

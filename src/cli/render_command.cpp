@@ -10,6 +10,7 @@
 #include "app/program.h"
 #include "app/save_by_extension.h"
 #include "app/screenshots.h"
+#include "app/skin_loading.h"
 #include "modules/host_api.h"
 #include "modules/module_hooks.h"
 #include "modules/module_library.h"
@@ -201,11 +202,11 @@ bool LoadSkinAt(std::string path) {
   state::App().SkinXmlPath = path;
   state::App().SkinBitmapCheck = 0;
   std::string why;
-  if (!skin::ReadSkinXml(path, &why)) {
+  if (!app::ReadSkinXml(path, &why)) {
     os::CommandError(kWho, path + ": The XML-Skinfile could not be loaded. " + why);
     return false;
   }
-  skin::LoadSkinBitmaps(os::FolderOf(path));
+  app::LoadSkinBitmaps(os::FolderOf(path));
   return true;
 }
 
@@ -308,7 +309,7 @@ int RunRender(const std::vector<std::string>& args) {
   ui::ScopedHeadlessBackend backend;
   backend->EchoMessagesToStderr(kWho);
   if (o.skin.empty()) {
-    skin::LoadBuiltInSkin();
+    app::LoadBuiltInSkin();
   } else if (!LoadSkinAt(o.skin)) {
     return 1;
   }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "os/unique_fd.h"
 #include "state/app_state.h"
 #include "state/hex.h"
 
@@ -61,33 +62,32 @@ int PollAsking(int fd, short events, int timeoutMs, const std::function<bool()>&
   }
 }
 
-// Opens a TCP connection to host:port; -1 when none of the host's addresses
-// answers. The connect itself is bounded by `timeoutMs`.
-int Connect(const std::string& host, int port, int timeoutMs,
-            const std::function<bool()>& keepGoing) {
-  if (host.empty() || port < 1 || port > 65535) return -1;
+// Opens a TCP connection to host:port; none when none of the host's
+// addresses answers. The connect itself is bounded by `timeoutMs`.
+os::UniqueFd Connect(const std::string& host, int port, int timeoutMs,
+                     const std::function<bool()>& keepGoing) {
+  if (host.empty() || port < 1 || port > 65535) return {};
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* list = nullptr;
-  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &list) != 0) return -1;
-  int fd = -1;
-  for (addrinfo* a = list; a && fd < 0; a = a->ai_next) {
-    fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
-    if (fd < 0) continue;
+  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &list) != 0) return {};
+  os::UniqueFd connection;
+  for (addrinfo* a = list; a && !connection; a = a->ai_next) {
+    connection.Reset(
+        ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol));
+    if (!connection) continue;
+    const int fd = connection.Get();
     bool ok = connect(fd, a->ai_addr, a->ai_addrlen) == 0;
     if (!ok && errno == EINPROGRESS && PollAsking(fd, POLLOUT, timeoutMs, keepGoing) == 1) {
       int err = 0;
       socklen_t len = sizeof err;
       ok = getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
     }
-    if (!ok) {
-      close(fd);
-      fd = -1;
-    }
+    if (!ok) connection.Reset();
   }
   freeaddrinfo(list);
-  return fd;
+  return connection;
 }
 
 bool SendAll(int fd, const std::string& data, int timeoutMs) {
@@ -137,7 +137,7 @@ std::string Receive(int fd, int firstDataMs, const std::function<bool()>& keepGo
     const int ready = PollAsking(fd, POLLIN, waitMs, keepGoing);
     if (ready == -2) break;  // given up
     if (ready == 0) continue;
-    if (ready < 0) {  // cannot wait on the socket any more: treat it as closed
+    if (ready < 0) {  // cannot wait on the connection any more: treat it as closed
       open = false;
       continue;
     }
@@ -244,12 +244,12 @@ std::string PostRequest(const std::string& resource, const std::string& formBody
                         const std::function<bool()>& keepGoing) {
   const state::AppState& app = state::App();
   const int timeout = app.responseTimeout;
-  const int fd = Connect(app.serverHost, app.serverPort, timeout, keepGoing);
-  if (fd < 0) return kErrorResult;
+  const os::UniqueFd connection = Connect(app.serverHost, app.serverPort, timeout, keepGoing);
+  if (!connection) return kErrorResult;
   const bool sent =
-      SendAll(fd, BuildPostRequest(app.serverHost, app.serverPath, resource, formBody), timeout);
-  const std::string response = sent ? Receive(fd, timeout, keepGoing) : std::string();
-  close(fd);
+      SendAll(connection.Get(),
+              BuildPostRequest(app.serverHost, app.serverPath, resource, formBody), timeout);
+  const std::string response = sent ? Receive(connection.Get(), timeout, keepGoing) : std::string();
   return ResponseBody(response);
 }
 

@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "os/file_io.h"
+#include "os/unique_fd.h"
+#include "platform/replace_question.h"
+#include "platform/status_report.h"
 #include "platform/ui.h"
 #include "skin/skin_xml.h"
 #include "skindb/zip_archive.h"
 #include "skindb/zip_library.h"
 #include "state/app_state.h"
-#include "state/replace_question.h"
 #include "state/requester_folders.h"
-#include "state/status_report.h"
 
 namespace skindb {
 
@@ -31,8 +32,9 @@ bool Fail(std::string* error, const std::string& why) {
 // Reads a regular file (after following links) of at most `cap` bytes.
 bool ReadRegularFile(const std::string& path, std::int64_t cap, std::vector<std::uint8_t>& out,
                      time_t* mtime) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
+  const os::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!file) return false;
+  const int fd = file.Get();
   struct stat info;
   bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= cap;
   if (ok) {
@@ -48,7 +50,6 @@ bool ReadRegularFile(const std::string& path, std::int64_t cap, std::vector<std:
     }
     if (mtime) *mtime = info.st_mtime;
   }
-  ::close(fd);
   return ok;
 }
 
@@ -186,17 +187,17 @@ void CreateSkinArchive() {
   if (ending != ".zip") {
     target += ".zip";
     // The requester asked about the name chosen, not this one.
-    if (!state::MayReplace(target)) return;
+    if (!ui::MayReplace(target)) return;
   }
   // A skin whose archive cannot be written says why; a written one says where.
   std::string why;
   if (!WriteSkinArchive(state::App().SkinXmlPath, target, &why)) {
-    state::ReportNotSaved("Zip-Archive not saved:", target);
+    ui::ReportNotSaved("Zip-Archive not saved:", target);
     ui::MessageBox("Error", "The Zip-Archive could not be created.\r\n\r\n" + why, ui::Icon::Error,
                    ui::Buttons::Ok);
     return;
   }
-  state::ReportSaved("Zip-Archive saved:", target);
+  ui::ReportSaved("Zip-Archive saved:", target);
 }
 
 }  // namespace skindb

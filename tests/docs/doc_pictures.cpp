@@ -27,7 +27,6 @@
 #include "image/image.h"
 #include "os/embedded_assets.h"
 #include "os/file_io.h"
-#include "platform/headless/headless_ui.h"
 #include "screens/draw.h"
 #include "screens/frame_input.h"
 #include "screens/preview_surface.h"
@@ -282,10 +281,10 @@ Picture SixteenBit() {
   Picture p(3 * (w * scale + 10) + 10, h * scale + 40);
   screens::PreviewSurface full = DrawFrame(1);
   state::App().ColourMode = 2;
-  skin::LoadBuiltInSkin();
+  skin::LoadBuiltInSkinData();
   screens::PreviewSurface reduced = DrawFrame(1);
   state::App().ColourMode = 1;
-  skin::LoadBuiltInSkin();
+  skin::LoadBuiltInSkinData();
   Text(p, 10, 10, "full colour");
   Text(p, 20 + w * scale, 10, "Simulate 16 bit Colors");
   PutScaled(p, full.Canvas(), sx, sy, w, h, 10, 30, scale);
@@ -449,10 +448,9 @@ int main(int argc, char** argv) {
   if (args[0] == "--export-builtin") return Export(args[1], false);
   if (args[0] == "--export-template") return Export(args[1], true);
   state::SetAppStateDefaults();
-  ui::ScopedHeadlessBackend backend;
   state::UiFont();
   screens::BuildSampleList();
-  skin::LoadBuiltInSkin();
+  skin::LoadBuiltInSkinData();
   if (args[0] == "--write") return Write(args[1]);
   if (args[0] == "--check") return Check(args[1]);
   std::fprintf(stderr, "tavrel_doc_pictures: unknown option %s\n", args[0].c_str());

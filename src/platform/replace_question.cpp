@@ -1,10 +1,10 @@
-#include "state/replace_question.h"
+#include "platform/replace_question.h"
 
 #include <sys/stat.h>
 
 #include "platform/ui.h"
 
-namespace state {
+namespace ui {
 
 bool MayReplace(const std::string& path) {
   struct stat st {};
@@ -15,4 +15,4 @@ bool MayReplace(const std::string& path) {
                         ui::Icon::Question, ui::Buttons::YesNoDefaultNo) == ui::AnswerYes;
 }
 
-}  // namespace state
+}  // namespace ui
