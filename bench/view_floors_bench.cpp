@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "app/skin_loading.h"
 #include "platform/headless/headless_ui.h"
 #include "screens/draw.h"
 #include "screens/preview_surface.h"
@@ -20,7 +21,6 @@
 #include "screens/views.h"
 #include "skin/skin.h"
 #include "skin/skin_images.h"
-#include "app/skin_loading.h"
 #include "state/app_state.h"
 #include "state/render_pause.h"
 

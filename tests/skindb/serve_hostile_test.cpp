@@ -305,7 +305,8 @@ TEST(ServeHostile, IdleConnectionsMakeRoomForNewOnes) {
       EXPECT_LT(i, 100U);
     }
   EXPECT_EQ(closed, 6) << which;
-  for (int fd : {idle[idle.size() - 2], idle.back(), more.back()}) EXPECT_FALSE(ClosedWithin(fd, 0));
+  for (int fd : {idle[idle.size() - 2], idle.back(), more.back()})
+    EXPECT_FALSE(ClosedWithin(fd, 0));
   for (int fd : idle) close(fd);
   for (int fd : more) close(fd);
 }
