@@ -206,15 +206,6 @@ int RemoveStalePartFiles(const std::string& folder, std::chrono::seconds minAge)
   return removed;
 }
 
-std::int32_t DownloadToFile(const std::string& url, const std::string& path) {
-  return DownloadToFile(url, path, DownloadProgress());
-}
-
-std::int32_t DownloadToFile(const std::string& url, const std::string& path,
-                            const DownloadProgress& progress, std::string* error) {
-  return DownloadToFile(url, path, progress, LimitsFor(kMaxDownloadBytes), error);
-}
-
 std::int32_t DownloadToFile(const std::string& url, const std::string& path,
                             const DownloadProgress& progress, const DownloadLimits& limits,
                             std::string* error) {

@@ -1,5 +1,5 @@
 // What every form of DownloadToFile shares: its limits, the names of its
-// partial files and the server's address.
+// partial files, its shorter forms and the server's address.
 #include <algorithm>
 #include <string>
 
@@ -26,6 +26,15 @@ bool IsPartFileName(const std::string& name) {
   return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(letters), name.end(), [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
   });
+}
+
+std::int32_t DownloadToFile(const std::string& url, const std::string& path) {
+  return DownloadToFile(url, path, DownloadProgress());
+}
+
+std::int32_t DownloadToFile(const std::string& url, const std::string& path,
+                            const DownloadProgress& progress, std::string* error) {
+  return DownloadToFile(url, path, progress, LimitsFor(kMaxDownloadBytes), error);
 }
 
 std::string ServerBaseUrl() {
