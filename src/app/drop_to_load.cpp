@@ -1,11 +1,11 @@
 #include "app/drop_to_load.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 
 #include "app/skin_file_commands.h"
+#include "os/entry_kind.h"
 #include "os/file_io.h"
+#include "os/fs_path.h"
 #include "platform/ui.h"
 #include "skin/skin_folder.h"
 #include "skindb/zip_archive.h"
@@ -22,10 +22,7 @@ void Refuse(const std::string& why) {
   ui::SetStatusText(ids::kStatusBar, 1, why);
 }
 
-bool IsFolder(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
+bool IsFolder(const std::string& path) { return os::KindOfTarget(path) == os::EntryKind::kFolder; }
 
 // As "Load Skin": a loaded skin file may have unsaved edits.
 bool ConfirmAnotherSkin() {
@@ -40,9 +37,9 @@ bool ConfirmAnotherSkin() {
 std::string UnpackBeside(const std::string& zip, std::string* why) {
   const std::string base = zip.substr(0, zip.size() - 4);
   std::string folder = base;
-  for (int n = 2; std::filesystem::exists(folder) && n < 1000; ++n)
+  for (int n = 2; std::filesystem::exists(os::FsPath(folder)) && n < 1000; ++n)
     folder = base + " (" + std::to_string(n) + ")";
-  if (std::filesystem::exists(folder)) {
+  if (std::filesystem::exists(os::FsPath(folder))) {
     *why = "no free folder name beside the archive";
     return {};
   }

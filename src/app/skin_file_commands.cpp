@@ -7,6 +7,7 @@
 
 #include "os/embedded_assets.h"
 #include "os/file_io.h"
+#include "os/fs_path.h"
 #include "platform/ui.h"
 #include "skin/builtin_skins.h"
 #include "skin/skin_loading.h"
@@ -240,7 +241,8 @@ void ExportBuiltInSkin() {
                                       {"icons_cheat.bmp", BuiltInImage::DefaultCheatIcons}};
   if (!MayWriteSet(folder, files)) return;
   std::error_code ec;
-  std::filesystem::create_directory(folder, ec);  // an existing folder or a failure is not reported
+  std::filesystem::create_directory(os::FsPath(folder),
+                                    ec);  // an existing folder or a failure is not reported
   const std::string reasons = WriteSet(folder, skin::BuiltInDefaultSkin, files);
   if (!reasons.empty()) {
     state::ReportNotSaved("Halvek Skin not exported:", folder);

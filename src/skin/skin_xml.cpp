@@ -1,13 +1,13 @@
 #include "skin/skin_xml.h"
 
 #include <expat.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <map>
 
+#include "os/entry_kind.h"
 #include "os/file_io.h"
 #include "platform/ui.h"
 #include "skin/colour_text.h"
@@ -232,8 +232,7 @@ bool ReadSkinXmlText(std::span<const std::uint8_t> bytes, std::string* why) {
 
 std::string MissingFileReason(const std::string& path) {
   const std::string folder = os::FolderOf(path);
-  struct stat info;
-  if (!folder.empty() && (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)))
+  if (!folder.empty() && os::KindOfTarget(folder) != os::EntryKind::kFolder)
     return "The folder \"" + folder + "\" does not exist.";
   if (os::FileNameOf(path) == "skin.xml")
     return "The folder \"" + (folder.empty() ? std::string("./") : folder) +
@@ -245,9 +244,8 @@ bool ReadSkinXml(const std::string& path, std::string* why) {
   std::vector<std::uint8_t> bytes;
   std::string error;
   if (!os::ReadWholeFile(path, bytes, os::kMaxSkinXmlBytes, &error)) {
-    struct stat info;
     if (why)
-      *why = ::lstat(path.c_str(), &info) != 0 && errno == ENOENT ? MissingFileReason(path) : error;
+      *why = os::KindOfEntry(path) == os::EntryKind::kMissing ? MissingFileReason(path) : error;
     return false;
   }
   std::string parseError;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "os/fs_path.h"
 #include "os/user_folders.h"
 #include "skindb/browser_state.h"
 
@@ -35,7 +36,7 @@ std::string CachedPath(const std::string& name) {
 bool IsCached(const std::string& name) {
   const std::string path = CachedPath(name);
   std::error_code ec;
-  return !path.empty() && fs::is_regular_file(path, ec);
+  return !path.empty() && fs::is_regular_file(os::FsPath(path), ec);
 }
 
 }  // namespace skindb

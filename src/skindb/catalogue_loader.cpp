@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "os/file_io.h"
+#include "os/fs_path.h"
 #include "platform/ui.h"
 #include "skindb/browser_messages.h"
 #include "skindb/browser_state.h"
@@ -62,7 +63,7 @@ DateAnswer SplitDateAnswer(const std::string& answer) {
 
 void RemoveFile(const std::string& path) {
   std::error_code ec;
-  std::filesystem::remove(path, ec);
+  std::filesystem::remove(os::FsPath(path), ec);
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 #include "skindb/install_folder.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 
+#include "os/make_folder.h"
 #include "os/user_folders.h"
 #include "text/utf8.h"
 
@@ -54,13 +53,11 @@ std::string MakeFreshFolder(const std::string& parent, const std::string& name,
                             std::string* error) {
   for (int n = 1; n <= kMaxNumberedTries; ++n) {
     std::string folder = parent + name + (n == 1 ? std::string() : " (" + std::to_string(n) + ")");
-    // mkdir makes the folder or fails on whatever holds the name, a link
-    // included (it never follows one), so the folder returned is ours.
-    if (::mkdir(folder.c_str(), 0755) == 0) return folder;
-    if (errno != EEXIST) {
-      if (error) *error = folder + ": " + std::strerror(errno);
-      return {};
-    }
+    // The folder is made or the name is taken by whatever holds it, a link
+    // included (it is never followed), so the folder returned is ours.
+    const os::MakeFolderResult made = os::MakeFolder(folder, error);
+    if (made == os::MakeFolderResult::kMade) return folder;
+    if (made == os::MakeFolderResult::kFailed) return {};
   }
   if (error)
     *error = parent + name + ": every name up to \"(" + std::to_string(kMaxNumberedTries) +

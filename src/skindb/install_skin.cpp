@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "os/file_io.h"
+#include "os/fs_path.h"
 #include "os/user_folders.h"
 #include "platform/ui.h"
 #include "skindb/browser_messages.h"
@@ -165,14 +166,15 @@ FetchResult FetchSkin(const CatalogueSkin& skin, std::string* skinXml, std::stri
   }
   std::error_code ec;
   if (!UnpackArchive(archive, folder, &why)) {
-    std::filesystem::remove_all(folder, ec);
-    std::filesystem::remove(archive, ec);
+    std::filesystem::remove_all(os::FsPath(folder), ec);
+    std::filesystem::remove(os::FsPath(archive), ec);
     if (error) *error = why.empty() ? "the archive cannot be read" : why;
     return FetchResult::NoSkinXml;
   }
   const std::string xml = folder + "/skin.xml";
-  if (!std::filesystem::is_regular_file(xml, ec)) {
-    std::filesystem::remove_all(folder, ec);  // made above, it holds only what was unpacked
+  if (!std::filesystem::is_regular_file(os::FsPath(xml), ec)) {
+    std::filesystem::remove_all(os::FsPath(folder),
+                                ec);  // made above, it holds only what was unpacked
     if (error) *error = "the archive holds no skin.xml at its top level";
     return FetchResult::NoSkinXml;
   }
