@@ -48,8 +48,14 @@ archive to this address, e.g. <code>curl --data-binary @skin.zip URL</code>.</p>
 <div id="views"></div>
 </section>
 </main>
-<script>
-"use strict";
+<script src="preview.js" defer></script>
+</body>
+</html>
+)html";
+
+// The page's script, served as PATH/preview.js: the page's policy allows no
+// inline script.
+constexpr const char* kScript = R"js("use strict";
 const names = {menu: "Main Menu", rom: "Rom View", file: "File View", cheat: "Cheat View",
                misc: "Settings", actcheat: "Act. Cheats"};
 const $ = (id) => document.getElementById(id);
@@ -127,12 +133,14 @@ drop.addEventListener("drop", (e) => {
   drop.classList.remove("over");
   send(e.dataTransfer.files[0]);
 });
-</script>
-</body>
-</html>
-)html";
+)js";
 
 }  // namespace
+
+const std::string& PreviewScript() {
+  static const std::string script = kScript;
+  return script;
+}
 
 const std::string& PreviewPage() {
   static const std::string page = kPage;

@@ -12,13 +12,17 @@
 #include "platform/headless/headless_ui.h"
 #include "screens/sample_list.h"
 #include "screens/view_captures.h"
+#include "server/preview/preview_service.h"
 #include "skin/findings_json.h"
 #include "skin/skin_check.h"
+#include "skin/skin_folder.h"
 #include "skin/skin_images.h"
 #include "skin/skin_loading.h"
 #include "skin/skin_xml.h"
+#include "skindb/zip_archive.h"
 #include "state/app_state.h"
 #include "state/fonts.h"
+#include "text/json_text.h"
 
 namespace skindbserver {
 
@@ -103,14 +107,40 @@ std::vector<std::string> NamesLeavingFolder(const std::string& xml) {
   return out;
 }
 
+// Standard input up to `cap` bytes; false when it holds more or cannot be read.
+bool ReadInput(std::string& out, std::size_t cap) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (out.size() + static_cast<std::size_t>(n) > cap) return false;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
 }  // namespace
 
 int RunPreviewWorker(const std::vector<std::string>& args) {
-  if (args.empty() || args.size() > 2) {
-    return os::UsageError("tavrel-skindb preview-worker", "it takes SKIN_XML [HH:MM:SS]");
-  }
-  const std::string& xml = args[0];
-  const std::string clock = args.size() > 1 ? args[1] : std::string();
+  if (args.size() > 1) return os::UsageError("tavrel-skindb preview-worker", "it takes [HH:MM:SS]");
+  const std::string clock = args.empty() ? std::string() : args[0];
+  std::string zip;
+  char here[4096];
+  if (!ReadInput(zip, kMaxPreviewUploadBytes) || !::getcwd(here, sizeof here)) return 2;
+  const std::string skinFolder = std::string(here) + "/skin";
+  std::string why;
+  if (!skindb::UnpackArchiveBytes(zip, skinFolder, &why, kMaxPreviewUnpackedBytes))
+    return WriteAll(
+               "{\"error\": " +
+               text::JsonString("the upload is not a skin archive that can be unpacked: " + why) +
+               "}\n")
+               ? 3
+               : 2;
+  std::string().swap(zip);
+  // Without a skin.xml the checker says so, as `tavrel check` does.
+  std::string xml = skin::SkinXmlInFolder(skinFolder);
+  if (xml.empty()) xml = skinFolder + "/skin.xml";
   state::SetAppStateDefaults();
   ui::ScopedHeadlessBackend backend;
 

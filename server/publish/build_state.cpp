@@ -11,13 +11,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Splits a line at tabs.
+// Splits a line at tabs; an empty last field (an empty name) counts too.
 std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> f;
-  std::stringstream in(line);
-  std::string part;
-  while (std::getline(in, part, '\t')) f.push_back(part);
-  return f;
+  if (line.empty()) return f;
+  for (std::size_t start = 0;;) {
+    const std::size_t tab = line.find('\t', start);
+    f.push_back(line.substr(start, tab - start));
+    if (tab == std::string::npos) return f;
+    start = tab + 1;
+  }
 }
 
 // The state file is lines of tab-separated fields, and names may hold tabs
@@ -69,8 +72,12 @@ bool UnescapeField(std::string& s) {
 }  // namespace
 
 State LoadState(const fs::path& file) {
-  State s;
   std::ifstream in(file);
+  return ParseState(in);
+}
+
+State ParseState(std::istream& in) {
+  State s;
   std::string line;
   bool escaped = false;
   while (std::getline(in, line)) {

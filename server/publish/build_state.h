@@ -5,6 +5,7 @@
 // redoes only skins that changed.
 #include <cstdint>
 #include <filesystem>
+#include <istream>
 #include <map>
 #include <string>
 
@@ -31,6 +32,8 @@ struct State {
 // The state in `file`; an empty state when there is none. A damaged line
 // is forgotten (its skin is published again under a new id).
 State LoadState(const std::filesystem::path& file);
+// The state in the text of a state file.
+State ParseState(std::istream& in);
 // The text of the state file, in the current (escaped) format.
 std::string FormatState(const State& s);
 

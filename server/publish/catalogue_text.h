@@ -20,10 +20,11 @@ std::string CatalogueText(const std::string& utf8);
 // attributes; anything else is replaced by "_").
 std::string CatalogueAttribute(const std::string& text);
 
-// A name as printed to a terminal: control characters (C0, DEL and C1) and
-// bytes that are not UTF-8 become escapes ("\t", "\n", "\x1b", "\u009b"),
-// so a file or skin name cannot start a line of its own or steer the
-// terminal; a backslash stays as it is.
+// A name as printed to a terminal: control characters (C0, DEL and C1),
+// bidirectional controls and bytes that are not UTF-8 become escapes ("\t",
+// "\n", "\x1b", "\u009b", "\u202e"), so a file or skin name cannot start a
+// line of its own, steer the terminal or reorder the line; a backslash stays
+// as it is.
 std::string TerminalText(std::string_view text);
 
 }  // namespace skindbserver

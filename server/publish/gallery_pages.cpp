@@ -8,6 +8,7 @@
 
 #include "server/publish/html_text.h"
 #include "skindb/paging.h"
+#include "text/bidi_controls.h"
 
 namespace skindbserver {
 
@@ -45,7 +46,7 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
 std::string Card(const GallerySkin& s, const std::string& up, int headingLevel) {
   const std::string page = up + "skin/" + SkinPageName(s.id);
   const std::string h = "h" + std::to_string(headingLevel);
-  std::string c = "<li class=\"card\" data-name=\"" + HtmlText(s.name) + "\">";
+  std::string c = "<li class=\"card\" data-name=\"" + HtmlText(text::BalancedBidi(s.name)) + "\">";
   c += "<a href=\"" + page + "\"><img src=\"" + up + "scsmall/" + HtmlText(s.screenshot) +
        "\" width=\"150\" height=\"230\" alt=\"Main Menu of " + HtmlIsolated(s.name) + "\"></a>";
   c += "<" + h + "><a href=\"" + page + "\">" + HtmlName(s.name) + "</a></" + h + ">";
@@ -115,8 +116,8 @@ std::string Findings(const GallerySkin& s) {
          Plural(s.warnings.size(), "thing", "things") + ".</p>\n";
   f += "<ul class=\"findings\">\n";
   for (const std::string& e : s.errors)
-    f += "<li><strong>Error:</strong> " + HtmlText(e) + "</li>\n";
-  for (const std::string& w : s.warnings) f += "<li>Warning: " + HtmlText(w) + "</li>\n";
+    f += "<li><strong>Error:</strong> " + HtmlName(e) + "</li>\n";
+  for (const std::string& w : s.warnings) f += "<li>Warning: " + HtmlName(w) + "</li>\n";
   return f + "</ul>\n</section>\n";
 }
 
@@ -178,7 +179,7 @@ std::string IndexPage(const GalleryData& data) {
 
 std::string CategoryPage(const GalleryCategory& category,
                          const std::vector<const GallerySkin*>& skins, int page, int pageCount) {
-  std::string title = category.name + " – " + kSiteName;
+  std::string title = text::Isolated(category.name) + " – " + kSiteName;
   if (pageCount > 1) title += ", page " + Number(page);
   std::string p = Head("../", title, " › " + HtmlName(category.name));
   p += "<h1>" + HtmlName(category.name) + "</h1>\n";
@@ -196,7 +197,8 @@ std::string SkinPage(const GalleryData& data, const GallerySkin& s,
   if (!places.empty() && byId.count(places[0].category))
     trail = " › <a href=\"../category/" + CategoryPageName(places[0].category, places[0].page) +
             "\">" + HtmlName(byId[places[0].category]->name) + "</a>";
-  std::string p = Head("../", s.name + " – " + kSiteName, trail + " › " + HtmlName(s.name));
+  std::string p =
+      Head("../", text::Isolated(s.name) + " – " + kSiteName, trail + " › " + HtmlName(s.name));
   p += "<h1>" + HtmlName(s.name);
   if (!s.version.empty()) p += " <span class=\"version\">" + HtmlName(s.version) + "</span>";
   p += "</h1>\n<p class=\"byline\">";

@@ -1,5 +1,6 @@
 #include "server/publish/html_text.h"
 
+#include "text/bidi_controls.h"
 #include "text/utf8.h"
 
 namespace skindbserver {
@@ -28,8 +29,10 @@ std::string HtmlText(std::string_view utf8) {
   return out;
 }
 
-std::string HtmlName(std::string_view utf8) { return "<bdi>" + HtmlText(utf8) + "</bdi>"; }
+std::string HtmlName(std::string_view utf8) {
+  return "<bdi>" + HtmlText(text::BalancedBidi(utf8)) + "</bdi>";
+}
 
-std::string HtmlIsolated(std::string_view utf8) { return "\u2068" + HtmlText(utf8) + "\u2069"; }
+std::string HtmlIsolated(std::string_view utf8) { return HtmlText(text::Isolated(utf8)); }
 
 }  // namespace skindbserver

@@ -24,6 +24,7 @@
 #include "skin/skin_xml.h"
 #include "skindb/zip_archive.h"
 #include "text/fnv1a.h"
+#include "text/utf8.h"
 
 namespace skindbserver {
 
@@ -307,6 +308,15 @@ bool WriteCatalogue(Build& b, const CategoryList& categories,
   std::error_code ec;
   // The catalogue without its date decides whether anything changed.
   const std::string body = Catalogue(0, categories, entries);
+  // What no client would read is not published: the previous catalogue
+  // stays, and with it every file it names.
+  if (body.size() > os::kMaxCatalogueBytes) {
+    if (error)
+      *error = outDir + ": the catalogue would be " + std::to_string(body.size()) +
+               " bytes, more than the " + std::to_string(os::kMaxCatalogueBytes >> 20) +
+               " MiB clients read; the previous one is kept";
+    return false;
+  }
   b.next.signature = Hex(HashName(text::kFnv1aOffset, body), 16);
   const bool haveCatalogue = fs::is_regular_file(b.out / kCatalogueName, ec) &&
                              fs::is_regular_file(b.out / "getskindbdate.php", ec);
@@ -330,6 +340,22 @@ bool WriteCatalogue(Build& b, const CategoryList& categories,
     return false;
   }
   return true;
+}
+
+// Caps the texts the build publishes of a skin (name, author, version) at
+// what the skin database's clients keep of them, far more than a handheld's
+// screen shows: one skin's texts of megabytes made a catalogue no client
+// reads and pages of tens of megabytes. Each cut is a warning.
+void CapPublishedTexts(skin::ParsedSkin& parsed, std::vector<std::string>* warnings) {
+  for (auto [what, text] : {std::pair<const char*, std::string*>{"name", &parsed.name},
+                            {"author", &parsed.author},
+                            {"version", &parsed.version}}) {
+    if (text->size() <= kMaxPublishedTextBytes) continue;
+    const std::size_t had = text->size();
+    text::CutToCharacter(*text, kMaxPublishedTextBytes);
+    warnings->push_back("skin.xml: the " + std::string(what) + " is " + std::to_string(had) +
+                        " bytes long; published cut to " + std::to_string(text->size()));
+  }
 }
 
 // A published skin as the gallery shows it.
@@ -384,6 +410,7 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
     CatalogueSkinEntry e;
     std::vector<std::string> why, errors, warnings;
     const bool published = PublishSkin(build, source, e, &why, &errors, &warnings);
+    if (published) CapPublishedTexts(e.parsed, &warnings);
     progress->SkinDone(source.folder);
     if (!errors.empty() && published) summary->withErrors.push_back({source.folder, errors});
     if (!warnings.empty() && published) summary->warned.push_back({source.folder, warnings});

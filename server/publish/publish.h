@@ -16,14 +16,21 @@
 // check` finds errors in is left out (unless errors are allowed, when only
 // a skin that cannot be drawn or packed is). Nothing is read through a link that
 // leads out of SKINS_DIR (links inside it are followed): a skin folder,
-// skin.xml or bitmap that does is left out.
+// skin.xml or bitmap that does is left out. The texts published of a skin
+// (name, author, version) are cut to kMaxPublishedTextBytes, with a warning,
+// and a catalogue larger than clients read is not published (an error; the
+// previous one stays).
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "os/input_limits.h"
 #include "server/publish/gallery.h"
 
 namespace skindbserver {
+
+// What a skin database's clients keep of a skin's name, author or version.
+inline constexpr std::size_t kMaxPublishedTextBytes = os::kMaxCatalogueNameBytes;
 
 // What the build has to say about one skin folder (relative to SKINS_DIR).
 struct SkinReport {
@@ -55,8 +62,8 @@ struct BuildOptions {
 // Runs the build; problems of categories.txt and the progress go to stderr.
 // Returns false (with *error) only when nothing could be published at all
 // (SKINS_DIR unreadable, its categories.txt a link out of it, OUT_DIR not
-// writable), and, before OUT_DIR is touched, when SKINS_DIR is itself one
-// skin and holds no skin folders. Gallery files that cannot be written are
+// writable, a catalogue over os::kMaxCatalogueBytes), and, before OUT_DIR is touched, when
+// SKINS_DIR is itself one skin and holds no skin folders. Gallery files that cannot be written are
 // listed in summary->galleryReport.problems.
 bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
                        BuildSummary* summary, std::string* error, const BuildOptions& options = {});

@@ -39,6 +39,7 @@ void HeadWatch::Opened(int fd, void** context) {
     if (shard.first) shard.first->prev = c;
     shard.first = c;
   }
+  open_.fetch_add(1, std::memory_order_relaxed);
   *context = c;
 }
 
@@ -56,16 +57,66 @@ void HeadWatch::Closed(void** context) {
     if (c->next) c->next->prev = c->prev;
   }
   delete c;
+  open_.fetch_sub(1, std::memory_order_relaxed);
   *context = nullptr;
 }
 
 void HeadWatch::HeadArrived(void* context) {
-  if (context) static_cast<Connection*>(context)->headBy.store(0, std::memory_order_relaxed);
+  if (!context) return;
+  auto* c = static_cast<Connection*>(context);
+  c->idle.store(false, std::memory_order_relaxed);
+  c->headBy.store(0, std::memory_order_relaxed);
 }
 
 void HeadWatch::AwaitHead(void* context) const {
-  if (context)
-    static_cast<Connection*>(context)->headBy.store(Deadline(), std::memory_order_relaxed);
+  if (!context) return;
+  auto* c = static_cast<Connection*>(context);
+  c->headBy.store(Deadline(), std::memory_order_relaxed);
+  c->idle.store(true, std::memory_order_relaxed);
+}
+
+bool HeadWatch::CloseOldestIdle() {
+  // The oldest is the one whose head is due first. Found under each
+  // shard's lock in turn, then shut down under its own shard's lock if it is
+  // still listed and still idle with that deadline; when another thread
+  // took it meanwhile, the next oldest is looked for.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    Shard* oldestShard = nullptr;
+    Connection* oldest = nullptr;
+    std::int64_t oldestDue = 0;
+    for (Shard& shard : shards_) {
+      std::lock_guard listed(shard.mutex);
+      for (Connection* c = shard.first; c; c = c->next) {
+        const std::int64_t due = c->headBy.load(std::memory_order_relaxed);
+        if (due != 0 && c->idle.load(std::memory_order_relaxed) && (!oldest || due < oldestDue)) {
+          oldest = c;
+          oldestShard = &shard;
+          oldestDue = due;
+        }
+      }
+    }
+    if (!oldest) return false;
+    std::lock_guard listed(oldestShard->mutex);
+    for (Connection* c = oldestShard->first; c; c = c->next) {
+      std::int64_t due = oldestDue;
+      if (c == oldest && c->idle.load(std::memory_order_relaxed) &&
+          c->headBy.compare_exchange_strong(due, 0, std::memory_order_relaxed)) {
+        c->idle.store(false, std::memory_order_relaxed);
+        shutdown(c->fd, SHUT_RDWR);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void HeadWatch::Due(void* context, std::chrono::steady_clock::time_point due) {
+  if (!context) return;
+  const std::int64_t ns =
+      due == std::chrono::steady_clock::time_point{}
+          ? 0
+          : std::chrono::duration_cast<std::chrono::nanoseconds>(due.time_since_epoch()).count();
+  static_cast<Connection*>(context)->headBy.store(ns, std::memory_order_relaxed);
 }
 
 void HeadWatch::Watch() {

@@ -37,6 +37,17 @@ class HeadWatch {
   static void HeadArrived(void* context);
   // Its answer went out: the next head is awaited from now.
   void AwaitHead(void* context) const;
+  // The connection of `context` is ended unless it moves on by `due` (the
+  // next part of a body that must keep a rate); a default time_point clears
+  // the deadline.
+  static void Due(void* context, std::chrono::steady_clock::time_point due);
+  // Connections open now.
+  unsigned Open() const { return open_.load(std::memory_order_relaxed); }
+  // Shuts down the connection that has waited longest for a request head
+  // (an idle kept-alive one or one that never sent a whole head), if any:
+  // a full server makes room for a new client at the cost of the oldest
+  // idle one, rather than leaving new ones in the backlog.
+  bool CloseOldestIdle();
   // Ends the watchdog.
   void Stop();
 
@@ -44,8 +55,10 @@ class HeadWatch {
   struct Shard;
   struct Connection {
     int fd = -1;
-    // When the awaited head is due (steady clock, ns); 0 while none is.
+    // When the awaited head (or the next part of a paced body) is due
+    // (steady clock, ns); 0 while none is.
     std::atomic<std::int64_t> headBy{0};
+    std::atomic<bool> idle{true};  // awaiting a head
     Shard* shard = nullptr;
     Connection* prev = nullptr;
     Connection* next = nullptr;
@@ -61,6 +74,7 @@ class HeadWatch {
 
   const std::chrono::nanoseconds allowed_;
   std::array<Shard, kShards> shards_;
+  std::atomic<unsigned> open_{0};
   std::mutex mutex_;  // stopping_
   std::condition_variable wake_;
   bool stopping_ = false;

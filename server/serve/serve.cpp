@@ -31,6 +31,7 @@
 #include "server/preview/preview_http.h"
 #include "server/serve/head_watch.h"
 #include "server/serve/request_log.h"
+#include "server/serve/routes.h"
 #include "server/serve/served_file.h"
 
 namespace skindbserver {
@@ -40,38 +41,21 @@ namespace {
 // Free heap memory the allocator keeps rather than trims (see Serve).
 constexpr int kKeptFreeBytes = 8 * 1024 * 1024;
 
-// A bare file name as the catalogue writes them: no separator, no "..".
-bool IsBareName(std::string_view name) {
-  if (name.empty() || name[0] == '.') return false;
-  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
-}
-
-// The Content-Type of a file the server sends, by its ending; null for an
-// ending it does not send.
-const char* ContentTypeOf(std::string_view name) {
-  static constexpr std::pair<std::string_view, const char*> kTypes[] = {
-      {".html", "text/html; charset=utf-8"},
-      {".css", "text/css; charset=utf-8"},
-      {".js", "text/javascript; charset=utf-8"},
-      {".png", "image/png"},
-      {".zip", "application/zip"},
-      {".xml", "application/xml"},
-  };
-  for (const auto& [ending, type] : kTypes)
-    if (name.ends_with(ending)) return type;
-  return nullptr;
-}
-
 struct Server {
   int outFd = -1;
   std::string prefix;
   MHD_Response* notFound = nullptr;
   MHD_Response* tooLarge = nullptr;
+  MHD_Response* badFraming = nullptr;     // 400
+  MHD_Response* unknownCoding = nullptr;  // 501
   std::optional<HeadWatch> heads;
   std::optional<RequestLogWriter> log;
   // Bytes of small files held in memory by responses not yet sent.
   std::atomic<std::size_t> heldBytes{0};
   std::unique_ptr<PreviewService> previews;  // with --previews
+  // Connections held before the oldest idle one is closed for a new one;
+  // the library's own limit is kConnectionSlack above it.
+  unsigned connectionCap = kMaxConnections;
 };
 
 // Per request: how many body bytes arrived (the date request only).
@@ -125,10 +109,25 @@ void Log(MHD_Connection* c, const char* method, const char* url, unsigned status
   if (n > 0 && log) log->Add(std::string_view(line, std::min(sizeof line - 1, std::size_t(n))));
 }
 
+// A preview body's pace: the head deadline's watch ends it when overdue.
+void PaceBody(MHD_Connection* c, std::chrono::steady_clock::time_point due) {
+  if (const MHD_ConnectionInfo* info =
+          MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT))
+    HeadWatch::Due(info->socket_context, due);
+}
+
 MHD_Result Queue(MHD_Connection* c, const char* method, const char* url, unsigned status,
                  MHD_Response* response, std::uint64_t bytes) {
   Log(c, method, url, status, bytes);
   return MHD_queue_response(c, status, response);
+}
+
+// What a hardened static site sends with everything: the gallery's pages
+// have no inline script or style and fetch only from the site itself, and
+// no answer is to be taken for another type than the one it declares.
+void AddSiteHeaders(MHD_Response* r) {
+  MHD_add_response_header(r, "Content-Security-Policy", "default-src 'self'");
+  MHD_add_response_header(r, "X-Content-Type-Options", "nosniff");
 }
 
 MHD_Result SendFile(Server& s, MHD_Connection* c, const char* method, const char* url,
@@ -139,6 +138,7 @@ MHD_Result SendFile(Server& s, MHD_Connection* c, const char* method, const char
   MHD_Response* r = FileResponse(fd, size, &s.heldBytes);
   if (!r) return MHD_NO;
   MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, type);
+  AddSiteHeaders(r);
   const MHD_Result queued = Queue(c, method, url, MHD_HTTP_OK, r, size);
   MHD_destroy_response(r);
   return queued;
@@ -155,19 +155,25 @@ MHD_Result Answer(void* cls, MHD_Connection* c, const char* url, const char* met
             MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT))
       HeadWatch::HeadArrived(info->socket_context);
   }
-  const std::string_view path(url);
-  const std::string_view rest = path.substr(0, s.prefix.size()) == s.prefix
-                                    ? path.substr(s.prefix.size())
-                                    : std::string_view("/");
-  const std::string_view m(method);
-  const bool get = m == MHD_HTTP_METHOD_GET || m == MHD_HTTP_METHOD_HEAD;
+  const Route route = MatchRoute(s.prefix, method, url, s.previews != nullptr);
 
-  if (s.previews && rest == kPreviewPath) {
+  // A body whose end is in doubt, or in a coding the library cannot read,
+  // is refused with the head (and the connection closed), not waited for.
+  if (first) {
+    if (const unsigned refusal = BodyFramingRefusal(c))
+      return Queue(c, method, url, refusal, refusal == 400 ? s.badFraming : s.unknownCoding,
+                   refusal == 400 ? 12 : 16);
+  }
+  if (route.kind == Route::Kind::PreviewScript) {
+    if (first) *requestContext = new Request;
+    return AnswerPreviewScript(c, url, method, first, &Log);
+  }
+  if (route.kind == Route::Kind::Preview) {
     if (first) *requestContext = new Request;
     return AnswerPreview(*s.previews, c, url, method, upload, uploadSize, first,
-                         static_cast<Request*>(*requestContext)->preview, &Log);
+                         static_cast<Request*>(*requestContext)->preview, &Log, &PaceBody);
   }
-  const bool date = m == MHD_HTTP_METHOD_POST && rest == "getskindbdate.php";
+  const bool date = route.kind == Route::Kind::Date;
   if (first) {
     // Only the date request takes a body, a small one (a form the client
     // leaves empty). A body refused here is not read: the connection closes
@@ -187,20 +193,8 @@ MHD_Result Answer(void* cls, MHD_Connection* c, const char* url, const char* met
     return date && request->bodyBytes <= kDateBodyBytes ? MHD_YES : MHD_NO;
   }
   if (date) return SendFile(s, c, method, url, "", "getskindbdate.php", "text/plain");
-  if (get && (rest.empty() || rest == "index.html" || rest == "skins.xml" ||
-              rest == "gallery.css" || rest == "gallery.js")) {
-    const std::string name(rest.empty() ? "index.html" : rest);
-    return SendFile(s, c, method, url, "", name.c_str(), ContentTypeOf(name));
-  }
-  for (const char* folder : {"scsmall", "skinzip", "category", "skin", "views"}) {
-    const std::string_view f(folder);
-    if (get && rest.size() > f.size() + 1 && rest.substr(0, f.size()) == f &&
-        rest[f.size()] == '/' && IsBareName(rest.substr(f.size() + 1))) {
-      const std::string name(rest.substr(f.size() + 1));
-      if (const char* type = ContentTypeOf(name))
-        return SendFile(s, c, method, url, folder, name.c_str(), type);
-    }
-  }
+  if (route.kind == Route::Kind::File)
+    return SendFile(s, c, method, url, route.folder, route.name, route.type);
   return Queue(c, method, url, MHD_HTTP_NOT_FOUND, s.notFound, 10);
 }
 
@@ -228,6 +222,9 @@ void ConnectionEvent(void* cls, MHD_Connection* c, void** socketContext,
   if (event == MHD_CONNECTION_NOTIFY_STARTED) {
     const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
     if (info) s.heads->Opened(info->connect_fd, socketContext);
+    // Past the cap, the connection that has waited longest for a head makes
+    // room: idle connections cannot keep new clients out.
+    if (s.heads->Open() > s.connectionCap) s.heads->CloseOldestIdle();
   } else {
     s.heads->Closed(socketContext);
   }
@@ -280,18 +277,19 @@ int Listen(const ServeOptions& o, int* port) {
 }
 
 // Raises the open-file limit to what the connection limit needs (each
-// connection is a socket and, while it downloads, a file).
+// connection is a socket and, while it downloads, a file); the library's
+// limit, kConnectionSlack above the cap where idle connections make room.
 unsigned ConnectionLimit() {
   rlimit files{};
   if (getrlimit(RLIMIT_NOFILE, &files) != 0) return 100;
-  const rlim_t wanted = 2 * kMaxConnections + 64;
+  const rlim_t wanted = 2 * (kMaxConnections + kConnectionSlack) + 64;
   if (files.rlim_cur < wanted) {
     files.rlim_cur = std::min(wanted, files.rlim_max);
     setrlimit(RLIMIT_NOFILE, &files);
     getrlimit(RLIMIT_NOFILE, &files);
   }
   const rlim_t room = files.rlim_cur > 64 ? (files.rlim_cur - 64) / 2 : 1;
-  return static_cast<unsigned>(std::min<rlim_t>(kMaxConnections, room));
+  return static_cast<unsigned>(std::min<rlim_t>(kMaxConnections + kConnectionSlack, room));
 }
 
 }  // namespace
@@ -335,11 +333,16 @@ MHD_Daemon* StartDaemon(Server& s, int listenFd) {
   const unsigned threads = static_cast<unsigned>(std::clamp(usable, 2, 8));
   // Previews suspend their connection while a worker draws.
   const unsigned suspend = s.previews ? MHD_ALLOW_SUSPEND_RESUME : 0;
+  // The library's limit is divided among its threads, each of which stops
+  // taking connections at its share: the slack keeps every thread taking
+  // them while the cap is reached.
+  const unsigned limit = ConnectionLimit();
+  s.connectionCap = limit > 2 * kConnectionSlack ? limit - kConnectionSlack : limit / 2;
   return MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TURBO | suspend, 0, nullptr,
                           nullptr, &Answer, &s,                                           //
                           MHD_OPTION_LISTEN_SOCKET, listenFd,                             //
                           MHD_OPTION_THREAD_POOL_SIZE, threads,                           //
-                          MHD_OPTION_CONNECTION_LIMIT, ConnectionLimit(),                 //
+                          MHD_OPTION_CONNECTION_LIMIT, limit,                             //
                           MHD_OPTION_PER_IP_CONNECTION_LIMIT, kMaxConnectionsPerAddress,  //
                           MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,                    //
                           MHD_OPTION_CONNECTION_MEMORY_LIMIT, kHeadBytes,                 //
@@ -384,12 +387,22 @@ int Serve(const ServeOptions& o) {
   }
   static constexpr char kNotFound[] = "Not Found\n";
   static constexpr char kTooLarge[] = "Content Too Large\n";
+  static constexpr char kBadFraming[] = "Bad Request\n";
+  static constexpr char kUnknownCoding[] = "Not Implemented\n";
   s.notFound = MHD_create_response_from_buffer(sizeof kNotFound - 1, const_cast<char*>(kNotFound),
                                                MHD_RESPMEM_PERSISTENT);
   s.tooLarge = MHD_create_response_from_buffer(sizeof kTooLarge - 1, const_cast<char*>(kTooLarge),
                                                MHD_RESPMEM_PERSISTENT);
-  for (MHD_Response* r : {s.notFound, s.tooLarge})
+  s.badFraming = MHD_create_response_from_buffer(
+      sizeof kBadFraming - 1, const_cast<char*>(kBadFraming), MHD_RESPMEM_PERSISTENT);
+  s.unknownCoding = MHD_create_response_from_buffer(
+      sizeof kUnknownCoding - 1, const_cast<char*>(kUnknownCoding), MHD_RESPMEM_PERSISTENT);
+  for (MHD_Response* r : {s.notFound, s.tooLarge, s.badFraming, s.unknownCoding}) {
     MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, "text/plain");
+    AddSiteHeaders(r);
+  }
+  for (MHD_Response* r : {s.badFraming, s.unknownCoding})
+    MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
 
   // Every connection takes and gives back a block for its request head (and
   // a small file its bytes): with the allocator's default threshold each
@@ -423,6 +436,8 @@ int Serve(const ServeOptions& o) {
   s.log->Stop();
   MHD_destroy_response(s.notFound);
   MHD_destroy_response(s.tooLarge);
+  MHD_destroy_response(s.badFraming);
+  MHD_destroy_response(s.unknownCoding);
   close(s.outFd);
   std::printf("tavrel-skindb: stopped\n");
   std::fflush(stdout);

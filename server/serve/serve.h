@@ -15,7 +15,8 @@
 // within kHeadSeconds, a connection silent either way for kIdleSeconds is
 // closed, the head is capped at kHeadBytes, a body is taken only by the
 // date request (kDateBodyBytes), connections are limited in total and per
-// peer address, and files are sent from disk (sendfile) rather than read
+// peer address (a new client past the total closes the connection that has
+// waited longest for a head), and files are sent from disk (sendfile) rather than read
 // into memory, but for small ones within a fixed budget.
 #include <cstddef>
 #include <string>
@@ -28,6 +29,9 @@ inline constexpr std::size_t kHeadBytes = 32 * 1024;
 inline constexpr std::size_t kDateBodyBytes = 4096;
 inline constexpr unsigned kMaxConnections = 1000;
 inline constexpr unsigned kMaxConnectionsPerAddress = 64;
+// Connections past kMaxConnections are taken (up to this many more) and
+// each one closes the connection that has waited longest for a head.
+inline constexpr unsigned kConnectionSlack = 128;
 // Files up to kSmallFileBytes are read into memory and sent with their
 // header in one write, while all those held stay within kHeldFileBudget.
 inline constexpr std::size_t kSmallFileBytes = 64 * 1024;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -179,11 +180,14 @@ std::optional<ui::Rect> ParsePlace(const std::string& text) {
 }
 
 bool PlaceIsOnScreen(ui::Rect place, const std::vector<ui::Rect>& areas) {
-  const int need = std::min(std::max(place.w, 1), kVisibleEdge);
+  // In 64 bits: a place read back may be any two numbers, near the ends of
+  // int too.
+  using Wide = std::int64_t;
+  const Wide need = std::min(std::max(place.w, 1), kVisibleEdge);
   for (const ui::Rect& a : areas) {
-    const bool topInside = place.y >= a.y && place.y < a.y + a.h;
-    const int overlap =
-        std::min(place.x + std::max(place.w, 1), a.x + a.w) - std::max(place.x, a.x);
+    const bool topInside = place.y >= a.y && Wide{place.y} < Wide{a.y} + a.h;
+    const Wide overlap =
+        std::min(Wide{place.x} + std::max(place.w, 1), Wide{a.x} + a.w) - std::max(place.x, a.x);
     if (topInside && overlap >= need) return true;
   }
   return false;

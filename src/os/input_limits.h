@@ -34,5 +34,10 @@ inline constexpr std::size_t kMaxCatalogueCategoriesBytes = 4096;
 // What one skin archive may unpack to.
 inline constexpr std::uint64_t kMaxUnpackedBytes = std::uint64_t{256} << 20;
 inline constexpr std::int64_t kMaxArchiveEntries = 10000;
+// A skin is a handful of files, at most a few folders deep: an archive that
+// would make more folders than this, or deeper ones, is refused as a whole
+// (thousands of nested folders cost disk and descriptors to remove).
+inline constexpr std::size_t kMaxArchiveFolders = 256;
+inline constexpr std::size_t kMaxArchiveDepth = 16;
 
 }  // namespace os

@@ -8,28 +8,17 @@
 
 #include "os/input_limits.h"
 #include "skin/xml_text_repair.h"
+#include "text/utf8.h"
 
 namespace skindb {
 
 namespace {
 
 // Appends at most `limit` bytes in all; the cut is mended to a character
-// edge by CutToCharacter once the text is complete.
+// edge by text::CutToCharacter once the text is complete.
 void AppendBounded(std::string& text, const char* s, int len, std::size_t limit) {
   if (text.size() >= limit) return;
   text.append(s, std::min<std::size_t>(static_cast<std::size_t>(len), limit - text.size()));
-}
-
-void CutToCharacter(std::string& text, std::size_t limit) {
-  if (text.size() < limit) return;
-  text.resize(limit);
-  // Drop a UTF-8 sequence the cut left incomplete.
-  std::size_t start = text.size();
-  while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) --start;
-  if (start == 0) return;
-  const auto lead = static_cast<unsigned char>(text[start - 1]);
-  const std::size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  if (text.size() - (start - 1) < need) text.resize(start - 1);
 }
 
 // The text of the first node inside an element: the element's leading
@@ -58,7 +47,7 @@ class FirstNodeText {
       AppendBounded(text, s, len, kMaxNameBytes + 4);
   }
   std::string Take() {
-    CutToCharacter(text, kMaxNameBytes);
+    text::CutToCharacter(text, kMaxNameBytes);
     state_ = kDone;
     return std::move(text);
   }
@@ -81,7 +70,7 @@ std::string BoundedAttribute(const XML_Char** attributes, std::string_view name,
   const char* value = Attribute(attributes, name);
   if (!value) return {};
   std::string text(value, ::strnlen(value, limit + 4));
-  CutToCharacter(text, limit);
+  text::CutToCharacter(text, limit);
   return text;
 }
 

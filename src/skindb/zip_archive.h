@@ -10,7 +10,9 @@
 namespace skindb {
 
 // Bounds of what one archive may unpack to.
+using os::kMaxArchiveDepth;
 using os::kMaxArchiveEntries;
+using os::kMaxArchiveFolders;
 using os::kMaxUnpackedBytes;
 
 // Tools-menu command "Create Zip-Archive": asks for the target, appends
@@ -26,12 +28,17 @@ bool WriteSkinArchive(const std::string& skinXmlPath, const std::string& zipPath
 // Creates `destinationFolder` (one level) and extracts the archive's safe
 // entries into it; a destination that is a link (to a folder or not) is
 // refused. Absolute names, ".." components, links and devices are
-// skipped; size and entry count are bounded (the bytes by
-// `maxUnpackedBytes`). An encrypted or corrupt archive extracts nothing and
-// leaves no partial file. True when the archive was read and its safe
-// entries were extracted.
+// skipped; size, entry count, the folders made and their depth are bounded
+// (the bytes by `maxUnpackedBytes`). An encrypted or corrupt archive extracts
+// nothing and leaves no partial file. True when the archive was read and its
+// safe entries were extracted.
 bool UnpackArchive(const std::string& archivePath, const std::string& destinationFolder,
                    std::string* error = nullptr,
                    std::uint64_t maxUnpackedBytes = kMaxUnpackedBytes);
+
+// The same for an archive held in memory (`bytes` must outlive the call).
+bool UnpackArchiveBytes(const std::string& bytes, const std::string& destinationFolder,
+                        std::string* error = nullptr,
+                        std::uint64_t maxUnpackedBytes = kMaxUnpackedBytes);
 
 }  // namespace skindb

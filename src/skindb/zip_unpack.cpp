@@ -154,14 +154,15 @@ zip_t* OpenArchive(const ZipFunctions& zip, const std::string& archivePath, std:
 }
 
 // Pass 1: chooses the entries to extract (safe names, no links or devices,
-// the first of equal names) and checks their declared sizes against the
-// bounds. False with *error for an archive that is refused as a whole.
+// the first of equal names) and checks them against the bounds: declared
+// sizes, the folders they make (named or implied by a file's path) and their
+// depth. False with *error for an archive that is refused as a whole.
 bool ChooseMembers(const ZipFunctions& zip, zip_t* archive, std::uint64_t maxBytes,
                    std::vector<Member>& members, std::string* error) {
   const zip_int64_t count = zip.get_num_entries(archive, 0);
   if (count < 0 || count > kMaxArchiveEntries)
     return Fail(error, "the archive holds too many entries");
-  std::set<std::string> names;
+  std::set<std::string> names, folders;
   std::uint64_t total = 0;
   for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
     zip_stat_t st;
@@ -174,8 +175,18 @@ bool ChooseMembers(const ZipFunctions& zip, zip_t* archive, std::uint64_t maxByt
     auto parts = SafeParts(name);
     if (parts.empty() || IsSpecialEntry(zip, archive, i)) continue;
     const bool folder = name.back() == '/' || name.back() == '\\';
+    const std::size_t depth = folder ? parts.size() : parts.size() - 1;
+    if (depth > kMaxArchiveDepth)
+      return Fail(error, "the archive holds folders more than " + std::to_string(kMaxArchiveDepth) +
+                             " levels deep");
     std::string key;
-    for (const auto& p : parts) key += p + "/";
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+      key += parts[p] + "/";
+      if (p < depth) folders.insert(key);
+    }
+    if (folders.size() > kMaxArchiveFolders)
+      return Fail(error,
+                  "the archive holds more than " + std::to_string(kMaxArchiveFolders) + " folders");
     if (!names.insert(key).second) continue;  // the first of equal names wins
     if (folder) {
       members.push_back({i, std::move(parts), true, 0});
@@ -226,21 +237,14 @@ bool WriteMembers(const ZipFunctions& zip, zip_t* archive, const std::vector<Mem
   return true;
 }
 
-}  // namespace
-
-bool UnpackArchive(const std::string& archivePath, const std::string& destinationFolder,
-                   std::string* error, std::uint64_t maxUnpackedBytes) {
-  const ZipFunctions* library = Zip();
-  if (!library) return Fail(error, kNoZipLibrary);
-  const ZipFunctions& zip = *library;
-  zip_t* archive = OpenArchive(zip, archivePath, error);
-  if (!archive) return false;
+// Passes 1 to 3 on an opened archive, which it discards.
+bool UnpackOpened(const ZipFunctions& zip, zip_t* archive, const std::string& destinationFolder,
+                  std::string* error, std::uint64_t maxUnpackedBytes) {
   struct Closer {
     const ZipFunctions& zip;
     zip_t* a;
     ~Closer() { zip.discard(a); }
   } closer{zip, archive};
-
   std::vector<Member> members;
   if (!ChooseMembers(zip, archive, maxUnpackedBytes, members, error)) return false;
   // Pass 2: read every chosen file completely; a bad CRC, a short or long
@@ -249,6 +253,38 @@ bool UnpackArchive(const std::string& archivePath, const std::string& destinatio
     if (!m.folder && !ReadMember(zip, archive, m.index, m.size, -1))
       return Fail(error, "the archive is damaged");
   return WriteMembers(zip, archive, members, destinationFolder, error);
+}
+
+}  // namespace
+
+bool UnpackArchive(const std::string& archivePath, const std::string& destinationFolder,
+                   std::string* error, std::uint64_t maxUnpackedBytes) {
+  const ZipFunctions* library = Zip();
+  if (!library) return Fail(error, kNoZipLibrary);
+  zip_t* archive = OpenArchive(*library, archivePath, error);
+  if (!archive) return false;
+  return UnpackOpened(*library, archive, destinationFolder, error, maxUnpackedBytes);
+}
+
+bool UnpackArchiveBytes(const std::string& bytes, const std::string& destinationFolder,
+                        std::string* error, std::uint64_t maxUnpackedBytes) {
+  const ZipFunctions* library = Zip();
+  if (!library) return Fail(error, kNoZipLibrary);
+  const ZipFunctions& zip = *library;
+  // libzip reads no bytes as an empty archive; a file of none is not one.
+  if (bytes.empty()) return Fail(error, "Not a zip archive");
+  zip_error_t e;
+  zip.error_init_with_code(&e, ZIP_ER_OK);
+  zip_source_t* source = zip.source_buffer_create(bytes.data(), bytes.size(), 0, &e);
+  zip_t* archive = source ? zip.open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &e) : nullptr;
+  if (!archive) {
+    Fail(error, zip.error_strerror(&e));
+    if (source) zip.source_free(source);
+    zip.error_fini(&e);
+    return false;
+  }
+  zip.error_fini(&e);
+  return UnpackOpened(zip, archive, destinationFolder, error, maxUnpackedBytes);
 }
 
 }  // namespace skindb

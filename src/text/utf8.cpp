@@ -68,4 +68,16 @@ std::optional<std::uint8_t> ToWindows1252(char32_t cp) {
   return std::nullopt;
 }
 
+void CutToCharacter(std::string& text, std::size_t limit) {
+  if (text.size() < limit) return;
+  text.resize(limit);
+  // Drop a UTF-8 sequence the cut left incomplete.
+  std::size_t start = text.size();
+  while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) --start;
+  if (start == 0) return;
+  const auto lead = static_cast<unsigned char>(text[start - 1]);
+  const std::size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (text.size() - (start - 1) < need) text.resize(start - 1);
+}
+
 }  // namespace text

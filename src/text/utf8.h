@@ -31,6 +31,10 @@ struct Utf8Char {
 // replacement stands for it.
 Utf8Char DecodeUtf8(std::string_view text, std::size_t pos);
 
+// Cuts `text` to at most `limit` bytes at a character edge: a UTF-8
+// sequence the cut would leave incomplete goes too.
+void CutToCharacter(std::string& text, std::size_t limit);
+
 // The characters (code points) of a UTF-8 text, read with DecodeUtf8: what
 // is not well-formed UTF-8 becomes U+FFFD.
 std::u32string CodePointsOf(std::string_view utf8);

@@ -259,6 +259,15 @@ TEST(RememberedChecks, PlacesAndZoomsParse) {
   EXPECT_EQ(place->y, 340);
   for (const char* bad : {"", ",", "1,", ",2", "1;2", "1,2,3", "a,b", "99999999999,1"})
     EXPECT_FALSE(app::ParsePlace(bad)) << bad;
+  // Numbers at the ends of int are weighed without overflow (the fuzz target
+  // of the settings found the sum of place and width wrapping around).
+  const auto far = app::ParsePlace("2147483647,2147483647");
+  ASSERT_TRUE(far);
+  const std::vector<ui::Rect> screen = {{0, 0, 1920, 1080}};
+  EXPECT_FALSE(app::PlaceIsOnScreen({far->x, far->y, 256, 392}, screen));
+  EXPECT_FALSE(app::PlaceIsOnScreen({far->x, 10, 256, 392}, screen));
+  EXPECT_FALSE(app::PlaceIsOnScreen({-2147483647 - 1, 10, 2147483647, 392}, screen));
+  EXPECT_TRUE(app::PlaceIsOnScreen({1800, 10, 256, 392}, screen));
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ TEST(TerminalText, EscapesControlsAndBytesThatAreNotUtf8) {
        "2J",
        "raw\\x9b2J"},  // a lone byte 8-bit terminals read as C1
       {"cut\xE2\x82", "cut\\xe2\\x82"},
+      {"rtl\xE2\x81\xA9\xE2\x80\xAE!", "rtl\\u2069\\u202e!"},  // bidirectional controls
   };
   for (const Case& c : cases)
     EXPECT_EQ(skindbserver::TerminalText(c.in), c.out) << testing::PrintToString(c.in);

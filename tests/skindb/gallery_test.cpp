@@ -12,6 +12,7 @@
 #include "skin_fixture.h"
 #include "support/bmp_file.h"
 #include "support/test_support.h"
+#include "text/bidi_controls.h"
 
 namespace {
 
@@ -174,13 +175,48 @@ TEST(SkinDbGallery, NamesAreShownAsText) {
     EXPECT_TRUE(Has(page, "&lt;b&gt;Bold&lt;/b&gt; &amp; &quot;more&quot;")) << file;
   }
   const std::string skin = test::ReadText((out / "skin/1.html").string());
-  // Shown as text, the line break as a blank, the override kept inside <bdi>.
+  // Shown as text, the line break as a blank, the override kept inside <bdi>
+  // and ended there.
   EXPECT_TRUE(Has(skin,
                   "<h1><bdi>&lt;script&gt;alert(1)&lt;/script&gt; &quot;q&quot; &#39;a&#39; "
                   "next \xE2\x80\xAE"
-                  "evil&lt;img src=x&gt;</bdi>"))
+                  "evil&lt;img src=x&gt;\xE2\x80\xAC</bdi>"))
       << skin;
   EXPECT_TRUE(Has(skin, "alt=\"Overview of \xE2\x81\xA8&lt;script&gt;")) << skin;
+}
+
+// A name ending in U+2069 U+202E (the end of an isolate, a right-to-left
+// override) stays one closed isolate wherever it appears: the stray end is
+// dropped, the override ended within the name; the window title isolates it
+// too, and the build's summary shows the controls as escapes.
+TEST(SkinDbGallery, BidirectionalControlsStayInTheirName) {
+  test::TempFolder temp;
+  const fs::path skins = temp.Path() / "skins", out = temp.Path() / "out";
+  const fs::path folder = skins / "x\xE2\x81\xA9\xE2\x80\xAE";  // in the summary's lines
+  test::WriteSampleSkin(folder, "X");
+  SetName(folder, "Evil\xE2\x81\xA9\xE2\x80\xAE");
+  test::WriteBytes((folder / "icons_menu.bmp").string(),
+                   test::BmpFile(64, 64, 24, std::vector<std::uint32_t>(64 * 64, 0xFF00FF)));
+  const auto run = Build(skins, out);
+  ASSERT_EQ(run.code, 0) << run.output;
+  const std::string skin = test::ReadText((out / "skin/1.html").string());
+  EXPECT_FALSE(Has(skin, "\xE2\x81\xA9\xE2\x80\xAE")) << skin;
+  EXPECT_TRUE(Has(skin, "<h1><bdi>Evil\xE2\x80\xAE\xE2\x80\xAC</bdi>")) << skin;
+  EXPECT_TRUE(Has(skin,
+                  "<title>\xE2\x81\xA8"
+                  "Evil\xE2\x80\xAE\xE2\x80\xAC\xE2\x81\xA9 \xE2\x80\x93 "))
+      << skin;
+  EXPECT_TRUE(Has(skin,
+                  "alt=\"Overview of \xE2\x81\xA8"
+                  "Evil\xE2\x80\xAE\xE2\x80\xAC\xE2\x81\xA9:"))
+      << skin;
+  const std::string index = test::ReadText((out / "index.html").string());
+  EXPECT_TRUE(Has(index, "<bdi>Evil\xE2\x80\xAE\xE2\x80\xAC</bdi>")) << index;
+  // Every embedding and isolate of every page is closed where it was opened.
+  for (const std::string& page : {skin, index, test::ReadText((out / "category/1.html").string())})
+    EXPECT_EQ(text::BalancedBidi(page), page);
+  EXPECT_FALSE(Has(run.output, "\xE2\x80\xAE")) << run.output;
+  EXPECT_TRUE(Has(run.output, "warning: x\\u2069\\u202e: icons_menu.bmp")) << run.output;
 }
 
 // The checker's findings in words: none, warnings, and the errors of a skin
@@ -204,8 +240,8 @@ TEST(SkinDbGallery, SkinPagesListTheCheckersFindings) {
   const std::string odd = test::ReadText((out / "skin/2.html").string());
   EXPECT_TRUE(Has(clean, "<p>None: <code>tavrel check</code> finds nothing")) << clean;
   EXPECT_TRUE(Has(odd, "the handheld would not load it")) << odd;
-  EXPECT_TRUE(Has(odd, "<li><strong>Error:</strong> scrollbar.bmp: ")) << odd;
-  EXPECT_TRUE(Has(odd, "<li>Warning: skin.xml: ")) << odd;
+  EXPECT_TRUE(Has(odd, "<li><strong>Error:</strong> <bdi>scrollbar.bmp: ")) << odd;
+  EXPECT_TRUE(Has(odd, "<li>Warning: <bdi>skin.xml: ")) << odd;
 }
 
 TEST(SkinDbGallery, LeavesFilesItDidNotWriteAndSaysSo) {

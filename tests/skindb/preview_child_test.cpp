@@ -86,4 +86,27 @@ TEST(PreviewChild, GetsNoDescriptorOfOursAndRunsUnderLimits) {
   EXPECT_EQ(r.output, "/\n7\n64\n0\nend\n");
 }
 
+// The input, the environment and the process limit are the caller's only.
+TEST(PreviewChild, GetsItsInputAndAnEnvironmentOfItsOwn) {
+  ::setenv("TAVREL_TEST_SECRET", "1", 1);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], "archive", 7), 7);
+  ::close(fds[1]);
+  ChildLimits limits;
+  limits.deadline = Clock::now() + std::chrono::seconds(5);
+  limits.maxOutputBytes = 4096;
+  limits.inputFd = fds[0];
+  limits.processes = 77;
+  limits.environment = {"PATH=/usr/bin:/bin", "ONLY=this"};
+  const ChildResult r = RunChild(
+      "/bin/sh",
+      {"sh", "-c",
+       "cat; echo; grep 'Max processes' /proc/self/limits | tr -s ' ' | cut -d' ' -f3; env | sort"},
+      "/", limits);
+  ::close(fds[0]);
+  ::unsetenv("TAVREL_TEST_SECRET");
+  EXPECT_EQ(r.output, "archive\n77\nONLY=this\nPATH=/usr/bin:/bin\nPWD=/\n");
+}
+
 }  // namespace

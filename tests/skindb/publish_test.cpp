@@ -396,6 +396,36 @@ TEST(SkinDbBuild, ErrorsLeaveSkinsOutUnlessAllowed) {
 
 // SKINS_DIR given as one skin, not the folder of skins: said so, and the
 // database in OUT_DIR is left alone (an empty catalogue would replace it).
+// One contributor's texts of megabytes (two 3 MiB names made a catalogue
+// no client reads): published cut to what clients keep, each cut a warning,
+// at a character edge; the skin page stays small.
+TEST(SkinDbBuild, LongTextsArePublishedCut) {
+  test::TempFolder temp;
+  const fs::path skins = temp.Path() / "skins", out = temp.Path() / "out";
+  const std::string huge(3 << 20, 'N');
+  for (const char* folder : {"one", "two"}) {
+    test::WriteSampleSkin(skins / folder, std::string(folder) + huge);
+    WriteSkinXmlNaming(skins / folder, "<skin-author>Halvek</skin-author>",
+                       "<skin-author>" + std::string(1000, 'a') + "\xC3\xA9</skin-author>");
+  }
+  const auto run = Build(skins, out);
+  ASSERT_EQ(run.code, 0) << run.output.substr(0, 2000);
+  EXPECT_TRUE(Has(run.output,
+                  "warning: one: skin.xml: the name is 3145731 bytes long; "
+                  "published cut to 512"))
+      << run.output.substr(0, 2000);
+  EXPECT_TRUE(Has(run.output,
+                  "warning: two: skin.xml: the author is 1002 bytes long; "
+                  "published cut to 512"));
+  EXPECT_LT(fs::file_size(out / "skins.xml"), 8192U);
+  EXPECT_LT(fs::file_size(out / "skin" / "1.html"), 65536U);
+  const auto published = Published(out);
+  ASSERT_EQ(published.size(), 2U);
+  for (const auto& entry : published) EXPECT_EQ(entry.first.size(), 512U);
+  EXPECT_TRUE(Has(test::ReadText((out / "skins.xml").string()),
+                  "<author>" + std::string(512, 'a') + "</author>"));
+}
+
 TEST(SkinDbBuild, OneSkinGivenForTheSkinsFolder) {
   test::TempFolder temp;
   const fs::path skins = temp.Path() / "skins", out = temp.Path() / "out";

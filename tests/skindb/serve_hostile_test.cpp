@@ -25,170 +25,14 @@
 #include <thread>
 #include <vector>
 
+#include "served_process.h"
 #include "server/serve/serve.h"
 #include "support/test_support.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
-
-long long MsSince(Clock::time_point start) {
-  return std::chrono::duration_cast<milliseconds>(Clock::now() - start).count();
-}
-
-// `tavrel-skindb serve OUT_DIR ARGS...` on a free port; its log is drained.
-class Server {
- public:
-  Server(const std::string& outDir, std::vector<std::string> extra = {}) {
-    int fds[2];
-    EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
-    std::vector<std::string> args = {TAVREL_SKINDB_PROGRAM, "serve", outDir, "--port", "0"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    out_ = fds[0];
-    std::string line;
-    char c;
-    while (line.find('\n') == std::string::npos && read(out_, &c, 1) == 1) line += c;
-    const std::size_t colon = line.rfind(':');
-    if (colon != std::string::npos) port_ = std::atoi(line.c_str() + colon + 1);
-    drain_ = std::thread([fd = out_] {
-      char buffer[4096];
-      while (read(fd, buffer, sizeof buffer) > 0) {
-      }
-    });
-  }
-  ~Server() { Stop(); }
-  int Port() const { return port_; }
-  pid_t Pid() const { return pid_; }
-  // SIGTERM; the milliseconds until it exited (-1: not with status 0).
-  long long Stop() {
-    if (pid_ <= 0) return -1;
-    const auto start = Clock::now();
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    const long long ms = MsSince(start);
-    pid_ = 0;
-    drain_.join();
-    close(out_);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
-  }
-  // Resident memory in KiB.
-  long RssKb() const {
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-      if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
-  }
-
- private:
-  pid_t pid_ = 0;
-  int port_ = 0;
-  int out_ = -1;
-  std::thread drain_;
-};
-
-// A TCP connection from `from` (any 127.x.y.z) to the server.
-int Connect(int port, const char* from = "127.0.0.1") {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  inet_pton(AF_INET, from, &a.sin_addr);
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) ADD_FAILURE() << "bind " << from;
-  a.sin_port = htons(static_cast<std::uint16_t>(port));
-  inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) ADD_FAILURE() << "connect";
-  return fd;
-}
-
-// Sends what it can; false once the peer has closed.
-bool Send(int fd, const std::string& bytes) {
-  for (std::size_t sent = 0; sent < bytes.size();) {
-    const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    sent += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Whether the peer closed the connection within `ms` (data before the end
-// is read and dropped).
-bool ClosedWithin(int fd, int ms) {
-  const auto end = Clock::now() + milliseconds(ms);
-  char buffer[65536];
-  for (;;) {
-    const long long left = std::chrono::duration_cast<milliseconds>(end - Clock::now()).count();
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(std::max(left, 0LL))) > 0) {
-      if (recv(fd, buffer, sizeof buffer, 0) <= 0) return true;
-    } else if (left <= 0) {
-      return false;
-    }
-  }
-}
-
-// One response: the head and the Content-Length body ("" on a timeout or
-// an early end).
-std::string ReadResponse(int fd, int ms = 5000, bool headOnly = false) {
-  std::string text;
-  std::size_t head = std::string::npos, length = 0;
-  const auto end = Clock::now() + milliseconds(ms);
-  char buffer[65536];
-  for (;;) {
-    if (head == std::string::npos && (head = text.find("\r\n\r\n")) != std::string::npos) {
-      const std::size_t at = text.find("Content-Length: ");
-      length = at < head && !headOnly ? std::stoul(text.substr(at + 16)) : 0;
-    }
-    if (head != std::string::npos && text.size() >= head + 4 + length)
-      return text.substr(0, head + 4 + length);
-    const long long left = std::chrono::duration_cast<milliseconds>(end - Clock::now()).count();
-    pollfd p{fd, POLLIN, 0};
-    if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) return {};
-    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-    if (n <= 0) return {};
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-}
-
-std::string Get(const std::string& path, const std::string& extra = "Connection: close\r\n") {
-  return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra + "\r\n";
-}
-
-// What the client sends for the date: no other header, an empty form.
-std::string DatePost(const std::string& prefix) {
-  return "POST " + prefix +
-         "getskindbdate.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n"
-         "Content-Type: application/x-www-form-urlencoded\r\n\r\n\r\n";
-}
-
-std::string Status(const std::string& response) {
-  return response.size() >= 12 ? response.substr(9, 3) : "none";
-}
-
-// One request on its own connection from `from`: the response and its time.
-std::string Ask(int port, const std::string& request, long long* ms = nullptr,
-                const char* from = "127.0.0.1") {
-  const auto start = Clock::now();
-  const int fd = Connect(port, from);
-  Send(fd, request);
-  std::string response = ReadResponse(fd, 5000, request.rfind("HEAD ", 0) == 0);
-  if (ms) *ms = MsSince(start);
-  close(fd);
-  return response;
-}
+using namespace test::served;
 
 // A published folder by hand: the date, a catalogue, a screenshot and a
 // 50 MB archive (sparse), and links and odd files that must not be served.
@@ -246,6 +90,10 @@ TEST(ServeHostile, AnswersAndRefusesTheRoutes) {
     const std::string response = Ask(server.Port(), c.request);
     EXPECT_EQ(Status(response), c.status) << response;
     EXPECT_NE(response.find("Content-Type: " + c.type + "\r\n"), std::string::npos) << response;
+    // What a hardened static site sends, with every answer.
+    EXPECT_NE(response.find("Content-Security-Policy: default-src 'self'\r\n"), std::string::npos)
+        << response;
+    EXPECT_NE(response.find("X-Content-Type-Options: nosniff\r\n"), std::string::npos) << response;
     const std::size_t head = response.find("\r\n\r\n");
     EXPECT_EQ(head == std::string::npos ? "?" : response.substr(head + 4), c.body);
   }
@@ -289,14 +137,29 @@ TEST(ServeHostile, OversizedHeadsAndBodiesAreRefused) {
        "none"},
       {"a body on a download",
        "GET /vantiro/skins.xml HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nabcde", "413"},
+      // A body whose end is in doubt, or that could not be read, is refused
+      // with the head, not waited for.
+      {"two lengths",
+       "POST /vantiro/getskindbdate.php HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n"
+       "Content-Length: 5\r\n\r\nabcde",
+       "400"},
+      {"a length and chunks",
+       "POST /vantiro/getskindbdate.php HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n"
+       "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+       "400"},
+      {"a gzip transfer coding",
+       "POST /vantiro/getskindbdate.php HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n\r\n",
+       "501"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    const auto start = Clock::now();
     const int fd = Connect(server.Port());
     Send(fd, c.request);  // may stop early: the server refuses before the end
     const std::string response = ReadResponse(fd);
     EXPECT_EQ(Status(response), c.status) << response.substr(0, 200);
     EXPECT_TRUE(ClosedWithin(fd, 3000));
+    EXPECT_LT(MsSince(start), 1000);
     close(fd);
   }
   // A small form on the date is taken, as before.
@@ -407,6 +270,42 @@ TEST(ServeHostile, ConnectionsAreBoundedPerAddress) {
   // Once they are gone the address is served again.
   std::this_thread::sleep_for(milliseconds(300));
   EXPECT_EQ(Status(Ask(server.Port(), Get("/vantiro/skins.xml"), nullptr, "127.0.3.1")), "200");
+}
+
+// 1000 idle connections from 20 addresses fill the server: a new client is
+// answered at once all the same (the old server left it in the backlog until
+// a head deadline freed a place), and the room is made by the connection
+// that has waited longest for a head.
+TEST(ServeHostile, IdleConnectionsMakeRoomForNewOnes) {
+  OutDir dir;
+  Server server(dir.out.string());
+  ASSERT_GT(server.Port(), 0);
+  std::vector<int> idle;
+  for (unsigned i = 0; i < skindbserver::kMaxConnections; ++i)
+    idle.push_back(Connect(server.Port(), ("127.0.15." + std::to_string(1 + i / 50)).c_str()));
+  std::this_thread::sleep_for(milliseconds(300));
+  // Five more that stay open, then a client that asks.
+  std::vector<int> more;
+  for (int i = 0; i < 5; ++i) more.push_back(Connect(server.Port(), "127.0.16.2"));
+  std::this_thread::sleep_for(milliseconds(100));
+  long long ms = 0;
+  EXPECT_EQ(Status(Ask(server.Port(), Get("/vantiro/skins.xml"), &ms, "127.0.16.1")), "200");
+  EXPECT_LT(ms, 1000);
+  // One closed for each new one, among the first opened (the server's
+  // threads take them in about the order they came); the newer ones stay.
+  std::this_thread::sleep_for(milliseconds(200));
+  int closed = 0;
+  std::string which;
+  for (std::size_t i = 0; i < idle.size(); ++i)
+    if (ClosedWithin(idle[i], 0)) {
+      ++closed;
+      which += std::to_string(i) + " ";
+      EXPECT_LT(i, 100U);
+    }
+  EXPECT_EQ(closed, 6) << which;
+  for (int fd : {idle[6], idle.back(), more.back()}) EXPECT_FALSE(ClosedWithin(fd, 0));
+  for (int fd : idle) close(fd);
+  for (int fd : more) close(fd);
 }
 
 // On a kept-alive connection every answer follows its request at once (with

@@ -304,8 +304,9 @@ class PreviewService(unittest.TestCase):
             t.join()
         for stall in (0, 1):
             took, sent = result[stall]
-            self.assertLess(took, 14, "cut off after %.1f s" % took)
-            self.assertGreater(took, 8)
+            # Below the body's rate once its grace time (2 s) is over.
+            self.assertLess(took, 5, "cut off after %.1f s" % took)
+            self.assertGreater(took, 1.5)
             if not stall:
                 self.assertLess(sent, 100)
         # A client that gives up half way.
