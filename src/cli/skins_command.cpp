@@ -145,7 +145,7 @@ bool UseCacheFolder(const std::string& dir) {
   std::error_code ec;
   b.cacheFolder = os::Utf8Of(std::filesystem::absolute(os::FsPath(dir), ec));
   if (b.cacheFolder.empty()) return false;
-  if (b.cacheFolder.back() != '/') b.cacheFolder += '/';
+  if (b.cacheFolder.back() != os::kPathSeparator) b.cacheFolder += os::kPathSeparator;
   return true;
 }
 
@@ -209,7 +209,7 @@ int Install(const std::string& id, const std::optional<std::string>& to) {
     if (!std::filesystem::is_directory(os::FsPath(*to), ec))
       return Error("\"" + *to + "\" is not a folder");
     parent = os::Utf8Of(std::filesystem::absolute(os::FsPath(*to), ec));
-    if (parent.back() != '/') parent += '/';
+    if (parent.back() != os::kPathSeparator) parent += os::kPathSeparator;
   }
   std::string xml, why;
   switch (skindb::FetchSkin(*skin, &xml, &why, parent)) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "os/file_io.h"
 #include "os/fs_path.h"
 #include "os/user_folders.h"
 #include "skindb/browser_state.h"
@@ -15,7 +16,8 @@ std::string DefaultCacheFolder() {
   const std::string cache = os::UserCacheHome();
   // A folder of its own beside the program's other caches (font-matches),
   // so no name from a catalogue can meet theirs.
-  return cache.empty() ? std::string() : cache + "/tavrel/skindb/";
+  const char s = os::kPathSeparator;
+  return cache.empty() ? std::string() : cache + s + "tavrel" + s + "skindb" + s;
 }
 
 std::string CacheFolder() {

@@ -57,7 +57,8 @@ struct Exchange {
 };
 
 void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD length) {
-  auto* x = reinterpret_cast<Exchange*>(context);
+  // WinHTTP hands the context given to WinHttpSendRequest back as an integer.
+  auto* x = reinterpret_cast<Exchange*>(context);  // NOLINT(performance-no-int-to-ptr)
   if (!x) return;
   if (status == WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING) {
     ::SetEvent(x->closed);

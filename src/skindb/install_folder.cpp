@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "os/file_io.h"
 #include "os/make_folder.h"
 #include "os/user_folders.h"
 #include "text/utf8.h"
@@ -24,7 +25,8 @@ bool IsUnsafe(const text::Utf8Char& c) {
 
 std::string DefaultSkinsFolder() {
   const std::string data = os::UserDataHome();
-  return data.empty() ? std::string() : data + "/tavrel/skins/";
+  const char s = os::kPathSeparator;
+  return data.empty() ? std::string() : data + s + "tavrel" + s + "skins" + s;
 }
 
 std::string SkinFolderName(std::string_view catalogueName, std::int32_t id) {

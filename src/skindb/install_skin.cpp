@@ -171,7 +171,7 @@ FetchResult FetchSkin(const CatalogueSkin& skin, std::string* skinXml, std::stri
     if (error) *error = why.empty() ? "the archive cannot be read" : why;
     return FetchResult::NoSkinXml;
   }
-  const std::string xml = folder + "/skin.xml";
+  const std::string xml = folder + os::kPathSeparator + "skin.xml";
   if (!std::filesystem::is_regular_file(os::FsPath(xml), ec)) {
     std::filesystem::remove_all(os::FsPath(folder),
                                 ec);  // made above, it holds only what was unpacked

@@ -12,7 +12,9 @@ if [[ -z "$wine_loader" ]]; then
   echo "SKIP: Wine is not installed (scripts/setup windows)"
   exit 77
 fi
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installers, and no winemenubuilder: it would copy the
+# prefix's Start-menu entries into the real desktop's menus (~/.local/share).
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 if [[ -z "${WINEPREFIX:-}" ]]; then
   WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-wine.XXXXXX")
   export WINEPREFIX
