@@ -40,3 +40,13 @@ foreach(folder os text image font platform state skin screens tools)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES TIMEOUT 300)
 endforeach()
+
+# The Win32 window backend on real windows. Windows need a display, which
+# ctest's runs do not have: tests/windows/window_program.sh runs it under
+# Xvfb.
+if(TARGET tavrel_win32)
+  add_executable(tavrel_test_win32 ${tests_dir}/win32/win32_backend_test.cpp)
+  target_include_directories(tavrel_test_win32 PRIVATE ${tests_dir})
+  target_link_libraries(tavrel_test_win32 PRIVATE tavrel_win32 tavrel_core GTest::gtest
+    GTest::gtest_main comctl32)
+endif()

@@ -75,6 +75,15 @@ preview_becomes() {
   return 1
 }
 
+# The backend's own tests need windows, so they run here, on the display.
+if [[ -f "$windows_build/tests/tavrel_test_win32.exe" ]]; then
+  wine_run "$windows_build/tests/tavrel_test_win32.exe" >"$work/backend-tests.log" 2>&1 ||
+    { cat "$work/backend-tests.log"; fail "the Win32 backend's tests"; }
+  grep -E '^\[  PASSED  \]' "$work/backend-tests.log" || true
+else
+  fail "tavrel_test_win32.exe was not built"
+fi
+
 # tavrel.exe without a command starts tavrel-gui.exe beside it.
 wine_run "$exe" >"$work/program.log" 2>&1 &
 e2e_pids+=($!)

@@ -164,6 +164,10 @@ Win32Backend::~Win32Backend() {
   for (auto& [id, menu] : menus_) ::DestroyMenu(menu.handle);
   for (auto& [scale, font] : fonts_) ::DeleteObject(font);
   if (messageWindow_) ::DestroyWindow(messageWindow_);
+  // A later backend of this process registers them afresh.
+  HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  for (const wchar_t* cls : {kWindowClass, kImageClass, kPreviewClass})
+    ::UnregisterClassW(cls, instance);
   {
     const std::lock_guard lock(postedMutex_);
     posted_.clear();  // calls that have not run are dropped

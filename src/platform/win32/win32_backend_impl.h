@@ -212,6 +212,10 @@ class Win32Backend final : public ui::Backend {
   Object* Find(int id);
   HWND HwndOf(int id);
   int IdOfWindow(HWND hwnd) const;  // 0 when the window is none of ours
+  HMENU MenuHandle(int menu) const {
+    auto it = menus_.find(menu);
+    return it == menus_.end() ? nullptr : it->second.handle;
+  }
   void PushEvent(ui::Event event) { queue_.push_back(event); }
 
  private:
