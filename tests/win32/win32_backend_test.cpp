@@ -104,7 +104,8 @@ TEST_F(Win32Backend, TextFieldsReportTheUsersEditsOnlyAndKeepUnicode) {
   EXPECT_TRUE(Events().empty());
   EXPECT_EQ(ui::GadgetText(20), text);
   // Typing: a character the user enters, after the text.
-  ::SendMessageW(Hwnd(20), EM_SETSEL, static_cast<WPARAM>(-1), -1);
+  const int end = ::GetWindowTextLengthW(Hwnd(20));
+  ::SendMessageW(Hwnd(20), EM_SETSEL, end, end);
   ::SendMessageW(Hwnd(20), WM_CHAR, L'x', 0);
   const std::vector<ui::Event> events = Events();
   ASSERT_EQ(events.size(), 1u);
