@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     return Complain("tavrel: " + error + " (see tavrel --help)");
   std::jthread fonts = app::OpenFontsAhead();
   auto backend = win32ui::CreateWin32Backend(&error);
-  if (!backend) return Complain(std::string("Error: ") + app::kNoDisplayMessage + "\n(" + error + ")");
+  if (!backend)
+    return Complain(std::string("Error: ") + app::kNoDisplayMessage + "\n(" + error + ")");
   ui::InstallBackend(backend.get());
   const int code = app::RunProgram(options);
   ui::InstallBackend(nullptr);

@@ -2,10 +2,11 @@
 // tests/windows/window_program.sh): what the program sets reads back, the
 // user's input arrives as the program's events and the program's own
 // changes do not, numbers in use are refused, keys parse.
-#include <windows.h>
+#include "platform/win32/win32_backend.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <atomic>
 #include <string>
@@ -14,7 +15,6 @@
 
 #include "platform/ui.h"
 #include "platform/win32/key_names.h"
-#include "platform/win32/win32_backend.h"
 #include "platform/win32/win32_backend_impl.h"
 
 namespace {
@@ -54,9 +54,8 @@ class Win32Backend : public ::testing::Test {
     backend_ = win32ui::CreateWin32Backend(&why);
     ASSERT_TRUE(backend_) << why;
     ui::InstallBackend(backend_.get());
-    ASSERT_TRUE(ui::OpenWindow(kWindow, {100, 100, 300, 200}, "Test", ui::kWindowTitleBar |
-                                                                         ui::kWindowSystemMenu |
-                                                                         ui::kWindowMain));
+    ASSERT_TRUE(ui::OpenWindow(kWindow, {100, 100, 300, 200}, "Test",
+                               ui::kWindowTitleBar | ui::kWindowSystemMenu | ui::kWindowMain));
   }
   void TearDown() override {
     ui::InstallBackend(nullptr);
@@ -251,7 +250,8 @@ TEST_F(Win32Backend, ZoomScalesGadgetsAndThePreviewByWholeFactors) {
   EXPECT_EQ(ui::ClientRect(kWindow).w, 900);
   // A frame drawn at 3 x: each pixel a 3 x 3 block, exactly.
   std::vector<std::uint32_t> frame(16 * 8);
-  for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint32_t>(i * 0x010203u);
+  for (std::size_t i = 0; i < frame.size(); ++i)
+    frame[i] = static_cast<std::uint32_t>(i * 0x010203u);
   preview->Present(frame.data(), 16, 8, 16);
   Events();
   ::UpdateWindow(Hwnd(kWindow));

@@ -5,7 +5,8 @@
 # "Simulate 16 bit Colors" (chosen with the keyboard) changes the preview;
 # Ctrl+O opens the file requester, a skin in a folder with a non-ASCII name
 # is loaded through it; a second Ctrl+O asks in a message box, whose No
-# keeps the skin. Screenshots of each step are kept in $work on failure
+# keeps the skin; started again at 150 % (144 dpi), the preview is still
+# exact and the settings of the first run are back. Screenshots of each step are kept in $work on failure
 # (and in TAVREL_SHOTS when set, to look at).
 # Usage: window_program.sh WINDOWS_BUILD
 set -euo pipefail
@@ -164,7 +165,22 @@ else
   fail "the second Ctrl+O asked nothing"
 fi
 
-# The close box is the program's: the window closes and the program ends.
-xdotool windowclose "$wid" 2>/dev/null || xdotool key --window "$wid" ctrl+q
+# At 150 % (144 dpi) the layout stays at scale 1, so the preview's pixels
+# stay exact: whole factors only. The window is started afresh on the new
+# setting, and finds the settings the first run kept.
+"${wine_loader%/*}/wineserver" -k 2>/dev/null || true
+wine_run reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+wine_run "$exe" >"$work/program-150.log" 2>&1 &
+e2e_pids+=($!)
+if wid=$(wait_for_window '^Vantiro Tavrel$' 60); then
+  sleep 1
+  client_position
+  shot at-150-percent
+  # 16-bit colours, chosen in the first run, are remembered.
+  render_expected "$work/menu16.png" --view 1 --screenshot-mode off --16bit --clock 00:00:00
+  preview_becomes "$work/menu16.png" 20 at-150-percent || true
+else
+  fail "the main window did not appear at 150 %"
+fi
 echo "$failures failed"
 [[ $failures == 0 ]]

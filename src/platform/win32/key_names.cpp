@@ -10,10 +10,10 @@ namespace {
 // Windows' virtual-key codes (winuser.h), written out so this file builds
 // without the Windows headers.
 constexpr unsigned kVkBack = 0x08, kVkTab = 0x09, kVkReturn = 0x0D, kVkEscape = 0x1B,
-                   kVkSpace = 0x20, kVkPrior = 0x21, kVkNext = 0x22, kVkEnd = 0x23,
-                   kVkHome = 0x24, kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28,
-                   kVkInsert = 0x2D, kVkDelete = 0x2E, kVkF1 = 0x70, kVkOemPlus = 0xBB,
-                   kVkOemComma = 0xBC, kVkOemMinus = 0xBD, kVkOemPeriod = 0xBE;
+                   kVkSpace = 0x20, kVkPrior = 0x21, kVkNext = 0x22, kVkEnd = 0x23, kVkHome = 0x24,
+                   kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28, kVkInsert = 0x2D,
+                   kVkDelete = 0x2E, kVkF1 = 0x70, kVkOemPlus = 0xBB, kVkOemComma = 0xBC,
+                   kVkOemMinus = 0xBD, kVkOemPeriod = 0xBE;
 
 std::string Lower(std::string_view s) {
   std::string out(s);

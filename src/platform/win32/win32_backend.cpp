@@ -1,11 +1,12 @@
 // The Win32 backend's life, its window classes and window procedures, the
 // registry of numbered windows and gadgets, and the message pump that turns
 // what the user does into the program's events.
-#include <windows.h>
+#include "platform/win32/win32_backend.h"
 
 #include <commctrl.h>
 #include <objbase.h>
 #include <shellapi.h>
+#include <windows.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 
 #include "os/wide_text.h"
 #include "platform/number_in_use.h"
-#include "platform/win32/win32_backend.h"
 #include "platform/win32/win32_backend_impl.h"
 #include "platform/win32/win32_preview.h"
 
@@ -116,8 +116,7 @@ bool RegisterClasses(HINSTANCE instance) {
   preview.hIcon = nullptr;
   preview.hbrBackground = nullptr;
   preview.lpszClassName = kPreviewClass;
-  return ::RegisterClassExW(&window) && ::RegisterClassExW(&image) &&
-         ::RegisterClassExW(&preview);
+  return ::RegisterClassExW(&window) && ::RegisterClassExW(&image) && ::RegisterClassExW(&preview);
 }
 
 // Per-monitor DPI awareness (v2 where Windows has it, Windows 10 1703 on;
@@ -187,8 +186,8 @@ bool Win32Backend::Start(std::string* why) {
     if (why) *why = "the common controls cannot be loaded";
     return false;
   }
-  comReady_ = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED |
-                                                      COINIT_DISABLE_OLE1DDE));
+  comReady_ =
+      SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
   if (!RegisterClasses(instance)) {
     if (why) *why = "cannot register the window classes: " + os::WindowsErrorText(::GetLastError());
@@ -458,14 +457,14 @@ void Win32Backend::StatusLayout(Object& bar) {
   long before = 0;
   for (std::size_t i = 0; i < weights.size(); ++i) {
     before += weights[i];
-    rights.push_back(i + 1 == weights.size() || total == 0
-                         ? -1
-                         : static_cast<int>(before * area.right / total));
+    rights.push_back(
+        i + 1 == weights.size() || total == 0 ? -1 : static_cast<int>(before * area.right / total));
   }
   if (rights.empty()) rights.push_back(-1);
   ::SendMessageW(bar.hwnd, SB_SETPARTS, rights.size(), reinterpret_cast<LPARAM>(rights.data()));
   for (std::size_t i = 0; i < bar.fields.size(); ++i)
-    ::SendMessageW(bar.hwnd, SB_SETTEXTW, i, reinterpret_cast<LPARAM>(os::Widen(bar.fields[i]).c_str()));
+    ::SendMessageW(bar.hwnd, SB_SETTEXTW, i,
+                   reinterpret_cast<LPARAM>(os::Widen(bar.fields[i]).c_str()));
 }
 
 LRESULT Win32Backend::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -12,10 +12,10 @@
 // drawn at its zoom (SetWindowZoom) times the screen's whole scale factor
 // (96 dpi: 1, 192 dpi: 2; 125 % and 150 % stay at 1), so the preview's
 // pixels are always repeated a whole number of times and never smoothed.
+#include <commctrl.h>
 #include <windows.h>
 
 #include <atomic>
-#include <commctrl.h>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -230,11 +230,11 @@ class Win32Backend final : public ui::Backend {
                  DWORD style, DWORD exStyle, ui::Rect r, unsigned flags);
   bool Register(int id, Object object);
   void Forget(int id);
-  int TopWindowOf(int id);  // the top-level window a page or gadget is in
+  int TopWindowOf(int id);   // the top-level window a page or gadget is in
   void Rescale(int window);  // lays a window out again at its scale
-  int ScaleOf(int window);        // the window's zoom times the screen's factor
+  int ScaleOf(int window);   // the window's zoom times the screen's factor
   int ScreenFactor(HWND hwnd) const;
-  void Place(Object& gadget);     // at its base place, scaled
+  void Place(Object& gadget);  // at its base place, scaled
   void ApplyFont(HWND hwnd, int scale);
   HFONT FontFor(int scale);
   HWND DialogOwner();
@@ -289,8 +289,8 @@ bool IsForeground(Win32Backend& backend, HWND active);
 Win32Backend* TheBackend();
 
 // Window messages of our own.
-constexpr UINT kWakeMessage = WM_APP + 1;      // to the message window: run what was posted
-constexpr UINT kFrameMessage = WM_APP + 2;     // to a preview: a new frame is ready
+constexpr UINT kWakeMessage = WM_APP + 1;   // to the message window: run what was posted
+constexpr UINT kFrameMessage = WM_APP + 2;  // to a preview: a new frame is ready
 constexpr const wchar_t* kWindowClass = L"TavrelWindow";
 constexpr const wchar_t* kImageClass = L"TavrelImage";
 constexpr const wchar_t* kPreviewClass = L"TavrelPreview";

@@ -1,8 +1,7 @@
 // The Win32 backend's desktop (platform/ui_desktop.h): the screens' work
 // areas, the pointer, the screen copy for the pipette and web addresses.
-#include <windows.h>
-
 #include <shellapi.h>
+#include <windows.h>
 
 #include <algorithm>
 
@@ -29,8 +28,7 @@ ui::Rect ToRect(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bott
 std::vector<ui::Rect> Win32Backend::ScreenAreas() {
   std::vector<std::pair<bool, RECT>> monitors;
   ::EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
-  std::stable_partition(monitors.begin(), monitors.end(),
-                        [](const auto& m) { return m.first; });
+  std::stable_partition(monitors.begin(), monitors.end(), [](const auto& m) { return m.first; });
   std::vector<ui::Rect> areas;
   for (const auto& [primary, area] : monitors) areas.push_back(ToRect(area));
   return areas;

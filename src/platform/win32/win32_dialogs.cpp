@@ -1,11 +1,10 @@
 // The Win32 backend's modal dialogs (platform/ui_dialogs.h): MessageBoxW and
 // the common item dialogs (IFileOpenDialog, IFileSaveDialog, and the open
 // dialog picking folders).
-#include <windows.h>
-
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+#include <windows.h>
 
 #include <utility>
 
@@ -117,9 +116,8 @@ std::string Run(IFileDialog* dialog, HWND owner, int* closedWith) {
   ::CoTaskMemFree(path);
   if (closedWith) {
     UINT index = 0;
-    *closedWith = SUCCEEDED(dialog->GetFileTypeIndex(&index)) && index > 0
-                      ? static_cast<int>(index) - 1
-                      : -1;
+    *closedWith =
+        SUCCEEDED(dialog->GetFileTypeIndex(&index)) && index > 0 ? static_cast<int>(index) - 1 : -1;
   }
   return out;
 }
@@ -130,9 +128,8 @@ int Win32Backend::MessageBox(std::string_view title, std::string_view text, ui::
                              ui::Buttons buttons) {
   if (buttons == ui::Buttons::SaveDiscardCancel && !g_renameHook)
     g_renameHook = ::SetWindowsHookExW(WH_CBT, RenameButtons, nullptr, ::GetCurrentThreadId());
-  const int answer =
-      ::MessageBoxW(DialogOwner(), os::Widen(text).c_str(), os::Widen(title).c_str(),
-                    IconFlag(icon) | ButtonFlag(buttons) | MB_SETFOREGROUND);
+  const int answer = ::MessageBoxW(DialogOwner(), os::Widen(text).c_str(), os::Widen(title).c_str(),
+                                   IconFlag(icon) | ButtonFlag(buttons) | MB_SETFOREGROUND);
   if (g_renameHook) {
     ::UnhookWindowsHookEx(g_renameHook);
     g_renameHook = nullptr;
@@ -216,7 +213,8 @@ int Win32Backend::LastRequesterPattern() { return lastPattern_; }
 // The toolkit here is Windows itself: its own about box names the system,
 // its version and its licence holder.
 void Win32Backend::ShowToolkitAbout(int parent) {
-  ::ShellAboutW(HwndOf(TopWindowOf(parent)), L"Tavrel#Windows", L"Tavrel draws its windows with the Win32 controls of Windows.", nullptr);
+  ::ShellAboutW(HwndOf(TopWindowOf(parent)), L"Tavrel#Windows",
+                L"Tavrel draws its windows with the Win32 controls of Windows.", nullptr);
 }
 
 }  // namespace win32ui

@@ -1,8 +1,7 @@
 // The Win32 backend's gadgets (platform/ui_gadgets.h): the system's own
 // controls, the status bar and the preview.
-#include <windows.h>
-
 #include <commctrl.h>
+#include <windows.h>
 
 #include <algorithm>
 
@@ -36,8 +35,8 @@ std::string WindowText(HWND hwnd) {
 }  // namespace
 
 void Win32Backend::AddFrame(int window, int id, ui::Rect r, std::string_view caption) {
-  HWND frame = MakeChild(window, id, Kind::Frame, WC_BUTTONW, ControlText(caption), BS_GROUPBOX,
-                         0, r, 0);
+  HWND frame =
+      MakeChild(window, id, Kind::Frame, WC_BUTTONW, ControlText(caption), BS_GROUPBOX, 0, r, 0);
   if (!frame) return;
   // Below the gadgets it frames, whenever they were made.
   ::SetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -56,8 +55,7 @@ void Win32Backend::AddButton(int window, int id, ui::Rect r, std::string_view ca
     if (Object* self = Find(id)) self->text = std::string(caption);
 }
 
-void Win32Backend::AddText(int window, int id, ui::Rect r, std::string_view text,
-                           unsigned flags) {
+void Win32Backend::AddText(int window, int id, ui::Rect r, std::string_view text, unsigned flags) {
   DWORD style = SS_NOPREFIX;
   style |= (flags & ui::kTextCentred) ? SS_CENTER : SS_LEFT;
   if (!(flags & ui::kTextWrap) && !(flags & ui::kTextCentred)) style |= SS_LEFTNOWORDWRAP;
@@ -96,8 +94,8 @@ void Win32Backend::AddTrackBar(int window, int id, ui::Rect r, int min, int max)
 
 void Win32Backend::AddPanel(int window, int id, ui::Rect r, const std::vector<std::string>& pages,
                             const std::vector<int>& pageWindows) {
-  HWND tabs = MakeChild(window, id, Kind::Panel, WC_TABCONTROLW, L"",
-                        WS_TABSTOP | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, r, 0);
+  HWND tabs = MakeChild(window, id, Kind::Panel, WC_TABCONTROLW, L"", WS_TABSTOP | WS_CLIPCHILDREN,
+                        WS_EX_CONTROLPARENT, r, 0);
   if (!tabs) return;
   for (std::size_t i = 0; i < pages.size(); ++i) {
     std::wstring caption = os::Widen(pages[i]);
@@ -207,10 +205,8 @@ int Win32Backend::GadgetState(int id) {
       if (gadget->flags & ui::kButtonToggle)
         return ::SendMessageW(gadget->hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
       break;
-    case Kind::ListBox:
-      return static_cast<int>(::SendMessageW(gadget->hwnd, LB_GETCURSEL, 0, 0));
-    case Kind::DropDown:
-      return static_cast<int>(::SendMessageW(gadget->hwnd, CB_GETCURSEL, 0, 0));
+    case Kind::ListBox: return static_cast<int>(::SendMessageW(gadget->hwnd, LB_GETCURSEL, 0, 0));
+    case Kind::DropDown: return static_cast<int>(::SendMessageW(gadget->hwnd, CB_GETCURSEL, 0, 0));
     case Kind::IconList:
       return static_cast<int>(
           ::SendMessageW(gadget->hwnd, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
@@ -274,8 +270,7 @@ void Win32Backend::WatchFocus(int id) {
 
 void Win32Backend::SelectAllText(int id) {
   Object* gadget = Gadget(id);
-  if (gadget && gadget->kind == Kind::TextField)
-    ::SendMessageW(gadget->hwnd, EM_SETSEL, 0, -1);
+  if (gadget && gadget->kind == Kind::TextField) ::SendMessageW(gadget->hwnd, EM_SETSEL, 0, -1);
 }
 
 void Win32Backend::AddStatusBar(int window, int id, const std::vector<int>& fieldWidths) {

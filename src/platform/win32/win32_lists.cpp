@@ -1,8 +1,7 @@
 // The Win32 backend's list gadgets (platform/ui_lists.h): a list box, a
 // drop-down list and a list view in large-icon mode with its image list.
-#include <windows.h>
-
 #include <commctrl.h>
+#include <windows.h>
 
 #include "os/wide_text.h"
 #include "platform/win32/win32_backend_impl.h"
@@ -24,8 +23,8 @@ void Win32Backend::AddIconList(int window, int id, ui::Rect r) {
   HWND list = MakeChild(window, id, Kind::IconList, WC_LISTVIEWW, L"",
                         WS_TABSTOP | LVS_ICON | LVS_SINGLESEL | LVS_AUTOARRANGE | LVS_SHOWSELALWAYS,
                         WS_EX_CLIENTEDGE, r, 0);
-  if (list) ::SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_DOUBLEBUFFER,
-                           LVS_EX_DOUBLEBUFFER);
+  if (list)
+    ::SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_DOUBLEBUFFER, LVS_EX_DOUBLEBUFFER);
 }
 
 void Win32Backend::ClearListItems(int id) {
@@ -80,14 +79,18 @@ std::string Win32Backend::ListItemText(int id, int index) {
   std::wstring text;
   switch (list->kind) {
     case Kind::ListBox: {
-      text.resize(static_cast<std::size_t>(::SendMessageW(list->hwnd, LB_GETTEXTLEN, index, 0)) + 1);
-      const auto n = ::SendMessageW(list->hwnd, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+      text.resize(static_cast<std::size_t>(::SendMessageW(list->hwnd, LB_GETTEXTLEN, index, 0)) +
+                  1);
+      const auto n =
+          ::SendMessageW(list->hwnd, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
       text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
       break;
     }
     case Kind::DropDown: {
-      text.resize(static_cast<std::size_t>(::SendMessageW(list->hwnd, CB_GETLBTEXTLEN, index, 0)) + 1);
-      const auto n = ::SendMessageW(list->hwnd, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+      text.resize(static_cast<std::size_t>(::SendMessageW(list->hwnd, CB_GETLBTEXTLEN, index, 0)) +
+                  1);
+      const auto n =
+          ::SendMessageW(list->hwnd, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
       text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
       break;
     }
@@ -96,7 +99,8 @@ std::string Win32Backend::ListItemText(int id, int index) {
       LVITEMW item{};
       item.pszText = text.data();
       item.cchTextMax = static_cast<int>(text.size());
-      const auto n = ::SendMessageW(list->hwnd, LVM_GETITEMTEXTW, index, reinterpret_cast<LPARAM>(&item));
+      const auto n =
+          ::SendMessageW(list->hwnd, LVM_GETITEMTEXTW, index, reinterpret_cast<LPARAM>(&item));
       text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
       break;
     }

@@ -26,8 +26,7 @@ void Win32Backend::BuildMenu(int menu, const std::vector<ui::MenuItem>& items) {
       case ui::MenuItemKind::Item: {
         std::string caption = item.caption;
         if (!item.shortcut.empty()) caption += "\t" + item.shortcut;
-        ::AppendMenuW(into, MF_STRING, static_cast<UINT_PTR>(item.id),
-                      os::Widen(caption).c_str());
+        ::AppendMenuW(into, MF_STRING, static_cast<UINT_PTR>(item.id), os::Widen(caption).c_str());
         break;
       }
       case ui::MenuItemKind::Separator: ::AppendMenuW(into, MF_SEPARATOR, 0, nullptr); break;

@@ -1,7 +1,6 @@
 // The Win32 backend's windows (platform/ui_windows.h).
-#include <windows.h>
-
 #include <shellapi.h>
+#include <windows.h>
 
 #include <algorithm>
 
@@ -36,7 +35,7 @@ RECT WorkAreaOf(HWND window) {
   MONITORINFO info{};
   info.cbSize = sizeof info;
   HMONITOR monitor = window ? ::MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY)
-                          : ::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+                            : ::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
   ::GetMonitorInfoW(monitor, &info);
   return info.rcWork;
 }
@@ -132,9 +131,9 @@ bool Win32Backend::IsWindow(int id) {
 }
 
 void Win32Backend::RepaintWindow(int id) {
-  if (HWND hwnd = HwndOf(id)) ::RedrawWindow(hwnd, nullptr, nullptr,
-                                             RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN |
-                                                 RDW_UPDATENOW);
+  if (HWND hwnd = HwndOf(id))
+    ::RedrawWindow(hwnd, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void Win32Backend::SetWindowTitle(int id, std::string_view title) {
@@ -167,9 +166,7 @@ void Win32Backend::SetWindowEnabled(int id, bool enabled) {
   if (IsWindow(id)) ::EnableWindow(HwndOf(id), enabled ? TRUE : FALSE);
 }
 
-bool Win32Backend::WindowEnabled(int id) {
-  return IsWindow(id) && ::IsWindowEnabled(HwndOf(id));
-}
+bool Win32Backend::WindowEnabled(int id) { return IsWindow(id) && ::IsWindowEnabled(HwndOf(id)); }
 
 ui::Rect Win32Backend::ClientRect(int window) {
   if (!IsWindow(window)) return {};
@@ -300,10 +297,9 @@ std::uintptr_t Win32Backend::AddContainer(int window) {
   ::GetClientRect(self->hwnd, &client);
   // A window of the program's class, so the controls a module puts in it
   // draw in the window's colour; the module handles their messages itself.
-  HWND container = ::CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, L"",
-                                     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, client.right,
-                                     client.bottom, self->hwnd, nullptr,
-                                     ::GetModuleHandleW(nullptr), nullptr);
+  HWND container = ::CreateWindowExW(
+      WS_EX_CONTROLPARENT, kWindowClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
+      client.right, client.bottom, self->hwnd, nullptr, ::GetModuleHandleW(nullptr), nullptr);
   return reinterpret_cast<std::uintptr_t>(container);
 }
 
