@@ -4,9 +4,10 @@
 // changes do not, numbers in use are refused, keys parse.
 #include "platform/win32/win32_backend.h"
 
-#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <windows.h>
+// The other Win32 headers need the types of windows.h.
+#include <commctrl.h>
 
 #include <atomic>
 #include <string>

@@ -3,10 +3,11 @@
 // what the user does into the program's events.
 #include "platform/win32/win32_backend.h"
 
+#include <windows.h>
+// The other Win32 headers need the types of windows.h.
 #include <commctrl.h>
 #include <objbase.h>
 #include <shellapi.h>
-#include <windows.h>
 #include <windowsx.h>
 
 #include <algorithm>

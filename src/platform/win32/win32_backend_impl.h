@@ -12,8 +12,13 @@
 // drawn at its zoom (SetWindowZoom) times the screen's whole scale factor
 // (96 dpi: 1, 192 dpi: 2; 125 % and 150 % stay at 1), so the preview's
 // pixels are always repeated a whole number of times and never smoothed.
-#include <commctrl.h>
 #include <windows.h>
+// The other Win32 headers need the types of windows.h.
+#include <commctrl.h>
+// windows.h names MessageBoxW MessageBox; the window layer's call of that
+// name is this backend's to implement, and the backend calls MessageBoxW by
+// its own name.
+#undef MessageBox
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,8 @@
 // The Win32 backend's desktop (platform/ui_desktop.h): the screens' work
 // areas, the pointer, the screen copy for the pipette and web addresses.
-#include <shellapi.h>
 #include <windows.h>
+// The other Win32 headers need the types of windows.h.
+#include <shellapi.h>
 
 #include <algorithm>
 

@@ -1,10 +1,11 @@
 // The Win32 backend's modal dialogs (platform/ui_dialogs.h): MessageBoxW and
 // the common item dialogs (IFileOpenDialog, IFileSaveDialog, and the open
 // dialog picking folders).
+#include <windows.h>
+// The other Win32 headers need the types of windows.h.
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
-#include <windows.h>
 
 #include <utility>
 

@@ -1,7 +1,8 @@
 // The Win32 backend's gadgets (platform/ui_gadgets.h): the system's own
 // controls, the status bar and the preview.
-#include <commctrl.h>
 #include <windows.h>
+// The other Win32 headers need the types of windows.h.
+#include <commctrl.h>
 
 #include <algorithm>
 

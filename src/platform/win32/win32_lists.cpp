@@ -1,7 +1,8 @@
 // The Win32 backend's list gadgets (platform/ui_lists.h): a list box, a
 // drop-down list and a list view in large-icon mode with its image list.
-#include <commctrl.h>
 #include <windows.h>
+// The other Win32 headers need the types of windows.h.
+#include <commctrl.h>
 
 #include "os/wide_text.h"
 #include "platform/win32/win32_backend_impl.h"

@@ -5,6 +5,8 @@
 // frame pixel as a scale x scale block (no smoothing). Neither side waits for
 // the other: the mutex is held only to copy a frame in or out.
 #include <windows.h>
+// The window layer's MessageBox is not windows.h's (win32_backend_impl.h).
+#undef MessageBox
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The Win32 backend's windows (platform/ui_windows.h).
-#include <shellapi.h>
 #include <windows.h>
+// The other Win32 headers need the types of windows.h.
+#include <shellapi.h>
 
 #include <algorithm>
 
