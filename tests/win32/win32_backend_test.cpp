@@ -48,6 +48,26 @@ TEST(Win32Keys, PortableTextToVirtualKeys) {
   for (const Case& c : cases) EXPECT_EQ(ParseKeys(c.text), c.want) << c.text;
 }
 
+TEST(Win32Urls, OnlyWebAddressesAreOpened) {
+  struct Case {
+    const char* url;
+    bool opened;
+  };
+  const Case cases[] = {
+      {"https://example.org/skins/", true},
+      {"HTTP://example.org", true},
+      {"mailto:someone@example.org", true},
+      {"C:\\Windows\\system32\\calc.exe", false},
+      {"file:///C:/evil.exe", false},
+      {"\\\\server\\share\\run.bat", false},
+      {"calc", false},
+      {"https:", false},
+      {"javascript:alert(1)", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(win32ui::OpensAsWebAddress(c.url), c.opened) << c.url;
+}
+
 class Win32Backend : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -300,6 +300,11 @@ constexpr const wchar_t* kWindowClass = L"TavrelWindow";
 constexpr const wchar_t* kImageClass = L"TavrelImage";
 constexpr const wchar_t* kPreviewClass = L"TavrelPreview";
 
+// Only web and mail addresses are handed to ShellExecuteW, which would also
+// run a program or open a document named by any other text; the addresses
+// come from skins and the skin database.
+bool OpensAsWebAddress(std::string_view url);
+
 // A function of a system DLL asked for by name (newer Windows versions
 // have it, older ones not); null when the system has none.
 template <class F>

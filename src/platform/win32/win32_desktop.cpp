@@ -112,18 +112,16 @@ ui::WindowPointer Win32Backend::PointerIn(int object) {
   return {true, at.x, at.y, buttons.primary, buttons.secondary};
 }
 
-// Only web and mail addresses: ShellExecuteW would also run a program or
-// open a document named by a path, and the addresses come from skins and
-// the skin database.
+bool OpensAsWebAddress(std::string_view url) {
+  std::string scheme(url.substr(0, url.find(':') == std::string_view::npos ? 0 : url.find(':')));
+  for (char& c : scheme) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (scheme == "mailto") return url.size() > 7;
+  return (scheme == "http" || scheme == "https") && url.substr(scheme.size(), 3) == "://" &&
+         url.size() > scheme.size() + 3;
+}
+
 void Win32Backend::OpenUrl(std::string_view url) {
-  const std::string lower = [&] {
-    std::string s(url.substr(0, 8));
-    for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return s;
-  }();
-  if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0 &&
-      lower.rfind("mailto:", 0) != 0)
-    return;
+  if (!OpensAsWebAddress(url)) return;
   ::ShellExecuteW(DialogOwner(), L"open", os::Widen(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
