@@ -71,7 +71,7 @@ LRESULT CALLBACK ImageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 LRESULT CALLBACK PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* presenter = reinterpret_cast<Win32Presenter*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  auto* presenter = FromMessage<Win32Presenter*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -104,7 +104,7 @@ bool RegisterClasses(HINSTANCE instance) {
   window.lpfnWndProc = WindowProc;
   window.hInstance = instance;
   window.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  window.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  window.hbrBackground = FromMessage<HBRUSH>(COLOR_BTNFACE + 1);  // a system colour
   window.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
   if (!window.hIcon) window.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
   window.lpszClassName = kWindowClass;
@@ -254,7 +254,7 @@ const char* KindName(Kind kind) {
 
 }  // namespace
 
-bool Win32Backend::Register(int id, Object object) {
+bool Win32Backend::Register(int id, Object&& object) {
   if (id == 0) id = g_nextUnnumbered--;
   if (Object* live = Find(id)) {
     platform::ReportNumberInUse(id, KindName(object.kind), KindName(live->kind));
@@ -478,11 +478,11 @@ LRESULT Win32Backend::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
   Object* self = id ? Find(id) : nullptr;
   switch (message) {
     case WM_COMMAND:
-      if (lParam) Command(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
+      if (lParam) Command(FromMessage<HWND>(lParam), HIWORD(wParam));
       return 0;
-    case WM_NOTIFY: return Notify(*reinterpret_cast<const NMHDR*>(lParam));
+    case WM_NOTIFY: return Notify(*FromMessage<const NMHDR*>(lParam));
     case WM_HSCROLL: {
-      const int bar = IdOfWindow(reinterpret_cast<HWND>(lParam));
+      const int bar = IdOfWindow(FromMessage<HWND>(lParam));
       Object* gadget = Gadget(bar);
       // Every move of the user's; TB_ENDTRACK only ends one that was reported.
       if (gadget && gadget->kind == Kind::TrackBar && LOWORD(wParam) != TB_ENDTRACK &&
@@ -492,9 +492,9 @@ LRESULT Win32Backend::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     }
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT: {
-      Object* gadget = Gadget(IdOfWindow(reinterpret_cast<HWND>(lParam)));
+      Object* gadget = Gadget(IdOfWindow(FromMessage<HWND>(lParam)));
       if (gadget && gadget->background) {
-        HDC dc = reinterpret_cast<HDC>(wParam);
+        HDC dc = FromMessage<HDC>(wParam);
         LOGBRUSH brush;
         ::GetObjectW(gadget->background, sizeof brush, &brush);
         ::SetBkColor(dc, brush.lbColor);
@@ -525,14 +525,14 @@ LRESULT Win32Backend::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         RECT frame{0, 0, self->minW * scale, self->minH * scale};
         ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(hwnd, GWL_STYLE)),
                              FALSE, static_cast<DWORD>(::GetWindowLongPtrW(hwnd, GWL_EXSTYLE)));
-        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        auto* info = FromMessage<MINMAXINFO*>(lParam);
         info->ptMinTrackSize.x = frame.right - frame.left;
         info->ptMinTrackSize.y = frame.bottom - frame.top;
         return 0;
       }
       break;
     case WM_DROPFILES: {
-      auto drop = reinterpret_cast<HDROP>(wParam);
+      auto drop = FromMessage<HDROP>(wParam);
       dropped_.clear();
       const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
       for (UINT i = 0; i < count; ++i) {
@@ -548,7 +548,7 @@ LRESULT Win32Backend::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     }
     case 0x02E0: {  // WM_DPICHANGED: the window moved to a screen of another scale
       if (self && self->kind == Kind::Window) {
-        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        const auto* suggested = FromMessage<const RECT*>(lParam);
         ::SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, 0, 0,
                        SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
         Rescale(id);

@@ -233,7 +233,7 @@ class Win32Backend final : public ui::Backend {
   // null (and reported) when the number is taken or it cannot be made.
   HWND MakeChild(int window, int id, Kind kind, const wchar_t* cls, std::wstring_view text,
                  DWORD style, DWORD exStyle, ui::Rect r, unsigned flags);
-  bool Register(int id, Object object);
+  bool Register(int id, Object&& object);
   void Forget(int id);
   int TopWindowOf(int id);   // the top-level window a page or gadget is in
   void Rescale(int window);  // lays a window out again at its scale
@@ -304,6 +304,13 @@ constexpr const wchar_t* kPreviewClass = L"TavrelPreview";
 // run a program or open a document named by any other text; the addresses
 // come from skins and the skin database.
 bool OpensAsWebAddress(std::string_view url);
+
+// Win32 hands handles and pointers over in the integers of its messages
+// (WPARAM, LPARAM, window data): the one place they become what they are.
+template <class T, class Integer>
+T FromMessage(Integer value) {
+  return reinterpret_cast<T>(value);  // NOLINT(performance-no-int-to-ptr)
+}
 
 // A function of a system DLL asked for by name (newer Windows versions
 // have it, older ones not); null when the system has none.

@@ -45,7 +45,7 @@ HHOOK g_renameHook = nullptr;
 
 LRESULT CALLBACK RenameButtons(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_ACTIVATE) {
-    auto box = reinterpret_cast<HWND>(wParam);
+    auto box = FromMessage<HWND>(wParam);
     ::SetDlgItemTextW(box, IDYES, L"&Save");
     ::SetDlgItemTextW(box, IDNO, L"&Discard");
     ::UnhookWindowsHookEx(g_renameHook);

@@ -49,10 +49,9 @@ void Win32Backend::AddListItem(int id, std::string_view text, int data, int imag
   quiet_ = true;
   switch (list->kind) {
     case Kind::ListBox:
-      ::SendMessageW(list->hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(caption.c_str()));
-      break;
     case Kind::DropDown:
-      ::SendMessageW(list->hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(caption.c_str()));
+      ::SendMessageW(list->hwnd, list->kind == Kind::ListBox ? LB_ADDSTRING : CB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>(caption.c_str()));
       break;
     case Kind::IconList: {
       LVITEMW item{};
