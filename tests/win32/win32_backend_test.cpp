@@ -314,4 +314,46 @@ TEST_F(Win32Backend, TheCloseBoxIsTheProgramsToAnswer) {
   EXPECT_TRUE(ui::IsWindow(kWindow));
 }
 
+TEST_F(Win32Backend, TheWatcherSeesWritesAndReplacementsAndWakesOnce) {
+  wchar_t temp[MAX_PATH];
+  ASSERT_GT(::GetTempPathW(MAX_PATH, temp), 0u);
+  const std::wstring folder =
+      std::wstring(temp) + L"tavrel-watch-\u00efn-" + std::to_wstring(::GetCurrentProcessId());
+  ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+  const std::wstring file = folder + L"\\skin.xml", other = folder + L"\\new.xml";
+  auto write = [](const std::wstring& path) {
+    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD n = 0;
+    ::WriteFile(h, "<skin/>", 7, &n, nullptr);
+    ::CloseHandle(h);
+  };
+  write(file);
+  platform::FileWatcher* watcher = ui::FileWatcher();
+  ASSERT_NE(watcher, nullptr);
+  char utf8[MAX_PATH * 4];
+  ::WideCharToMultiByte(CP_UTF8, 0, file.c_str(), -1, utf8, sizeof utf8, nullptr, nullptr);
+  watcher->Watch({utf8});
+  Events();
+  auto waitFor = [&](int type) {
+    for (int i = 0; i < 300; ++i) {
+      for (const ui::Event& e : Events())
+        if (e.type == type) return true;
+      ::Sleep(10);
+    }
+    return false;
+  };
+  write(file);
+  EXPECT_TRUE(waitFor(ui::kFilesChanged)) << "a write";
+  // An editor's save: a new file renamed over the old one.
+  write(other);
+  ASSERT_TRUE(::MoveFileExW(other.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_TRUE(waitFor(ui::kFilesChanged)) << "a replacement";
+  watcher->WakeAfter(30);
+  EXPECT_TRUE(waitFor(ui::kWatchTimer));
+  EXPECT_FALSE(waitFor(ui::kWatchTimer)) << "the timer woke twice";
+  watcher->Watch({});
+  ::DeleteFileW(file.c_str());
+  ::RemoveDirectoryW(folder.c_str());
+}
+
 }  // namespace

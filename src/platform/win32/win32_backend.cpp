@@ -17,6 +17,7 @@
 #include "os/wide_text.h"
 #include "platform/number_in_use.h"
 #include "platform/win32/win32_backend_impl.h"
+#include "platform/win32/win32_file_watcher.h"
 #include "platform/win32/win32_preview.h"
 
 namespace win32ui {
@@ -163,6 +164,7 @@ Win32Backend::~Win32Backend() {
   objects_.clear();
   for (auto& [id, menu] : menus_) ::DestroyMenu(menu.handle);
   for (auto& [scale, font] : fonts_) ::DeleteObject(font);
+  watcher_.reset();  // its thread ends before the calls it posted are dropped
   if (messageWindow_) ::DestroyWindow(messageWindow_);
   // A later backend of this process registers them afresh.
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
@@ -172,7 +174,6 @@ Win32Backend::~Win32Backend() {
     const std::lock_guard lock(postedMutex_);
     posted_.clear();  // calls that have not run are dropped
   }
-  watcher_.reset();
   if (comReady_) ::CoUninitialize();
   if (g_backend == this) g_backend = nullptr;
 }
@@ -472,6 +473,11 @@ LRESULT Win32Backend::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
   if (hwnd == messageWindow_ && message == kWakeMessage) {
     wakePending_ = false;
     RunPosted();
+    return 0;
+  }
+  if (hwnd == messageWindow_ && message == WM_TIMER && wParam == Win32FileWatcher::kTimerId) {
+    ::KillTimer(hwnd, Win32FileWatcher::kTimerId);  // once, as WakeAfter promises
+    Push({ui::kWatchTimer, 0, 0});
     return 0;
   }
   const int id = IdOfWindow(hwnd);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/win32/win32_backend_impl.h"
+#include "platform/win32/win32_file_watcher.h"
 
 namespace win32ui {
 
@@ -175,6 +176,9 @@ void Win32Backend::PostToMainThread(std::function<void()> call) {
 
 std::vector<std::string> Win32Backend::DroppedFiles() { return dropped_; }
 
-platform::FileWatcher* Win32Backend::FileWatcher() { return watcher_.get(); }
+platform::FileWatcher* Win32Backend::FileWatcher() {
+  if (!watcher_) watcher_ = std::make_unique<Win32FileWatcher>(*this, messageWindow_);
+  return watcher_.get();
+}
 
 }  // namespace win32ui
