@@ -4,7 +4,8 @@
 # button switches the view; the Tools menu opens, and its Options submenu's
 # "Simulate 16 bit Colors" (chosen with the keyboard) changes the preview;
 # Ctrl+O opens the file requester, a skin in a folder with a non-ASCII name
-# is loaded through it; a second Ctrl+O asks in a message box, whose No
+# is loaded through it, and a bitmap written into it shows by itself (live
+# reload); a second Ctrl+O asks in a message box, whose No
 # keeps the skin; started again at 150 % (144 dpi), the preview is still
 # exact and the settings of the first run are back. Screenshots of each step are kept in $work on failure
 # (and in TAVREL_SHOTS when set, to look at).
@@ -20,7 +21,8 @@ e2e_work windows-window
 export WINEPREFIX=${WINEPREFIX:-$work/wineprefix}
 # shellcheck source=tests/windows/wine_session.sh
 source "$here/wine_session.sh"
-trap 'wine_done; e2e_exit' EXIT
+# Wine's server goes first; e2e_exit keeps the pictures when the test failed.
+trap 'status=$?; wine_done; (exit $status); e2e_exit' EXIT
 export LANG=C.UTF-8
 exe=$windows_build/src/tavrel.exe
 [[ -f "$windows_build/src/tavrel-gui.exe" ]] || { echo "SKIP: no tavrel-gui.exe"; exit 77; }
@@ -146,6 +148,11 @@ if requester=$(wait_for_window '^Select skin.xml File$' 20); then
     --16bit --clock 00:00:00
   preview_becomes "$work/loaded.png" 20 loaded-skin || true
   shot loaded-skin
+  # Live reload: a new top screen written into the skin shows by itself.
+  solid_bmp "$skin/top.bmp" 256x192 '#A04020'
+  render_expected "$work/reloaded.png" --skin "$(win_path "$skin")" --view 2 \
+    --screenshot-mode off --16bit --clock 00:00:00
+  preview_becomes "$work/reloaded.png" 20 live-reload || true
 else
   fail "Ctrl+O opened no file requester"
 fi
@@ -160,7 +167,7 @@ if question=$(wait_for_window '^Question$' 20); then
     fail "the message box stayed open after No"
   sleep 0.5
   visible_window '^Select skin.xml File$' >/dev/null && fail "No opened the requester anyway"
-  preview_becomes "$work/loaded.png" 10 kept-skin || true
+  preview_becomes "$work/reloaded.png" 10 kept-skin || true
 else
   fail "the second Ctrl+O asked nothing"
 fi
