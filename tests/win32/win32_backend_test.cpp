@@ -8,8 +8,11 @@
 #include <windows.h>
 // The other Win32 headers need the types of windows.h.
 #include <commctrl.h>
+#include <shellapi.h>
+#include <shlobj.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -354,6 +357,32 @@ TEST_F(Win32Backend, TheWatcherSeesWritesAndReplacementsAndWakesOnce) {
   watcher->Watch({});
   ::DeleteFileW(file.c_str());
   ::RemoveDirectoryW(folder.c_str());
+}
+
+TEST_F(Win32Backend, DroppedFilesArriveWithTheirUnicodeNames) {
+  ASSERT_TRUE(
+      ui::OpenWindow(15, {0, 0, 100, 100}, "Drop", ui::kWindowTitleBar | ui::kWindowAcceptsDrops));
+  const std::wstring names[] = {L"C:\\Skins\\Sk\u00efn \u2603\\skin.xml", L"D:\\two.zip"};
+  std::wstring list;
+  for (const std::wstring& name : names) list += name + L'\0';
+  list += L'\0';
+  // What Explorer hands over: a DROPFILES header and the wide names.
+  HGLOBAL memory = ::GlobalAlloc(GHND, sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
+  auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::memcpy(drop + 1, list.data(), list.size() * sizeof(wchar_t));
+  ::GlobalUnlock(memory);
+  Events();
+  ::SendMessageW(Hwnd(15), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+  const std::vector<ui::Event> events = Events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].type, ui::kFilesDropped);
+  EXPECT_EQ(events[0].window, 15);
+  const std::vector<std::string> dropped = ui::DroppedFiles();
+  ASSERT_EQ(dropped.size(), 2u);
+  EXPECT_EQ(dropped[0], "C:\\Skins\\Sk\xC3\xAFn \xE2\x98\x83\\skin.xml");
+  EXPECT_EQ(dropped[1], "D:\\two.zip");
 }
 
 }  // namespace
