@@ -66,7 +66,7 @@ render_expected() {
 differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
 # Grabs the preview until it equals FILE, for at most SECONDS.
 preview_becomes() {
-  local expected=$1 seconds=$2 what=$3 deadline=$((SECONDS + $2))
+  local expected=$1 what=$3 deadline=$((SECONDS + $2))
   while true; do
     grab_preview "$work/now.png"
     [[ "$(differing "$work/now.png" "$expected")" == 0 ]] && return 0
@@ -137,7 +137,7 @@ skin="$work/Skïn ☃ folder"
 mkdir -p "$skin"
 write_skin "$skin"
 xdotool key ctrl+o
-if requester=$(wait_for_window '^Select skin.xml File$' 20); then
+if wait_for_window '^Select skin.xml File$' 20 >/dev/null; then
   sleep 1
   shot requester
   xdotool type --delay 20 "$(win_path "$skin/skin.xml")"
@@ -159,7 +159,7 @@ fi
 
 # A second Load Skin asks first, in a message box; No keeps the skin.
 xdotool key ctrl+o
-if question=$(wait_for_window '^Question$' 20); then
+if wait_for_window '^Question$' 20 >/dev/null; then
   sleep 0.5
   shot question
   xdotool key n
