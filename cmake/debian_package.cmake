@@ -7,8 +7,8 @@
 #                  completions.
 # Each install rule names its package by its COMPONENT: tavrel or skindb. A
 # tree built without Qt (-DTAVREL_GUI=OFF) makes only tavrel-skindb: its
-# tavrel would lack the window. Dependencies come from dpkg-shlibdeps. The
-# programs are stripped and their debug information is left out: CPack's
+# tavrel would lack the window. Dependencies come from dpkg-shlibdeps, and
+# by hand for what it cannot see (below). The programs are stripped and their debug information is left out: CPack's
 # -dbgsym packages list their files by absolute paths of the staging folder
 # in md5sums and lack a copyright file, which lintian rejects; the build tree
 # keeps the unstripped programs. The staging step (cmake/debian_stage.cmake)
@@ -41,6 +41,63 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+
+# What dpkg-shlibdeps cannot see, declared by hand:
+# - libcurl and libzip, which the programs load when first needed rather
+#   than at start-up (skindb/curl_library.h, skindb/zip_library.h: linking
+#   them costs every start about 4 ms, `tavrel --version` 1.8 ms against
+#   5.8 ms). The dependency is the one the library's package states for its
+#   SONAME in its shlibs file, as dpkg-shlibdeps would have written it.
+# - the face the simulated screens are drawn in: fontconfig's match for
+#   "Arial" must be Arial or Liberation Sans, made to its metrics (a run
+#   without either warns and the skin database refuses to publish, see
+#   state/exact_text_face.h).
+# Recommends and Suggests as a Debian maintainer would split them: xdg-utils
+# opens the web addresses of the Info dialog (without it Qt's own about box
+# stands in); the server is a separate tool for publishers, and the
+# published folder is served by any web server. Chromium, nginx and the
+# other test tools are needed only by the tests.
+# tavrel_shlibs_dependency(<library file> <variable>): "PACKAGE (>= VERSION)"
+# from the shlibs file of the Debian package that holds the library.
+function(tavrel_shlibs_dependency library variable)
+  set(${variable} "" PARENT_SCOPE)
+  find_program(dpkg_query dpkg-query)
+  if(NOT dpkg_query OR NOT library)
+    return()
+  endif()
+  file(REAL_PATH "${library}" real)
+  execute_process(COMMAND ${dpkg_query} -S "${real}" OUTPUT_VARIABLE owner
+                  RESULT_VARIABLE status ERROR_QUIET)
+  if(NOT status EQUAL 0 OR NOT owner MATCHES "^([^:, ]+)")
+    message(FATAL_ERROR "no Debian package holds ${real}, which the packages must depend on")
+  endif()
+  set(package ${CMAKE_MATCH_1})
+  tavrel_library_soname(${library} soname)
+  # libzip.so.4 is "libzip 4" in the shlibs file.
+  if(NOT soname MATCHES "^(.+)\.so\.(.+)$")
+    message(FATAL_ERROR "${library}: unexpected SONAME ${soname}")
+  endif()
+  set(name ${CMAKE_MATCH_1})
+  set(version ${CMAKE_MATCH_2})
+  execute_process(COMMAND ${dpkg_query} --control-show ${package} shlibs OUTPUT_VARIABLE shlibs
+                  RESULT_VARIABLE status ERROR_QUIET)
+  string(REGEX MATCH "(^|\n)${name} ${version} ([^\n]+)" line "${shlibs}")
+  if(NOT status EQUAL 0 OR NOT CMAKE_MATCH_2)
+    message(FATAL_ERROR "${package} states no dependency for ${soname} in its shlibs file")
+  endif()
+  set(${variable} "${CMAKE_MATCH_2}" PARENT_SCOPE)
+endfunction()
+include(${PROJECT_SOURCE_DIR}/cmake/library_soname.cmake)
+get_property(libcurl_file GLOBAL PROPERTY TAVREL_LIBCURL_FILE)
+get_property(libzip_file GLOBAL PROPERTY TAVREL_LIBZIP_FILE)
+tavrel_shlibs_dependency("${libcurl_file}" libcurl_dependency)
+tavrel_shlibs_dependency("${libzip_file}" libzip_dependency)
+set(exact_font_package fonts-liberation2)
+set(CPACK_DEBIAN_TAVREL_PACKAGE_DEPENDS "${libzip_dependency}, ${libcurl_dependency}, ${exact_font_package}")
+set(CPACK_DEBIAN_TAVREL_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_DEBIAN_TAVREL_PACKAGE_SUGGESTS "tavrel-skindb")
+set(CPACK_DEBIAN_SKINDB_PACKAGE_DEPENDS "${libzip_dependency}, ${exact_font_package}")
+set(CPACK_DEBIAN_SKINDB_PACKAGE_SUGGESTS "nginx | httpd")
 
 set(CPACK_DEBIAN_TAVREL_PACKAGE_NAME tavrel)
 set(CPACK_DEBIAN_TAVREL_PACKAGE_SECTION graphics)

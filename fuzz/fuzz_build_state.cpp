@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
 #include "server/publish/build_state.h"
@@ -14,8 +13,13 @@ namespace {
 bool Same(const skindbserver::State& a, const skindbserver::State& b) {
   if (a.dateStamp != b.dateStamp || a.signature != b.signature ||
       a.nextCategory != b.nextCategory || a.nextSkin != b.nextSkin ||
-      a.categoryIds != b.categoryIds || a.skins.size() != b.skins.size())
+      a.categoryIds != b.categoryIds || a.skins.size() != b.skins.size() ||
+      a.left.size() != b.left.size())
     return false;
+  for (auto i = a.left.begin(), j = b.left.begin(); i != a.left.end(); ++i, ++j)
+    if (i->first != j->first || i->second.id != j->second.id ||
+        i->second.builds != j->second.builds)
+      return false;
   for (auto i = a.skins.begin(), j = b.skins.begin(); i != a.skins.end(); ++i, ++j) {
     const auto &p = i->second, &q = j->second;
     if (i->first != j->first || p.id != q.id || p.folder != q.folder || p.hash != q.hash ||
@@ -25,9 +29,11 @@ bool Same(const skindbserver::State& a, const skindbserver::State& b) {
   return true;
 }
 
+// A text that is not a state file reads as the empty state.
 skindbserver::State Parse(const std::string& text) {
-  std::istringstream in(text);
-  return skindbserver::ParseState(in);
+  skindbserver::State state;
+  skindbserver::ParseState(text, &state);
+  return state;
 }
 
 }  // namespace

@@ -18,13 +18,17 @@ h1 { font-size: 1.5em; margin: 0 0 .5em; }
 #status { min-height: 1.4em; font-weight: bold; }
 #findings li.error { color: #a00; }
 #findings li.warning { color: #850; }
-figure { margin: 0 0 1em; }
-img { max-width: 100%; height: auto; image-rendering: pixelated; border: 1px solid #ccc; }
-#views { display: grid; grid-template-columns: repeat(auto-fill, minmax(12em, 1fr)); gap: 1em; }
+/* Every picture at its own size, never resampled (the border lies outside
+   it); a screen too narrow scrolls sideways. */
+figure { margin: 0 0 1em; overflow-x: auto; }
+img { max-width: none; border: 1px solid #ccc; }
+#views { display: flex; flex-wrap: wrap; gap: 1em; }
+#views figure { flex: 0 1 auto; min-width: 0; }
 </style>
 </head>
 <body>
 <main>
+<nav id="gallery-link" hidden><a href="./">The skin gallery</a></nav>
 <h1>Skin preview</h1>
 <p>Choose or drop a skin's ZIP archive (skin.xml and its five bitmaps, at most 8 MiB).
 It is drawn exactly as the cartridge menu draws it, and checked; nothing is kept.</p>
@@ -123,8 +127,12 @@ async function send(file) {
   show(answer);
 }
 
+// Each skin is sent once: by "Preview" or by a drop (choosing the file only
+// chooses it).
 $("upload").addEventListener("submit", (e) => { e.preventDefault(); send($("file").files[0]); });
-$("file").addEventListener("change", () => send($("file").files[0]));
+// The gallery beside this page, when the server publishes one.
+fetch("./", {method: "HEAD"}).then((r) => { if (r.ok) $("gallery-link").hidden = false; },
+                                    () => {});
 const drop = $("drop");
 drop.addEventListener("dragover", (e) => { e.preventDefault(); drop.classList.add("over"); });
 drop.addEventListener("dragleave", () => drop.classList.remove("over"));

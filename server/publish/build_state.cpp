@@ -1,9 +1,11 @@
 #include "server/publish/build_state.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
+#include <system_error>
 #include <vector>
+
+#include "os/file_io.h"
 
 namespace skindbserver {
 
@@ -11,16 +13,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Splits a line at tabs; an empty last field (an empty name) counts too.
+// Splits a line at tabs, every field kept: an empty last field (a name that
+// is empty) still counts, so a line reads back as it was written.
 std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> f;
-  if (line.empty()) return f;
-  for (std::size_t start = 0;;) {
-    const std::size_t tab = line.find('\t', start);
+  std::size_t start = 0;
+  for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
     f.push_back(line.substr(start, tab - start));
-    if (tab == std::string::npos) return f;
-    start = tab + 1;
-  }
+  f.push_back(line.substr(start));
+  return f;
 }
 
 // The state file is lines of tab-separated fields, and names may hold tabs
@@ -28,6 +29,7 @@ std::vector<std::string> Fields(const std::string& line) {
 // byte and "%" of a field is written as "%HH"; a file without that line was
 // written before escaping and is read with its fields as they are.
 constexpr const char* kStateFormat = "2";
+constexpr std::string_view kStateHeader = "# tavrel-skindb build state";
 
 std::string EscapeField(const std::string& s) {
   std::string out;
@@ -71,13 +73,24 @@ bool UnescapeField(std::string& s) {
 
 }  // namespace
 
-State LoadState(const fs::path& file) {
-  std::ifstream in(file);
-  return ParseState(in);
+StateRead LoadState(const fs::path& file, State* state, std::string* why) {
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(file, ec))) return StateRead::Missing;
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!os::ReadWholeFile(file.string(), bytes, kMaxStateBytes, &error)) {
+    if (why) *why = error;
+    return fs::file_size(file, ec) > kMaxStateBytes ? StateRead::NotOurs : StateRead::Failed;
+  }
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return ParseState(text, state) ? StateRead::Read : StateRead::NotOurs;
 }
 
-State ParseState(std::istream& in) {
+bool ParseState(std::string_view text, State* state) {
+  // Every version wrote this first line; a file without it is not ours.
+  if (!text.starts_with(kStateHeader) || text.find('\0') != std::string_view::npos) return false;
   State s;
+  std::istringstream in{std::string(text)};
   std::string line;
   bool escaped = false;
   while (std::getline(in, line)) {
@@ -102,15 +115,18 @@ State ParseState(std::istream& in) {
         s.categoryIds[f[2]] = std::stoi(f[1]);
       else if (f[0] == "skin" && f.size() == 7)
         s.skins[f[6]] = {std::stoi(f[1]), f[6], f[2], f[3], f[4], std::stoll(f[5])};
+      else if (f[0] == "left" && f.size() == 4)
+        s.left[f[3]] = {std::stoi(f[1]), std::stoi(f[2])};
     } catch (const std::exception&) {
       // A damaged line is forgotten: the skin is published again under a new id.
     }
   }
-  return s;
+  *state = std::move(s);
+  return true;
 }
 
 std::string FormatState(const State& s) {
-  std::string out = "# tavrel-skindb build state: ids and content hashes of the last run\n";
+  std::string out = std::string(kStateHeader) + ": ids and content hashes of the last run\n";
   out += "format\t" + std::string(kStateFormat) + "\n";
   out += "dt\t" + std::to_string(s.dateStamp) + "\n";
   out += "signature\t" + EscapeField(s.signature) + "\n";
@@ -121,6 +137,9 @@ std::string FormatState(const State& s) {
     out += "skin\t" + std::to_string(k.id) + "\t" + EscapeField(k.hash) + "\t" +
            EscapeField(k.screenshot) + "\t" + EscapeField(k.archive) + "\t" +
            std::to_string(k.date) + "\t" + EscapeField(folder) + "\n";
+  for (const auto& [folder, k] : s.left)
+    out += "left\t" + std::to_string(k.id) + "\t" + std::to_string(k.builds) + "\t" +
+           EscapeField(folder) + "\n";
   return out;
 }
 

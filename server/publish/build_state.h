@@ -5,9 +5,9 @@
 // redoes only skins that changed.
 #include <cstdint>
 #include <filesystem>
-#include <istream>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace skindbserver {
 
@@ -19,21 +19,44 @@ struct PublishedSkin {
   std::int64_t date = 0;
 };
 
+// A skin folder that was published once and is not now (left out, or gone):
+// its id, kept for when it comes back, and for how many builds it has been
+// away.
+struct LeftSkin {
+  std::int32_t id = 0;
+  int builds = 0;
+};
+
+// Builds for which the id of a skin folder that left is kept for it.
+inline constexpr int kKeepLeftIdBuilds = 50;
+
 // The whole state: the catalogue's date stamp and signature, the next free
-// ids, the ids of categories and the skins published.
+// ids, the ids of categories, the skins published and those that left.
 struct State {
   std::int64_t dateStamp = 0;
   std::string signature;
   std::int32_t nextCategory = 1, nextSkin = 1;
   std::map<std::string, std::int32_t> categoryIds;  // by name
   std::map<std::string, PublishedSkin> skins;       // by folder
+  std::map<std::string, LeftSkin> left;             // by folder
 };
 
-// The state in `file`; an empty state when there is none. A damaged line
-// is forgotten (its skin is published again under a new id).
-State LoadState(const std::filesystem::path& file);
-// The state in the text of a state file.
-State ParseState(std::istream& in);
+// A state file is small; a larger file at its name is not ours.
+inline constexpr std::size_t kMaxStateBytes = 64 * 1024 * 1024;
+
+enum class StateRead {
+  Read,     // *state is the file's
+  Missing,  // no file: the first build
+  NotOurs,  // a file this program did not write (no header, too large, binary)
+  Failed,   // the file is there but cannot be read (*why says why)
+};
+
+// Reads the state in `file` (a regular file; the caller refuses anything
+// else) into *state. A damaged line is forgotten (its skin is published
+// again under a new id).
+StateRead LoadState(const std::filesystem::path& file, State* state, std::string* why);
+// Reads the state from its text; false when the text is not a state file.
+bool ParseState(std::string_view text, State* state);
 // The text of the state file, in the current (escaped) format.
 std::string FormatState(const State& s);
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/terminal_text.h"
+
 namespace skindbserver {
 
 // UTF-8 text to Windows-1252 bytes; characters it lacks become "?", control
@@ -20,11 +22,7 @@ std::string CatalogueText(const std::string& utf8);
 // attributes; anything else is replaced by "_").
 std::string CatalogueAttribute(const std::string& text);
 
-// A name as printed to a terminal: control characters (C0, DEL and C1),
-// bidirectional controls and bytes that are not UTF-8 become escapes ("\t",
-// "\n", "\x1b", "\u009b", "\u202e"), so a file or skin name cannot start a
-// line of its own, steer the terminal or reorder the line; a backslash stays
-// as it is.
-std::string TerminalText(std::string_view text);
+// A name as printed to a terminal (text/terminal_text.h).
+using text::TerminalText;
 
 }  // namespace skindbserver

@@ -55,6 +55,7 @@ void WriteText(const fs::path& path, const std::string& text, GalleryReport* rep
   std::string why;
   if (!os::WriteFileAtomic(path.string(), text, &why)) {
     report->problems.push_back(path.string() + ": " + why);
+    if (report->writeFailure.empty()) report->writeFailure = why;
     return;
   }
   ++report->written;
@@ -67,9 +68,13 @@ constexpr int kPictureLevel = 6;
 bool WritePicture(const fs::path& path, const image::Image& picture, GalleryReport* report) {
   std::vector<std::uint8_t> png;
   std::string why;
-  if (!image::EncodePng24(picture, png, &why, kPictureLevel) ||
-      !os::WriteFileAtomic(path.string(), png, &why)) {
+  if (!image::EncodePng24(picture, png, &why, kPictureLevel)) {
     report->problems.push_back(path.string() + ": " + why);
+    return false;
+  }
+  if (!os::WriteFileAtomic(path.string(), png, &why)) {
+    report->problems.push_back(path.string() + ": " + why);
+    if (report->writeFailure.empty()) report->writeFailure = why;
     return false;
   }
   ++report->written;
@@ -113,17 +118,22 @@ void RemoveLeft(const fs::path& folder, const std::regex& names, bool pages,
 
 bool MakeFolder(const fs::path& folder, GalleryReport* report) {
   std::error_code ec;
-  fs::create_directory(folder, ec);
+  if (fs::create_directory(folder, ec)) os::SyncFolder(folder.parent_path().string() + "/");
   if (fs::symlink_status(folder, ec).type() == fs::file_type::directory) return true;
   report->problems.push_back(folder.string() + ": not a folder, so the gallery cannot be written");
   return false;
 }
 
+// A page to write: its file and its text.
+struct PageText {
+  fs::path path;
+  std::string text;
+};
+
 // The category pages, with where each skin is listed (by skin id).
-void WriteCategories(const fs::path& out, const GalleryData& data,
-                     std::map<std::int32_t, std::vector<SkinPlace>>& places,
-                     GalleryReport* report) {
-  std::set<std::string> keep;
+void CategoryPages(const fs::path& out, const GalleryData& data,
+                   std::map<std::int32_t, std::vector<SkinPlace>>& places,
+                   std::set<std::string>& keep, std::vector<PageText>& pages) {
   for (const GalleryCategory& c : data.categories) {
     std::vector<const GallerySkin*> members;
     for (const GallerySkin& s : data.skins)
@@ -138,38 +148,64 @@ void WriteCategories(const fs::path& out, const GalleryData& data,
         places[members[i]->id].push_back({c.id, page});
       }
       keep.insert(CategoryPageName(c.id, page));
-      WriteText(out / "category" / CategoryPageName(c.id, page),
-                CategoryPage(c, shown, page, pageCount), report);
+      pages.push_back({out / "category" / CategoryPageName(c.id, page),
+                       CategoryPage(c, shown, page, pageCount)});
     }
   }
-  RemoveLeft(out / "category", kCategoryPage, true, keep, report);
 }
 
 }  // namespace
 
-void WriteGallery(const fs::path& out, const fs::path& skinsRoot, GalleryData& data,
-                  GalleryReport* report) {
+void WriteGalleryPictures(const fs::path& out, const fs::path& skinsRoot, const GalleryData& data,
+                          GalleryKeep* keep, GalleryReport* report) {
   for (const char* folder : {"category", "skin", "views"})
     if (!MakeFolder(out / folder, report)) return;
+  keep->folders = true;
+  for (const GallerySkin& s : data.skins) {
+    WritePictures(out / "views", skinsRoot / s.folder / "skin.xml", s, keep->pictures, report);
+    if (!report->writeFailure.empty()) return;  // the disk refused: the build stops
+  }
+}
+
+void WriteGalleryPages(const fs::path& out, GalleryData& data, GalleryKeep* keep,
+                       GalleryReport* report) {
+  if (!keep->folders) return;
   for (GallerySkin& s : data.skins) {
     std::error_code ec;
     const auto size = fs::file_size(out / "skinzip" / s.archive, ec);
     s.archiveBytes = ec ? 0 : size;
   }
-  std::set<std::string> pictures, skinPages;
-  for (const GallerySkin& s : data.skins)
-    WritePictures(out / "views", skinsRoot / s.folder / "skin.xml", s, pictures, report);
   std::map<std::int32_t, std::vector<SkinPlace>> places;
-  WriteCategories(out, data, places, report);
+  std::vector<PageText> pages{{out / "gallery.css", GalleryStyleSheet()},
+                              {out / "gallery.js", GalleryScript()}};
+  CategoryPages(out, data, places, keep->categoryPages, pages);
   for (const GallerySkin& s : data.skins) {
-    skinPages.insert(SkinPageName(s.id));
-    WriteText(out / "skin" / SkinPageName(s.id), SkinPage(data, s, places[s.id]), report);
+    keep->skinPages.insert(SkinPageName(s.id));
+    pages.push_back({out / "skin" / SkinPageName(s.id), SkinPage(data, s, places[s.id])});
   }
-  RemoveLeft(out / "skin", kSkinPage, true, skinPages, report);
-  RemoveLeft(out / "views", kPicture, false, pictures, report);
-  WriteText(out / "gallery.css", GalleryStyleSheet(), report);
-  WriteText(out / "gallery.js", GalleryScript(), report);
-  WriteText(out / "index.html", IndexPage(data), report);
+  // New pages first: nothing links them yet. Then the pages that are there,
+  // which may now link the new ones, and the index, where a reader starts,
+  // last. So every page a reader can reach links only files that are there.
+  std::stable_partition(pages.begin(), pages.end(), [](const PageText& page) {
+    std::error_code ec;
+    return !fs::exists(fs::symlink_status(page.path, ec));
+  });
+  pages.push_back({out / "index.html", IndexPage(data)});
+  for (const PageText& page : pages) WriteText(page.path, page.text, report);
+}
+
+void RemoveGalleryPagesLeft(const fs::path& out, const GalleryKeep& keep, GalleryReport* report) {
+  if (!keep.folders) return;
+  RemoveLeft(out / "category", kCategoryPage, true, keep.categoryPages, report);
+  RemoveLeft(out / "skin", kSkinPage, true, keep.skinPages, report);
+  for (const char* folder : {"category", "skin"}) os::SyncFolder((out / folder).string() + "/");
+}
+
+void RemoveGalleryPicturesLeft(const fs::path& out, const GalleryKeep& keep,
+                               GalleryReport* report) {
+  if (!keep.folders) return;
+  RemoveLeft(out / "views", kPicture, false, keep.pictures, report);
+  os::SyncFolder((out / "views").string() + "/");
 }
 
 void RemoveGallery(const fs::path& out, GalleryReport* report) {
@@ -184,6 +220,7 @@ void RemoveGallery(const fs::path& out, GalleryReport* report) {
     std::error_code ec;
     fs::remove(out / folder, ec);  // only when empty
   }
+  os::SyncFolder(out.string() + "/");
 }
 
 }  // namespace skindbserver

@@ -39,7 +39,11 @@ img { max-width: 100%; height: auto; }
 .button { display: inline-block; background: #1f5fbf; color: #fff; padding: 8px 16px;
   border-radius: 6px; text-decoration: none; font-weight: 600; }
 .button:hover { background: #0b3d86; color: #fff; }
-.overview { background: #fff; border: 1px solid #dcdfe5; }
+/* The skin's pictures at their own size, never resampled: the border lies
+   outside the picture, and a screen too narrow scrolls sideways. */
+.picture { overflow-x: auto; margin: 0 0 1em; }
+.picture img { max-width: none; height: auto; }
+.overview { box-sizing: content-box; background: #fff; border: 1px solid #dcdfe5; }
 .views { list-style: none; padding: 0; margin: 0; display: grid; gap: 16px;
   grid-template-columns: repeat(auto-fill, minmax(256px, 1fr)); }
 .views figure { margin: 0; text-align: center; }
@@ -57,7 +61,15 @@ img { max-width: 100%; height: auto; }
 
 std::string GalleryScript() {
   return std::string("/* ") + kGalleryMark + " */\n" +
-         R"(// Filters the skins of the page by name as the visitor types.
+         R"(// Shows the link to the preview page when the server offers one.
+(function () {
+  var link = document.getElementById('preview-link');
+  if (!link || !window.fetch) return;
+  fetch(link.querySelector('a').href, {method: 'HEAD'}).then(function (r) {
+    if (r.ok) link.hidden = false;
+  }, function () {});
+})();
+// Filters the skins of the page by name as the visitor types.
 (function () {
   var box = document.getElementById('filter');
   if (!box) return;

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <string_view>
 
 #include "server/publish/html_text.h"
 #include "skindb/paging.h"
 #include "text/bidi_controls.h"
+#include "text/utf8.h"
 
 namespace skindbserver {
 
@@ -31,12 +33,49 @@ std::string Head(const std::string& up, const std::string& title, const std::str
   return h;
 }
 
-std::string Foot() {
+// The preview page (`tavrel-skindb serve --previews`) is linked once
+// gallery.js has seen that the server offers it.
+std::string Foot(const std::string& up) {
   return "</main>\n<footer><p>Every picture is drawn by Tavrel's renderer as the cartridge "
-         "menu draws the skin.</p></footer>\n</body>\n</html>\n";
+         "menu draws the skin, at its own size.</p>\n<p id=\"preview-link\" hidden><a href=\"" +
+         up +
+         "preview\">Preview your own skin</a>: upload its ZIP archive and see its six views "
+         "and what the checker finds.</p></footer>\n</body>\n</html>\n";
 }
 
 std::string Number(std::int64_t n) { return std::to_string(n); }
+
+// The file name a browser saves a skin's archive under: the skin's name,
+// without what a file name cannot hold (separators, control characters, the
+// characters other systems refuse), and ".zip"; "skin.zip" for a name left
+// empty.
+std::string DownloadName(const std::string& name) {
+  std::string file;
+  for (std::size_t i = 0; i < name.size();) {
+    const text::Utf8Char read = text::DecodeUtf8(name, i);
+    const std::size_t length = read.valid ? read.length : 1;
+    // A bidirectional control in a file name would show its ending reversed
+    // ("piz.exe"); it is left out.
+    if (read.valid && text::IsBidiControl(read.codePoint)) {
+      i += length;
+      continue;
+    }
+    const char c = name[i];
+    const auto u = static_cast<unsigned char>(c);
+    if (length == 1)
+      file += (u < 0x20 || u == 0x7F ||
+               std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
+                  ? '_'
+                  : c;
+    else
+      file.append(name, i, length);
+    i += length;
+  }
+  const std::size_t first = file.find_first_not_of(" .");
+  file = first == std::string::npos ? std::string() : file.substr(first);
+  while (!file.empty() && (file.back() == ' ' || file.back() == '.')) file.pop_back();
+  return (file.empty() ? std::string("skin") : file) + ".zip";
+}
 
 std::string Plural(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -124,7 +163,7 @@ std::string Findings(const GallerySkin& s) {
 std::string Views(const GallerySkin& s) {
   std::string v = "<section>\n<h2>The six views</h2>\n<ul class=\"views\">\n";
   for (int view = 1; view <= 6; ++view)
-    v += "<li><figure><img src=\"../views/" + HtmlText(ViewImageName(s, view)) +
+    v += "<li><figure class=\"picture\"><img src=\"../views/" + HtmlText(ViewImageName(s, view)) +
          "\" width=\"256\" height=\"392\" alt=\"" + kViewTitles[view - 1] + " of " +
          HtmlIsolated(s.name) + ": top and bottom screen\"><figcaption>" + Number(view) + " · " +
          kViewTitles[view - 1] + "</figcaption></figure></li>\n";
@@ -174,7 +213,7 @@ std::string IndexPage(const GalleryData& data) {
     p += FilterBox() + "<ul class=\"cards\">\n";
   for (const GallerySkin* s : newest) p += Card(*s, "", 3);
   if (!newest.empty()) p += "</ul>\n";
-  return p + "</section>\n" + Foot();
+  return p + "</section>\n" + Foot("");
 }
 
 std::string CategoryPage(const GalleryCategory& category,
@@ -183,10 +222,10 @@ std::string CategoryPage(const GalleryCategory& category,
   if (pageCount > 1) title += ", page " + Number(page);
   std::string p = Head("../", title, " › " + HtmlName(category.name));
   p += "<h1>" + HtmlName(category.name) + "</h1>\n";
-  if (skins.empty()) return p + "<p>No skins in this category yet.</p>\n" + Foot();
+  if (skins.empty()) return p + "<p>No skins in this category yet.</p>\n" + Foot("../");
   p += Pager(category.id, page, pageCount) + FilterBox() + "<ul class=\"cards\">\n";
   for (const GallerySkin* s : skins) p += Card(*s, "../", 2);
-  return p + "</ul>\n" + Pager(category.id, page, pageCount) + Foot();
+  return p + "</ul>\n" + Pager(category.id, page, pageCount) + Foot("../");
 }
 
 std::string SkinPage(const GalleryData& data, const GallerySkin& s,
@@ -206,18 +245,20 @@ std::string SkinPage(const GalleryData& data, const GallerySkin& s,
   p += "published <time datetime=\"" + DateText(s.date, true) + "\">" + DateText(s.date, false) +
        "</time></p>\n";
   p += "<p class=\"download\"><a class=\"button\" href=\"../skinzip/" + HtmlText(s.archive) +
-       "\" download>Download the skin (ZIP, " + SizeText(s.archiveBytes) + ")</a></p>\n";
-  p += "<section>\n<h2>Overview</h2>\n<p><img class=\"overview\" src=\"../views/" +
-       HtmlText(OverviewImageName(s)) + "\" width=\"792\" height=\"602\" alt=\"Overview of " +
-       HtmlIsolated(s.name) + ": the Main Menu, the bottom screens of the other views and the " +
-       "skin's information\"></p>\n</section>\n";
+       "\" download=\"" + HtmlText(DownloadName(s.name)) + "\">Download the skin (ZIP, " +
+       SizeText(s.archiveBytes) + ")</a></p>\n";
+  p +=
+      "<section>\n<h2>Overview</h2>\n<p class=\"picture\"><img class=\"overview\" src=\"../views/" +
+      HtmlText(OverviewImageName(s)) + "\" width=\"792\" height=\"602\" alt=\"Overview of " +
+      HtmlIsolated(s.name) + ": the Main Menu, the bottom screens of the other views and the " +
+      "skin's information\"></p>\n</section>\n";
   p += Views(s) + Findings(s);
   p += "<section>\n<h2>Categories</h2>\n<ul class=\"categories\">\n";
   for (const SkinPlace& place : places)
     if (byId.count(place.category))
       p += "<li><a href=\"../category/" + CategoryPageName(place.category, place.page) + "\">" +
            HtmlName(byId[place.category]->name) + "</a></li>\n";
-  return p + "</ul>\n</section>\n" + Foot();
+  return p + "</ul>\n</section>\n" + Foot("../");
 }
 
 }  // namespace skindbserver

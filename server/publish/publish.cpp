@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,10 +12,12 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "os/command_messages.h"
 #include "os/file_io.h"
+#include "os/interrupts.h"
 #include "server/publish/build_state.h"
 #include "server/publish/build_summary.h"
 #include "server/publish/catalogue_text.h"
@@ -150,7 +153,8 @@ std::string Catalogue(std::int64_t dt,
 }
 
 // Removes files this program made earlier ("ID-HASH.ext") that the new
-// catalogue no longer names; anything else in the folder stays.
+// catalogue no longer names; anything else in the folder stays. Only after
+// the catalogue and the pages that named them were replaced.
 void RemoveStale(const fs::path& folder, const std::set<std::string>& keep) {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -159,8 +163,31 @@ void RemoveStale(const fs::path& folder, const std::set<std::string>& keep) {
     const bool ours = dash != std::string::npos && dash > 0 &&
                       name.find_first_not_of("0123456789") == dash &&
                       (name.ends_with(".png") || name.ends_with(".zip"));
-    if (ours && !keep.count(name) && it->is_regular_file(ec)) fs::remove(it->path(), ec);
+    if (ours && !keep.count(name) && it->symlink_status(ec).type() == fs::file_type::regular)
+      fs::remove(it->path(), ec);
   }
+  os::SyncFolder(folder.string() + "/");
+}
+
+// The files and folders of OUT_DIR the build reads and writes. Each must be
+// what the build makes of it (a regular file, a folder), not a link or a
+// special file: a link would have the build write over the file it leads
+// to, and a FIFO would hold it for ever.
+constexpr const char* kLockFile = ".tavrel-skindb-lock";
+constexpr const char* kDateFile = "getskindbdate.php";
+constexpr const char* kOwnFiles[] = {kCatalogueName, kDateFile, kStateFile, kLockFile};
+constexpr const char* kOwnFolders[] = {"scsmall", "skinzip", "category", "skin", "views"};
+
+// Why the entry at `path` is not what the build may use ("" when it is, or
+// nothing is there).
+std::string NotOurKind(const fs::path& path, bool folder) {
+  std::error_code ec;
+  const fs::file_type type = fs::symlink_status(path, ec).type();
+  if (type == fs::file_type::not_found || (ec && type == fs::file_type::none)) return {};
+  if (type == fs::file_type::symlink) return "is a link; the build writes nothing through a link";
+  if (folder && type != fs::file_type::directory) return "is not a folder";
+  if (!folder && type != fs::file_type::regular) return "is not a regular file";
+  return {};
 }
 
 // Makes OUT_DIR's folders and takes its lock: one build at a time per
@@ -169,18 +196,32 @@ void RemoveStale(const fs::path& folder, const std::set<std::string>& keep) {
 class OutputLock {
  public:
   bool Take(const fs::path& out, const std::string& outDir, std::string* error) {
+    for (const char* name : kOwnFiles)
+      if (const std::string why = NotOurKind(out / name, false); !why.empty())
+        return Fail(error, (out / name).string() + ": " + why);
+    for (const char* name : kOwnFolders)
+      if (const std::string why = NotOurKind(out / name, true); !why.empty())
+        return Fail(error, (out / name).string() + ": " + why);
     std::error_code ec;
+    const bool made = !fs::is_directory(out, ec);
     fs::create_directories(out / "scsmall", ec);
     fs::create_directories(out / "skinzip", ec);
-    if (!fs::is_directory(out / "scsmall", ec) || !fs::is_directory(out / "skinzip", ec)) {
-      if (error) *error = outDir + ": cannot be created";
-      return false;
-    }
-    fd_ = ::open((out / ".tavrel-skindb-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      if (error) *error = outDir + ": another build is running there";
-      return false;
-    }
+    if (!fs::is_directory(out / "scsmall", ec) || !fs::is_directory(out / "skinzip", ec))
+      return Fail(error, outDir + ": cannot be created");
+    // New folders are flushed into their parents, as new files are.
+    os::SyncFolder(out.string() + "/");
+    if (made) os::SyncFolder(out.parent_path().string() + "/");
+    fd_ = ::open((out / kLockFile).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                 0644);
+    struct stat info;
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))
+      return Fail(error, (out / kLockFile).string() + ": cannot be opened as the build's lock");
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0)
+      return Fail(error, outDir + ": another build is running there");
+    // Holding the lock, every temporary file of ours in OUT_DIR is a killed
+    // build's: they go now, whether or not this build writes anything.
+    os::RemoveStaleTempFiles(out.string() + "/");
+    for (const char* name : kOwnFolders) os::RemoveStaleTempFiles((out / name).string() + "/");
     return true;
   }
   ~OutputLock() {
@@ -188,6 +229,10 @@ class OutputLock {
   }
 
  private:
+  static bool Fail(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+    return false;
+  }
   int fd_ = -1;
 };
 
@@ -214,20 +259,51 @@ struct Build {
   std::int64_t now;
   BuildSummary* summary;
   bool allowErrors = false;
+  // The first write the file system refused ("FILE: why"): the build stops
+  // there, keeping the previous catalogue and every published file.
+  std::string writeFailure;
+  // The screenshots and archives this run made, removed when it stops.
+  std::vector<fs::path> made;
 };
+
+// Where a skin's publishing ended.
+enum class Published { Yes, LeftOut, WriteFailed };
+
+// Writes a file of the build; a failure is the file system's (a full disk,
+// a file-size limit) and stops the build.
+bool WriteBuildFile(Build& b, const fs::path& path, std::span<const std::uint8_t> data) {
+  std::error_code ec;
+  const bool existed = fs::exists(fs::symlink_status(path, ec));
+  std::string why;
+  if (!os::WriteFileAtomic(path.string(), data, &why)) {
+    b.writeFailure = why;
+    return false;
+  }
+  if (!existed) b.made.push_back(path);
+  return true;
+}
+
+// The id a skin folder gets: the one it had in the last build, or before it
+// left, else a new one.
+std::int32_t SkinId(Build& b, const std::string& folder) {
+  if (auto it = b.old.skins.find(folder); it != b.old.skins.end()) return it->second.id;
+  if (auto it = b.old.left.find(folder); it != b.old.left.end()) return it->second.id;
+  return b.next.nextSkin++;
+}
 
 // Publishes a skin that passed its checks into `e`: its id (kept from the
 // last build), and its screenshot and archive, redone only when its content
-// changed. False with *why when the skin is left out after all.
-bool PublishCheckedSkin(Build& b, const SourceSkin& source, CatalogueSkinEntry& e,
-                        std::string* why) {
+// changed. LeftOut with *why when the skin cannot be drawn or packed;
+// WriteFailed when its files cannot be written (b.writeFailure says why).
+Published PublishCheckedSkin(Build& b, const SourceSkin& source, CatalogueSkinEntry& e,
+                             std::string* why) {
   const fs::path folder = b.root / source.folder;
   const std::string hash = ContentHash(folder, &e.parsed, why);
-  if (hash.empty()) return false;
+  if (hash.empty()) return Published::LeftOut;
   std::error_code ec;
   auto previous = b.old.skins.find(source.folder);
   PublishedSkin& p = e.published;
-  p.id = previous != b.old.skins.end() ? previous->second.id : b.next.nextSkin++;
+  p.id = SkinId(b, source.folder);
   p.folder = source.folder;
   p.hash = hash;
   const bool same = previous != b.old.skins.end() && previous->second.hash == hash &&
@@ -237,47 +313,73 @@ bool PublishCheckedSkin(Build& b, const SourceSkin& source, CatalogueSkinEntry& 
     p.screenshot = previous->second.screenshot;
     p.archive = previous->second.archive;
     p.date = previous->second.date;
-    return true;
+    return Published::Yes;
   }
   const std::string stem = std::to_string(p.id) + "-" + hash;
   p.screenshot = stem + ".png";
   p.archive = stem + ".zip";
   p.date = b.now;
   image::Image shot;
-  if (!RenderSkinScreenshot((folder / "skin.xml").string(), &shot, why)) return false;
-  std::vector<std::uint8_t> png;
-  if (!image::EncodePng24(shot, png, why) ||
-      !os::WriteFileAtomic((b.out / "scsmall" / p.screenshot).string(), png)) {
-    *why = "the screenshot cannot be written";
-    return false;
-  }
-  if (!skindb::WriteSkinArchive((folder / "skin.xml").string(),
-                                (b.out / "skinzip" / p.archive).string(), why)) {
-    fs::remove(b.out / "scsmall" / p.screenshot, ec);
-    return false;
-  }
+  if (!RenderSkinScreenshot((folder / "skin.xml").string(), &shot, why)) return Published::LeftOut;
+  std::vector<std::uint8_t> png, zip;
+  if (!image::EncodePng24(shot, png, why)) return Published::LeftOut;
+  if (!skindb::PackSkinArchive((folder / "skin.xml").string(), zip, why)) return Published::LeftOut;
+  if (!WriteBuildFile(b, b.out / "scsmall" / p.screenshot, png) ||
+      !WriteBuildFile(b, b.out / "skinzip" / p.archive, zip))
+    return Published::WriteFailed;
   ++b.summary->rebuilt;
-  return true;
+  return Published::Yes;
 }
 
-// Checks the skin of `source` and publishes it into `e`. False with *why (a
-// line per reason) when it is left out; the checker's errors of a skin
+// Checks the skin of `source` and publishes it into `e`. LeftOut with *why
+// (a line per reason) when it is left out; the checker's errors of a skin
 // published all the same go to *errors, its warnings to *warnings.
-bool PublishSkin(Build& b, const SourceSkin& source, CatalogueSkinEntry& e,
-                 std::vector<std::string>* why, std::vector<std::string>* errors,
-                 std::vector<std::string>* warnings) {
+Published PublishSkin(Build& b, const SourceSkin& source, CatalogueSkinEntry& e,
+                      std::vector<std::string>* why, std::vector<std::string>* errors,
+                      std::vector<std::string>* warnings) {
   *why = Refusals(b.canonicalRoot, b.root / source.folder, errors, warnings);
-  if (!why->empty()) return false;
+  if (!why->empty()) return Published::LeftOut;
   if (!errors->empty() && !b.allowErrors) {
     std::swap(*why, *errors);
-    return false;
+    return Published::LeftOut;
   }
   std::string reason;
-  if (PublishCheckedSkin(b, source, e, &reason)) return true;
+  const Published result = PublishCheckedSkin(b, source, e, &reason);
+  if (result != Published::LeftOut) return result;
   // The checker's errors, when it found any, say best why it failed.
   std::swap(*why, *errors);
   if (why->empty()) why->push_back(reason);
-  return false;
+  return Published::LeftOut;
+}
+
+// The ids of skin folders that were published and are not now, kept for
+// kKeepLeftIdBuilds builds.
+void KeepLeftIds(const State& old, State& next) {
+  for (const auto& [folder, skin] : old.skins)
+    if (!next.skins.count(folder)) next.left[folder] = {skin.id, 1};
+  for (const auto& [folder, left] : old.left)
+    if (!next.skins.count(folder) && !next.left.count(folder) && left.builds < kKeepLeftIdBuilds)
+      next.left[folder] = {left.id, left.builds + 1};
+}
+
+// The state of the last build; one that is not ours is moved aside (and
+// the build starts afresh) rather than written over.
+bool ReadState(const fs::path& file, State* state, std::string* error) {
+  std::string why;
+  switch (LoadState(file, state, &why)) {
+    case StateRead::Read:
+    case StateRead::Missing: return true;
+    case StateRead::Failed:
+      if (error) *error = why;
+      return false;
+    case StateRead::NotOurs: break;
+  }
+  std::string movedTo;
+  if (!os::MoveAside(file.string(), &movedTo, error)) return false;
+  os::CommandWarning(kBuildWho, TerminalText(file.string()) +
+                                    ": not a build state of this program; moved aside to " +
+                                    TerminalText(movedTo) + ", and every skin gets a new id");
+  return true;
 }
 
 // SKINS_DIR holding a skin.xml of its own is one skin given where a folder
@@ -301,10 +403,11 @@ bool CheckNotOneSkin(const std::string& skinsDir, const SkinSources& sources, st
 }
 
 // Writes the catalogue and its date stamp when the catalogue changed, and
-// the build state; false with *error when a write fails.
+// the build state; false with *error when a write fails, *switched telling
+// whether the new catalogue was written (it names the new files then).
 bool WriteCatalogue(Build& b, const CategoryList& categories,
                     const std::vector<CatalogueSkinEntry>& entries, const std::string& outDir,
-                    std::string* error) {
+                    bool* switched, std::string* error) {
   std::error_code ec;
   // The catalogue without its date decides whether anything changed.
   const std::string body = Catalogue(0, categories, entries);
@@ -318,25 +421,28 @@ bool WriteCatalogue(Build& b, const CategoryList& categories,
     return false;
   }
   b.next.signature = Hex(HashName(text::kFnv1aOffset, body), 16);
-  const bool haveCatalogue = fs::is_regular_file(b.out / kCatalogueName, ec) &&
-                             fs::is_regular_file(b.out / "getskindbdate.php", ec);
+  const bool haveCatalogue =
+      fs::is_regular_file(b.out / kCatalogueName, ec) && fs::is_regular_file(b.out / kDateFile, ec);
   BuildSummary* summary = b.summary;
   summary->catalogueChanged = !haveCatalogue || b.next.signature != b.old.signature;
   b.next.dateStamp =
       summary->catalogueChanged ? std::max(b.now, b.old.dateStamp + 1) : b.old.dateStamp;
   summary->dateStamp = b.next.dateStamp;
   summary->published = static_cast<int>(entries.size());
+  std::string why;
+  // An unchanged catalogue already names every file of this build.
+  *switched = !summary->catalogueChanged;
   if (summary->catalogueChanged) {
     const std::string dateText = std::to_string(b.next.dateStamp) + "\n" + kCatalogueName;
-    if (!os::WriteFileAtomic((b.out / kCatalogueName).string(),
-                             Catalogue(b.next.dateStamp, categories, entries)) ||
-        !os::WriteFileAtomic((b.out / "getskindbdate.php").string(), dateText)) {
-      if (error) *error = outDir + ": the catalogue cannot be written";
+    *switched = os::WriteFileAtomic((b.out / kCatalogueName).string(),
+                                    Catalogue(b.next.dateStamp, categories, entries), &why);
+    if (!*switched || !os::WriteFileAtomic((b.out / kDateFile).string(), dateText, &why)) {
+      if (error) *error = outDir + ": the catalogue cannot be written: " + why;
       return false;
     }
   }
-  if (!os::WriteFileAtomic((b.out / kStateFile).string(), FormatState(b.next))) {
-    if (error) *error = outDir + ": the build state cannot be written";
+  if (!os::WriteFileAtomic((b.out / kStateFile).string(), FormatState(b.next), &why)) {
+    if (error) *error = outDir + ": the build state cannot be written: " + why;
     return false;
   }
   return true;
@@ -378,6 +484,17 @@ GallerySkin GalleryEntry(const CatalogueSkinEntry& e, std::vector<std::string> e
 
 }  // namespace
 
+// Ends a build that cannot go on before its catalogue is switched: the
+// screenshots and archives it made go, and everything published stays.
+bool StopBuild(Build& b, const std::string& why, std::string* error) {
+  std::error_code ec;
+  for (const fs::path& path : b.made) fs::remove(path, ec);
+  for (const char* folder : {"scsmall", "skinzip"}) os::SyncFolder((b.out / folder).string() + "/");
+  if (error)
+    *error = why + " The build stopped; the previous catalogue and every published file are kept.";
+  return false;
+}
+
 bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
                        BuildSummary* summary, std::string* error, const BuildOptions& options) {
   SkinSources sources;
@@ -387,7 +504,8 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
   const fs::path out(outDir);
   OutputLock lock;
   if (!lock.Take(out, outDir, error)) return false;
-  const State old = LoadState(out / kStateFile);
+  State old;
+  if (!ReadState(out / kStateFile, &old, error)) return false;
   State next;
   next.nextCategory = old.nextCategory;
   next.nextSkin = old.nextSkin;
@@ -398,23 +516,36 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
               .next = next,
               .now = static_cast<std::int64_t>(std::time(nullptr)),
               .summary = summary,
-              .allowErrors = options.allowErrors};
+              .allowErrors = options.allowErrors,
+              .writeFailure = {},
+              .made = {}};
   const CategoryList categories = AssignCategoryIds(sources, old, next);
 
+  // 1. The new screenshots and archives, beside the published ones.
   std::vector<CatalogueSkinEntry> entries;
   GalleryData gallery;
   for (const auto& [id, name] : categories) gallery.categories.push_back({id, name});
   std::set<std::string> screenshots, archives;
   std::optional<BuildProgress> progress(std::in_place, sources.skins.size());
   for (const SourceSkin& source : sources.skins) {
+    if (os::Interrupted()) {
+      progress.reset();
+      return StopBuild(build, os::InterruptText(), error);
+    }
     CatalogueSkinEntry e;
     std::vector<std::string> why, errors, warnings;
-    const bool published = PublishSkin(build, source, e, &why, &errors, &warnings);
-    if (published) CapPublishedTexts(e.parsed, &warnings);
+    const Published published = PublishSkin(build, source, e, &why, &errors, &warnings);
+    if (published == Published::WriteFailed) {
+      progress.reset();
+      return StopBuild(build, build.writeFailure, error);
+    }
+    if (published == Published::Yes) CapPublishedTexts(e.parsed, &warnings);
     progress->SkinDone(source.folder);
-    if (!errors.empty() && published) summary->withErrors.push_back({source.folder, errors});
-    if (!warnings.empty() && published) summary->warned.push_back({source.folder, warnings});
-    if (!published) {
+    if (!errors.empty() && published == Published::Yes)
+      summary->withErrors.push_back({source.folder, errors});
+    if (!warnings.empty() && published == Published::Yes)
+      summary->warned.push_back({source.folder, warnings});
+    if (published == Published::LeftOut) {
       summary->leftOut.push_back({source.folder, why});
       ++summary->broken;
       continue;
@@ -430,15 +561,38 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
     entries.push_back(std::move(e));
   }
   progress.reset();  // the line is cleared before anything else is said
+  KeepLeftIds(old, next);
 
-  if (!WriteCatalogue(build, categories, entries, outDir, error)) return false;
+  // 2. The gallery's new pictures.
+  summary->gallery = options.gallery;
+  GalleryKeep keep;
+  GalleryReport& report = summary->galleryReport;
+  if (options.gallery) {
+    WriteGalleryPictures(out, build.root, gallery, &keep, &report);
+    if (!report.writeFailure.empty()) return StopBuild(build, report.writeFailure, error);
+  }
+  if (os::Interrupted()) return StopBuild(build, os::InterruptText(), error);
+
+  // 3. The switch: the catalogue, its date stamp and the state.
+  bool switched = false;
+  if (!WriteCatalogue(build, categories, entries, outDir, &switched, error)) {
+    // Once the catalogue names the new files they stay, and so do the old.
+    if (!switched) StopBuild(build, *error, error);
+    return false;
+  }
+  // 4. The pages, which now link the new files.
+  if (options.gallery) WriteGalleryPages(out, gallery, &keep, &report);
+  // 5. Last, what nothing links any more, unless a page could not be
+  // written (an old page may still link an old file then).
+  // Pages go before the files they linked.
+  if (!report.writeFailure.empty()) return true;
+  if (options.gallery)
+    RemoveGalleryPagesLeft(out, keep, &report);
+  else
+    RemoveGallery(out, &report);
   RemoveStale(out / "scsmall", screenshots);
   RemoveStale(out / "skinzip", archives);
-  summary->gallery = options.gallery;
-  if (options.gallery)
-    WriteGallery(out, build.root, gallery, &summary->galleryReport);
-  else
-    RemoveGallery(out, &summary->galleryReport);
+  if (options.gallery) RemoveGalleryPicturesLeft(out, keep, &report);
   return true;
 }
 

@@ -60,11 +60,20 @@ struct BuildOptions {
 };
 
 // Runs the build; problems of categories.txt and the progress go to stderr.
-// Returns false (with *error) only when nothing could be published at all
+// Returns false (with *error) when nothing could be published at all
 // (SKINS_DIR unreadable, its categories.txt a link out of it, OUT_DIR not
-// writable, a catalogue over os::kMaxCatalogueBytes), and, before OUT_DIR is touched, when
-// SKINS_DIR is itself one skin and holds no skin folders. Gallery files that cannot be written are
-// listed in summary->galleryReport.problems.
+// writable, a link or special file at one of the build's own names in
+// OUT_DIR, a catalogue over os::kMaxCatalogueBytes), and, before OUT_DIR is
+// touched, when SKINS_DIR is itself one skin and holds no skin folders.
+//
+// A write the file system refuses (a full disk, a file-size limit) is no
+// reason to leave a skin out: it stops the build, *error naming the file
+// and the reason, with the previous catalogue and every published file kept
+// (the files this run made are removed). So does SIGINT or SIGTERM noted by
+// os::CatchInterrupts. New files are written before the catalogue is
+// switched and stale ones removed only after it and the pages were; gallery
+// files that cannot be written are listed in summary->galleryReport.problems
+// (and keep every stale file in place).
 bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
                        BuildSummary* summary, std::string* error, const BuildOptions& options = {});
 

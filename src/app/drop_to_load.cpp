@@ -8,19 +8,18 @@
 #include "os/fs_path.h"
 #include "platform/ui.h"
 #include "skin/skin_folder.h"
+#include "skindb/install_folder.h"
 #include "skindb/zip_archive.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
+#include "state/status_report.h"
 #include "text/text_case.h"
 
 namespace app {
 
 namespace {
 
-void Refuse(const std::string& why) {
-  ui::SetStatusText(ids::kStatusBar, 0, kDropRefusedText);
-  ui::SetStatusText(ids::kStatusBar, 1, why);
-}
+void Refuse(const std::string& why) { state::ShowStatusNote(kDropRefusedText, why); }
 
 bool IsFolder(const std::string& path) { return os::KindOfTarget(path) == os::EntryKind::kFolder; }
 
@@ -33,17 +32,22 @@ bool ConfirmAnotherSkin() {
 
 // Unpacks `zip` into a new folder beside it, named after it ("skin.zip" ->
 // "skin", or "skin (2)" and so on when that exists: nothing of the user's is
-// written over). Returns the folder, or "" with *why set.
+// written over), through a temporary folder renamed into place when whole,
+// as an install does. Returns the folder, or "" with *why set.
 std::string UnpackBeside(const std::string& zip, std::string* why) {
-  const std::string base = zip.substr(0, zip.size() - 4);
-  std::string folder = base;
-  for (int n = 2; std::filesystem::exists(os::FsPath(folder)) && n < 1000; ++n)
-    folder = base + " (" + std::to_string(n) + ")";
-  if (std::filesystem::exists(os::FsPath(folder))) {
-    *why = "no free folder name beside the archive";
-    return {};
-  }
-  if (!skindb::UnpackArchive(zip, folder, why)) return {};
+  std::string parent = os::FolderOf(zip);
+  if (parent.empty()) parent = "./";
+  const std::string name = os::FileNameOf(zip.substr(0, zip.size() - 4));
+  skindb::RemoveStaleUnpackFolders(parent);
+  int lock = -1;
+  const std::string temp = skindb::MakeUnpackFolder(parent, &lock, why);
+  if (temp.empty()) return {};
+  std::string folder;
+  if (skindb::UnpackArchiveInto(zip, temp, why) == skindb::Unpacked::Done)
+    folder = skindb::PlaceUnpackedFolder(temp, parent, name, why);
+  std::error_code ec;
+  if (folder.empty()) std::filesystem::remove_all(os::FsPath(temp), ec);
+  skindb::ReleaseUnpackFolder(lock);
   return folder;
 }
 

@@ -5,7 +5,6 @@
 #include "app/live_reload.h"
 #include "app/main_window.h"
 #include "app/program_texts.h"
-#include "app/remembered.h"
 #include "app/tools_menu.h"
 #include "modules/module_hooks.h"
 #include "os/file_io.h"
@@ -13,6 +12,7 @@
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
+#include "state/status_report.h"
 
 namespace app {
 
@@ -34,13 +34,17 @@ void HandleGadget(int item) {
       if (app.ActiveModule.load() != 0) {
         if (module.reload) module.reload();
       } else {
-        ReloadCheckingBitmaps();
+        ReloadCurrentSkin();
       }
       break;
     case ids::kInfoButton: OpenInfoWindow(); break;
     case ids::kToolsButton: ui::PopupMenu(ids::kToolsMenu, ids::kMainWindow); break;
     case ids::kInfoOkButton: ui::CloseWindow(ids::kInfoWindow); break;
-    case ids::kInfoToolkitButton: ui::ShowToolkitAbout(ids::kInfoWindow); break;
+    case ids::kInfoToolkitButton:
+      // The toolkit's page with the desktop's handler; its own about box
+      // (name, version, licence) only when no handler can open the page.
+      if (!ui::OpenUrl(kToolkitPage)) ui::ShowToolkitAbout(ids::kInfoWindow);
+      break;
     case ids::kInfoExpatButton: ShowLicence("Expat License", ExpatLicenceText()); break;
     case ids::kInfoZlibButton: ShowLicence("ZLib License", ZlibAndLibzipLicenceText()); break;
     default: break;
@@ -83,6 +87,14 @@ ToolWindowHandlers& TheToolWindowHandlers() {
 }
 
 bool HandleEvent(const ui::Event& e) {
+  // SIGINT or SIGTERM: the program ends at once (a save in hand has ended:
+  // saves run on this thread, between events), asking nothing.
+  if (e.type == ui::kInterrupted) return false;
+  // A note in the status bar gives the skin's name and author back with the
+  // next command, or with the first event once its time is up.
+  const bool command = e.type == ui::kGadget || e.type == ui::kMenu ||
+                       e.type == ui::kFilesDropped || e.type == ui::kClose;
+  if (state::StatusNoteEnds(command)) skin::ShowSkinIdentity();
   // The program's own events go nowhere else.
   if (HandleWatchEvent(e)) return true;
   // The program ends with its main window; the editor's work is asked about
@@ -110,7 +122,6 @@ bool HandleEvent(const ui::Event& e) {
   if (state::App().ActiveModule.load() >= 1 && module.eventHandler)
     module.eventHandler(e.type, e.item, e.item, e.window);
   UpdateWatchedFiles();  // whatever the event loaded
-  RememberChanges(e);
   return !(e.type == ui::kClose && e.window == ids::kMainWindow);
 }
 

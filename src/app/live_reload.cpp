@@ -12,6 +12,8 @@
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
+#include "state/status_report.h"
+#include "tools/xml_editor.h"
 
 namespace app {
 
@@ -88,27 +90,26 @@ std::optional<std::string> WhyNotLoadable(const std::string& xmlPath,
 void NoteNot24Bit(const std::vector<std::string>& names) {
   std::string list;
   for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
-  ui::SetStatusText(ids::kStatusBar, 0, kNot24BitText);
-  ui::SetStatusText(ids::kStatusBar, 1, list + " (Reload offers to convert)");
+  state::ShowStatusNote(kNot24BitText, list);
 }
 
 void ReloadFromDisk() {
   LiveReload& live = Live();
   const std::vector<os::FileStamp> now = Stamps(live.files);
   if (now == live.seen) return;  // nothing new since the last load (or our own write)
-  if (ui::IsWindow(ids::kSkinEditorWindow)) {
-    // The editor's preview may hold edits not saved yet; re-reading the
-    // files would replace them. Closing the editor reloads the skin anyway.
-    ui::SetStatusText(ids::kStatusBar, 0, kNotReloadedText);
-    ui::SetStatusText(ids::kStatusBar, 1, kEditorOpenText);
-    return;
-  }
   live.seen = now;
   const std::string xmlPath = state::App().SkinXmlPath;
   std::vector<std::string> not24Bit;
   if (const std::optional<std::string> why = WhyNotLoadable(xmlPath, &not24Bit)) {
-    ui::SetStatusText(ids::kStatusBar, 0, kNotReloadedText);
-    ui::SetStatusText(ids::kStatusBar, 1, *why);
+    state::ShowStatusNote(kNotReloadedText, *why);
+    return;
+  }
+  if (ui::IsWindow(ids::kSkinEditorWindow)) {
+    // The editor's unsaved fields win over skin.xml until they are saved;
+    // the bitmaps show at once either way.
+    not24Bit = tools::ReloadUnderSkinEditor();
+    if (!not24Bit.empty()) NoteNot24Bit(not24Bit);
+    UpdateWatchedFiles();
     return;
   }
   state::App().SkinBitmapCheck = 0;  // no question: a status note instead

@@ -33,14 +33,14 @@ void NoteOwnSkinWrite();
 
 // Status-bar texts of a reload that failed.
 inline constexpr const char* kNotReloadedText = "Not reloaded: last good skin kept";
-inline constexpr const char* kEditorOpenText = "changed on disk; shown when the XML editor closes";
 // Status-bar text of a reload that loaded bitmaps the handheld cannot (not
 // 24-bit); the second field names them.
 inline constexpr const char* kNot24BitText = "Not 24-bit, not for Vantiro:";
 
 // For tests: the clock the settling rule reads (steady_clock by default).
 void SetLiveReloadClock(std::function<std::chrono::steady_clock::time_point()> clock);
-// Forgets the watched files and any pending change (between tests).
+// Forgets the watched files and any pending change and turns live reload
+// on, without touching the menu (a new run's start, and between tests).
 void ResetLiveReload();
 
 }  // namespace app

@@ -77,13 +77,4 @@ void ReloadCurrentSkin() {
   skin::LoadSkinBitmaps(os::FolderOf(path));
 }
 
-void ReloadCheckingBitmaps() {
-  auto& app = state::App();
-  app.SkinBitmapCheck = 1;
-  ReloadCurrentSkin();
-  // A load that stopped early (missing bitmaps, the built-in skin) leaves
-  // no offer behind for a later silent reload.
-  app.SkinBitmapCheck = 0;
-}
-
 }  // namespace app

@@ -22,10 +22,8 @@ void ReleaseViewButtons();
 void RestoreViewButtons();
 // The built-in skin when no skin file is loaded, else the loaded skin.xml
 // again and the bitmaps of its folder (even when reading the file failed).
+// "Reload" (its button, F5) runs it as it is: reloads stay silent, the
+// 24-bit offer is made only after "New Skin" and "Load Skin".
 void ReloadCurrentSkin();
-// "Reload" (its button, F5): ReloadCurrentSkin with the offer that "Load
-// Skin" makes for bitmaps that are not 24-bit, so a skin the handheld
-// cannot load is never reloaded without a word.
-void ReloadCheckingBitmaps();
 
 }  // namespace app

@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "app/event_loop.h"
 #include "app/live_reload.h"
 #include "app/main_window.h"
 #include "app/preview_sink.h"
-#include "app/remembered.h"
+#include "app/program_texts.h"
 #include "app/screen_capture.h"
 #include "app/skin_file_commands.h"
 #include "app/tools_menu.h"
@@ -19,6 +20,7 @@
 #include "modules/skin_module.h"
 #include "os/file_io.h"
 #include "os/fs_path.h"
+#include "os/interrupts.h"
 #include "screens/render_thread.h"
 #include "screens/sample_list.h"
 #include "skin/skin_check.h"
@@ -29,8 +31,10 @@
 #include "skindb/shell_services.h"
 #include "skindb/skindb_url.h"
 #include "state/app_state.h"
+#include "state/exact_text_face.h"
 #include "state/fonts.h"
 #include "state/object_ids.h"
+#include "state/status_report.h"
 #include "tools/colour_picker.h"
 #include "tools/icon_tool.h"
 #include "tools/shell_services.h"
@@ -64,7 +68,7 @@ class ProgramShell final : public tools::ShellServices,
  public:
   void NoteOwnSkinWrite() override { app::NoteOwnSkinWrite(); }
   void SelectView(int view) override { app::SelectView(view); }
-  void ReturnToBuiltInSimulation() override { app::ReturnToBuiltInSimulation(); }
+  void ReturnToBuiltInSimulation() override { app::ReturnToBuiltInSimulation(false); }
   void RebuildToolsMenuForModule() override { RebuildToolsMenu(1); }
   image::Image CaptureView(int view) override { return ScreenCapture(view); }
   skin::Colour PickColour(int window, skin::Colour colour,
@@ -88,9 +92,14 @@ std::jthread OpenFontsAhead() {
   return std::jthread([] { state::CreateFonts(); });
 }
 
-int RunProgram(const ProgramOptions& options) {
+void ResetRunState() {
   state::SetAppStateDefaults();
-  ResetRemembered();
+  ResetZoom();
+  ResetLiveReload();
+}
+
+int RunProgram(const ProgramOptions& options) {
+  ResetRunState();
   ConnectShellServices();
   skindb::ApplyStartupSkinDb();
   // A missing face only leaves texts undrawn; the message says why. When
@@ -115,10 +124,9 @@ int RunProgram(const ProgramOptions& options) {
   modules::DiscoverModules(programFolder);
   ui::FramePresenter* presenter = BuildMainWindow();
   modules::SetHostPointerSource(presenter);
-  // The options kept from the last run count for the skin's loading (16-bit
-  // colours); the zoom is set after it, below.
-  const RememberedStart remembered = RestoreRemembered();
-  RestoreWindowPlace(ids::kMainWindow);
+  // Nothing is kept between runs: every start begins with the defaults
+  // (full colours, screenshot mode on, zoom 1, the window centred), and an
+  // old settings file of an earlier version is never read.
   if (options.skinPath.empty()) {
     skin::LoadStartupSkin();
   } else {
@@ -130,10 +138,18 @@ int RunProgram(const ProgramOptions& options) {
   }
   // After the skin: a zoom that does not fit says so in the status bar, which
   // the skin's identity would otherwise overwrite.
-  SetZoom(StartZoom(options.zoom, remembered.zoom));
+  SetZoom(options.zoom > 0 ? options.zoom : kMinZoom);
+  // Texts in a face other than Arial or Liberation Sans are not what the handheld
+  // shows: said on stderr (the face and its file) and in short in the status
+  // bar, as a note that gives the skin's texts back after a while, as the
+  // other start-up reports do.
+  if (const std::string inexact = state::InexactTextFaceWarning(); !inexact.empty()) {
+    std::fprintf(stderr, "tavrel: warning: %s\n", inexact.c_str());
+    state::ShowStatusNote(kInexactTextFaceText, kInstallExactFaceText);
+  }
   modules::AutoActivateModule();
   // and watch the start-up skin; --no-watch holds for this run only
-  SetLiveReloadEnabled(options.watchFiles && remembered.watchFiles);
+  SetLiveReloadEnabled(options.watchFiles);
   screens::BuildSampleList();
 
   screens::PreviewSurface surface;
@@ -153,8 +169,17 @@ int RunProgram(const ProgramOptions& options) {
   RenderThreadCapture capture(&surface);
   SetCaptureSource(presenter ? &capture : nullptr);
 
-  RememberChanges(ui::Event{});  // this run's start, and whether settings can be kept
+  // SIGINT and SIGTERM end the event loop as an event of their own, so the
+  // program ends as it does when its window closes; a file-size limit is a
+  // write error said as any other.
+  os::CatchInterrupts();
+  std::thread interrupts([] {
+    os::WaitForInterrupt();
+    if (os::Interrupted()) ui::PostEvent({ui::kInterrupted, 0, 0});
+  });
   RunEventLoop();
+  os::StopWaitingForInterrupt();
+  interrupts.join();
 
   // The render thread gets about 1.5 s to end; one that hangs in a module's
   // drawing function is left behind and ends with the process.
@@ -168,8 +193,9 @@ int RunProgram(const ProgramOptions& options) {
   // A detached render thread still uses the surface and the sink, a loader
   // left running the browser state: end the
   // process here rather than destroy them under it.
-  if (!ended || !loadersEnded) std::_Exit(0);
-  return 0;
+  const int code = os::Interrupted() ? os::InterruptedExitCode() : 0;
+  if (!ended || !loadersEnded) std::_Exit(code);
+  return code;
 }
 
 }  // namespace app

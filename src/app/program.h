@@ -22,11 +22,16 @@ std::jthread OpenFontsAhead();
 // shell (the render command's --module, the tests).
 void ConnectShellServices();
 
+// What every run starts from: the AppState defaults (with no requester
+// folder chosen yet), zoom 1 and live reload on. RunProgram does it first;
+// the tests do it around each test, so none leaves its state to the next.
+void ResetRunState();
+
 // Runs start-up from the fonts on (the display was opened by the caller),
 // the event loop until the main window closes, and shutdown. Returns the
 // exit code.
 struct ProgramOptions {
-  int zoom = 0;            // --zoom N; 0: the one kept from the last run
+  int zoom = 0;            // --zoom N, for this run; 0: zoom 1
   bool watchFiles = true;  // --no-watch turns it off
   std::string skinPath;    // a skin folder or skin.xml to open instead of the start-up skin
 };

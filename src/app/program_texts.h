@@ -16,7 +16,13 @@ inline constexpr const char* kCopyrightNotice = "(c) 2026 The Tavrel developers"
 inline constexpr const char* kInfoWindowTitle = "Tavrel " TAVREL_PROGRAM_VERSION " - Info";
 inline constexpr const char* kNoDisplayMessage = "DirectX 7 cannot be found!";
 inline constexpr const char* kToolkitCredit = "Made with Qt";
+// The toolkit's project page, opened by the credit's button.
+inline constexpr const char* kToolkitPage = "https://www.qt.io/";
 inline constexpr const char* kZlibCredit = "zlib / libzip";
 inline constexpr const char* kExpatCredit = "Expat XML Parser";
+// The status bar's two fields when the texts are not drawn exactly (the
+// face is neither Arial nor Liberation Sans).
+inline constexpr const char* kInexactTextFaceText = "Texts are not exact:";
+inline constexpr const char* kInstallExactFaceText = "install fonts-liberation2";
 
 }  // namespace app

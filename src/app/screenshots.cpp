@@ -1,5 +1,7 @@
 #include "app/screenshots.h"
 
+#include <algorithm>
+
 #include "app/save_by_extension.h"
 #include "app/screen_capture.h"
 #include "os/file_io.h"
@@ -38,7 +40,7 @@ bool MayReplaceViewFiles(const std::string& base, const std::string& ext) {
          ui::MessageBox("Question",
                         "Some of the Files to save exists already.\r\nReally save the screenshots "
                         "there (overwrite files)?",
-                        ui::Icon::Question, ui::Buttons::YesNo) == ui::AnswerYes;
+                        ui::Icon::Question, ui::Buttons::YesNoDefaultNo) == ui::AnswerYes;
 }
 
 void ShowSaveErrors(const std::string& errors) {
@@ -60,6 +62,12 @@ std::string SaveViewFiles(const std::array<image::Image, 7>& captures, const std
   return errors;
 }
 
+namespace {
+// A capture the render thread did not answer: nothing is written.
+constexpr const char* kNotCaptured =
+    "The screens could not be captured: their drawing did not answer in time.";
+}  // namespace
+
 void ScreenshotCurrentView() {
   UseScreenshotDrawing();
   const std::string file = tools::SkinFilePath(
@@ -67,7 +75,9 @@ void ScreenshotCurrentView() {
                                 state::FolderKind::Screenshots));
   std::string error;
   if (!file.empty()) {
-    if (SaveByExtension(ScreenCapture(state::App().CurrentView.load()), file, &error)) {
+    const image::Image capture = ScreenCapture(state::App().CurrentView.load());
+    if (capture.Empty()) error = kNotCaptured;
+    if (!capture.Empty() && SaveByExtension(capture, file, &error)) {
       state::ReportSaved("Screenshot saved:", file);
     } else {
       state::ReportNotSaved("Screenshot not saved:", file);
@@ -87,9 +97,13 @@ void ScreenshotAllViews(bool composed) {
   // The six files are not the one the requester asked about.
   if (!file.empty() && (composed || MayReplaceViewFiles(base, ext))) {
     const auto captures = screens::CaptureAllViews(ShellCapture());
+    const bool captured = std::none_of(captures.begin(), captures.end(),
+                                       [](const image::Image& c) { return c.Empty(); });
     if (KnownExtension(ext)) {
       std::string errors;
-      if (composed)
+      if (!captured)
+        errors = kNotCaptured;
+      else if (composed)
         SaveByExtension(screens::ComposeOverview(captures), base + "." + ext, &errors);
       else
         errors = SaveViewFiles(captures, base, ext);

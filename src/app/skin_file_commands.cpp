@@ -1,13 +1,17 @@
 #include "app/skin_file_commands.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "os/embedded_assets.h"
 #include "os/file_io.h"
 #include "os/fs_path.h"
+#include "os/make_folder.h"
 #include "platform/ui.h"
 #include "skin/builtin_skins.h"
 #include "skin/skin_loading.h"
@@ -76,7 +80,9 @@ struct SetFile {
 bool MayWriteSet(const std::string& folder, const std::vector<SetFile>& files) {
   bool anyExists = skin::FileExists(folder + "skin.xml");
   for (const SetFile& f : files) anyExists = anyExists || skin::FileExists(folder + f.name);
-  return !anyExists || Ask(kFilesExist);
+  // Return keeps the files: "No" is the default.
+  return !anyExists || ui::MessageBox("Question", kFilesExist, ui::Icon::Question,
+                                      ui::Buttons::YesNoDefaultNo) == ui::AnswerYes;
 }
 
 // Returns why files could not be written ("" when all were).
@@ -87,6 +93,52 @@ std::string WriteSet(const std::string& folder, std::string_view text,
   for (const SetFile& f : files)
     if (!skin::WriteBuiltInBitmap(folder + f.name, f.image, &error)) AddReason(reasons, error);
   return reasons;
+}
+
+// A bitmap name of skin.xml as a path inside the skin folder: "." and empty
+// parts dropped; "" for a name that climbs out with "..".
+std::string SkinRelativeName(const std::string& name) {
+  std::string inside;
+  std::size_t begin = 0;
+  while (begin <= name.size()) {
+    std::size_t end = name.find(os::kPathSeparator, begin);
+    if (end == std::string::npos) end = name.size();
+    const std::string part = name.substr(begin, end - begin);
+    if (part == "..") return {};
+    if (!part.empty() && part != ".") inside += (inside.empty() ? "" : "/") + part;
+    begin = end + 1;
+  }
+  return inside;
+}
+
+// Links followed; false when either is missing. (The C library's stat gives
+// no file numbers on Windows, so this goes through std::filesystem.)
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(os::FsPath(a), os::FsPath(b), ec) && !ec;
+}
+
+// Makes the folders from `base` (which exists) down to `folder`, each
+// flushed into its parent, noting those it made in `made`.
+bool MakeFoldersInside(const std::string& base, const std::string& folder,
+                       std::vector<std::string>& made, std::string* error) {
+  for (std::size_t at = base.size(); at < folder.size();) {
+    const std::size_t end = folder.find(os::kPathSeparator, at);
+    const std::string path = folder.substr(0, end);
+    std::string why;
+    const os::MakeFolderResult result = os::MakeFolder(path, &why, 0777);
+    if (result == os::MakeFolderResult::kMade) {
+      made.push_back(path);
+      os::SyncFolder(os::FolderOf(path));
+    } else if (result == os::MakeFolderResult::kFailed) {
+      // MakeFolder's reason follows the path and ": ".
+      if (error)
+        *error = "The folder \"" + path + "\" cannot be made: " + why.substr(path.size() + 2) + ".";
+      return false;
+    }
+    at = end == std::string::npos ? folder.size() : end + 1;
+  }
+  return true;
 }
 
 }  // namespace
@@ -173,36 +225,71 @@ void SaveSkinAs() {
 
   const std::string& xml = state::App().SkinXmlPath;
   const skin::Skin& s = skin::TheSkin();
-  std::vector<std::string> sources;
+  // Each file with where it goes: the bitmaps under the names skin.xml gives
+  // them (subfolders kept, inside the target), skin.xml last of all, so a
+  // crash between the renames leaves the old skin.xml with at most some new
+  // bitmaps: a skin that still loads.
+  struct Copy {
+    std::string from, to;
+  };
+  std::vector<Copy> copies;
+  std::string reasons;
+  int failed = xml.empty() ? 6 : 0;
   // With the built-in skin there is no file on disk to copy.
   if (!xml.empty()) {
     const std::string from = os::FolderOf(xml);
-    sources = {xml,
-               from + s.topBitmap,
-               from + s.bottomBitmap,
-               from + s.menuIconBitmap,
-               from + s.scrollbarBitmap,
-               from + s.cheatIconBitmap};
+    for (const std::string* name : {&s.topBitmap, &s.bottomBitmap, &s.menuIconBitmap,
+                                    &s.scrollbarBitmap, &s.cheatIconBitmap}) {
+      const std::string inside = SkinRelativeName(*name);
+      if (inside.empty()) {
+        ++failed;
+        AddReason(reasons, "\"" + *name +
+                               "\" lies outside the skin folder, so it cannot be saved beside "
+                               "skin.xml. Choose the bitmap again in the XML editor to copy it "
+                               "into the folder.");
+        continue;
+      }
+      bool same = false;
+      for (const Copy& c : copies) {
+        if (c.to != folder + inside) continue;
+        same = true;
+        // Two bitmaps may share one file, but two files cannot land on one.
+        if (!SameFile(c.from, from + *name)) {
+          ++failed;
+          AddReason(reasons, "\"" + c.from + "\" and \"" + from + *name +
+                                 "\" would both be saved as \"" + folder + inside + "\".");
+        }
+      }
+      if (!same) copies.push_back({from + *name, folder + inside});
+    }
+    const std::string savedXml = folder + os::FileNameOf(xml);
+    for (const Copy& c : copies)
+      if (c.to == savedXml) {
+        ++failed;
+        AddReason(reasons,
+                  "The bitmap \"" + c.from + "\" would be saved over \"" + savedXml + "\".");
+      }
+    copies.push_back({xml, savedXml});
   }
   bool anyExists = false;
-  for (const std::string& src : sources)
-    anyExists = anyExists || skin::FileExists(folder + os::FileNameOf(src));
-  if (anyExists && !Ask(kFilesExist)) return;
+  for (const Copy& c : copies) anyExists = anyExists || skin::FileExists(c.to);
+  if (failed == 0 && anyExists && !Ask(kFilesExist)) return;
 
-  int failed = xml.empty() ? 6 : 0;
-  std::string reasons;
   // All or nothing: every source is read and every target prepared (its new
   // content written to a temporary file beside it) before the first target
   // is replaced, so a file that cannot be read or written leaves the target
   // folder as it was instead of holding half a skin. Reading everything
   // first also keeps the files intact when the skin's own folder is chosen.
   std::vector<std::unique_ptr<os::PreparedWrite>> writes;
-  for (const std::string& src : sources) {
+  std::vector<std::string> madeFolders;
+  for (const Copy& c : copies) {
+    if (failed > 0) break;
     std::vector<std::uint8_t> bytes;
     std::string error;
     std::unique_ptr<os::PreparedWrite> write;
-    if (os::ReadWholeFile(src, bytes, os::kMaxImageFileBytes, &error))
-      write = os::PreparedWrite::Prepare(folder + os::FileNameOf(src), bytes, &error);
+    if (os::ReadWholeFile(c.from, bytes, os::kMaxImageFileBytes, &error) &&
+        MakeFoldersInside(folder, os::FolderOf(c.to), madeFolders, &error))
+      write = os::PreparedWrite::Prepare(c.to, bytes, &error);
     if (write) {
       writes.push_back(std::move(write));
     } else {
@@ -215,11 +302,20 @@ void SaveSkinAs() {
       std::string error;
       if (!write->Commit(&error)) ++failed, AddReason(reasons, error);
     }
-  } else if (!sources.empty()) {
+  } else if (!copies.empty()) {
     AddReason(reasons, "Nothing was written to \"" + folder + "\".");
   }
   writes.clear();  // the temporary files of writes not committed go
   if (failed > 0) {
+    // Folders made for a save that wrote nothing go again (empty ones only).
+    for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) {
+      std::error_code ec;
+      const std::filesystem::path made = os::FsPath(*it);
+      if (std::filesystem::symlink_status(made, ec).type() ==
+              std::filesystem::file_type::directory &&
+          std::filesystem::is_empty(made, ec) && !ec)
+        std::filesystem::remove(made, ec);
+    }
     state::ReportNotSaved("Skin not saved:", folder);
     ShowError(NotSavedMessage(reasons));
   } else {

@@ -11,6 +11,7 @@
 #include "app/zoom.h"
 #include "modules/module_hooks.h"
 #include "platform/ui.h"
+#include "skin/skin_loading.h"
 #include "skindb/browser_window.h"
 #include "skindb/zip_archive.h"
 #include "state/app_state.h"
@@ -249,23 +250,31 @@ void RebuildToolsMenu(int mode) {
   ui::SetMenuChecked(ids::kMenuZoomFirst + CurrentZoom() - 1, true);
 }
 
-void ReturnToBuiltInSimulation() {
+bool ReturnToBuiltInSimulation(bool mayCancel) {
+  // The start-up skin takes the place of the one the XML editor shows: its
+  // unsaved work is asked about first, as when it closes. A cancelled
+  // question keeps everything as it is when the user chose the switch; when
+  // a failed activation forces it, the editor stays open with its fields.
+  bool keepEditor = false;
+  if (ui::IsWindow(ids::kSkinEditorWindow) && !tools::MayCloseSkinEditor()) {
+    if (mayCancel) return false;
+    keepEditor = true;
+  }
+  if (!keepEditor)
+    for (int window : {ids::kSkinEditorWindow, tools::editor_ids::kPicker})
+      if (ui::IsWindow(window)) ui::CloseWindow(window);
   auto& app = state::App();
-  // Already the built-in simulation: nothing to switch back from, and the
-  // loaded skin stays as it is.
-  if (app.ActiveModule.load() == 0) return;
   state::PauseRendering();
-  app.ActiveModule = 0;
+  // A module's library is open only while it is active.
+  const bool moduleOpen = app.ActiveModule.exchange(0) != 0;
   modules::ModuleHooks& hooks = modules::TheModuleHooks();
-  if (hooks.unload) hooks.unload();
+  if (moduleOpen && hooks.unload) hooks.unload();
   RebuildToolsMenu(0);
-  // The skin loaded before the module came back (read again, as "Reload"
-  // does), not the start-up skin: SkinXmlPath still names it, and "Save Skin
-  // As" copies what it names. Reading it writes both status fields.
-  ReloadCurrentSkin();
+  skin::LoadStartupSkin();
   RestoreViewButtons();
   state::ResumeRendering();
   ui::SetWindowTitle(ids::kMainWindow, kMainWindowTitle);
+  return true;
 }
 
 void DispatchMenuCommand(int item) {
@@ -284,7 +293,7 @@ void DispatchMenuCommand(int item) {
     return;
   }
   if (item == ids::kMenuBuiltInSimulation) {
-    ReturnToBuiltInSimulation();
+    ReturnToBuiltInSimulation(true);
     return;
   }
   modules::ModuleHooks& hooks = modules::TheModuleHooks();

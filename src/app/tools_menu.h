@@ -25,9 +25,11 @@ ToolCommands& TheToolCommands();
 // Fills every slot with its provider from the menu's table.
 void InstallToolCommands();
 
-// Switches back to the built-in simulation: unloads the active module,
-// rebuilds the menu and reloads the skin that was loaded before it. Does
-// nothing while no module is active.
-void ReturnToBuiltInSimulation();
+// Switches back to the built-in simulation ("Vantiro", also while no module
+// is active, and a failed activation): unloads the active module, rebuilds
+// the menu and loads the start-up skin. An open XML editor with unsaved
+// changes asks first; with `mayCancel` its "Cancel" stops the switch (the
+// result is then false), else it only keeps the editor open.
+bool ReturnToBuiltInSimulation(bool mayCancel);
 
 }  // namespace app

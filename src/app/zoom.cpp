@@ -7,6 +7,7 @@
 #include "platform/ui.h"
 #include "platform/zoom_math.h"
 #include "state/object_ids.h"
+#include "state/status_report.h"
 
 namespace app {
 
@@ -25,19 +26,16 @@ void SetZoom(int zoom) {
   const int wanted = std::clamp(zoom, kMinZoom, kMaxZoom);
   zoomFactor = ZoomThatFits(wanted);
   ui::SetWindowZoom(ids::kMainWindow, zoomFactor);
-  // The XML editor stays beside the preview it edits, at any size of it.
-  if (ui::IsWindow(ids::kSkinEditorWindow))
-    ui::PlaceBeside(ids::kSkinEditorWindow, ids::kMainWindow);
   for (int z = kMinZoom; z <= kMaxZoom; ++z)
     ui::SetMenuChecked(ids::kMenuZoomFirst + z - 1, z == zoomFactor);
   if (zoomFactor < wanted) {
-    ui::SetStatusText(ids::kStatusBar, 0,
-                      "Zoom x" + std::to_string(wanted) + " does not fit the screen");
-    ui::SetStatusText(ids::kStatusBar, 1,
-                      "shown at x" + std::to_string(zoomFactor) + ", the largest that fits");
+    state::ShowStatusNote("Zoom x" + std::to_string(wanted) + " does not fit the screen",
+                          "shown at x" + std::to_string(zoomFactor) + ", the largest that fits");
   }
 }
 
 int CurrentZoom() { return zoomFactor; }
+
+void ResetZoom() { zoomFactor = kMinZoom; }
 
 }  // namespace app

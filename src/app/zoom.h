@@ -13,5 +13,7 @@ int ZoomThatFits(int zoom);
 // of the "Zoom" submenu; a zoom that did not fit is said in the status bar.
 void SetZoom(int zoom);
 int CurrentZoom();
+// Back to zoom 1 without touching a window (a new run's start).
+void ResetZoom();
 
 }  // namespace app

@@ -4,9 +4,11 @@
 
 #include "os/command_line.h"
 #include "os/command_messages.h"
+#include "os/interrupts.h"
 #include "skin/findings_json.h"
 #include "skin/skin_check.h"
 #include "skin/skin_loading.h"
+#include "state/exact_text_face.h"
 
 namespace cli {
 
@@ -75,7 +77,14 @@ int RunCheck(const std::vector<std::string>& args) {
   const std::string xml = skin::SkinXmlPathFor(path);
   skin::CheckResult result = skin::CheckSkin(xml);
   if (convert && !result.not24Bit.empty()) {
+    // A file-size limit is said as the write error it is; SIGINT or SIGTERM
+    // stop between two bitmaps, each one converted whole or not at all.
+    os::CatchInterrupts();
     for (const skin::ConvertTarget& bitmap : result.not24Bit) {
+      if (os::Interrupted()) {
+        os::CommandWarning(kWho, bitmap.path + ": not converted: " + os::InterruptText());
+        continue;
+      }
       if (!bitmap.leftBecause.empty()) {
         os::CommandWarning(kWho, bitmap.path + ": not converted: " + bitmap.leftBecause);
         continue;
@@ -90,6 +99,12 @@ int RunCheck(const std::vector<std::string>& args) {
     result = skin::CheckSkin(xml);
   }
   Print(result, json);
+  if (os::Interrupted()) {
+    os::CommandError(kWho, os::InterruptText());
+    return os::InterruptedExitCode();
+  }
+  if (auto inexact = state::InexactTextFaceWarning(); !inexact.empty())
+    os::CommandWarning(kWho, inexact);
   return result.HasErrors() ? 1 : 0;
 }
 

@@ -30,6 +30,7 @@
 #include "skin/skin_loading.h"
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
+#include "state/exact_text_face.h"
 #include "state/fonts.h"
 #include "state/object_ids.h"
 
@@ -313,6 +314,8 @@ int RunRender(const std::vector<std::string>& args) {
   for (const auto& shown : backend->Shown())
     if (shown.title == "Error") return 1;  // missing bitmaps: the message was printed
   prepared.wait();
+  if (auto inexact = state::InexactTextFaceWarning(); !inexact.empty())
+    os::CommandWarning(kWho, inexact);
 
   if (!o.module.empty()) return RenderModule(o, *backend);
   if (o.view <= 0) return RenderAllViews(o);

@@ -11,6 +11,7 @@
 #include "os/did_you_mean.h"
 #include "os/file_io.h"
 #include "os/fs_path.h"
+#include "os/interrupts.h"
 #include "skin/skin_xml.h"
 #include "skindb/browser_state.h"
 #include "skindb/catalogue_loader.h"
@@ -155,12 +156,14 @@ bool UseCacheFolder(const std::string& dir) {
 const skindb::CatalogueCategory* FindCategory(const std::vector<skindb::CatalogueCategory>& all,
                                               const std::string& wanted, std::string* why) {
   for (const skindb::CatalogueCategory& c : all)
-    if ((AllDigits(wanted) && c.id == skindb::DecimalValue(wanted)) || c.name == wanted) return &c;
+    if ((AllDigits(wanted) && c.id == skindb::DecimalValue(wanted)) ||
+        skindb::ShownName(c.name) == wanted)
+      return &c;
   const std::string folded = text::FoldCase(wanted);
   std::vector<const skindb::CatalogueCategory*> matches;
   std::vector<std::string> names;
   for (const skindb::CatalogueCategory& c : all) {
-    names.push_back(text::FoldCase(c.name));
+    names.push_back(text::FoldCase(skindb::ShownName(c.name)));
     if (names.back() == folded) matches.push_back(&c);
   }
   if (matches.size() == 1) return matches.front();
@@ -174,7 +177,7 @@ const skindb::CatalogueCategory* FindCategory(const std::vector<skindb::Catalogu
   *why = "no category \"" + wanted + "\" in the catalogue";
   for (std::size_t i = 0; i < names.size() && !near.empty(); ++i)
     if (names[i] == near) {
-      *why += "; did you mean " + all[i].name + "?";
+      *why += "; did you mean " + skindb::PrintedName(all[i].name) + "?";
       break;
     }
   return nullptr;
@@ -185,7 +188,7 @@ int List(const std::optional<std::string>& category) {
   const skindb::BrowserState& b = skindb::TheBrowser();
   if (!category) {
     for (const skindb::CatalogueCategory& c : b.categories)
-      std::printf("%d\t%s\n", c.id, c.name.c_str());
+      std::printf("%d\t%s\n", c.id, skindb::PrintedName(c.name).c_str());
     return 0;
   }
   std::string why;
@@ -193,7 +196,7 @@ int List(const std::optional<std::string>& category) {
   if (!found) return Error(why);
   for (const skindb::CatalogueSkin& s : b.skins)
     if (skindb::InCategory(s.categories, found->id))
-      std::printf("%d\t%s\n", s.id, skindb::ShownName(s.name).c_str());
+      std::printf("%d\t%s\n", s.id, skindb::PrintedName(s.name).c_str());
   return 0;
 }
 
@@ -216,7 +219,11 @@ int Install(const std::string& id, const std::optional<std::string>& to) {
     case skindb::FetchResult::DownloadFailed:
       return Error("The Skin could Not be downloaded! " + why);
     case skindb::FetchResult::NoSkinXml:
+    case skindb::FetchResult::NotWritten:
     case skindb::FetchResult::NoFolder: return Error("the skin cannot be installed: " + why);
+    case skindb::FetchResult::Interrupted:
+      (void)Error("the skin was not installed: " + why);
+      return os::InterruptedExitCode();
     case skindb::FetchResult::Ready: break;
   }
   if (!SkinLoads(xml, &why)) return Error("the skin was unpacked to " + xml + " but " + why);
@@ -230,6 +237,9 @@ int RunSkins(const std::vector<std::string>& args) {
   Options o;
   if (std::optional<int> code = Parse(args, o)) return *code;
   if (o.cache && !UseCacheFolder(*o.cache)) return Usage("--cache: not a usable folder");
+  // A full disk or a file-size limit is said as the write error it is;
+  // SIGINT or SIGTERM end the command with no half-unpacked skin.
+  os::CatchInterrupts();
   std::string why;
   switch (skindb::RefreshCatalogue({}, &why)) {
     case skindb::CatalogueResult::DownloadFailed:
@@ -241,6 +251,10 @@ int RunSkins(const std::vector<std::string>& args) {
   if (skindb::TheBrowser().catalogueFromCache)
     os::CommandNote(kWho, "the server " + skindb::ServerBaseUrl() +
                               " cannot be reached: this is the cached catalogue");
+  if (os::Interrupted()) {
+    (void)Error(os::InterruptText());
+    return os::InterruptedExitCode();
+  }
   return o.command == "list" ? List(o.category) : Install(o.argument, o.to);
 }
 

@@ -314,6 +314,10 @@ int FontCellHeight(const Font& font) { return font.cellHeight; }
 
 std::string FontFilePath(const Font& font) { return font.path; }
 
+std::string FontFamilyName(const Font& font) {
+  return font.face && font.face->family_name ? font.face->family_name : "";
+}
+
 int MeasureText(const Font& font, std::string_view text) {
   long long width = 0;
   ForEachGlyph(font, text, [&](const Glyph& glyph) { width += glyph.advance; });

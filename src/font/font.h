@@ -31,6 +31,10 @@ std::shared_ptr<const Font> OpenFont(const FontRequest& request, std::string* er
 int FontAscent(const Font& font);      // pixels from cell top to baseline
 int FontCellHeight(const Font& font);  // ascent + descent
 std::string FontFilePath(const Font& font);
+// The family name the face itself records (FreeType's family_name): the
+// family of the face fontconfig matched, "Liberation Sans" for a request
+// of "Arial" on Debian.
+std::string FontFamilyName(const Font& font);
 
 // Text is UTF-8. TextWidth is the sum of the glyphs' advances; 0 for "".
 int MeasureText(const Font& font, std::string_view text);

@@ -30,9 +30,10 @@ int main(int argc, char** argv) {
   std::jthread fonts = app::OpenFontsAhead();
   auto backend = qtui::CreateQtBackend(argc, argv, &error);
   if (!backend) {
-    // Without a display there is no window to show a message in.
+    // Without a display there is no window to show a message in. The start
+    // failed: exit code 1, so a launcher or script sees it.
     std::fprintf(stderr, "Error: %s\n(%s)\n", app::kNoDisplayMessage, error.c_str());
-    return 0;
+    return 1;
   }
   ui::InstallBackend(backend.get());
   const int code = app::RunProgram(options);

@@ -2,6 +2,7 @@
 // mode, its owner or its links.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <random>
+#include <vector>
 
 #include "os/file_io.h"
 
@@ -20,9 +22,11 @@ namespace {
 constexpr std::string_view kTempPrefix = ".tavrel-";
 constexpr std::string_view kTempSuffix = ".tmp";
 constexpr int kTempRandomChars = 8;
-// A temporary file this old belongs to a write that was interrupted: no
-// write of ours takes anywhere near this long between create and rename.
-constexpr std::time_t kStaleSeconds = 60;
+// A write holds an exclusive flock on its temporary file from its creation
+// to its rename, so one whose lock is free belongs to a write that was
+// killed. The age covers the moment between the file's creation and its
+// lock (and temporary files of earlier versions, which took no lock).
+constexpr std::time_t kStaleSeconds = 5;
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
@@ -72,23 +76,6 @@ bool IsOurTempName(std::string_view name) {
   return true;
 }
 
-// Removes temporary files of ours that an interrupted write left in `folder`:
-// regular files of our pattern, owned by us, not touched for a minute.
-void RemoveStaleTemps(const std::string& folder) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return;
-  const std::time_t now = std::time(nullptr);
-  while (const dirent* entry = ::readdir(dir)) {
-    if (!IsOurTempName(entry->d_name)) continue;
-    const std::string path = folder + entry->d_name;
-    struct stat info;
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
-      continue;
-    if (now - info.st_mtime >= kStaleSeconds) ::unlink(path.c_str());
-  }
-  ::closedir(dir);
-}
-
 // Follows symlinks to the file that would really be written (which need not
 // exist yet). A relative link is taken relative to the link's folder.
 bool ResolveLinks(const std::string& path, std::string& target, std::string* error) {
@@ -104,13 +91,6 @@ bool ResolveLinks(const std::string& path, std::string& target, std::string* err
     target = link[0] == kPathSeparator ? link : FolderOf(target) + link;
   }
   return Fail(error, Quoted(path) + " is a link that cannot be followed (too many levels).");
-}
-
-void SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 std::string FolderError(const std::string& folder, int e) {
@@ -175,7 +155,7 @@ std::unique_ptr<PreparedWrite> PreparedWrite::Prepare(const std::string& path,
   write->path_ = path;
   write->target_ = target;
   write->folder_ = folder;
-  RemoveStaleTemps(folder);
+  RemoveStaleTempFiles(folder);
   if (exists && old.st_nlink > 1) {
     // Rewritten in place when committed.
     write->inPlace_.assign(data.begin(), data.end());
@@ -202,6 +182,9 @@ std::unique_ptr<PreparedWrite> PreparedWrite::Prepare(const std::string& path,
   }
   if (fd < 0) return Refused(error, FolderError(folder, EEXIST));
 
+  // Held until the rename (or the write is given up): the sign that the
+  // temporary file belongs to a write in progress.
+  ::flock(fd, LOCK_EX);
   bool ok = WriteAll(fd, data.data(), data.size());
   if (ok && exists) {
     // Owner first: changing it clears set-id bits, which the mode restores.
@@ -210,13 +193,14 @@ std::unique_ptr<PreparedWrite> PreparedWrite::Prepare(const std::string& path,
     ok = ::fchmod(fd, old.st_mode & 07777) == 0;
   }
   ok = ok && ::fsync(fd) == 0;
-  const int e = errno;
-  ok = (::close(fd) == 0) && ok;
   if (!ok) {
+    const int e = errno;
     ::unlink(temp.c_str());
+    ::close(fd);
     return Refused(error, Quoted(path) + " could not be written: " + std::strerror(e) + ".");
   }
   write->temp_ = temp;
+  write->tempFd_ = fd;
   return write;
 }
 
@@ -231,12 +215,78 @@ bool PreparedWrite::Commit(std::string* error) {
     return Fail(error, Quoted(path_) + " could not be written: " + std::strerror(e) + ".");
   }
   committed_ = true;
+  // The data was flushed before the rename, so closing cannot lose it.
+  ::close(tempFd_);
+  tempFd_ = -1;
   SyncFolder(folder_);
   return true;
 }
 
 PreparedWrite::~PreparedWrite() {
   if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
+  if (tempFd_ >= 0) ::close(tempFd_);
+}
+
+int RemoveStaleTempFiles(const std::string& folder) {
+  const std::string base = folder.empty() ? std::string("./") : folder;
+  DIR* dir = ::opendir(base.c_str());
+  if (!dir) return 0;
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir))
+    if (IsOurTempName(entry->d_name)) names.emplace_back(entry->d_name);
+  ::closedir(dir);
+  const std::time_t now = std::time(nullptr);
+  int removed = 0;
+  for (const std::string& name : names) {
+    const std::string path = base + name;
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
+        now - info.st_mtime < kStaleSeconds)
+      continue;
+    // The lock is tried on the file itself; the name is removed only while
+    // that lock is held and the name still leads to the same file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+        opened.st_dev == info.st_dev && opened.st_ino == info.st_ino && ::unlink(path.c_str()) == 0)
+      ++removed;
+    ::close(fd);
+  }
+  return removed;
+}
+
+bool MoveAside(const std::string& path, std::string* movedTo, std::string* error) {
+  for (int n = 1; n <= 99; ++n) {
+    const std::string to = path + ".unreadable" + (n == 1 ? "" : "-" + std::to_string(n));
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+      if (movedTo) *movedTo = to;
+      SyncFolder(FolderOf(path));
+      return true;
+    }
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS)
+      return Fail(error, Quoted(path) + " cannot be moved aside: " + std::strerror(errno) + ".");
+    // A file system without RENAME_NOREPLACE: a new name, then the old one
+    // goes (link fails on a name that is taken).
+    if (::link(path.c_str(), to.c_str()) == 0) {
+      ::unlink(path.c_str());
+      if (movedTo) *movedTo = to;
+      SyncFolder(FolderOf(path));
+      return true;
+    }
+    if (errno != EEXIST)
+      return Fail(error, Quoted(path) + " cannot be moved aside: " + std::strerror(errno) + ".");
+  }
+  return Fail(error, Quoted(path) + " cannot be moved aside: every name is taken.");
+}
+
+bool SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // a file system that cannot: nothing to do
+  ::close(fd);
+  return ok;
 }
 
 bool WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> data,

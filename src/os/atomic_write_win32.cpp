@@ -4,9 +4,12 @@
 // time, as the POSIX form keeps mode and owner) or, for a new file,
 // MoveFileExW. A read-only file is refused; a link is written through to
 // its final target; a file with other hard links is rewritten in place.
+// The temporary file is closed before ReplaceFileW (which must open it), so
+// the sign of a killed write is its age with no process holding it open.
 #include <windows.h>
 
 #include <random>
+#include <vector>
 
 #include "os/file_io.h"
 #include "os/wide_text.h"
@@ -18,6 +21,17 @@ namespace {
 constexpr std::string_view kTempPrefix = ".tavrel-";
 constexpr std::string_view kTempSuffix = ".tmp";
 constexpr int kTempRandomChars = 8;
+// No write of ours takes anywhere near this long between the temporary
+// file's creation and its rename.
+constexpr std::int64_t kStaleSeconds = 60;
+
+bool IsOurTempName(std::string_view name) {
+  if (name.size() != kTempPrefix.size() + kTempRandomChars + kTempSuffix.size()) return false;
+  if (!name.starts_with(kTempPrefix) || !name.ends_with(kTempSuffix)) return false;
+  for (const char c : name.substr(kTempPrefix.size(), kTempRandomChars))
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
@@ -113,6 +127,7 @@ std::unique_ptr<PreparedWrite> PreparedWrite::Prepare(const std::string& path,
   write->path_ = path;
   write->target_ = target;
   write->folder_ = folder;
+  RemoveStaleTempFiles(folder);
   if (exists && links > 1) {
     write->inPlace_.assign(data.begin(), data.end());
     write->rewriteInPlace_ = true;
@@ -169,6 +184,71 @@ bool PreparedWrite::Commit(std::string* error) {
 
 PreparedWrite::~PreparedWrite() {
   if (!committed_ && !temp_.empty()) ::DeleteFileW(Widen(temp_).c_str());
+}
+
+int RemoveStaleTempFiles(const std::string& folder) {
+  const std::string base = folder.empty() ? std::string(".\\") : folder;
+  WIN32_FIND_DATAW found{};
+  HANDLE search = ::FindFirstFileW(Widen(base + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  std::vector<std::string> names;
+  FILETIME nowFile{};
+  ::GetSystemTimeAsFileTime(&nowFile);
+  const auto ticks = [](const FILETIME& t) {
+    return (static_cast<std::int64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  };
+  const std::int64_t oldest = ticks(nowFile) - kStaleSeconds * 10'000'000;
+  do {
+    const std::string name = Narrow(found.cFileName);
+    // Regular files only, never a link.
+    if (!IsOurTempName(name) ||
+        (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+        ticks(found.ftLastWriteTime) > oldest)
+      continue;
+    names.push_back(name);
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  int removed = 0;
+  for (const std::string& name : names) {
+    // Opened sharing nothing, which fails while any process has it open,
+    // and removed when this handle closes.
+    HANDLE file = ::CreateFileW(Widen(base + name).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) continue;
+    ::CloseHandle(file);
+    ++removed;
+  }
+  return removed;
+}
+
+bool MoveAside(const std::string& path, std::string* movedTo, std::string* error) {
+  for (int n = 1; n <= 99; ++n) {
+    const std::string to = path + ".unreadable" + (n == 1 ? "" : "-" + std::to_string(n));
+    // Without MOVEFILE_REPLACE_EXISTING nothing is written over; a link is
+    // moved itself, not what it leads to.
+    if (::MoveFileExW(Widen(path).c_str(), Widen(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
+      if (movedTo) *movedTo = to;
+      return true;
+    }
+    const DWORD e = ::GetLastError();
+    if (e == ERROR_ALREADY_EXISTS || e == ERROR_FILE_EXISTS) continue;
+    return Fail(error, Quoted(path) + " cannot be moved aside: " + WindowsErrorText(e) + ".");
+  }
+  return Fail(error, Quoted(path) + " cannot be moved aside: every name is taken.");
+}
+
+bool SyncFolder(const std::string& folder) {
+  // A folder is flushed through a handle to it (FILE_FLAG_BACKUP_SEMANTICS),
+  // which needs write access; file systems that cannot flush a folder say
+  // so, and there is then nothing to do.
+  const std::string path = folder.empty() ? std::string(".") : folder;
+  HANDLE dir = ::CreateFileW(Widen(path).c_str(), GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (dir == INVALID_HANDLE_VALUE) return false;
+  const bool ok = ::FlushFileBuffers(dir) || ::GetLastError() == ERROR_INVALID_FUNCTION;
+  ::CloseHandle(dir);
+  return ok;
 }
 
 bool WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> data,

@@ -28,7 +28,7 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out,
 // - The data goes to a short-named temporary file in the target's folder
 //   (".tavrel-XXXXXXXX.tmp"), is flushed, and is renamed over the target;
 //   the folder is flushed after the rename. Temporary files of that pattern
-//   left by an interrupted write (ours, older than a minute) are removed.
+//   left by an interrupted write are removed (RemoveStaleTempFiles).
 // - A symlink is written through: its final target is replaced, in the
 //   target's folder, and the link stays a link.
 // - An existing file keeps its mode and, where permitted, its owner and
@@ -64,9 +64,28 @@ class PreparedWrite {
   PreparedWrite() = default;
   std::string path_, target_, folder_, temp_;
   std::vector<std::uint8_t> inPlace_;  // the data, for a file rewritten in place
+  int tempFd_ = -1;                    // open, and locked, until the rename
   bool rewriteInPlace_ = false;
   bool committed_ = false;
 };
+
+// Removes the temporary files WriteFileAtomic left in `folder` (ending with
+// the separator) when it was killed before its rename: files of its pattern,
+// regular, the user's own, a few seconds old, whose lock no live write
+// holds. Every write does it for its target's folder; a writer that may
+// write nothing (an unchanged rebuild) calls it for its folders. Returns how
+// many were removed.
+int RemoveStaleTempFiles(const std::string& folder);
+
+// Flushes a folder's entries (files created, renamed or removed in it) to
+// the disk. False when the folder cannot be opened or flushed.
+bool SyncFolder(const std::string& folder);
+
+// Renames `path` (itself, never what a link there leads to) to the first
+// free name of `path` + ".unreadable", ".unreadable-2", ... and sets
+// *movedTo; no file is written over. For files the program keeps for itself
+// that it finds holding what it did not write. False with *error saying why.
+bool MoveAside(const std::string& path, std::string* movedTo, std::string* error = nullptr);
 
 // True for a regular file (after following links) that can be opened for
 // reading.

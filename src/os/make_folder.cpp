@@ -7,8 +7,8 @@
 
 namespace os {
 
-MakeFolderResult MakeFolder(const std::string& path, std::string* error) {
-  if (::mkdir(path.c_str(), 0755) == 0) return MakeFolderResult::kMade;
+MakeFolderResult MakeFolder(const std::string& path, std::string* error, unsigned mode) {
+  if (::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0) return MakeFolderResult::kMade;
   if (errno == EEXIST) return MakeFolderResult::kTaken;
   if (error) *error = path + ": " + std::strerror(errno);
   return MakeFolderResult::kFailed;

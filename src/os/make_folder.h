@@ -7,7 +7,10 @@ namespace os {
 
 enum class MakeFolderResult { kMade, kTaken, kFailed };
 
-// kFailed with *error (when given) saying why for anything but a taken name.
-MakeFolderResult MakeFolder(const std::string& path, std::string* error = nullptr);
+// kFailed with *error (when given) saying why for anything but a taken name:
+// the path, ": " and the system's reason. `mode` is the POSIX mode before
+// the umask (Windows gives a new folder its parent's access list).
+MakeFolderResult MakeFolder(const std::string& path, std::string* error = nullptr,
+                            unsigned mode = 0755);
 
 }  // namespace os

@@ -5,7 +5,7 @@
 
 namespace os {
 
-MakeFolderResult MakeFolder(const std::string& path, std::string* error) {
+MakeFolderResult MakeFolder(const std::string& path, std::string* error, unsigned /*mode*/) {
   if (::CreateDirectoryW(Widen(path).c_str(), nullptr)) return MakeFolderResult::kMade;
   const DWORD e = ::GetLastError();
   if (e == ERROR_ALREADY_EXISTS) return MakeFolderResult::kTaken;

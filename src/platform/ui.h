@@ -54,13 +54,10 @@
 
 namespace ui {
 
-// A value of the settings kept between runs: key and text.
-using Setting = std::pair<std::string, std::string>;
-
 // ---- The backend -------------------------------------------------------------
 
-// Every role of the window layer, and the settings store. No default
-// arguments here: the free functions carry them.
+// Every role of the window layer. No default arguments here: the free
+// functions carry them.
 class Backend : public WindowBackend,
                 public GadgetBackend,
                 public ListBackend,
@@ -70,10 +67,6 @@ class Backend : public WindowBackend,
                 public EventBackend {
  public:
   ~Backend() override = default;
-
-  // Settings kept between runs
-  virtual std::optional<std::string> ReadSetting(std::string_view key) = 0;
-  virtual bool WriteSettings(const std::vector<Setting>& values, std::string* why) = 0;
 };
 
 // The backend all calls go to; null uninstalls it. Any thread may ask for
@@ -82,22 +75,5 @@ class Backend : public WindowBackend,
 void InstallBackend(Backend* backend);
 Backend& CurrentBackend();
 Backend* InstalledBackend();  // nullptr while none is installed
-
-// ---- Settings kept between runs ------------------------------------------------
-
-// Texts under keys such as "folders/images" in the user's settings store (the
-// Qt backend's is a file in the user's config folder, the headless one's a
-// map in memory). ReadSetting gives nullopt for a key never written and for
-// every key of a store that cannot be read (a damaged or unreadable file is
-// ignored whole). WriteSettings stores the values in one write; it returns
-// false, with the file and the reason in *why, when they could not be kept
-// for later runs. With no values it writes nothing and tells whether a write
-// could be made.
-inline std::optional<std::string> ReadSetting(std::string_view key) {
-  return CurrentBackend().ReadSetting(key);
-}
-inline bool WriteSettings(const std::vector<Setting>& values, std::string* why = nullptr) {
-  return CurrentBackend().WriteSettings(values, why);
-}
 
 }  // namespace ui

@@ -23,21 +23,17 @@ struct WindowPointer {
 class DesktopBackend {
  public:
   virtual ~DesktopBackend() = default;
-  virtual std::vector<Rect> ScreenAreas() = 0;
   virtual Rect AvailableScreenArea(int window) = 0;
   virtual Rect PointerScreen() = 0;
   virtual bool GrabScreen(Rect r, std::vector<std::uint32_t>& pixels) = 0;
   virtual void WatchPointer(int window) = 0;
   virtual WindowPointer PointerIn(int object) = 0;
-  virtual void OpenUrl(std::string_view url) = 0;
+  virtual bool OpenUrl(std::string_view url) = 0;
 };
 DesktopBackend& CurrentDesktopBackend();
 
 // ---- Screens ---------------------------------------------------------------------
 
-// The part of each screen that windows may use (without panels and docks),
-// the primary screen first; empty when the platform cannot tell.
-inline std::vector<Rect> ScreenAreas() { return CurrentDesktopBackend().ScreenAreas(); }
 // The largest client area a window can have on the screen that holds it: the
 // screen's room less panels and docks, less the frame the window manager
 // puts around `window`. w and h are 0 when there is no screen to ask.
@@ -62,7 +58,8 @@ inline WindowPointer PointerIn(int object) { return CurrentDesktopBackend().Poin
 
 // ---- Web addresses ---------------------------------------------------------------
 
-// Opens a web address with the system's default handler.
-inline void OpenUrl(std::string_view url) { CurrentDesktopBackend().OpenUrl(url); }
+// Opens a web address with the system's default handler; false when no
+// handler could be started for it.
+inline bool OpenUrl(std::string_view url) { return CurrentDesktopBackend().OpenUrl(url); }
 
 }  // namespace ui

@@ -11,7 +11,17 @@ namespace ui {
 
 enum class Icon { None, Error, Question, Warning, Information };
 // SaveDiscardCancel answers AnswerYes for "Save", AnswerNo for "Discard".
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, SaveDiscardCancel };
+// The first button is the default (Return presses it), except in the two
+// ...DefaultNo forms, where "No" is: questions before a file is replaced.
+enum class Buttons {
+  Ok,
+  OkCancel,
+  YesNo,
+  YesNoCancel,
+  SaveDiscardCancel,
+  YesNoDefaultNo,
+  YesNoCancelDefaultNo
+};
 enum Answer { AnswerOk = 1, AnswerCancel = 2, AnswerYes = 6, AnswerNo = 7 };
 
 // One pure virtual per free function below, in their order. No default

@@ -23,6 +23,7 @@ enum EventType {
   kFilesChanged = 0x7F01,  // the FileWatcher saw a change
   kWatchTimer = 0x7F02,    // the FileWatcher's WakeAfter has passed
   kFilesDropped = 0x7F03,  // files were dropped on `window`: DroppedFiles()
+  kInterrupted = 0x7F04,   // SIGINT or SIGTERM came: the program ends (os/interrupts.h)
 };
 enum class GadgetEvent { Click, DoubleClick, Change, Focus, FocusLost };
 
@@ -51,6 +52,7 @@ class EventBackend {
   virtual Event WaitWindowEvent() = 0;
   virtual Event PollWindowEvent() = 0;
   virtual void PostToMainThread(std::function<void()> call) = 0;
+  virtual void PostEvent(Event event) = 0;
   virtual std::vector<std::string> DroppedFiles() = 0;
   virtual platform::FileWatcher* FileWatcher() = 0;
 };
@@ -66,6 +68,9 @@ inline Event PollWindowEvent() { return CurrentEventBackend().PollWindowEvent();
 inline void PostToMainThread(std::function<void()> call) {
   CurrentEventBackend().PostToMainThread(std::move(call));
 }
+// Queues `event` for WaitWindowEvent, after the events queued before it.
+// Any thread may post.
+inline void PostEvent(Event event) { CurrentEventBackend().PostEvent(event); }
 // Local paths of the files and folders of the last kFilesDropped event.
 inline std::vector<std::string> DroppedFiles() { return CurrentEventBackend().DroppedFiles(); }
 // The watcher of files on disk, owned by the backend; null when the platform

@@ -48,9 +48,7 @@ class WindowBackend {
   virtual bool WindowEnabled(int id) = 0;
   virtual Rect ClientRect(int window) = 0;
   virtual void SetMinimumClientSize(int window, int w, int h) = 0;
-  virtual Rect WindowPlace(int id) = 0;
   virtual void MoveWindow(int id, int x, int y) = 0;
-  virtual void PlaceBeside(int id, int other) = 0;
   virtual void SetWindowZoom(int window, int zoom) = 0;
   virtual void AddKeyShortcut(int window, std::string_view keys, Event event) = 0;
   virtual std::uintptr_t AddContainer(int window) = 0;
@@ -91,14 +89,8 @@ inline Rect ClientRect(int window) { return CurrentWindowBackend().ClientRect(wi
 inline void SetMinimumClientSize(int window, int w, int h) {
   CurrentWindowBackend().SetMinimumClientSize(window, w, h);
 }
-// Where a window's client area is on the desktop (as MoveWindow takes it)
-// and its size; all 0 when there is no such window.
-inline Rect WindowPlace(int id) { return CurrentWindowBackend().WindowPlace(id); }
 // Moves the client area's top-left corner to (x, y) on the desktop.
 inline void MoveWindow(int id, int x, int y) { CurrentWindowBackend().MoveWindow(id, x, y); }
-// Moves window `id` beside window `other` (and `other` when needed), frames
-// included, by BesideFrame on the work area of other's screen.
-inline void PlaceBeside(int id, int other) { CurrentWindowBackend().PlaceBeside(id, other); }
 // Scales a window, its gadgets and its preview by a whole factor (1..4); the
 // preview's pixels are repeated, never smoothed, and the pointer it reports
 // stays in unscaled frame pixels.
@@ -121,18 +113,5 @@ inline void AddKeyShortcut(int window, std::string_view keys, Event event) {
 inline std::uintptr_t AddContainer(int window) {
   return CurrentWindowBackend().AddContainer(window);
 }
-
-// Where a window frame of w x h goes beside the frame `other` on `screen`
-// (desktop coordinates), so that neither covers the other: to the right of
-// `other` when it fits there, else to its left; when it fits on neither side
-// but both fit side by side, `other` moves away from the side with more room
-// just far enough; else the window goes against the screen edge on that
-// side. Its top is level with other's top, moved as far as needed to stay on
-// the screen. Returns the window's frame (w and h as given) and where
-// `other`'s frame is then. Backends use it for PlaceBeside.
-struct Beside {
-  Rect window, other;
-};
-Beside BesideFrame(Rect other, int w, int h, Rect screen);
 
 }  // namespace ui

@@ -9,6 +9,7 @@
 #include "screens/views.h"
 #include "skin/skin_images.h"
 #include "state/app_state.h"
+#include "state/render_pause.h"
 
 namespace screens {
 
@@ -120,7 +121,15 @@ void RenderThread(RenderContext ctx) {
 }
 
 std::thread StartRenderThread(RenderContext context) {
-  return std::thread(RenderThread, std::move(context));
+  std::thread thread(RenderThread, std::move(context));
+  // Until its first pass the thread has not said it runs (PauseState 0), and
+  // a pause asked for then would return at once while the thread began to
+  // draw: the start waits for that first answer (an event already queued,
+  // such as a drop, is handled right after).
+  const auto deadline = std::chrono::steady_clock::now() + state::kRenderAnswerDeadline;
+  while (state::App().PauseState.load(kAcquire) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return thread;
 }
 
 bool StopRenderThread(std::thread& thread, std::chrono::milliseconds wait) {

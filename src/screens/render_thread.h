@@ -78,6 +78,8 @@ inline constexpr auto kPausedPass = std::chrono::milliseconds(30);
 
 // The thread body; returns when QuitRequest is seen.
 void RenderThread(RenderContext context);
+// Starts the thread and returns once it has run its first pass (or after
+// state::kRenderAnswerDeadline), so PauseRendering is answered from then on.
 std::thread StartRenderThread(RenderContext context);
 // Asks the thread to end and waits up to `wait` for it; a thread that does
 // not answer in time (a module's drawing function that never returns) is

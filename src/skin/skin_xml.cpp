@@ -13,6 +13,7 @@
 #include "skin/colour_text.h"
 #include "skin/xml_text_repair.h"
 #include "state/object_ids.h"
+#include "state/status_report.h"
 #include "text/utf8.h"
 
 namespace skin {
@@ -197,6 +198,13 @@ std::optional<ParsedSkin> ParseSkinXml(std::span<const std::uint8_t> bytes, std:
   return p;
 }
 
+void ShowSkinIdentity() {
+  const Skin& s = TheSkin();
+  ui::SetStatusText(ids::kStatusBar, 0, s.name + " " + s.version);
+  ui::SetStatusText(ids::kStatusBar, 1, s.author);
+  state::ForgetStatusNote();
+}
+
 void StoreSkin(const ParsedSkin& p) {
   Skin& s = TheSkin();
   constexpr auto relaxed = std::memory_order_relaxed;
@@ -219,8 +227,7 @@ void StoreSkin(const ParsedSkin& p) {
   s.textStatus.store(p.textStatus, relaxed);
   s.selectionColour.store(p.selectionColour, relaxed);
   s.selectionTransparency.store(p.selectionTransparency, relaxed);
-  ui::SetStatusText(ids::kStatusBar, 0, s.name + " " + s.version);
-  ui::SetStatusText(ids::kStatusBar, 1, s.author);
+  ShowSkinIdentity();
 }
 
 bool ReadSkinXmlText(std::span<const std::uint8_t> bytes, std::string* why) {

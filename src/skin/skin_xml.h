@@ -61,6 +61,9 @@ std::int32_t ParseTransparencyLevel(std::string_view text);
 // Stores a parsed skin into TheSkin() and shows its identity in the main
 // window's status bar: field 0 "name version", field 1 the author.
 void StoreSkin(const ParsedSkin& parsed);
+// Shows the identity of TheSkin() in the status bar, as StoreSkin does (in
+// place of a status note, state/status_report.h).
+void ShowSkinIdentity();
 
 // Reads the skin.xml at `path` into TheSkin(). On failure (cannot be read,
 // not a regular file, larger than 16 MiB, empty, not well-formed) returns

@@ -1,5 +1,6 @@
 #include "skindb/cache_folder.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -37,8 +38,22 @@ std::string CachedPath(const std::string& name) {
 
 bool IsCached(const std::string& name) {
   const std::string path = CachedPath(name);
+  if (path.empty()) return false;
   std::error_code ec;
-  return !path.empty() && fs::is_regular_file(os::FsPath(path), ec);
+  const fs::file_type type = fs::symlink_status(os::FsPath(path), ec).type();
+  if (type == fs::file_type::regular) return true;
+  if (type == fs::file_type::not_found || type == fs::file_type::none) return false;
+  SetAside(path, type == fs::file_type::symlink ? "it is a link" : "it is not a regular file");
+  return false;
+}
+
+void SetAside(const std::string& path, const std::string& why) {
+  std::string movedTo, error;
+  if (os::MoveAside(path, &movedTo, &error))
+    std::fprintf(stderr, "tavrel: \"%s\": %s, not a file of the cache; moved aside to \"%s\"\n",
+                 path.c_str(), why.c_str(), movedTo.c_str());
+  else
+    std::fprintf(stderr, "tavrel: %s\n", error.c_str());
 }
 
 }  // namespace skindb

@@ -23,8 +23,13 @@ bool EnsureCacheFolder();
 // The path of a cached file; `name` must be a bare file name. Empty when
 // there is no cache folder.
 std::string CachedPath(const std::string& name);
-// True when a regular file of that name is in the cache (after following
-// links); a folder or a special file of that name does not count.
+// True when a regular file of that name is in the cache. The cache holds
+// only files the program downloaded: a link, a folder or a special file of
+// that name is not one of them and is moved aside (SetAside), so the
+// download that follows writes neither through it nor over it.
 bool IsCached(const std::string& name);
+// Moves the file at `path` aside (os::MoveAside) with a note on stderr
+// saying why; for files of the cache that are not ours.
+void SetAside(const std::string& path, const std::string& why);
 
 }  // namespace skindb

@@ -8,6 +8,7 @@
 
 #include "os/input_limits.h"
 #include "skin/xml_text_repair.h"
+#include "text/terminal_text.h"
 #include "text/utf8.h"
 
 namespace skindb {
@@ -162,8 +163,8 @@ void XMLCALL OnText(void* data, const XML_Char* s, int len) {
     st->name.OnText(st->depth, s, len);
 }
 
-// A control character (C0, DEL or C1) in a name could start a line of its
-// own, or steer the terminal, wherever the name is printed.
+// A control character (C0, DEL or C1) in a file name could start a line of
+// its own, or steer the terminal, wherever the name is printed.
 bool HasControlCharacter(std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const auto c = static_cast<unsigned char>(utf8[i]);
@@ -194,15 +195,14 @@ std::optional<Catalogue> ParseCatalogue(std::string_view normalised, std::string
     return fail("line " + std::to_string(error.line) + ": " + error.reason);
   if (!st.rootIsSkinDb) return fail("it is no skin database catalogue (its root is not <skindb>)");
 
+  // Names are kept whatever they hold: ShownName and PrintedName make them
+  // harmless where they are shown. File names are paths and must be bare.
   Catalogue& c = st.catalogue;
-  std::erase_if(c.categories, [](const CatalogueCategory& category) {
-    return HasControlCharacter(category.name);
-  });
   std::vector<CatalogueSkin> kept;
   kept.reserve(c.skins.size());
   for (CatalogueSkin& skin : c.skins) {
     if (IsBareFileName(skin.screenshotFile) && IsBareFileName(skin.archiveFile) &&
-        !ArchiveFolderName(skin.archiveFile).empty() && !HasControlCharacter(skin.name))
+        !ArchiveFolderName(skin.archiveFile).empty())
       kept.push_back(std::move(skin));
     else
       ++c.skinsLeftOut;
@@ -229,7 +229,25 @@ std::string ArchiveFolderName(std::string_view archiveFile) {
 std::string ShownName(std::string_view name) {
   std::string shown(name);
   skin::ReplaceAll(shown, "&amp;", "&");
-  return shown;
+  std::string out;
+  out.reserve(shown.size());
+  for (std::size_t i = 0; i < shown.size();) {
+    const text::Utf8Char read = text::DecodeUtf8(shown, i);
+    const char32_t c = read.valid ? read.codePoint : 0xFFFD;
+    const bool control = c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0);
+    if (control)
+      out += ' ';
+    else
+      out.append(shown, i, read.valid ? read.length : 1);
+    i += read.valid ? read.length : 1;
+  }
+  return out;
+}
+
+std::string PrintedName(std::string_view name) {
+  std::string printed(name);
+  skin::ReplaceAll(printed, "&amp;", "&");
+  return text::TerminalText(printed);
 }
 
 }  // namespace skindb

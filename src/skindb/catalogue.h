@@ -36,7 +36,7 @@ struct Catalogue {
   std::int32_t date = 0;  // the root's "dt"
   std::vector<CatalogueCategory> categories;
   std::vector<CatalogueSkin> skins;
-  int skinsLeftOut = 0;  // skins refused for their file names or their name
+  int skinsLeftOut = 0;  // skins refused for their file names
 };
 
 // Largest catalogue file that is read at all; longest name kept from it.
@@ -63,8 +63,13 @@ bool IsBareFileName(std::string_view name);
 // give "..").
 std::string ArchiveFolderName(std::string_view archiveFile);
 
-// A catalogue name as shown: every "&amp;" left after parsing becomes "&".
+// A catalogue name as the window shows it: every "&amp;" left after parsing
+// becomes "&", and each control character (C0, DEL, C1) a blank, so a name
+// holding one is listed rather than dropped.
 std::string ShownName(std::string_view name);
+// The same name as the command line prints it: "&amp;" as "&", control
+// characters escaped (text/terminal_text.h).
+std::string PrintedName(std::string_view name);
 
 // The catalogue's numbers are read as skin.xml's are.
 using skin::DecimalValue;

@@ -1,6 +1,7 @@
 #include "skindb/catalogue_loader.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -61,9 +62,23 @@ DateAnswer SplitDateAnswer(const std::string& answer) {
   return out;
 }
 
-void RemoveFile(const std::string& path) {
+// A cached catalogue that is not ours to read (a link, a special file, a
+// file past the catalogue's size) is moved aside with a note, never read,
+// written through or over.
+void SetAsideIfNotOurs(const std::string& path) {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  std::filesystem::remove(os::FsPath(path), ec);
+  const fs::path at = os::FsPath(path);
+  const fs::file_type type = fs::symlink_status(at, ec).type();
+  if (ec || type == fs::file_type::not_found || type == fs::file_type::none) return;
+  const bool regular = type == fs::file_type::regular;
+  if (regular) {
+    const std::uintmax_t size = fs::file_size(at, ec);
+    if (ec || size <= kMaxCatalogueBytes) return;
+  }
+  SetAside(path, type == fs::file_type::symlink ? "it is a link"
+                 : regular                      ? "it is larger than a catalogue can be"
+                                                : "it is not a regular file");
 }
 
 }  // namespace
@@ -84,6 +99,7 @@ CatalogueResult RefreshCatalogue(const WindowLink& link, std::string* why) {
   const DateAnswer server = SplitDateAnswer(unreachable ? std::string() : answer);
 
   const std::string path = CachedPath(kCatalogueFile);
+  SetAsideIfNotOurs(path);
   std::optional<Catalogue> catalogue;
   bool download = true;
   if (IsCached(kCatalogueFile)) {
@@ -93,17 +109,31 @@ CatalogueResult RefreshCatalogue(const WindowLink& link, std::string* why) {
     if (unreachable && catalogue) download = false;
   }
   if (download) {
-    RemoveFile(path);
+    // The cached catalogue stays until a whole, readable one replaces it: a
+    // failing server leaves the user the offline list.
     const std::string dateUrl = ServerBaseUrl() + kDateResource;
     if (unreachable) return failed(dateUrl + ": no connection to the server could be opened.");
     if (server.resource.empty()) return failed(dateUrl + ": the answer names no catalogue file.");
     std::string error;
-    if (DownloadToFile(
-            ResourceUrl(server.resource), path,
-            [link](std::int64_t, std::int64_t) { return StillWanted(link); }, &error) != 1)
-      return failed(error + ".");
+    std::optional<Catalogue> fresh;
+    bool checked = false;
+    std::string unreadable;  // why the download is no catalogue, said of the catalogue's name
+    const auto readable = [&](const std::string& downloaded, std::string* bad) {
+      checked = true;
+      fresh = ReadCatalogueFile(downloaded, &unreadable);
+      for (std::size_t at; (at = unreadable.find(downloaded)) != std::string::npos;)
+        unreadable.replace(at, downloaded.size(), path);
+      if (bad) *bad = unreadable;
+      return fresh.has_value();
+    };
+    const bool replaced = DownloadReplacing(
+        ResourceUrl(server.resource), path,
+        [link](std::int64_t, std::int64_t) { return StillWanted(link); }, readable, &error);
+    // The transfer or the storing failed: the cached catalogue stays.
+    if (!replaced && !(checked && !fresh)) return failed(error + ".");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    catalogue = ReadCatalogueFile(path, why);
+    catalogue = replaced ? std::move(fresh) : std::nullopt;
+    if (!replaced && why) *why = unreadable;
   }
 
   b.categories.clear();
@@ -111,11 +141,13 @@ CatalogueResult RefreshCatalogue(const WindowLink& link, std::string* why) {
   b.catalogueFromCache = false;
   if (!catalogue) {
     if (why && why->empty()) ReadCatalogueFile(path, why);  // the cached file's reason
-    RemoveFile(path);  // never trusted again: the next run downloads it anew
+    // A cached file that does not read is not trusted again, but kept aside
+    // rather than deleted; a good one that was not replaced stays.
+    if (IsCached(kCatalogueFile) && !ReadCatalogueFile(path))
+      SetAside(path, "it cannot be read as a catalogue");
     return CatalogueResult::Unreadable;
   }
-  for (CatalogueCategory& c : catalogue->categories)
-    b.categories.push_back({c.id, ShownName(c.name)});
+  for (CatalogueCategory& c : catalogue->categories) b.categories.push_back({c.id, c.name});
   b.skins = std::move(catalogue->skins);
   b.catalogueFromCache = unreachable;  // else it was downloaded or confirmed current
   return CatalogueResult::Ready;
@@ -149,7 +181,7 @@ void RunCatalogueLoader(WindowLink link) {
   std::vector<CatalogueCategory> categories = b.categories;
   PostToWindow(link, [categories] {
     for (const CatalogueCategory& c : categories)
-      ui::AddListItem(ids::kSkinDbCategoryList, c.name, c.id);
+      ui::AddListItem(ids::kSkinDbCategoryList, ShownName(c.name), c.id);
     ui::SetStatusText(ids::kSkinDbStatusBar, 0, "");
     if (!categories.empty()) ui::SetGadgetState(ids::kSkinDbCategoryList, 0);
   });

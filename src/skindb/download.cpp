@@ -159,13 +159,17 @@ bool RemoveIfStale(int dir, const std::string& name, std::chrono::seconds minAge
   return removed;
 }
 
-// DownloadToFile's work; false with *why saying what failed.
+// DownloadToFile's work; false with *why saying what failed. With
+// `removeOld` the old file goes first, whatever happens next (a folder
+// stays); else it stays until the whole new one is renamed over it, and
+// only when `accept` takes the new one.
 bool Download(const std::string& url, const std::string& path, const DownloadProgress& progress,
-              const DownloadLimits& limits, std::string* why) {
+              const DownloadLimits& limits, std::string* why, bool removeOld = true,
+              const DownloadCheck& accept = {}) {
   if (path.empty()) return Fail(why, "no file to download into");
-  // The old file goes first, whatever happens next; a folder stays.
   struct stat info;
-  if (::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) ::unlink(path.c_str());
+  if (removeOld && ::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+    ::unlink(path.c_str());
   if (!IsHttpUrl(url)) return Fail(why, "only http:// and https:// addresses are downloaded");
 
   RemoveStalePartsOnce(os::FolderOf(path));
@@ -182,9 +186,12 @@ bool Download(const std::string& url, const std::string& path, const DownloadPro
     ok = Fail(why, "\"" + path + "\" cannot be written: " + std::strerror(errno));
   if (::close(fd) != 0 && ok)
     ok = Fail(why, "\"" + path + "\" cannot be written: " + std::strerror(errno));
+  if (ok && accept) ok = accept(temp, why);
   if (ok && std::rename(temp.c_str(), path.c_str()) != 0)
     ok = Fail(why, "\"" + path + "\" cannot be written: " + std::strerror(errno));
   if (!ok) ::unlink(temp.c_str());
+  // The new name reaches the disk with the file.
+  if (ok) os::SyncFolder(os::FolderOf(path));
   return ok;
 }
 
@@ -213,6 +220,15 @@ std::int32_t DownloadToFile(const std::string& url, const std::string& path,
   const bool ok = Download(url, path, progress, limits, &why);
   if (!ok && error) *error = url + ": " + why;
   return ok ? 1 : 0;
+}
+
+bool DownloadReplacing(const std::string& url, const std::string& path,
+                       const DownloadProgress& progress, const DownloadCheck& accept,
+                       std::string* error) {
+  std::string why;
+  const bool ok = Download(url, path, progress, LimitsFor(kMaxDownloadBytes), &why, false, accept);
+  if (!ok && error) *error = url + ": " + why;
+  return ok;
 }
 
 }  // namespace skindb

@@ -66,6 +66,18 @@ std::int32_t DownloadToFile(const std::string& url, const std::string& path,
                             const DownloadProgress& progress, const DownloadLimits& limits,
                             std::string* error = nullptr);
 
+// Looks at a whole download (the temporary file's path) before it replaces
+// the old file; false, with *why saying what is wrong, keeps the old file.
+using DownloadCheck = std::function<bool(const std::string& downloaded, std::string* why)>;
+
+// Downloads `url` beside `path` and renames it over `path` only when the
+// whole transfer succeeded and `accept` (when given) takes it: until then
+// any old file at `path` stays as it is, so a failing server, a trickle or
+// a full disk never takes the last good copy. For the cached catalogue.
+bool DownloadReplacing(const std::string& url, const std::string& path,
+                       const DownloadProgress& progress, const DownloadCheck& accept,
+                       std::string* error = nullptr);
+
 // "http://" + serverHost + [":" + serverPort when it is not 80] + serverPath.
 std::string ServerBaseUrl();
 

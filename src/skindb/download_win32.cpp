@@ -278,12 +278,16 @@ void RemoveStalePartsOnce(const std::string& folder) {
   RemoveStalePartFiles(folder);
 }
 
+// DownloadToFile's work; false with *why saying what failed. With
+// `removeOld` the old file goes first, whatever happens next (a folder
+// stays); else it stays until the whole new one is moved over it, and only
+// when `accept` takes the new one.
 bool Download(const std::string& url, const std::string& path, const DownloadProgress& progress,
-              const DownloadLimits& limits, std::string* why) {
+              const DownloadLimits& limits, std::string* why, bool removeOld = true,
+              const DownloadCheck& accept = {}) {
   if (path.empty()) return Fail(why, "no file to download into");
-  // The old file goes first, whatever happens next; a folder stays.
   const os::EntryKind kind = os::KindOfEntry(path);
-  if (kind != os::EntryKind::kMissing && kind != os::EntryKind::kFolder)
+  if (removeOld && kind != os::EntryKind::kMissing && kind != os::EntryKind::kFolder)
     ::DeleteFileW(os::Widen(path).c_str());
   if (!IsHttpUrl(url)) return Fail(why, "only http:// and https:// addresses are downloaded");
   RemoveStalePartsOnce(os::FolderOf(path));
@@ -307,10 +311,14 @@ bool Download(const std::string& url, const std::string& path, const DownloadPro
   if (ok && !::FlushFileBuffers(file))
     ok = Fail(why, "\"" + path + "\" cannot be written: " + os::WindowsErrorText(::GetLastError()));
   ::CloseHandle(file);
+  // Checked once closed: the part file is opened with no sharing.
+  if (ok && accept) ok = accept(temp, why);
   if (ok && !::MoveFileExW(os::Widen(temp).c_str(), os::Widen(path).c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     ok = Fail(why, "\"" + path + "\" cannot be written: " + os::WindowsErrorText(::GetLastError()));
   if (!ok) ::DeleteFileW(os::Widen(temp).c_str());
+  // The new name reaches the disk with the file.
+  if (ok) os::SyncFolder(os::FolderOf(path));
   return ok;
 }
 
@@ -349,6 +357,15 @@ std::int32_t DownloadToFile(const std::string& url, const std::string& path,
   const bool ok = Download(url, path, progress, limits, &why);
   if (!ok && error) *error = url + ": " + why;
   return ok ? 1 : 0;
+}
+
+bool DownloadReplacing(const std::string& url, const std::string& path,
+                       const DownloadProgress& progress, const DownloadCheck& accept,
+                       std::string* error) {
+  std::string why;
+  const bool ok = Download(url, path, progress, LimitsFor(kMaxDownloadBytes), &why, false, accept);
+  if (!ok && error) *error = url + ": " + why;
+  return ok;
 }
 
 }  // namespace skindb

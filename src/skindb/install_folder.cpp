@@ -1,7 +1,6 @@
 #include "skindb/install_folder.h"
 
-#include <cerrno>
-#include <cstring>
+#include <string>
 
 #include "os/file_io.h"
 #include "os/make_folder.h"
@@ -12,9 +11,6 @@ namespace skindb {
 
 namespace {
 
-// Tried after the name itself before giving up: " (2)" to " (999)".
-constexpr int kMaxNumberedTries = 999;
-
 bool IsUnsafe(const text::Utf8Char& c) {
   const char32_t cp = c.codePoint;
   return !c.valid || cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F) || cp == '/' ||
@@ -22,6 +18,10 @@ bool IsUnsafe(const text::Utf8Char& c) {
 }
 
 }  // namespace
+
+std::string NumberedFolder(const std::string& parent, const std::string& name, int n) {
+  return parent + name + (n == 1 ? std::string() : " (" + std::to_string(n) + ")");
+}
 
 std::string DefaultSkinsFolder() {
   const std::string data = os::UserDataHome();
@@ -54,7 +54,7 @@ std::string SkinFolderName(std::string_view catalogueName, std::int32_t id) {
 std::string MakeFreshFolder(const std::string& parent, const std::string& name,
                             std::string* error) {
   for (int n = 1; n <= kMaxNumberedTries; ++n) {
-    std::string folder = parent + name + (n == 1 ? std::string() : " (" + std::to_string(n) + ")");
+    std::string folder = NumberedFolder(parent, name, n);
     // The folder is made or the name is taken by whatever holds it, a link
     // included (it is never followed), so the folder returned is ours.
     const os::MakeFolderResult made = os::MakeFolder(folder, error);

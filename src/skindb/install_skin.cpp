@@ -10,6 +10,7 @@
 
 #include "os/file_io.h"
 #include "os/fs_path.h"
+#include "os/interrupts.h"
 #include "os/user_folders.h"
 #include "platform/ui.h"
 #include "skindb/browser_messages.h"
@@ -86,6 +87,8 @@ void RunInstaller(std::int32_t id, WindowLink link) {
       ShowError(link, "The Skin could Not be downloaded!\r\n\r\n" + why);
       return;
     case FetchResult::NoSkinXml: ShowStatus(link, ""); return;
+    case FetchResult::Interrupted: return;  // the program is ending
+    case FetchResult::NotWritten:
     case FetchResult::NoFolder:
       ShowError(link, "The Skin could not be installed.\r\n\r\n" + why);
       return;
@@ -147,10 +150,14 @@ FetchResult FetchSkin(const CatalogueSkin& skin, std::string* skinXml, std::stri
   }
   const std::string archive = CachedPath(skin.archiveFile);
   std::string failure;
-  if (!IsCached(skin.archiveFile) && DownloadToFile(ResourceUrl("skinzip/" + skin.archiveFile),
-                                                    archive, progress, &failure) != 1) {
-    if (error) *error = failure + ".";
-    return FetchResult::DownloadFailed;
+  // SIGINT or SIGTERM cancel the download as a closed window does.
+  const DownloadProgress watched = [&progress](std::int64_t done, std::int64_t total) {
+    return !os::Interrupted() && (!progress || progress(done, total));
+  };
+  if (!IsCached(skin.archiveFile) &&
+      DownloadToFile(ResourceUrl("skinzip/" + skin.archiveFile), archive, watched, &failure) != 1) {
+    if (error) *error = (os::Interrupted() ? os::InterruptText() : failure) + ".";
+    return os::Interrupted() ? FetchResult::Interrupted : FetchResult::DownloadFailed;
   }
   std::string folder = parent.empty() ? DefaultSkinsFolder() : parent;
   std::string why;
@@ -158,27 +165,54 @@ FetchResult FetchSkin(const CatalogueSkin& skin, std::string* skinXml, std::stri
     if (error) *error = "there is no folder for skins: neither XDG_DATA_HOME nor HOME is set";
     return FetchResult::NoFolder;
   }
-  if (!os::MakePrivateFolders(folder, &why) ||
-      (folder = MakeFreshFolder(folder, SkinFolderName(ShownName(skin.name), skin.id), &why))
-          .empty()) {
+  if (!os::MakePrivateFolders(folder, &why)) {
     if (error) *error = why;
     return FetchResult::NoFolder;
   }
-  std::error_code ec;
-  if (!UnpackArchive(archive, folder, &why)) {
-    std::filesystem::remove_all(os::FsPath(folder), ec);
-    std::filesystem::remove(os::FsPath(archive), ec);
-    if (error) *error = why.empty() ? "the archive cannot be read" : why;
-    return FetchResult::NoSkinXml;
+  RemoveStaleUnpackFolders(folder);
+  int lock = -1;
+  const std::string temp = MakeUnpackFolder(folder, &lock, &why);
+  if (temp.empty()) {
+    if (error) *error = why;
+    return FetchResult::NoFolder;
   }
-  const std::string xml = folder + os::kPathSeparator + "skin.xml";
-  if (!std::filesystem::is_regular_file(os::FsPath(xml), ec)) {
-    std::filesystem::remove_all(os::FsPath(folder),
-                                ec);  // made above, it holds only what was unpacked
+  // The temporary folder goes however this ends, unless it was placed.
+  struct Unplaced {
+    std::string path;
+    int lock;
+    ~Unplaced() {
+      std::error_code ec;
+      if (!path.empty()) std::filesystem::remove_all(os::FsPath(path), ec);
+      ReleaseUnpackFolder(lock);
+    }
+  } unplaced{temp, lock};
+  std::error_code ec;
+  switch (UnpackArchiveInto(archive, temp, &why)) {
+    case Unpacked::Done: break;
+    case Unpacked::WriteFailed:
+      if (error) *error = why;
+      return FetchResult::NotWritten;
+    case Unpacked::Interrupted:
+      if (error) *error = why;
+      return FetchResult::Interrupted;
+    case Unpacked::BadArchive:
+    case Unpacked::BadDestination:
+      std::filesystem::remove(os::FsPath(archive), ec);
+      if (error) *error = why.empty() ? "the archive cannot be read" : why;
+      return FetchResult::NoSkinXml;
+  }
+  if (!std::filesystem::is_regular_file(os::FsPath(temp + os::kPathSeparator + "skin.xml"), ec)) {
     if (error) *error = "the archive holds no skin.xml at its top level";
     return FetchResult::NoSkinXml;
   }
-  if (skinXml) *skinXml = xml;
+  const std::string placed =
+      PlaceUnpackedFolder(temp, folder, SkinFolderName(ShownName(skin.name), skin.id), &why);
+  if (placed.empty()) {
+    if (error) *error = why;
+    return FetchResult::NoFolder;
+  }
+  unplaced.path.clear();
+  if (skinXml) *skinXml = placed + os::kPathSeparator + "skin.xml";
   return FetchResult::Ready;
 }
 

@@ -15,16 +15,21 @@ enum class FetchResult {
   DownloadFailed,  // the archive could not be downloaded (or the download was cancelled)
   NoSkinXml,       // the archive cannot be read, or has no skin.xml at its top level
   NoFolder,        // no folder could be made for the skin
+  NotWritten,   // a file could not be written (*error names it and why); the archive stays cached
+  Interrupted,  // SIGINT or SIGTERM came (os::CatchInterrupts): nothing was installed
 };
 
 // Takes the skin's archive from the cache or downloads it there, and
 // unpacks it into a new folder `parent` + SkinFolderName (DefaultSkinsFolder
 // when `parent` is empty; ending with the separator; made with the folders
-// above it when missing), "NAME (2)" and so on when the name is taken. The
-// folder is removed again when the archive gives no skin. An archive that
-// cannot be read is removed from the cache, so the next try downloads it
-// again. The same for the browser and `tavrel skins install`. `progress`
-// sees the archive's download and may cancel it; nothing is unpacked then.
+// above it when missing), "NAME (2)" and so on when the name is taken. It is
+// unpacked into a temporary folder beside (install_folder.h) that is renamed
+// to that name only when whole, so a failure or a kill leaves no folder
+// under the skin's name; leftovers of killed installs go at the next one.
+// An archive that cannot be read is removed from the cache, so the next try
+// downloads it again; one that could not be unpacked for want of room stays. The same for the
+// browser and `tavrel skins install`. `progress` sees the archive's download and may cancel it;
+// nothing is unpacked then.
 FetchResult FetchSkin(const CatalogueSkin& skin, std::string* skinXml, std::string* error = nullptr,
                       const std::string& parent = {}, const DownloadProgress& progress = {});
 

@@ -4,6 +4,7 @@
 // unpacking a downloaded archive without ever writing outside its folder.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "os/input_limits.h"
 
@@ -20,8 +21,14 @@ using os::kMaxUnpackedBytes;
 // skin's archive there. Nothing is written to the working directory.
 void CreateSkinArchive();
 
-// Writes the archive of the skin described by `skinXmlPath` (skin.xml and the
-// five bitmaps it names) to `zipPath` through a temporary file and a rename.
+// The archive of the skin described by `skinXmlPath` (skin.xml and the five
+// bitmaps it names), built in memory. False with *error when the skin cannot
+// be read or packed.
+bool PackSkinArchive(const std::string& skinXmlPath, std::vector<std::uint8_t>& bytes,
+                     std::string* error);
+
+// PackSkinArchive, written to `zipPath` through a temporary file and a
+// rename.
 bool WriteSkinArchive(const std::string& skinXmlPath, const std::string& zipPath,
                       std::string* error);
 
@@ -36,9 +43,24 @@ bool UnpackArchive(const std::string& archivePath, const std::string& destinatio
                    std::string* error = nullptr,
                    std::uint64_t maxUnpackedBytes = kMaxUnpackedBytes);
 
-// The same for an archive held in memory (`bytes` must outlive the call).
+// The same for an archive held in memory (`bytes` must outlive the call),
+// for a folder that lives only while it is read: nothing is flushed.
 bool UnpackArchiveBytes(const std::string& bytes, const std::string& destinationFolder,
                         std::string* error = nullptr,
                         std::uint64_t maxUnpackedBytes = kMaxUnpackedBytes);
+
+// How UnpackArchiveInto ended.
+enum class Unpacked {
+  Done,
+  BadArchive,      // unreadable, damaged, encrypted or too large: nothing written
+  BadDestination,  // the destination is a link or no folder: nothing written
+  WriteFailed,     // a file could not be written (*error names it and the system's reason)
+  Interrupted,     // SIGINT or SIGTERM came (os::CatchInterrupts) between two files
+};
+// UnpackArchive, saying why it failed. Every file is flushed before its
+// rename and every folder written after its files.
+Unpacked UnpackArchiveInto(const std::string& archivePath, const std::string& destinationFolder,
+                           std::string* error = nullptr,
+                           std::uint64_t maxUnpackedBytes = kMaxUnpackedBytes);
 
 }  // namespace skindb

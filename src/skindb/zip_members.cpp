@@ -151,32 +151,43 @@ bool ChooseMembers(const ZipFunctions& zip, zip_t* archive, std::uint64_t maxByt
 }
 
 // Passes 1 to 3 on an opened archive, which it discards.
-bool UnpackOpened(const ZipFunctions& zip, zip_t* archive, const std::string& destinationFolder,
-                  std::string* error, std::uint64_t maxUnpackedBytes) {
+Unpacked UnpackOpened(const ZipFunctions& zip, zip_t* archive, const std::string& destinationFolder,
+                      bool durable, std::string* error, std::uint64_t maxUnpackedBytes) {
   struct Closer {
     const ZipFunctions& zip;
     zip_t* a;
     ~Closer() { zip.discard(a); }
   } closer{zip, archive};
   std::vector<ZipMember> members;
-  if (!ChooseMembers(zip, archive, maxUnpackedBytes, members, error)) return false;
+  if (!ChooseMembers(zip, archive, maxUnpackedBytes, members, error)) return Unpacked::BadArchive;
   // Pass 2: read every chosen file completely; a bad CRC, a short or long
   // entry or broken compressed data rejects the whole archive.
   for (const ZipMember& m : members)
-    if (!m.folder && !ReadMember(zip, archive, m.index, m.size, nullptr))
-      return Fail(error, "the archive is damaged");
-  return WriteMembers(zip, archive, members, destinationFolder, error);
+    if (!m.folder && !ReadMember(zip, archive, m.index, m.size, nullptr)) {
+      Fail(error, "the archive is damaged");
+      return Unpacked::BadArchive;
+    }
+  return WriteMembers(zip, archive, members, destinationFolder, durable, error);
 }
 
 }  // namespace
 
+Unpacked UnpackArchiveInto(const std::string& archivePath, const std::string& destinationFolder,
+                           std::string* error, std::uint64_t maxUnpackedBytes) {
+  const ZipFunctions* library = Zip();
+  if (!library) {
+    Fail(error, kNoZipLibrary);
+    return Unpacked::BadArchive;
+  }
+  zip_t* archive = OpenArchive(*library, archivePath, error);
+  if (!archive) return Unpacked::BadArchive;
+  return UnpackOpened(*library, archive, destinationFolder, true, error, maxUnpackedBytes);
+}
+
 bool UnpackArchive(const std::string& archivePath, const std::string& destinationFolder,
                    std::string* error, std::uint64_t maxUnpackedBytes) {
-  const ZipFunctions* library = Zip();
-  if (!library) return Fail(error, kNoZipLibrary);
-  zip_t* archive = OpenArchive(*library, archivePath, error);
-  if (!archive) return false;
-  return UnpackOpened(*library, archive, destinationFolder, error, maxUnpackedBytes);
+  return UnpackArchiveInto(archivePath, destinationFolder, error, maxUnpackedBytes) ==
+         Unpacked::Done;
 }
 
 bool UnpackArchiveBytes(const std::string& bytes, const std::string& destinationFolder,
@@ -197,7 +208,9 @@ bool UnpackArchiveBytes(const std::string& bytes, const std::string& destination
     return false;
   }
   zip.error_fini(&e);
-  return UnpackOpened(zip, archive, destinationFolder, error, maxUnpackedBytes);
+  // A preview's files live for one request: nothing to flush.
+  return UnpackOpened(zip, archive, destinationFolder, false, error, maxUnpackedBytes) ==
+         Unpacked::Done;
 }
 
 }  // namespace skindb

@@ -33,10 +33,13 @@ bool ReadMember(const ZipFunctions& zip, zip_t* archive, zip_uint64_t index, std
                 const ZipSink& sink);
 
 // Pass 3 of UnpackArchive, the system's own: writes the members below
-// `destinationFolder`, never through a link. False with *error when the
-// folder cannot be made or a file cannot be written; entries whose place is
-// taken by a file or link are skipped.
-bool WriteMembers(const ZipFunctions& zip, zip_t* archive, const std::vector<ZipMember>& members,
-                  const std::string& destinationFolder, std::string* error);
+// `destinationFolder`, never through a link, flushing every file and folder
+// written when `durable`. WriteFailed with *error naming the file and the
+// reason when the folder cannot be made or a file cannot be written,
+// Interrupted when an interrupt came between two files; entries whose place
+// is taken by a file or link are skipped.
+Unpacked WriteMembers(const ZipFunctions& zip, zip_t* archive,
+                      const std::vector<ZipMember>& members, const std::string& destinationFolder,
+                      bool durable, std::string* error);
 
 }  // namespace skindb

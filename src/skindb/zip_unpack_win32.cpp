@@ -9,7 +9,10 @@
 #include <windows.h>
 
 #include <random>
+#include <vector>
 
+#include "os/file_io.h"
+#include "os/interrupts.h"
 #include "os/wide_text.h"
 #include "skindb/zip_members.h"
 #include "text/text_case.h"
@@ -54,8 +57,12 @@ bool OpenSubfolder(std::wstring& folder, const std::string& name) {
 
 enum class Written { Done, Skipped, Failed };
 
+// Writes one file through a temporary name beside it, flushed (when
+// `durable`) before it is moved into place. An existing folder or link at
+// the name is left alone and the entry skipped. A failure sets *why to the
+// system's reason.
 Written ExtractFile(const ZipFunctions& zip, zip_t* archive, const ZipMember& m,
-                    const std::wstring& folder) {
+                    const std::wstring& folder, bool durable, std::string* why) {
   const std::wstring target = folder + L"\\" + os::Widen(m.parts.back());
   const DWORD attributes = ::GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
@@ -69,49 +76,91 @@ Written ExtractFile(const ZipFunctions& zip, zip_t* archive, const ZipMember& m,
     temp = folder + L"\\.unpack-" + std::to_wstring(rng() % 1000000000u) + L".tmp";
     file = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
-    if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS)
+    if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) {
+      *why = os::WindowsErrorText(::GetLastError());
       return Written::Failed;
+    }
   }
-  if (file == INVALID_HANDLE_VALUE) return Written::Failed;
-  bool ok = ReadMember(zip, archive, m.index, m.size, [file](const char* data, std::size_t n) {
+  if (file == INVALID_HANDLE_VALUE) {
+    *why = os::WindowsErrorText(ERROR_FILE_EXISTS);
+    return Written::Failed;
+  }
+  DWORD e = ERROR_SUCCESS;
+  bool ok = ReadMember(zip, archive, m.index, m.size, [file, &e](const char* data, std::size_t n) {
     DWORD written = 0;
-    return ::WriteFile(file, data, static_cast<DWORD>(n), &written, nullptr) && written == n;
+    if (::WriteFile(file, data, static_cast<DWORD>(n), &written, nullptr) && written == n)
+      return true;
+    e = written == n ? ::GetLastError() : ERROR_DISK_FULL;
+    return false;
   });
-  ok = ::CloseHandle(file) && ok;
-  if (ok) ok = ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-  if (!ok) ::DeleteFileW(temp.c_str());
+  if (ok && durable && !::FlushFileBuffers(file)) ok = false, e = ::GetLastError();
+  if (!::CloseHandle(file) && ok) ok = false, e = ::GetLastError();
+  if (ok && !::MoveFileExW(temp.c_str(), target.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | (durable ? MOVEFILE_WRITE_THROUGH : 0)))
+    ok = false, e = ::GetLastError();
+  if (!ok) {
+    ::DeleteFileW(temp.c_str());
+    *why = e != ERROR_SUCCESS ? os::WindowsErrorText(e) : "the archive's data could not be read";
+  }
   return ok ? Written::Done : Written::Failed;
 }
 
 }  // namespace
 
-bool WriteMembers(const ZipFunctions& zip, zip_t* archive, const std::vector<ZipMember>& members,
-                  const std::string& destinationFolder, std::string* error) {
+Unpacked WriteMembers(const ZipFunctions& zip, zip_t* archive,
+                      const std::vector<ZipMember>& members, const std::string& destinationFolder,
+                      bool durable, std::string* error) {
   std::wstring root = os::Widen(destinationFolder);
   while (root.size() > 3 && (root.back() == L'\\' || root.back() == L'/')) root.pop_back();
-  if (!::CreateDirectoryW(root.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
-    return Fail(error, destinationFolder + ": cannot be created");
+  if (!::CreateDirectoryW(root.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+    Fail(error,
+         destinationFolder + ": cannot be created: " + os::WindowsErrorText(::GetLastError()));
+    return Unpacked::WriteFailed;
+  }
   // The destination itself must be a folder, not a link to one: unpacking
   // through it would write wherever it points.
   const DWORD attributes = ::GetFileAttributesW(root.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-    return Fail(error, destinationFolder + ": is a link; nothing is unpacked through it");
-  if (!IsPlainFolder(root)) return Fail(error, destinationFolder + ": is not a folder");
-  bool allWritten = true;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    Fail(error, destinationFolder + ": is a link; nothing is unpacked through it");
+    return Unpacked::BadDestination;
+  }
+  if (!IsPlainFolder(root)) {
+    Fail(error, destinationFolder + ": is not a folder");
+    return Unpacked::BadDestination;
+  }
+  std::string base = destinationFolder;
+  if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
+  Unpacked result = Unpacked::Done;
+  std::vector<std::string> written;  // folders that got new names
   for (const ZipMember& m : members) {
+    if (os::Interrupted()) {
+      Fail(error, os::InterruptText());
+      result = Unpacked::Interrupted;
+      break;
+    }
     bool safe = true;
     for (const std::string& part : m.parts) safe = safe && IsWindowsSafeName(part);
     if (!safe) continue;
     std::wstring folder = root;
+    std::string path = base;
     const std::size_t folders = m.folder ? m.parts.size() : m.parts.size() - 1;
     bool reached = true;
-    for (std::size_t p = 0; p < folders && reached; ++p)
+    for (std::size_t p = 0; p < folders && reached; ++p) {
       reached = OpenSubfolder(folder, m.parts[p]);
+      path += m.parts[p] + "\\";
+    }
     if (!reached) continue;  // a file or link stands where a folder should be: skipped
-    if (!m.folder && ExtractFile(zip, archive, m, folder) == Written::Failed) allWritten = false;
+    std::string why;
+    if (!m.folder && ExtractFile(zip, archive, m, folder, durable, &why) == Written::Failed) {
+      Fail(error, "\"" + path + m.parts.back() + "\" could not be written: " + why + ".");
+      result = Unpacked::WriteFailed;
+      break;
+    }
+    // The folder's new names reach the disk with the files.
+    if (durable) os::SyncFolder(path);
   }
-  if (!allWritten) return Fail(error, "some files could not be written");
-  return true;
+  if (durable) os::SyncFolder(base);
+  return result;
 }
 
 }  // namespace skindb

@@ -65,8 +65,9 @@ bool AddMember(const ZipFunctions& zip, zip_t* archive, const std::string& name,
 
 }  // namespace
 
-bool WriteSkinArchive(const std::string& skinXmlPath, const std::string& zipPath,
-                      std::string* error) {
+bool PackSkinArchive(const std::string& skinXmlPath, std::vector<std::uint8_t>& bytes,
+                     std::string* error) {
+  bytes.clear();
   if (skinXmlPath.empty()) return Fail(error, "no skin file is loaded");
   std::vector<std::uint8_t> xml;
   time_t xmlTime = 0;
@@ -107,13 +108,13 @@ bool WriteSkinArchive(const std::string& skinXmlPath, const std::string& zipPath
                            "into the folder.");
       break;
     }
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> data;
     time_t mtime = 0;
-    if (!ReadRegularFile(folder + *name, os::kMaxImageFileBytes, bytes, &mtime)) {
+    if (!ReadRegularFile(folder + *name, os::kMaxImageFileBytes, data, &mtime)) {
       ok = Fail(error, folder + *name + ": cannot be read");
       break;
     }
-    ok = AddMember(zip, archive, *name, std::move(bytes), mtime, error);
+    ok = AddMember(zip, archive, *name, std::move(data), mtime, error);
     added.push_back(*name);
   }
   if (!ok) {
@@ -127,7 +128,6 @@ bool WriteSkinArchive(const std::string& skinXmlPath, const std::string& zipPath
     zip.source_free(memory);
     return Fail(error, "the archive could not be built: " + why);
   }
-  std::vector<std::uint8_t> bytes;
   zip_stat_t st;
   zip.stat_init(&st);
   ok = zip.source_stat(memory, &st) == 0 && zip.source_open(memory) == 0;
@@ -139,7 +139,13 @@ bool WriteSkinArchive(const std::string& skinXmlPath, const std::string& zipPath
   }
   zip.source_free(memory);
   if (!ok) return Fail(error, "the archive could not be built");
-  return os::WriteFileAtomic(zipPath, bytes, error);
+  return true;
+}
+
+bool WriteSkinArchive(const std::string& skinXmlPath, const std::string& zipPath,
+                      std::string* error) {
+  std::vector<std::uint8_t> bytes;
+  return PackSkinArchive(skinXmlPath, bytes, error) && os::WriteFileAtomic(zipPath, bytes, error);
 }
 
 void CreateSkinArchive() {

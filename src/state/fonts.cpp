@@ -59,4 +59,9 @@ const font::Font& UiFont() {
   return *fonts.UiFont;
 }
 
+const font::Font* UiFontIfFound() {
+  std::call_once(uiOnce, OpenUi);
+  return fonts.UiFont.get();
+}
+
 }  // namespace state

@@ -22,5 +22,8 @@ bool CreateFonts(std::string* error = nullptr);
 const Fonts& AppFonts();
 // The simulated screens' font alone, opened on first use.
 const font::Font& UiFont();
+// The same font, or null when no face was found for it (UiFont ends the
+// program then).
+const font::Font* UiFontIfFound();
 
 }  // namespace state

@@ -11,7 +11,7 @@ bool MayReplace(const std::string& path) {
   if (kind == os::EntryKind::kMissing || kind == os::EntryKind::kFolder) return true;
   return ui::MessageBox("Question",
                         "\"" + path + "\" already exists.\r\nDo you want to replace it?",
-                        ui::Icon::Question, ui::Buttons::YesNo) == ui::AnswerYes;
+                        ui::Icon::Question, ui::Buttons::YesNoDefaultNo) == ui::AnswerYes;
 }
 
 }  // namespace state

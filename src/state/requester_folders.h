@@ -3,7 +3,7 @@
 // in the last folder the user chose for it, while that is still a folder
 // that can be read; else in the current skin's folder; else in the user's
 // home folder. Never in the program's folder or the working folder. The
-// shell keeps the chosen folders between runs (app/remembered.h). Main
+// chosen folders last for the run only: nothing is kept between runs. Main
 // thread only.
 #include <string>
 
@@ -27,8 +27,8 @@ std::string RequesterStart(FolderKind kind, const std::string& fileName);
 void NoteChosenFolder(FolderKind kind, const std::string& folder);
 void NoteChosenFile(FolderKind kind, const std::string& file);
 
-// The folder last chosen for `kind` ("" when none), as noted or as set by
-// the shell from the previous run; SetLastFolder takes it unchecked.
+// The folder last chosen for `kind` in this run ("" when none);
+// SetLastFolder takes it unchecked ("" forgets it).
 const std::string& LastFolder(FolderKind kind);
 void SetLastFolder(FolderKind kind, const std::string& folder);
 

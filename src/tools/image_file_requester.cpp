@@ -110,7 +110,10 @@ std::string ImageFileRequester(const std::string& title, const std::string& defa
   const std::string skinFolder = os::FolderOf(state::App().SkinXmlPath);
   std::string result = RelativePath(skinFolder, chosen);
   const std::size_t chosenLength = result.size();
-  if (text::EndsWithLower(result, ".jpeg")) result = result.substr(0, result.size() - 5) + ".jpg";
+  // A name to save under is written with ".jpg"; a chosen existing file is
+  // kept as it is named ("red.jpeg" renamed would name no file).
+  if (saveMode && text::EndsWithLower(result, ".jpeg"))
+    result = result.substr(0, result.size() - 5) + ".jpg";
   // A name that ends in a picture's ending keeps it, whatever pattern was
   // selected; a bare name gets the ending of the type selected when the
   // requester closed (of the preselected one for "All images").

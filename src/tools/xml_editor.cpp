@@ -77,8 +77,11 @@ void SetSkinColour(std::atomic<skin::Colour> skin::Skin::*field, skin::Colour co
   (skin::TheSkin().*field).store(colour, std::memory_order_relaxed);
 }
 
+// The editor's own questions come before a file is replaced: "No" is the
+// default.
 bool Ask(const std::string& text) {
-  return ui::MessageBox("Question", text, ui::Icon::Question, ui::Buttons::YesNo) == ui::AnswerYes;
+  return ui::MessageBox("Question", text, ui::Icon::Question, ui::Buttons::YesNoDefaultNo) ==
+         ui::AnswerYes;
 }
 
 void ShowIdentity() {
@@ -113,7 +116,7 @@ std::string TakeIntoSkinFolder(const std::string& chosen) {
       "The chosen image lies outside the skin folder:\r\n" + source +
           "\r\n\r\nCopy it into the skin folder, so that the skin keeps all its files?\r\n(No "
           "uses it where it is.)",
-      ui::Icon::Question, ui::Buttons::YesNoCancel);
+      ui::Icon::Question, ui::Buttons::YesNoCancelDefaultNo);
   if (answer == ui::AnswerNo) return chosen;
   if (answer != ui::AnswerYes) return {};
   std::vector<std::uint8_t> bytes, there;
@@ -300,9 +303,42 @@ void OpenSkinEditor() {
                     i);
   ui::SetGadgetState(kTransparency, skin::Get(s.selectionTransparency) - 1);
   ui::AddButton(kWindow, kSave, {310, 280, 280, 30}, "Save XML");
-  // Beside the main window, so the preview it changes stays in sight.
-  ui::PlaceBeside(kWindow, ids::kMainWindow);
   StartSession();
+}
+
+namespace {
+
+// Shows the Skin in the form, as opening does.
+void FillForm() {
+  const skin::Skin& s = skin::TheSkin();
+  ui::SetGadgetText(kName, s.name);
+  ui::SetGadgetText(kVersion, s.version);
+  ui::SetGadgetText(kAuthor, s.author);
+  for (const BitmapRow& row : kBitmapRows) ui::SetGadgetText(row.field, s.*row.name);
+  for (const ColourRow& row : kColourRows)
+    ui::SetGadgetText(row.field, skin::ColourToHex(skin::Get(s.*row.colour)));
+  ui::SetGadgetState(kTransparency, skin::Get(s.selectionTransparency) - 1);
+}
+
+}  // namespace
+
+std::vector<std::string> ReloadUnderSkinEditor() {
+  if (!ui::IsWindow(kWindow)) return {};
+  if (SkinEditorHasUnsavedChanges()) return ReloadFormBitmaps();
+  const std::string path = state::App().SkinXmlPath;
+  state::App().SkinBitmapCheck = 0;  // asks nothing
+  skin::ReadSkinXml(path);
+  skin::LoadSkinBitmaps(os::FolderOf(path));
+  FillForm();
+  StartSession();
+  // The bitmaps as loaded: the form's names now are the Skin's.
+  std::vector<std::string> not24Bit;
+  for (const BitmapRow& row : kBitmapRows) {
+    const std::string name = ui::GadgetText(row.field);
+    if (skin::FileExists(EditorPath(name)) && !skin::IsImage24Bit(EditorPath(name)))
+      not24Bit.push_back(name);
+  }
+  return not24Bit;
 }
 
 bool SkinEditorHasUnsavedChanges() {

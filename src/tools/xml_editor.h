@@ -4,6 +4,7 @@
 // writes skin.xml and reloads it. Its child window 2071 picks a bitmap's
 // transparent colour from the bitmap itself.
 #include <string>
+#include <vector>
 
 #include "skin/skin.h"
 #include "state/object_ids.h"
@@ -32,11 +33,21 @@ bool SkinEditorHasUnsavedChanges();
 // unsaved changes the user saves, discards or cancels. False keeps the
 // editor open (cancelled, or the save did not happen).
 bool MayCloseSkinEditor();
+// The skin's files changed on disk while window 2001 is open (live reload):
+// without unsaved changes the skin is read again and the form shows the new
+// skin.xml; with them the form wins over skin.xml (until it is saved) and
+// only the bitmaps its fields name are loaded again. Asks nothing; returns
+// the names of the loaded bitmaps that are not 24-bit.
+std::vector<std::string> ReloadUnderSkinEditor();
 // Called by the main event loop for every event while window 2001 exists.
 void HandleSkinEditorEvent(int event, int gadget, int menuItem, int window);
 // Applies one change to the preview, drawing paused around it. Bitmap kinds
 // take the file from the bitmap's field, the others `colour`.
 void ApplyEditorChange(int kind, skin::Colour colour);
+// Loads the five bitmaps the form's fields name again, silently, drawing
+// paused around it; a file that does not decode keeps its old picture.
+// Returns the names of those that are not 24-bit.
+std::vector<std::string> ReloadFormBitmaps();
 // Opens window 2071 over `fileName` (relative to the skin folder, or
 // absolute) with `colour` as the tentative transparent colour.
 void OpenTransparentColourPicker(const std::string& fileName, skin::Colour colour);

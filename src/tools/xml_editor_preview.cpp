@@ -2,6 +2,9 @@
 // the skin loading's own functions (LoadSkinImage, BuildSelectionBars and
 // the three transparent-colour setters), between PauseRendering and
 // ResumeRendering.
+#include <string>
+#include <vector>
+
 #include "image/image.h"
 #include "os/file_io.h"
 #include "platform/ui.h"
@@ -54,6 +57,22 @@ std::string SkinFolder() { return os::FolderOf(state::App().SkinXmlPath); }
 std::string EditorPath(const std::string& name) {
   if (!name.empty() && name[0] == os::kPathSeparator) return name;
   return SkinFolder() + name;
+}
+
+std::vector<std::string> ReloadFormBitmaps() {
+  std::vector<std::string> not24Bit;
+  state::PauseRendering();
+  for (int kind = kChangeTopBitmap; kind <= kChangeScrollbarBitmap; ++kind) {
+    const BitmapKind b = BitmapOf(kind);
+    const std::string name = ui::GadgetText(b.field);
+    const std::string path = EditorPath(name);
+    image::Image probe;
+    if (!os::FileExists(path) || !image::LoadImageFile(path, probe)) continue;
+    if (!skin::LoadSkinImage(b.bitmap, path)) not24Bit.push_back(name);
+    ApplyStoredTransparent(b.bitmap);
+  }
+  state::ResumeRendering();
+  return not24Bit;
 }
 
 void ApplyEditorChange(int kind, skin::Colour colour) {

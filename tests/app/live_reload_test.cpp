@@ -171,7 +171,7 @@ TEST_F(LiveReload, ANon24BitSaveReloadsWithANoteInsteadOfTheQuestion) {
   EXPECT_TRUE(ui_->Shown().empty()) << "no box pops up at a save";
   // The handheld would refuse it: the status bar says which file.
   EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), app::kNot24BitText);
-  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), "top.bmp (Reload offers to convert)");
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), "top.bmp");
   EXPECT_EQ(test::ReadBytes(dir_.File("top.bmp")), b) << "nothing converted unasked";
 }
 
@@ -249,17 +249,6 @@ TEST_F(LiveReload, TheProgramsOwnSaveDoesNotReloadAgain) {
   ChangeSettles();
   EXPECT_EQ(TopPixel(), 0x0A0B0Cu);
   EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Edited 1");
-}
-
-TEST_F(LiveReload, NothingIsReloadedUnderAnOpenXmlEditor) {
-  ASSERT_TRUE(ui::OpenWindow(ids::kSkinEditorWindow, {0, 0, 300, 300}, "XML-Editor", 0));
-  Bitmap("top.bmp", 256, 192, 0x445566);
-  ChangeSettles();
-  EXPECT_EQ(TopPixel(), 0x112233u) << "the editor's unsaved state was replaced";
-  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), app::kEditorOpenText);
-  // Its close box reloads the skin, and the change shows.
-  CloseBox(ids::kSkinEditorWindow);
-  EXPECT_EQ(TopPixel(), 0x445566u);
 }
 
 TEST_F(LiveReload, ARenamedBitmapInSkinXmlIsWatchedAfterTheReload) {
@@ -352,6 +341,9 @@ TEST_F(LiveReload, DroppedSkinsLoadAndAnythingElseIsRefused) {
     EXPECT_EQ(TopPixel(), 0x303030u);
     EXPECT_TRUE(std::filesystem::exists(zips.File("mine") + "/top.bmp"));
   }
+  // Unpacked through a temporary folder beside it, which is gone.
+  for (const auto& entry : std::filesystem::directory_iterator(zips.Path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".tavrel-unpack-")) << entry.path();
 }
 
 }  // namespace

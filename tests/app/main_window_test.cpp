@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <thread>
 
+#include "app/live_reload.h"
 #include "app/program.h"
 #include "app/shell_fixture.h"
 #include "app/zoom.h"
 #include "skin/skin_loading.h"
 #include "skin/skin_xml.h"
+#include "state/status_report.h"
 #include "support/bmp_file.h"
 #include "support/test_support.h"
 
@@ -114,25 +118,15 @@ TEST_F(ShellTest, ReloadReadsTheSkinAgain) {
   EXPECT_EQ(skin::TheSkin().name, "New Skin");
   EXPECT_TRUE(ui_->Shown().empty());
 
-  // A bitmap the handheld cannot load: "Reload" offers the conversion as
-  // "Load Skin" does, each time; No leaves the file as it is.
+  // A bitmap the handheld cannot load: "Reload" asks nothing (only "New
+  // Skin" and "Load Skin" make the 24-bit offer), and the file stays as it is.
   skin::WriteBuiltInText(dir.File("skin.xml"), skin::NewSkinTemplate);
   const std::vector<std::uint8_t> wide = test::Bmp32(8, 64, 0x00FF00);
   test::WriteBytes(dir.File("scrollbar.bmp"), wide);
-  for (int answer : {ui::AnswerNo, ui::AnswerYes}) {
-    ui_->ScriptAnswers({answer});
-    Click(ids::kReloadButton);
-    ASSERT_FALSE(ui_->Shown().empty());
-    EXPECT_EQ(ui_->Shown().back().title, "Warning");
-    EXPECT_NE(ui_->Shown().back().text.find(dir.File("scrollbar.bmp")), std::string::npos);
-  }
-  EXPECT_EQ(ui_->Shown().size(), 2u);
-  EXPECT_TRUE(skin::IsImage24Bit(dir.File("scrollbar.bmp"))) << "Yes converted it";
-  // The offer does not outlive the click: a silent reload stays silent.
-  EXPECT_EQ(state::App().SkinBitmapCheck, 0);
-  test::WriteBytes(dir.File("scrollbar.bmp"), wide);
-  app::ReloadCurrentSkin();
-  EXPECT_EQ(ui_->Shown().size(), 2u);
+  Click(ids::kReloadButton);
+  EXPECT_EQ(skin::TheSkin().name, "New Skin");
+  EXPECT_TRUE(ui_->Shown().empty());
+  EXPECT_FALSE(skin::IsImage24Bit(dir.File("scrollbar.bmp")));
 
   // With a module active only the module reloads.
   int reloads = 0;
@@ -142,6 +136,39 @@ TEST_F(ShellTest, ReloadReadsTheSkinAgain) {
   Click(ids::kReloadButton);
   EXPECT_EQ(reloads, 1);
   EXPECT_EQ(skin::TheSkin().name, "unchanged");
+}
+
+// The status bar's fields belong to the skin: a note (a save's report, a
+// zoom that does not fit) stands in for its name and author only until the
+// next command, or for a few seconds.
+TEST_F(ShellTest, StatusNotesGiveTheSkinsTextsBack) {
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Halvek Skin 1.3");
+  state::ReportSaved("Screenshot saved:", "/tmp/shot.png");
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Screenshot saved:");
+  app::HandleEvent({ui::kMoved, 0, ids::kMainWindow});  // not a command: the note stays
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), "/tmp/shot.png");
+  Click(ids::kFirstViewButton + 2);
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Halvek Skin 1.3");
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), "Halvek");
+
+  // A note made by a command stays for that command and ends with the next.
+  ui_->SetAvailableScreenArea({0, 0, 800, 600});
+  Menu(ids::kZoomIn);
+  Menu(ids::kZoomIn);
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0).rfind("Zoom x", 0), 0u);
+  Click(ids::kFirstViewButton);
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Halvek Skin 1.3");
+
+  // Without a command it ends once its time is up.
+  state::ShowStatusNote("a", "b");
+  const auto now = std::chrono::steady_clock::now();
+  EXPECT_FALSE(state::StatusNoteEnds(false, now));
+  EXPECT_TRUE(state::StatusNoteEnds(false, now + state::kStatusNoteTime));
+  EXPECT_FALSE(state::StatusNoteEnds(true, now)) << "ended once";
+  // A skin read in the meantime writes its texts: no note is left to end.
+  state::ShowStatusNote("a", "b");
+  skin::LoadBuiltInSkin();
+  EXPECT_FALSE(state::StatusNoteEnds(true, now));
 }
 
 // The main window's keys do what their button or command does: the event
@@ -157,6 +184,19 @@ TEST_F(ShellTest, MainWindowKeys) {
     EXPECT_EQ(PressedViewButtons(), std::vector<int>{ids::kFirstViewButton + view - 1});
   }
   EXPECT_FALSE(ui_->PressKeys(ids::kMainWindow, "Ctrl+7"));
+
+  // A view button a module left without a caption is disabled: its keys
+  // press nothing, and the module hears of no switch.
+  std::vector<int> switches;
+  modules::TheModuleHooks().switchIntoView = [&](int view) { switches.push_back(view); };
+  state::App().ActiveModule = 1;
+  ui::SetGadgetText(ids::kFirstViewButton + 3, "");
+  ui::DisableGadget(ids::kFirstViewButton + 3, true);
+  press("Ctrl+4");
+  EXPECT_EQ(state::App().CurrentView, 1);
+  press("Ctrl+2");
+  EXPECT_EQ(switches, std::vector<int>{2});
+  state::App().ActiveModule = 0;
 
   int reloads = 0;
   modules::TheModuleHooks().reload = [&] { ++reloads; };
@@ -280,6 +320,51 @@ TEST(Program, StartsRunsTheLoopAndShutsDown) {
   auto* presenter = ui->Presenter(ids::kMainWindow);
   ASSERT_NE(presenter, nullptr);
   state::SetAppStateDefaults();
+}
+
+// Nothing is kept between runs: options, zoom and live reload changed in
+// one run are back at their defaults in the next, and a settings file an
+// earlier version left is neither read nor written.
+TEST(Program, EveryStartBeginsWithTheDefaults) {
+  test::TempFolder config;
+  test::ScopedEnvironment env;
+  env.Set("XDG_CONFIG_HOME", config.Folder());
+  std::filesystem::create_directories(config.Path() / "tavrel");
+  const std::string old =
+      "[options]\nsimulate16bit=1\nscreenshotmode=0\nreloadwhenfileschange=0\n[view]\nzoom=3\n";
+  test::WriteText(config.File("tavrel/tavrel.conf"), old);
+  {
+    ui::ScopedHeadlessBackend ui;
+    ui->SetAvailableScreenArea({0, 0, 4000, 4000});
+    for (int item :
+         {ids::kMenuSimulate16Bit, ids::kMenuScreenshotMode, ids::kMenuWatchFiles, ids::kZoomIn})
+      ui->PostEvent({ui::kMenu, item, ids::kMainWindow});
+    EXPECT_EQ(app::RunProgram(), 0);
+    EXPECT_EQ(state::App().ColourMode, 2);
+    EXPECT_EQ(app::CurrentZoom(), 2);
+    EXPECT_FALSE(app::LiveReloadEnabled());
+  }
+  // The next run: the defaults, whatever the old file says.
+  ui::ScopedHeadlessBackend ui;
+  ui->SetAvailableScreenArea({0, 0, 4000, 4000});
+  EXPECT_EQ(app::RunProgram(), 0);
+  EXPECT_EQ(state::App().ColourMode, 1);
+  EXPECT_EQ(state::App().ScreenshotModeOption, 1);
+  EXPECT_EQ(app::CurrentZoom(), 1);
+  EXPECT_EQ(ui->WindowZoom(ids::kMainWindow), 1);
+  EXPECT_TRUE(app::LiveReloadEnabled());
+  EXPECT_EQ(test::ReadText(config.File("tavrel/tavrel.conf")), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(config.Path() / "tavrel"),
+                          std::filesystem::directory_iterator()),
+            1);
+  // --zoom holds for its run.
+  app::ProgramOptions zoomed;
+  zoomed.zoom = 3;
+  EXPECT_EQ(app::RunProgram(zoomed), 0);
+  EXPECT_EQ(app::CurrentZoom(), 3);
+  EXPECT_EQ(app::RunProgram(), 0);
+  EXPECT_EQ(app::CurrentZoom(), 1);
+  app::ResetRunState();
 }
 
 }  // namespace

@@ -36,15 +36,20 @@ TEST_F(Capture, TakesAWholeFrameOfTheSelectedViewFromTheRenderThread) {
     EXPECT_EQ(state::App().FrameSync, -1) << "drawing went on after the capture";
   }
 
-  // While drawing is paused nobody answers: each wait gives up after about
-  // half a second and the capture takes what the surface holds.
+  // While drawing is paused nobody answers: the wait gives up after about
+  // half a second and the capture fails (an empty image) instead of copying
+  // a surface that may be written; the request is withdrawn.
   state::PauseRendering();
   const auto start = std::chrono::steady_clock::now();
   const image::Image held = capture.Capture(1);
   const auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(waited, std::chrono::milliseconds(900));
-  EXPECT_EQ(held.pixels, screens::ImageOfSurface(surface).pixels);
+  EXPECT_GE(waited, std::chrono::milliseconds(450));
+  EXPECT_TRUE(held.Empty());
+  EXPECT_EQ(state::App().FrameSync, -1);
   state::ResumeRendering();
+  // Drawing again: the next capture is whole.
+  EXPECT_FALSE(capture.Capture(2).Empty());
+  EXPECT_EQ(state::App().FrameSync, -1);
   screens::StopRenderThread(thread);
 }
 

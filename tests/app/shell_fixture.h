@@ -4,7 +4,6 @@
 #include "app/event_loop.h"
 #include "app/main_window.h"
 #include "app/program.h"
-#include "app/remembered.h"
 #include "app/tools_menu.h"
 #include "modules/module_hooks.h"
 #include "platform/headless/headless_ui.h"
@@ -30,8 +29,7 @@ inline std::string MenuShape(const std::vector<ui::MenuItem>& items) {
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    state::SetAppStateDefaults();
-    app::ResetRemembered();
+    app::ResetRunState();
     app::ConnectShellServices();
     modules::TheModuleHooks() = {};
     app::TheToolCommands() = {};
@@ -43,7 +41,7 @@ class ShellTest : public ::testing::Test {
     modules::TheModuleHooks() = {};
     app::TheToolCommands() = {};
     app::TheToolWindowHandlers() = {};
-    state::SetAppStateDefaults();
+    app::ResetRunState();
   }
   bool Click(int gadget, int window = ids::kMainWindow) {
     return app::HandleEvent({ui::kGadget, gadget, window, ui::GadgetEvent::Click});

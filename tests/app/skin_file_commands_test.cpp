@@ -1,7 +1,10 @@
 #include "app/skin_file_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/time.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -41,7 +44,7 @@ TEST_F(SkinFiles, NewSkinWritesTheTemplateAndLoadsIt) {
   EXPECT_EQ(test::ReadText(dir.File("skin.xml")), "old");
 
   // A skin already in the chosen folder is written over only when the user
-  // agrees.
+  // agrees; "No" is the default, so Return keeps the files.
   ui_->ScriptAnswers({ui::AnswerYes, ui::AnswerNo});
   ui_->ScriptRequesters({dir.Path().string()});
   app::CreateNewSkin();
@@ -49,6 +52,7 @@ TEST_F(SkinFiles, NewSkinWritesTheTemplateAndLoadsIt) {
   EXPECT_EQ(ui_->Shown().back().text,
             "Some of the Files to save exists already.\r\nReally Save Skin there (overwrite "
             "files)?");
+  EXPECT_EQ(ui_->Shown().back().buttons, ui::Buttons::YesNoDefaultNo);
   EXPECT_TRUE(ui_->IsWindow(ids::kIconToolWindow)) << "nothing changes on No";
 
   ui_->ScriptAnswers({ui::AnswerYes, ui::AnswerYes});
@@ -134,11 +138,17 @@ TEST_F(SkinFiles, SaveSkinAsCopiesTheSixFiles) {
   app::SaveSkinAs();
   EXPECT_TRUE(ui_->Shown().empty());
   EXPECT_EQ(test::ReadText(dst.File("myskin.xml")), test::ReadText(src.File("myskin.xml")));
-  EXPECT_EQ(test::ReadText(dst.File("bottom.bmp")), "data of gfx/bottom.bmp");
+  // A bitmap in a subfolder goes where the saved skin.xml names it, so the
+  // saved skin loads.
+  EXPECT_EQ(test::ReadText(dst.File("gfx/bottom.bmp")), "data of gfx/bottom.bmp");
+  EXPECT_FALSE(fs::exists(dst.File("bottom.bmp")));
   EXPECT_EQ(test::ReadText(dst.File("cheat.bmp")), "data of cheat.bmp");
   EXPECT_EQ(state::App().SkinXmlPath, src.File("myskin.xml"));
   EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Skin saved:");
   EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), dst.File("myskin.xml"));
+  EXPECT_TRUE(skin::ReadSkinXml(dst.File("myskin.xml")));
+  EXPECT_EQ(test::ReadText(dst.File(skin::TheSkin().bottomBitmap)), "data of gfx/bottom.bmp");
+  skin::ReadSkinXml(src.File("myskin.xml"));
 
   // Existing targets: asked first; No copies nothing.
   test::WriteText(src.File("top.bmp"), "changed");
@@ -174,6 +184,30 @@ TEST_F(SkinFiles, SaveSkinAsCopiesTheSixFiles) {
   app::SaveSkinAs();
   EXPECT_EQ(test::ReadText(src.File("top.bmp")), "changed");
   EXPECT_EQ(test::ReadText(src.File("gfx/bottom.bmp")), "data of gfx/bottom.bmp");
+
+  // Names that cannot be saved inside the target are refused, nothing written.
+  const struct {
+    const char* name;
+    const char* reason;
+  } refused[] = {{"../outside.bmp", "lies outside the skin folder"},
+                 {"odd.xml", "would be saved over"}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.name);
+    test::TempFolder fresh;
+    skin::SkinXmlValues odd = v;
+    odd.cheatIconBitmap = r.name;
+    ASSERT_TRUE(skin::WriteSkinXml(src.File("odd.xml"), odd));
+    test::WriteText(src.Path().parent_path() / "outside.bmp", "outside");
+    state::App().SkinXmlPath = src.File("odd.xml");
+    skin::ReadSkinXml(src.File("odd.xml"));
+    ui_->ClearShown();
+    ui_->ScriptRequesters({fresh.Folder()});
+    app::SaveSkinAs();
+    ASSERT_FALSE(ui_->Shown().empty());
+    EXPECT_NE(ui_->Shown().back().text.find(r.reason), std::string::npos)
+        << ui_->Shown().back().text;
+    EXPECT_TRUE(fs::is_empty(fresh.Path()));
+  }
 }
 
 // What a folder holds, file by file (sub-folders by name only).
@@ -348,6 +382,76 @@ TEST_F(SkinFiles, ExportsWriteTheBuiltInFiles) {
     EXPECT_EQ(text.find(f.reason), text.rfind(f.reason)) << "one reason, said once";
   }
   EXPECT_EQ(test::ReadText(readOnly), "mine");
+}
+
+}  // namespace
+
+namespace {
+
+// The other half of SaveSkinAsCrashLeavesALoadableSkin: run as a child of
+// this test program (with the fault shim) to save the skin in
+// TAVREL_SAVE_AS_FROM into TAVREL_SAVE_AS_TO; skipped when run on its own.
+TEST_F(SkinFiles, SaveSkinAsChild) {
+  const char* from = std::getenv("TAVREL_SAVE_AS_FROM");
+  const char* to = std::getenv("TAVREL_SAVE_AS_TO");
+  if (!from || !to) GTEST_SKIP() << "only as a child of SaveSkinAsCrashLeavesALoadableSkin";
+  state::App().SkinXmlPath = std::string(from) + "skin.xml";
+  ASSERT_TRUE(skin::ReadSkinXml(state::App().SkinXmlPath));
+  ui_->ScriptRequesters({to});
+  ui_->ScriptAnswers({ui::AnswerYes});
+  app::SaveSkinAs();
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Skin saved:");
+}
+
+// A kill before each rename of "Save Skin As" over an older skin: skin.xml
+// is renamed last, so the folder always holds a skin that loads (the old
+// skin.xml with some new bitmaps), and the next save removes the
+// temporary files the kill left.
+TEST_F(SkinFiles, SaveSkinAsCrashLeavesALoadableSkin) {
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  self[n] = '\0';
+  int kills = 0;
+  for (int rename = 1; rename < 20; ++rename) {
+    SCOPED_TRACE("killed before rename " + std::to_string(rename));
+    test::TempFolder from, to;
+    test::WriteSampleSkin(from.Folder(), test::SampleSkinValues("New"), 0x445566);
+    test::WriteSampleSkin(to.Folder(), test::SampleSkinValues("Old"), 0x112233);
+    const std::string oldXml = test::ReadText(to.File("skin.xml"));
+    const std::string line =
+        "TAVREL_SAVE_AS_FROM='" + from.Folder() + "' TAVREL_SAVE_AS_TO='" + to.Folder() +
+        "' LD_PRELOAD='" + TAVREL_FAULT_SHIM + "' TAVREL_FAULT_RENAME=" + std::to_string(rename) +
+        " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" '" + self +
+        "' --gtest_filter=SkinFiles.SaveSkinAsChild >/dev/null 2>&1";
+    const test::CommandRun child = test::RunCommand(line);
+    if (child.code == 0) {
+      EXPECT_NE(test::ReadText(to.File("skin.xml")), oldXml);  // saved whole
+      break;
+    }
+    ++kills;
+    EXPECT_EQ(test::ReadText(to.File("skin.xml")), oldXml);
+    std::string why;
+    ASSERT_TRUE(skin::ReadSkinXml(to.File("skin.xml"), &why)) << why;
+    EXPECT_EQ(skin::TheSkin().name, "Old");
+    bool temps = false;
+    for (const auto& entry : fs::directory_iterator(to.Path()))
+      if (entry.path().filename().string().starts_with(".tavrel-")) {
+        temps = true;
+        const timeval past[2] = {{1000000000, 0}, {1000000000, 0}};
+        ::utimes(entry.path().c_str(), past);  // a moment later
+      }
+    EXPECT_TRUE(temps);
+    // The next save goes through and takes the leftovers with it.
+    state::App().SkinXmlPath = from.File("skin.xml");
+    ASSERT_TRUE(skin::ReadSkinXml(state::App().SkinXmlPath));
+    ui_->ScriptRequesters({to.Folder()});
+    ui_->ScriptAnswers({ui::AnswerYes});
+    app::SaveSkinAs();
+    for (const auto& entry : fs::directory_iterator(to.Path()))
+      EXPECT_FALSE(entry.path().filename().string().starts_with(".tavrel-")) << entry.path();
+  }
+  EXPECT_GE(kills, 6);  // five bitmaps and skin.xml
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/info_dialog.h"
+#include "app/program_texts.h"
 #include "app/shell_fixture.h"
 
 namespace {
@@ -139,7 +140,11 @@ TEST_F(ToolsMenu, VantiroReturnsToTheBuiltInSimulation) {
   modules::TheModuleHooks().unload = [&] { ++unloads; };
   ui::SetGadgetText(2007, "Module caption");
   ui::DisableGadget(2008, true);
-  Menu(ids::kMenuBuiltInSimulation);  // no module: reloads the start-up skin anyway
+  // No module: the start-up skin is loaded anyway (here the built-in one,
+  // as no skin.xml lies beside the test program).
+  skin::TheSkin().name = "changed";
+  Menu(ids::kMenuBuiltInSimulation);
+  EXPECT_EQ(skin::TheSkin().name, "Halvek Skin");
   EXPECT_EQ(unloads, 0);
   state::App().ActiveModule = 1;
   state::App().CurrentView = 4;
@@ -181,10 +186,15 @@ TEST_F(InfoDialog, TextsOfTheMoment) {
 
 TEST_F(InfoDialog, ButtonsAndLicenceWindow) {
   Click(ids::kInfoButton);
+  // Qt's web page with the desktop's handler; Qt's own about box over the
+  // Info dialog only when no handler can open it.
   Click(ids::kInfoToolkitButton, ids::kInfoWindow);
-  // Qt's own about box (its licence text), over the Info dialog; no web page.
+  EXPECT_EQ(ui_->UrlsOpened(), std::vector<std::string>{app::kToolkitPage});
+  EXPECT_TRUE(ui_->ToolkitAboutsShown().empty());
+  ui_->SetUrlHandlerAvailable(false);
+  Click(ids::kInfoToolkitButton, ids::kInfoWindow);
   EXPECT_EQ(ui_->ToolkitAboutsShown(), std::vector<int>{ids::kInfoWindow});
-  EXPECT_TRUE(ui_->UrlsOpened().empty());
+  EXPECT_EQ(ui_->UrlsOpened().size(), 1u);
   Click(ids::kInfoExpatButton, ids::kInfoWindow);
   EXPECT_EQ(ui_->Window(ids::kLicenceWindow)->title, "Expat License");
   Click(ids::kInfoZlibButton, ids::kInfoWindow);

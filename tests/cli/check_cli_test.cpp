@@ -401,4 +401,36 @@ TEST(CheckCommand, ConvertLeavesAReadOnlyFileAsItWas) {
   EXPECT_EQ(Stat(s.File("cheat.bmp")).st_mode & 07777, 0444u);
 }
 
+// --convert run as the program under a file-size limit and with a signal at
+// its rename: a message and an exit code, never a death by SIGXFSZ, and the
+// bitmap whole, old or new, with no temporary file left.
+TEST(CheckCommand, ConvertUnderLimitsAndSignals) {
+  const std::string shim =
+      std::string("LD_PRELOAD='") + TAVREL_FAULT_SHIM +
+      "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" "
+      "TAVREL_FAULT_RENAME=1 TAVREL_FAULT_SIGNAL=";
+  const struct {
+    const char* what;
+    std::string prefix;
+    int code;
+    const char* said;
+    bool converted;
+  } cases[] = {{"file-size limit", "ulimit -f 4;", 1, "File too large", false},
+               {"SIGTERM", "export " + shim + "15;", 143, "interrupted (SIGTERM)", true},
+               {"SIGINT", "export " + shim + "2;", 130, "interrupted (SIGINT)", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Skin s;
+    const std::vector<std::uint8_t> original = Bmp32(32, 48, 0xFF00FF);
+    test::WriteBytes(s.File("cheat.bmp"), original);
+    const test::CommandRun r = test::RunCommand(
+        "(" + c.prefix + " exec '" TAVREL_PROGRAM "' check '" + s.dir + "' --convert) 2>&1");
+    EXPECT_EQ(r.code, c.code) << r.output;
+    EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
+    EXPECT_EQ(test::ReadBytes(s.File("cheat.bmp")) != original, c.converted);
+    for (const auto& entry : fs::directory_iterator(s.dir))
+      EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+  }
+}
+
 }  // namespace

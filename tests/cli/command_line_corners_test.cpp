@@ -130,6 +130,18 @@ Outcome RunHere(int dir) {
 // program's own folder cannot be found (here: a path longer than the
 // kernel reports for /proc/self/exe), nothing is started, not even a
 // tavrel-gui in the working folder.
+// Without a display the window cannot open: the message, and exit code 1
+// (a failed start is not reported as success).
+TEST(CommandLineCorners, NoDisplayFailsWithExitCode1) {
+  const std::filesystem::path gui =
+      std::filesystem::path(TAVREL_PROGRAM).parent_path() / "tavrel-gui";
+  if (!std::filesystem::exists(gui)) GTEST_SKIP() << "built without the window program";
+  const Outcome run = Tavrel("-u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb", {});
+  EXPECT_EQ(run.code, 1) << run.output;
+  EXPECT_NE(run.output.find("Error: DirectX 7 cannot be found!\n"), std::string::npos)
+      << run.output;
+}
+
 TEST(CommandLineCorners, TheWindowProgramComesOnlyFromTheProgramsFolder) {
   test::TempFolder root;
   const std::string gui = root.File("fake-gui.sh");

@@ -114,9 +114,9 @@ main_window_position() {
 }
 
 # Starts the program and waits for its main window (title TAVREL_E2E_TITLE,
-# "Vantiro Tavrel" when unset); sets tavrel_pid, wid, main_x, main_y. The
-# program keeps its settings in $work/config, never in the user's config
-# folder; runs of one test share them.
+# "Vantiro Tavrel" when unset); sets tavrel_pid, wid, main_x, main_y. What
+# the window toolkit writes to the config folder goes to $work/config, never
+# to the user's.
 start_program() {
   local title=${TAVREL_E2E_TITLE:-Vantiro Tavrel}
   XDG_CONFIG_HOME="$work/config" "$@" >"$work/program.log" 2>&1 &

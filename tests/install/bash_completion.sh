@@ -2,7 +2,9 @@
 # The bash completions, sourced as bash-completion loads them and called as
 # bash calls them (COMP_WORDS, COMP_CWORD, COMP_LINE, COMP_POINT): commands,
 # options, view names, and files and folders (names with spaces and quotes)
-# where a path goes.
+# where a path goes: every name one entry, whatever it holds (blanks,
+# quotes, a newline, a "*"). Each file is sourced alone, as bash-completion
+# loads it when only its package is installed.
 set -euo pipefail
 completions=$(cd "$1" && pwd)
 bash_completion=/usr/share/bash-completion/bash_completion
@@ -12,20 +14,24 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/skins/blue sky" "$work/skins/it's \"quoted\"" "$work/skins/other"
 touch "$work/skins/blue sky/skin.xml" "$work/skins/notes.txt" "$work/skins/shot.png"
+# Names that a word-split or globbed list of names breaks.
+mkdir -p "$work/odd/two"$'\n'"lines" "$work/odd/*"
+touch "$work/odd/*.png" "$work/odd/a b.png" "$work/odd/new"$'\n'"line.png" "$work/odd/x.txt"
 
 # expect WANT FUNCTION WORD...: completing the last WORD (the cursor at its
 # end; words as bash splits the line, quotes and backslashes kept, "=" a word
-# of its own) gives WANT, the completions one per line, sorted.
+# of its own) gives WANT, the completions one per line, sorted (a newline in
+# one written \n).
 status=0
 expect() {
-  local want=$1 function=$2 got
+  local want=$1 function=$2 got file=tavrel
   shift 2
+  [[ $function == _tavrel_skindb ]] && file=tavrel-skindb
   got=$(
-    cd "$work/skins"
+    cd "${folder:-$work/skins}"
     set +eu
     source "$bash_completion"
-    source "$completions/tavrel"
-    source "$completions/tavrel-skindb"
+    source "$completions/$file"
     COMP_WORDS=("$@")
     COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
     COMP_LINE="$*"
@@ -33,7 +39,8 @@ expect() {
     COMP_POINT=${#COMP_LINE}
     COMPREPLY=()
     "$function"
-    if [[ ${#COMPREPLY[@]} -gt 0 ]]; then printf "%s\n" "${COMPREPLY[@]}" | sort; fi
+    # One line per entry, a newline inside one shown as \n.
+    if [[ ${#COMPREPLY[@]} -gt 0 ]]; then printf "%s\n" "${COMPREPLY[@]//$'\n'/\\n}" | sort; fi
   )
   if [[ "$got" != "$want" ]]; then
     printf 'completing "%s": got\n%s\nwanted\n%s\n' "$*" "$got" "$want" >&2
@@ -62,9 +69,19 @@ expect "it's \"quoted\"" _tavrel tavrel check "\"it's \\\"q"
 expect "blue sky/skin.xml" _tavrel tavrel check 'blue\ sky/'
 expect "other" _tavrel tavrel skins list --cache o
 
+# The odd names: each offered once and whole; no folder's name is split.
+folder=$work/odd expect "*${nl}*.png${nl}a b.png${nl}new\\nline.png${nl}two\\nlines" _tavrel tavrel render -o ""
+folder=$work/odd expect "*${nl}*.png" _tavrel tavrel render -o '\*'
+folder=$work/odd expect "new\\nline.png" _tavrel tavrel render -o "'new"
+folder=$work/odd expect "*${nl}two\\nlines" _tavrel tavrel render --skin ""
+folder=$work/odd expect "*${nl}two\\nlines" _tavrel_skindb tavrel-skindb build ""
+folder=$work/odd expect "two\\nlines" _tavrel_skindb tavrel-skindb serve t
+# A path from the home folder is looked up there and offered as typed.
+HOME=$work/skins expect "~/blue sky" _tavrel tavrel check '~/bl'
+
 expect "--help${nl}build${nl}serve" _tavrel_skindb tavrel-skindb ""
-expect "--host${nl}--path${nl}--port${nl}--previews" _tavrel_skindb tavrel-skindb serve --
-expect "--allow-errors${nl}--no-gallery" _tavrel_skindb tavrel-skindb build --
+expect "--allow-inexact-font${nl}--host${nl}--path${nl}--port${nl}--previews" _tavrel_skindb tavrel-skindb serve --
+expect "--allow-errors${nl}--allow-inexact-font${nl}--no-gallery" _tavrel_skindb tavrel-skindb build --
 expect "blue sky" _tavrel_skindb tavrel-skindb build b
 expect "it's \"quoted\"" _tavrel_skindb tavrel-skindb build other "'it"
 expect "" _tavrel_skindb tavrel-skindb build other other ""

@@ -51,6 +51,7 @@ expect "tavrel render --view=comp" "tavrel render --view=composed "
 expect "tavrel check blu" "tavrel check blue\\ sky/"
 expect "tavrel check it" "tavrel check it\\'s\\ \\\"quoted\\\"/"
 expect "tavrel-skindb se" "tavrel-skindb serve "
-expect "tavrel-skindb build --all" "tavrel-skindb build --allow-errors "
+expect "tavrel-skindb build --allow-e" "tavrel-skindb build --allow-errors "
+expect "tavrel-skindb build --allow-i" "tavrel-skindb build --allow-inexact-font "
 [[ $status -eq 0 ]] && echo "the zsh completions load and complete commands, views and folders"
 exit $status

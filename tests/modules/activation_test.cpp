@@ -196,41 +196,31 @@ TEST_F(Modules, EntryPointsInTheirOrder) {
   EXPECT_EQ(Unloaded(), "Unload(a=1,v=1);");
 }
 
-TEST_F(Modules, SwitchingBackKeepsTheLoadedSkin) {
+TEST_F(Modules, SwitchingBackLoadsTheStartUpSkin) {
   Discover({{Example("pi_pointer.so"), "pi_pointer.so"}});
   test::TempFolder mine;
   test::WriteSampleSkin(mine.Folder(), test::SampleSkinValues("Mine"), 0x123456);
   app::LoadChosenSkin(mine.File("skin.xml"));
   ASSERT_EQ(skin::TheSkin().name, "Mine");
 
-  // With no module active "Vantiro" does nothing at all.
-  ui::SetStatusText(ids::kStatusBar, 0, "untouched");
+  // With no module active "Vantiro" loads the start-up skin as well (the
+  // built-in one: no skin.xml lies beside the test program).
   Menu(100);
-  EXPECT_EQ(Status(0), "untouched");
-  EXPECT_EQ(skin::TheSkin().name, "Mine");
+  EXPECT_EQ(skin::TheSkin().name, "Halvek Skin");
+  EXPECT_EQ(Status(0), "Halvek Skin 1.3");
 
-  // After a module: the skin loaded before, read again, and its identity
-  // in the status bar (over what the module wrote there).
+  // After a module: the start-up skin, and its identity in the status bar
+  // over what the module wrote there.
+  app::LoadChosenSkin(mine.File("skin.xml"));
   Menu(101);
   Pointer()->SetPointer({40, 50, false, false});
   Menu(1500);
   ASSERT_EQ(Status(1), "40,50 v1");
   Menu(100);
-  EXPECT_EQ(state::App().SkinXmlPath, mine.File("skin.xml"));
-  EXPECT_EQ(skin::TheSkin().name, "Mine");
-  EXPECT_EQ(skin::TheSkin().topBitmap, "top.bmp");
-  EXPECT_EQ(Status(0), "Mine 1");
-  EXPECT_EQ(Status(1), "Me");
-
-  // So "Save Skin As" copies the whole skin, as it is on disk.
-  test::TempFolder copy;
-  ui_->ClearShown();
-  ui_->ScriptRequesters({copy.Folder()});
-  app::SaveSkinAs();
-  EXPECT_TRUE(ui_->Shown().empty());
-  for (const char* f :
-       {"skin.xml", "top.bmp", "bottom.bmp", "menu.bmp", "scrollbar.bmp", "cheat.bmp"})
-    EXPECT_EQ(test::ReadText(copy.File(f)), test::ReadText(mine.File(f))) << f;
+  EXPECT_EQ(skin::TheSkin().name, "Halvek Skin");
+  EXPECT_EQ(Status(0), "Halvek Skin 1.3");
+  EXPECT_EQ(Status(1), "Halvek");
+  EXPECT_FALSE(ui_->MenuEnabled(ids::kMenuXmlEditor));
 }
 
 TEST_F(Modules, AutoActivationTakesTheFirstPia) {

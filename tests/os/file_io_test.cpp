@@ -1,11 +1,14 @@
 #include "os/file_io.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -287,26 +290,37 @@ TEST_F(AtomicWrite, LongNamesAndStaleTemporaryFiles) {
   EXPECT_EQ(test::ReadText(longName), "new");
 
   // What a write killed before its rename leaves behind goes on the next
-  // write to the folder; a fresh one (a write in progress) and names that are
-  // not ours stay.
+  // write to the folder; a fresh one, one whose lock a live write holds, and
+  // names that are not ours stay.
   const struct {
     const char* name;
     bool old;
+    bool locked;
     bool removed;
-  } temps[] = {{".tavrel-abcd1234.tmp", true, true},
-               {"skin.xml.tavrel-123456.tmp", true, true},
-               {".tavrel-fresh123.tmp", false, false},
-               {".tavrel-short.tmp", true, false},
-               {"mine.tmp", true, false}};
+  } temps[] = {{".tavrel-abcd1234.tmp", true, false, true},
+               {"skin.xml.tavrel-123456.tmp", true, false, true},
+               {".tavrel-fresh123.tmp", false, false, false},
+               {".tavrel-inuse123.tmp", true, true, false},
+               {".tavrel-short.tmp", true, false, false},
+               {"mine.tmp", true, false, false}};
+  std::vector<int> held;
   for (const auto& t : temps) {
     test::WriteText(dir.File(t.name), "left");
     if (t.old) {
       const timeval past[2] = {{1000000000, 0}, {1000000000, 0}};
       ASSERT_EQ(::utimes(dir.File(t.name).c_str(), past), 0);
     }
+    if (t.locked) {
+      held.push_back(::open(dir.File(t.name).c_str(), O_RDONLY | O_CLOEXEC));
+      ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
+    }
   }
   ASSERT_TRUE(Write(dir.File("skin.xml")));
   for (const auto& t : temps) EXPECT_EQ(fs::exists(dir.File(t.name)), !t.removed) << t.name;
+  // Once its writer is gone, the locked one goes too.
+  for (int fd : held) ::close(fd);
+  EXPECT_EQ(os::RemoveStaleTempFiles(dir.Folder()), 1);
+  EXPECT_FALSE(fs::exists(dir.File(".tavrel-inuse123.tmp")));
 }
 
 }  // namespace

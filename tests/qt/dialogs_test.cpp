@@ -61,6 +61,11 @@ TEST_F(QtMessageBox, AnswersFollowTheButtonChosen) {
       {ui::Buttons::YesNo, B::Yes | B::No, B::NoButton, ui::AnswerNo},
       {ui::Buttons::YesNoCancel, B::Yes | B::No | B::Cancel, B::No, ui::AnswerNo},
       {ui::Buttons::YesNoCancel, B::Yes | B::No | B::Cancel, B::NoButton, ui::AnswerCancel},
+      {ui::Buttons::YesNoDefaultNo, B::Yes | B::No, B::Yes, ui::AnswerYes},
+      {ui::Buttons::YesNoDefaultNo, B::Yes | B::No, B::NoButton, ui::AnswerNo},
+      {ui::Buttons::YesNoCancelDefaultNo, B::Yes | B::No | B::Cancel, B::Yes, ui::AnswerYes},
+      {ui::Buttons::YesNoCancelDefaultNo, B::Yes | B::No | B::Cancel, B::NoButton,
+       ui::AnswerCancel},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.buttons) << " " << c.clicked);
@@ -75,10 +80,12 @@ TEST_F(QtMessageBox, AnswersFollowTheButtonChosen) {
     EXPECT_EQ(backend().MessageBox("Title", "Text", ui::Icon::None, c.buttons), c.answer);
     EXPECT_EQ(shown, c.shown);
   }
-  // Return presses the default button.
+  // Return presses the default button: "No" in the ...DefaultNo forms.
   for (auto [buttons, answer] : {std::pair{ui::Buttons::OkCancel, ui::AnswerOk},
                                  {ui::Buttons::YesNo, ui::AnswerYes},
-                                 {ui::Buttons::SaveDiscardCancel, ui::AnswerYes}}) {
+                                 {ui::Buttons::SaveDiscardCancel, ui::AnswerYes},
+                                 {ui::Buttons::YesNoDefaultNo, ui::AnswerNo},
+                                 {ui::Buttons::YesNoCancelDefaultNo, ui::AnswerNo}}) {
     SCOPED_TRACE(int(buttons));
     WhenShown<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
     EXPECT_EQ(backend().MessageBox("Title", "Text", ui::Icon::None, buttons), answer);
@@ -196,6 +203,44 @@ TEST_F(QtRequesters, ChosenFilesAndFoldersAreReturned) {
 
   WhenShown<QDialog>([&](QDialog* dialog) { dialog->reject(); });
   EXPECT_EQ(backend().FolderRequester("Pick", folder.Path().string()), "");
+}
+
+// A full path typed into the open requester as soon as it shows, over the
+// start file's selected name, opens that file.
+TEST_F(QtRequesters, TypedFullPathOpensTheFile) {
+  test::TempFolder folder;
+  std::filesystem::create_directories(folder.Path() / "skin");
+  std::filesystem::create_directories(folder.Path() / "other");
+  for (int i = 0; i < 200; ++i)
+    test::WriteText(folder.File("skin/p" + std::to_string(i) + ".bmp"), "");
+  test::WriteText(folder.File("skin/top_bg.bmp"), "x");
+  test::WriteText(folder.File("other/x.bmp"), "x");
+  const QString typed = QString::fromStdString(folder.File("other/x.bmp"));
+  QString inField;
+  bool typedIn = false;
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_TRUE(field);
+    if (!typedIn) {
+      typedIn = true;
+      QTest::keyClicks(field, typed);
+      QTest::qWait(300);  // the dialog reads its folder meanwhile
+      inField = field->text();
+      QTest::keyClick(field, Qt::Key_Return);
+    } else {
+      dialog->reject();  // still open: the path was not taken
+    }
+  });
+  timer->start(1);
+  const std::string got =
+      backend().OpenFileRequester("Choose Top Background-Image", folder.File("skin/top_bg.bmp"),
+                                  "Bitmap (*.bmp)|*.bmp|PNG (*.png)|*.png", 0);
+  delete timer;
+  EXPECT_EQ(inField, typed);
+  EXPECT_EQ(got, folder.File("other/x.bmp"));
 }
 
 }  // namespace

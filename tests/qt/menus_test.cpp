@@ -170,6 +170,20 @@ TEST_F(QtMenus, ShortcutsChooseTheirItemFromTheMainWindow) {
   const auto close = NextEvent(ui::kClose);
   ASSERT_TRUE(close);
   EXPECT_EQ(close->window, ids::kMainWindow);
+
+  // Keys that stand for a disabled button press nothing.
+  const int button = ids::kFirstViewButton + 3;
+  backend().AddButton(ids::kMainWindow, button, {290, 130, 70, 30}, "", ui::kButtonToggle);
+  backend().AddKeyShortcut(ids::kMainWindow, "Ctrl+4", {ui::kGadget, button, ids::kMainWindow});
+  backend().DisableGadget(button, true);
+  ASSERT_TRUE(qttest::WaitUntil([&] { return main->findChildren<QShortcut*>().size() >= 3; }));
+  QTest::keyClick(main, Qt::Key_4, Qt::ControlModifier);
+  EXPECT_FALSE(NextEvent(ui::kGadget, std::chrono::milliseconds(200)));
+  backend().DisableGadget(button, false);
+  QTest::keyClick(main, Qt::Key_4, Qt::ControlModifier);
+  const auto pressed = NextEvent(ui::kGadget);
+  ASSERT_TRUE(pressed);
+  EXPECT_EQ(pressed->item, button);
 }
 
 // Escape is the close box of every dialog and tool window; the main window

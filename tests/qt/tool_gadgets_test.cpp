@@ -171,14 +171,16 @@ TEST_F(QtToolGadgets, EditorFormOnRealWidgetsTakesTypedColours) {
   } wiring(&backend());
   skin::TheSkin().windowFill = 0;
   ASSERT_TRUE(backend().OpenWindow(ids::kMainWindow, {0, 0, 383, 442}, "main", 0, 0));
+  const QRect mainBefore = widget(ids::kMainWindow)->geometry();
   tools::OpenSkinEditor();
   QWidget* editor = widget(tools::editor_ids::kWindow);
   ASSERT_TRUE(editor);
   EXPECT_EQ(editor->size(), QSize(600, 320));
-  // Beside the main window as far as the screen allows, and wholly on it.
+  // Centred on the screen; the main window stays where it was.
   ASSERT_TRUE(editor->screen());
-  EXPECT_TRUE(editor->screen()->availableGeometry().contains(editor->frameGeometry()));
-  EXPECT_GE(editor->frameGeometry().left(), widget(ids::kMainWindow)->frameGeometry().left());
+  const QPoint centre = editor->screen()->availableGeometry().center();
+  EXPECT_LE((editor->geometry().center() - centre).manhattanLength(), 4);
+  EXPECT_EQ(widget(ids::kMainWindow)->geometry(), mainBefore);
   ExpectCaptionsFit(editor);
   auto* field = qobject_cast<QLineEdit*>(widget(2058));
   ASSERT_TRUE(field);

@@ -2,6 +2,8 @@
 // window goes on, downloads that stop half-way, fail or are cancelled, the
 // window closed during each loader step, and a reopening onto a changed
 // catalogue while the first opening's loader still runs.
+#include <sys/mount.h>
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -124,6 +126,36 @@ TEST_F(BackgroundBrowser, InstallingDownloadsOnTheLoaderWhileTheWindowGoesOn) {
   EXPECT_EQ(Items(ids::kSkinDbSkinList), std::vector<std::string>{"Fetched"});
   EXPECT_TRUE(ui_->Shown().empty());
   EXPECT_TRUE(PartialFiles().empty());
+}
+
+// Unpacking into a full data folder (a small tmpfs; only where mounts are
+// allowed): the window names the file and the system's reason, no folder is
+// left under the skin's name, and the downloaded archive stays in the cache.
+TEST_F(BackgroundBrowser, AFullDataFolderSaysWhyAndKeepsTheDownload) {
+  fs::create_directories(SkinsFolder());
+  if (::mount("tmpfs", SkinsFolder().c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "no tmpfs can be mounted here";
+  struct Unmount {
+    std::string at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{SkinsFolder()};
+  const std::string skins = SkinElement(1, "1", "Fetched", "f.png", "fetched.zip");
+  test::CatalogueServer server(Catalogue("<category id=\"1\">First</category>", skins), 7,
+                               SmallPng());
+  server.ServeArchive("fetched.zip", SampleArchive(dir, "Fetched"));
+  UseServer(server.Url());
+  OpenFromMenu();
+  ASSERT_EQ(Items(ids::kSkinDbSkinList), std::vector<std::string>{"Fetched"});
+  DoubleClickSkin(0);
+  WaitIdle();
+  ASSERT_EQ(ui_->Shown().size(), 1u);
+  const std::string text = ui_->Shown()[0].text;
+  EXPECT_TRUE(text.starts_with("The Skin could not be installed.\r\n\r\n\"" + SkinsFolder()))
+      << text;
+  EXPECT_NE(text.find("could not be written: No space left on device."), std::string::npos) << text;
+  EXPECT_TRUE(fs::is_regular_file(skindb::CachedPath("fetched.zip")));
+  EXPECT_TRUE(fs::is_empty(SkinsFolder()));
+  EXPECT_NE(skin::TheSkin().name, "Fetched");
 }
 
 TEST_F(BackgroundBrowser, ADownloadThatStopsHalfWayLeavesNothingBehind) {

@@ -1,5 +1,7 @@
 // Catalogue names with control characters, as a hostile server sends them:
-// left out by the reader, so `tavrel skins list` prints only lines of its own.
+// every skin and category is kept; the window shows each control character
+// as a blank, and `tavrel skins list` escapes them, so it prints only lines
+// of its own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,16 +43,24 @@ std::string HostileCatalogue() {
   return test::Catalogue(categories, skins);
 }
 
-TEST(CatalogueNames, SkinsAndCategoriesWithControlCharactersAreLeftOut) {
+TEST(CatalogueNames, SkinsAndCategoriesWithControlCharactersAreKeptAndShownWithBlanks) {
   const std::string file = HostileCatalogue();
   const auto c = skindb::ParseCatalogue(skindb::NormaliseCatalogue(
       {reinterpret_cast<const std::uint8_t*>(file.data()), file.size()}));
   ASSERT_TRUE(c);
-  ASSERT_EQ(c->categories.size(), 1u);
+  const std::size_t hostile = std::size(kHostileNames);
+  ASSERT_EQ(c->categories.size(), hostile + 1);
   EXPECT_EQ(c->categories[0].name, "Good");
-  ASSERT_EQ(c->skins.size(), 1u);
+  // Only the skin whose archive name holds a control character is left out:
+  // that name becomes a folder.
+  ASSERT_EQ(c->skins.size(), hostile + 1);
   EXPECT_EQ(c->skins[0].name, "Fine");
-  EXPECT_EQ(c->skinsLeftOut, static_cast<int>(std::size(kHostileNames)) + 1);
+  EXPECT_EQ(c->skinsLeftOut, 1);
+  const std::vector<std::string> shown = {"Tab here", "Line 7 Fake", "Return Over", "Del ", "C1 "};
+  for (std::size_t i = 0; i < hostile; ++i) {
+    EXPECT_EQ(skindb::ShownName(c->skins[i + 1].name), shown[i]);
+    EXPECT_EQ(skindb::ShownName(c->categories[i + 1].name), shown[i]);
+  }
 
   // Printable characters beyond ASCII stay: "ä", "€" (Windows-1252 0xE4, 0x80).
   const std::string plain = test::Catalogue("<category id=\"1\">Gr\xE4n</category>",
@@ -77,8 +87,16 @@ TEST(CatalogueNames, SkinsListPrintsOnlyItsOwnLines) {
     EXPECT_EQ(code, 0);
     return out;
   };
-  EXPECT_EQ(list({"list"}), "1\tGood\n");
-  EXPECT_EQ(list({"list", "--category", "1"}), "1\tFine\n");
+  const std::string escaped =
+      "\tTab\\there\n\tLine\\n7\\tFake\n\tReturn\\nOver\n\tDel\\x7f\n\tC1\\u009d\n";
+  std::string categories = "1\tGood\n", skins = "1\tFine\n";
+  const std::vector<std::string> lines = test::Lines(escaped);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    categories += std::to_string(i + 2) + lines[i] + "\n";
+    skins += std::to_string(i + 2) + lines[i] + "\n";
+  }
+  EXPECT_EQ(list({"list"}), categories);
+  EXPECT_EQ(list({"list", "--category", "1"}), skins);
   skindb::SetBrowserDefaults();
   state::SetAppStateDefaults();
 }

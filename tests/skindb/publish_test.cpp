@@ -137,7 +137,7 @@ TEST(SkinDbBuild, FollowsLinksOnlyInsideTheSkinsFolder) {
   for (const Case& c : cases) c.make(skins / c.folder);
 
   const BuildRun run = Build(skins, out);
-  ASSERT_EQ(run.code, 0) << run.output;
+  ASSERT_EQ(run.code, 1) << "skins were left out: " << run.output;
   ExpectOnlyOwnLines(run.output);
   EXPECT_TRUE(Has(run.output, "3 skins published (3 redone, 6 left out)")) << run.output;
   EXPECT_TRUE(Has(run.output,
@@ -202,7 +202,7 @@ TEST(SkinDbBuild, OddFolderNamesKeepTheirIdsAndFilesAcrossBuilds) {
   fs::remove(skins / "bro\x1b[2Jken" / "top_bg.bmp");
 
   const BuildRun first = Build(skins, out);
-  ASSERT_EQ(first.code, 0) << first.output;
+  ASSERT_EQ(first.code, 1) << "a skin was left out: " << first.output;
   ExpectOnlyOwnLines(first.output);
   EXPECT_TRUE(Has(first.output, "8 skins published (8 redone, 1 left out)")) << first.output;
   EXPECT_TRUE(Has(first.output, "left out: bro\\x1b[2Jken: top_bg.bmp: missing")) << first.output;
@@ -214,7 +214,7 @@ TEST(SkinDbBuild, OddFolderNamesKeepTheirIdsAndFilesAcrossBuilds) {
   // An unchanged skins folder: nothing redone, the same ids, files, catalogue and date.
   for (int run = 0; run < 2; ++run) {
     const BuildRun again = Build(skins, out);
-    ASSERT_EQ(again.code, 0) << again.output;
+    ASSERT_EQ(again.code, 1) << again.output;
     EXPECT_TRUE(Has(again.output, "8 skins published (0 redone, 1 left out), catalogue unchanged"))
         << again.output;
     EXPECT_EQ(test::ReadText((out / "skins.xml").string()), catalogue);
@@ -322,7 +322,7 @@ TEST(SkinDbBuild, PublishesOnlySkinsThatLoad) {
     c.spoil(skins / c.folder);
   }
   const BuildRun run = Build(skins, out);
-  ASSERT_EQ(run.code, 0) << run.output;
+  ASSERT_EQ(run.code, 1) << "skins were left out: " << run.output;
   ExpectOnlyOwnLines(run.output);
   EXPECT_TRUE(Has(run.output, "2 skins published (2 redone, 6 left out)")) << run.output;
   const auto published = Published(out);
@@ -366,8 +366,9 @@ TEST(SkinDbBuild, ErrorsLeaveSkinsOutUnlessAllowed) {
   const std::string deepError = "deep: icons_cheat.bmp: is a 32-bit image";
   const std::string warning = "warning: warned: icons_menu.bmp: is 64 x 64, expected 128 x 192";
 
+  // Left out: the rest is published, and the exit code says so.
   const BuildRun strict = Build(skins, out);
-  ASSERT_EQ(strict.code, 0) << strict.output;
+  ASSERT_EQ(strict.code, 1) << strict.output;
   ExpectOnlyOwnLines(strict.output);
   EXPECT_TRUE(Has(strict.output, "tavrel-skindb build: 1 skins published (1 redone, 2 left out)"))
       << strict.output;
@@ -377,8 +378,9 @@ TEST(SkinDbBuild, ErrorsLeaveSkinsOutUnlessAllowed) {
   EXPECT_TRUE(Has(strict.output, warning)) << strict.output;
   EXPECT_EQ(Published(out).count("deep"), 0u);
 
+  // "broken" is still left out: exit code 1.
   const BuildRun allowed = Build(skins, out, "--allow-errors");
-  ASSERT_EQ(allowed.code, 0) << allowed.output;
+  ASSERT_EQ(allowed.code, 1) << allowed.output;
   ExpectOnlyOwnLines(allowed.output);
   EXPECT_TRUE(Has(allowed.output,
                   "tavrel-skindb build: 2 skins published (1 redone, 1 left out, 1 with errors)"))
@@ -392,6 +394,10 @@ TEST(SkinDbBuild, ErrorsLeaveSkinsOutUnlessAllowed) {
   EXPECT_EQ(published.count("deep"), 1u);
   EXPECT_EQ(published.count("warned"), 1u);
   EXPECT_EQ(published.count("broken"), 0u);
+  // With every skin published (errors allowed), the build succeeds.
+  fs::remove_all(skins / "broken");
+  EXPECT_EQ(Build(skins, out, "--allow-errors").code, 0);
+  EXPECT_EQ(Build(skins, out).code, 1) << "deep is left out without --allow-errors";
 }
 
 // SKINS_DIR given as one skin, not the folder of skins: said so, and the

@@ -153,7 +153,8 @@ TEST(SkinDbServer, BuildsServesAndRebuildsOnlyWhatChanged) {
                   "[Games & Fun]\nalpha\nbroken\nfifo\n[Dark]\nbeta\nalpha\n[Empty]\n../outside\n");
 
   std::string log;
-  ASSERT_EQ(RunSkinDb({"build", skins.string(), out.string()}, &log), 0) << log;
+  // Skins left out: the rest is published, and the exit code is 1.
+  ASSERT_EQ(RunSkinDb({"build", skins.string(), out.string()}, &log), 1) << log;
   EXPECT_NE(log.find("broken"), std::string::npos) << log;  // reported ...
   EXPECT_NE(log.find("scrollbar.bmp: not a regular file"), std::string::npos) << log;
   EXPECT_NE(log.find("outside"), std::string::npos) << log;  // ... as is the bad line
@@ -214,12 +215,12 @@ TEST(SkinDbServer, BuildsServesAndRebuildsOnlyWhatChanged) {
 
   // An unchanged re-run keeps the date stamp and the files; a change bumps it.
   log.clear();
-  ASSERT_EQ(RunSkinDb({"build", skins.string(), out.string()}, &log), 0) << log;
+  ASSERT_EQ(RunSkinDb({"build", skins.string(), out.string()}, &log), 1) << log;
   EXPECT_NE(log.find("0 redone"), std::string::npos) << log;
   EXPECT_EQ(skindb::PostRequest("getskindbdate.php", ""), dt + "\nskins.xml");
   test::WriteSampleSkin(skins / "beta", "Beta 2");
   log.clear();
-  ASSERT_EQ(RunSkinDb({"build", skins.string(), out.string()}, &log), 0) << log;
+  ASSERT_EQ(RunSkinDb({"build", skins.string(), out.string()}, &log), 1) << log;
   EXPECT_NE(log.find("1 redone"), std::string::npos) << log;
   const std::string answer = skindb::PostRequest("getskindbdate.php", "");
   EXPECT_GT(std::stoll(answer), std::stoll(dt)) << answer;

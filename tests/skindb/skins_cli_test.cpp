@@ -150,7 +150,7 @@ TEST_F(SkinsCommand, DestinationsThatCannotTakeASkin) {
   } cases[] = {
       {"a file", dir.File("a-file"), 1, dir.File("a-file") + "\" is not a folder"},
       {"below a file", dir.File("a-file/sub"), 1, dir.File("a-file/sub")},
-      {"no folder may be made there", "/proc", 1, "/proc/Sun"},
+      {"no folder may be made there", "/proc", 1, "/proc/: no folder can be made there"},
       {"the name is a link", dir.File("linked"), 0, dir.File("linked") + "/Sun (2)/skin.xml"},
       {"DIR is a link to a folder", dir.File("to-real"), 0, dir.File("to-real") + "/Sun/skin.xml"},
   };

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/headless/headless_ui.h"
 #include "skin/colour_text.h"
 #include "state/app_state.h"
 #include "state/hex.h"
@@ -113,6 +114,21 @@ TEST(RenderPause, ReturnsAtOnceBeforeTheRenderThreadRuns) {
   EXPECT_EQ(state::App().PauseState, 0);
   state::ResumeRendering();
   EXPECT_EQ(state::App().PauseState, 0);
+}
+
+// A render thread that never answers (stuck in a module's drawing): the
+// pause gives up after the shutdown's bound, says why and ends the program
+// with exit code 1 rather than change images under the thread.
+TEST(RenderPauseDeathTest, AThreadThatNeverAnswersEndsTheProgramWithASaying) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ui::ScopedHeadlessBackend ui;
+        state::SetAppStateDefaults();
+        state::App().PauseState = -1;  // running, but never answering
+        state::PauseRendering();
+      },
+      testing::ExitedWithCode(1), "The drawing of the screens does not answer");
 }
 
 TEST(RenderPause, PausesDoNotNest) {

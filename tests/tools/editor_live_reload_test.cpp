@@ -3,6 +3,8 @@
 #include <chrono>
 
 #include "app/live_reload.h"
+#include "skin/colour_text.h"
+#include "skin/skin_images.h"
 #include "tools_fixture.h"
 
 namespace {
@@ -42,6 +44,38 @@ TEST_F(EditorLiveReload, SaveXmlIsNotReloadedASecondTime) {
   ChangeReportedAndSettled();
   EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "marker");
   EXPECT_TRUE(ui_->Shown().empty());
+}
+
+// Live reload goes on while the editor is open: the bitmaps show at once.
+// Without unsaved changes the form shows the new skin.xml; with them the
+// form wins over skin.xml until it is saved.
+TEST_F(EditorLiveReload, FilesChangedUnderTheOpenEditorShowAtOnce) {
+  using namespace tools::editor_ids;
+  const auto topPixel = [] { return skin::TheSkinImages().TopBackground.pixels->data[0]; };
+  OpenEditor();
+  std::string xml = test::ReadText(dir.File("skin.xml"));
+  xml.replace(xml.find("New Skin"), 8, "Outside");
+  test::WriteText(dir.File("skin.xml"), xml);
+  WriteBmp(dir.File("bg_top.bmp"), Solid(256, 192, 0xFF445566u));
+  ChangeReportedAndSettled();
+  EXPECT_EQ(topPixel(), 0x445566u);
+  EXPECT_EQ(ui_->GadgetText(kName), "Outside");
+  EXPECT_EQ(skin::TheSkin().name, "Outside");
+  EXPECT_FALSE(tools::SkinEditorHasUnsavedChanges());
+  EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Outside 1.0");
+
+  // Unsaved work in the form: kept, and still unsaved; the bitmap shows.
+  Type(kName, "Draft");
+  Type(2058, "010203");
+  WriteBmp(dir.File("bg_top.bmp"), Solid(256, 192, 0xFF778899u));
+  ChangeReportedAndSettled();
+  EXPECT_EQ(topPixel(), 0x778899u);
+  EXPECT_EQ(ui_->GadgetText(kName), "Draft");
+  EXPECT_EQ(skin::TheSkin().name, "Draft");
+  EXPECT_EQ(skin::TheSkin().windowFill.load(), skin::ColourFromHex("010203"));
+  EXPECT_TRUE(tools::SkinEditorHasUnsavedChanges());
+  EXPECT_EQ(test::ReadText(dir.File("skin.xml")), xml);
+  EXPECT_TRUE(ui_->Shown().empty()) << "live reload asks nothing";
 }
 
 }  // namespace

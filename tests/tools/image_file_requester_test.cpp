@@ -59,6 +59,7 @@ TEST(ImageFileRequester, NamesAndExtensions) {
   state::App().SkinXmlPath = dir.File("skin.xml");
   test::WriteText(dir.File("exists.png"), "x");
   test::WriteText(dir.File("newtop.png"), "x");
+  test::WriteText(dir.File("red.jpeg"), "x");
   struct Case {
     std::string chosen;
     int pattern;  // selected when the requester closed
@@ -85,6 +86,9 @@ TEST(ImageFileRequester, NamesAndExtensions) {
       {"/elsewhere/c.png", 2, true, "../../elsewhere/c.png"},
       {dir.File("missing.png"), 2, false, ""},
       {dir.File("exists.png"), 2, false, "exists.png"},
+      // An existing ".jpeg" is opened under its own name.
+      {dir.File("red.jpeg"), 1, false, "red.jpeg"},
+      {dir.File("red.jpeg"), 0, false, "red.jpeg"},
       {"", 2, true, ""},
   };
   for (const auto& c : cases) {

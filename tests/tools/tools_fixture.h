@@ -26,7 +26,7 @@
 class SkinFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    state::SetAppStateDefaults();
+    app::ResetRunState();
     app::ConnectShellServices();
     app::TheToolCommands() = {};
     app::TheToolWindowHandlers() = {};
@@ -50,7 +50,7 @@ class SkinFolderTest : public ::testing::Test {
   void TearDown() override {
     app::TheToolCommands() = {};
     app::TheToolWindowHandlers() = {};
-    state::SetAppStateDefaults();
+    app::ResetRunState();
   }
 
   // Events through the main loop, as the window layer delivers them.

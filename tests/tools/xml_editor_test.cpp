@@ -285,12 +285,59 @@ TEST_F(SkinEditor, ClosingWithUnsavedChangesAsksSaveDiscardOrCancel) {
   EXPECT_TRUE(tools::SkinEditorHasUnsavedChanges());
 }
 
-TEST_F(SkinEditor, OpensBesideTheMainWindow) {
-  const auto main = ui_->Window(ids::kMainWindow);
+// "Vantiro" loads the start-up skin in place of the editor's: unsaved work
+// is asked about first, and "Cancel" keeps everything as it is.
+TEST_F(SkinEditor, SwitchingToTheBuiltInSimulationAsksAboutUnsavedWork) {
+  const std::string before = test::ReadText(dir.File("skin.xml"));
+  struct Case {
+    int answer;
+    bool switched;
+    bool written;
+  } cases[] = {
+      {ui::AnswerCancel, false, false},
+      {ui::AnswerNo, true, false},  // Discard
+      {ui::AnswerYes, true, true},  // Save
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    test::WriteText(dir.File("skin.xml"), before);
+    skin::ReadSkinXml(dir.File("skin.xml"));
+    if (!ui_->IsWindow(kWindow)) OpenEditor();
+    Type(kName, "Draft");
+    ui_->ClearShown();
+    ui_->ScriptAnswers({c.answer});
+    app::HandleEvent({ui::kMenu, ids::kMenuBuiltInSimulation, ids::kMainWindow});
+    ASSERT_EQ(ui_->Shown().size(), 1u);
+    EXPECT_EQ(ui_->Shown()[0].buttons, ui::Buttons::SaveDiscardCancel);
+    EXPECT_EQ(ui_->IsWindow(kWindow), !c.switched);
+    // No skin.xml lies beside the test program: the start-up skin is the
+    // built-in one.
+    EXPECT_EQ(skin::TheSkin().name, c.switched ? "Halvek Skin" : "Draft");
+    EXPECT_EQ(test::ReadText(dir.File("skin.xml")).find("Draft") != std::string::npos, c.written);
+  }
+  // Without changes nothing is asked.
+  state::App().SkinXmlPath = dir.File("skin.xml");
+  skin::ReadSkinXml(dir.File("skin.xml"));
+  OpenEditor();
+  ui_->ClearShown();
+  app::HandleEvent({ui::kMenu, ids::kMenuBuiltInSimulation, ids::kMainWindow});
+  EXPECT_TRUE(ui_->Shown().empty());
+  EXPECT_FALSE(ui_->IsWindow(kWindow));
+  EXPECT_EQ(skin::TheSkin().name, "Halvek Skin");
+}
+
+TEST_F(SkinEditor, OpensCentredAndLeavesTheMainWindowWhereItIs) {
+  ui_->CloseWindow(kWindow);
+  ui_->MoveWindow(ids::kMainWindow, 40, 30);
+  const ui::Rect main = ui_->Window(ids::kMainWindow)->client;
+  OpenEditor();
   const auto editor = ui_->Window(kWindow);
-  ASSERT_TRUE(main && editor);
-  EXPECT_EQ(editor->client.x, main->client.x + main->client.w);
-  EXPECT_EQ(editor->client.y, main->client.y);
+  ASSERT_TRUE(editor);
+  EXPECT_TRUE(editor->flags & ui::kWindowCentred);
+  EXPECT_EQ(editor->parent, 0);
+  const ui::Rect after = ui_->Window(ids::kMainWindow)->client;
+  EXPECT_EQ(std::tuple(after.x, after.y, after.w, after.h),
+            std::tuple(main.x, main.y, main.w, main.h));
 }
 
 TEST_F(SkinEditor, ClosingWithoutSavingBringsBackTheStoredSkin) {
@@ -357,6 +404,8 @@ TEST_F(SkinEditor, ImageChosenOutsideTheSkinFolderIsCopiedIntoItWhenTheUserAgree
         ui_->Shown()[0].text.rfind(
             "The chosen image lies outside the skin folder:\r\n" + outside.File("red.bmp"), 0),
         0u);
+    // "No" (the path is kept, as the editor always did) is the default.
+    EXPECT_EQ(ui_->Shown()[0].buttons, ui::Buttons::YesNoCancelDefaultNo);
     EXPECT_EQ(ui_->GadgetText(kTopField), *c.field ? c.field : relative);
     EXPECT_EQ(std::filesystem::exists(dir.File("red.bmp")), c.copied);
     if (c.copied) {

@@ -17,6 +17,7 @@ import shutil
 import sys
 import tempfile
 import time
+import urllib.error
 import urllib.parse
 import urllib.request
 
@@ -86,11 +87,17 @@ def pictures_load(driver, where):
 
 def shoot(driver, shots, name):
     """Screenshots at 375 and 1280 pixels wide, the whole page; fails when
-    the page scrolls sideways at either width."""
+    the page scrolls sideways at either width, or a picture is drawn at
+    another size than its own (resampled)."""
     for width in (375, 1280):
         driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": 800, "deviceScaleFactor": 1, "mobile": width < 600})
         time.sleep(0.2)
+        resampled = driver.execute_script(
+            "return Array.from(document.images).filter(i => i.width !== i.naturalWidth ||"
+            " i.height !== i.naturalHeight).map(i => [i.getAttribute('src'), i.width,"
+            " i.naturalWidth]);")
+        expect(not resampled, f"{name}: pictures resampled at {width} px: {resampled}")
         wide = driver.execute_script("return document.documentElement.scrollWidth;")
         expect(wide <= width, f"{name}: {wide} px wide at a {width} px window")
         tall = min(driver.execute_script("return document.documentElement.scrollHeight;"), 6000)
@@ -137,13 +144,28 @@ def check_category_and_skin(driver, args, downloads):
     expect([792, 602] in sizes and sizes.count([256, 392]) == 6,
            f"the skin page's pictures are {sizes}, not the overview and six views")
     shoot(driver, args.shots, "skin")
+    # The preview page is linked exactly when the server offers one.
+    try:
+        urllib.request.urlopen(urllib.request.Request(args.base + "preview", method="HEAD"))
+        offered = True
+    except urllib.error.HTTPError:
+        offered = False
+    preview = driver.find_element(By.ID, "preview-link")
+    deadline = time.time() + 5
+    while preview.is_displayed() != offered and time.time() < deadline:
+        time.sleep(0.1)
+    expect(preview.is_displayed() == offered,
+           f"the preview link is {'hidden' if offered else 'shown'}, the server "
+           f"{'offers' if offered else 'offers no'} preview page")
     link = driver.find_element(By.CSS_SELECTOR, "a[download]")
     name = urllib.parse.unquote(link.get_attribute("href").rsplit("/", 1)[1])
+    saved = link.get_attribute("download")
+    expect(saved == first.strip() + ".zip", f"the archive downloads as {saved!r}")
     link.click()
-    got = wait_for_download(downloads, name)
-    if expect(got is not None, f"the download of {name} did not arrive"):
+    got = wait_for_download(downloads, saved)
+    if expect(got is not None, f"the download of {saved} did not arrive"):
         with open(got, "rb") as a, open(os.path.join(args.out, "skinzip", name), "rb") as b:
-            expect(a.read() == b.read(), f"the downloaded {name} differs from OUT_DIR's")
+            expect(a.read() == b.read(), f"the downloaded {saved} differs from OUT_DIR's")
 
 
 def check_hostile(driver, args):

@@ -56,6 +56,10 @@ def check_page(out_dir, path):
             faults.append(f"{ref!r} is not a relative link")
             continue
         target = os.path.realpath(os.path.join(folder, urllib.parse.unquote(parts.path)))
+        # The preview page is the server's (serve --previews), beside the
+        # gallery's top folder; gallery.js shows its link only when it answers.
+        if target == os.path.join(os.path.realpath(out_dir), "preview"):
+            continue
         if not target.startswith(os.path.realpath(out_dir) + os.sep) or not os.path.isfile(target):
             faults.append(f"{ref!r} names no file of the gallery")
     return faults

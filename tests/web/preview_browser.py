@@ -52,9 +52,18 @@ def fail(message):
 
 
 def upload(browser, By, WebDriverWait, zip_path, wanted_status):
+    """Chooses the file and presses "Preview": the skin is sent once."""
+    browser.execute_script(
+        "window.__posts = 0; if (!window.__counted) { window.__counted = true;"
+        " const f = window.fetch; window.fetch = (u, o) => {"
+        " if (o && o.method === 'POST') ++window.__posts; return f(u, o); }; }")
     browser.find_element(By.ID, "file").send_keys(zip_path)
+    browser.find_element(By.CSS_SELECTOR, "#upload button[type=submit]").click()
     WebDriverWait(browser, 30).until(
         lambda b: wanted_status in b.find_element(By.ID, "status").text)
+    posts = browser.execute_script("return window.__posts")
+    if posts != 1:
+        fail("the skin was sent %r times, not once" % posts)
 
 
 def compare_views(browser, By, work, rendered):
@@ -91,8 +100,15 @@ def render(tavrel, skin, work):
 
 
 def check_widths(browser, shots):
+    """No sideways scrolling of the page, and every picture drawn at its own
+    size (never resampled), at both widths."""
     for width in (375, 1280):
         browser.set_window_size(width, 1000)
+        resampled = browser.execute_script(
+            "return Array.from(document.images).filter(i => i.width !== i.naturalWidth ||"
+            " i.height !== i.naturalHeight).map(i => [i.id, i.width, i.naturalWidth]);")
+        if resampled:
+            fail("at %d px pictures are resampled: %r" % (width, resampled))
         inner = browser.execute_script("return window.innerWidth")
         scroll = browser.execute_script("return document.documentElement.scrollWidth")
         if scroll > inner:
@@ -145,6 +161,10 @@ def main():
         browser.get(base + "preview?clock=" + CLOCK)
         if browser.find_element(By.TAG_NAME, "h1").text != "Skin preview":
             fail("the preview page is not shown at " + base + "preview")
+        gallery = browser.find_element(By.CSS_SELECTOR, "#gallery-link a")
+        WebDriverWait(browser, 10).until(lambda b: gallery.is_displayed())
+        if gallery.get_attribute("href") != base:
+            fail("the gallery link leads to %r" % gallery.get_attribute("href"))
         upload(browser, By, WebDriverWait, good_zip, "drawn")
         compare_views(browser, By, work, rendered)
         findings = browser.find_element(By.ID, "findings").text

@@ -66,6 +66,11 @@ class PreviewService(unittest.TestCase):
         cls.tmp = os.path.join(cls.work, "tmp")
         os.mkdir(cls.tmp)
         env = dict(os.environ, TMPDIR=cls.tmp)
+        # Under AddressSanitizer freed memory waits in a quarantine (256 MiB by
+        # default) before it is reused, which the peak-memory check would count
+        # as the server's own; a small one keeps that check about the server.
+        env["ASAN_OPTIONS"] = ":".join(
+            o for o in (os.environ.get("ASAN_OPTIONS", ""), "quarantine_size_mb=16") if o)
         cls.server = fx.Server(SKINDB, cls.out, os.path.join(cls.work, "serve.log"), env=env)
         cls.zip_path = os.path.join(cls.work, "real.zip")
         fx.zip_folder(cls.skin, cls.zip_path, inside="real")  # the skin's folder inside

@@ -68,11 +68,18 @@ done
 [[ -s "$work/win-cache/skins.xml" ]] || fail "the catalogue is not in the cache"
 
 mkdir "$work/Ziel ä ☃"
+# An unpack folder a killed install left a minute ago goes with the next
+# install into that folder; the install's own is renamed into place.
+mkdir "$work/Ziel ä ☃/.tavrel-unpack-Killed"
+echo half >"$work/Ziel ä ☃/.tavrel-unpack-Killed/skin.xml"
+touch -d '1 minute ago' "$work/Ziel ä ☃/.tavrel-unpack-Killed"
 xml=$(wine_run "$exe" skins install 2 --to "$(win_path "$work/Ziel ä ☃")" --skindb "$url" \
   --cache "$(win_path "$work/win-cache")" | strip_cr) || fail "tavrel.exe skins install failed"
 [[ -f "$work/Ziel ä ☃/Skin 2/skin.xml" ]] || fail "the skin was not unpacked (it printed '$xml')"
 [[ "$xml" == "$(win_path "$work/Ziel ä ☃/Skin 2/skin.xml")" ]] ||
   fail "skins install printed '$xml'"
+leftover=$(find "$work/Ziel ä ☃" -maxdepth 1 -name '.tavrel-unpack-*')
+[[ -z "$leftover" ]] || fail "unpack folders were left: $leftover"
 "$linux" render --clock 10:00:00 --view composed --skin "$work/skins/skin2" -o "$work/linux.png"
 wine_run "$exe" render --clock 10:00:00 --view composed --skin "$(win_path "$work/Ziel ä ☃/Skin 2")" \
   -o "$(win_path "$work/win.png")" || fail "the installed skin does not render"

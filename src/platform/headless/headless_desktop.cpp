@@ -9,11 +9,6 @@ namespace ui {
 
 // ---- Screens ----------------------------------------------------------------
 
-std::vector<Rect> HeadlessBackend::ScreenAreas() {
-  std::lock_guard lock(mutex_);
-  return screenAreas_;
-}
-
 Rect HeadlessBackend::AvailableScreenArea(int) {
   std::lock_guard lock(mutex_);
   return availableArea_;
@@ -68,17 +63,19 @@ WindowPointer HeadlessBackend::PointerIn(int object) {
 
 // ---- Web addresses ----------------------------------------------------------
 
-void HeadlessBackend::OpenUrl(std::string_view url) {
+bool HeadlessBackend::OpenUrl(std::string_view url) {
   std::lock_guard lock(mutex_);
+  if (!urlHandler_) return false;
   urls_.emplace_back(url);
+  return true;
+}
+
+void HeadlessBackend::SetUrlHandlerAvailable(bool available) {
+  std::lock_guard lock(mutex_);
+  urlHandler_ = available;
 }
 
 // ---- The test's side --------------------------------------------------------
-
-void HeadlessBackend::SetScreenAreas(std::vector<Rect> areas) {
-  std::lock_guard lock(mutex_);
-  screenAreas_ = std::move(areas);
-}
 
 void HeadlessBackend::SetAvailableScreenArea(Rect area) {
   std::lock_guard lock(mutex_);

@@ -16,10 +16,7 @@ int HeadlessBackend::MessageBox(std::string_view title, std::string_view text, I
     script_.pop_front();
   } else {
     // "Discard" for SaveDiscardCancel: it writes nothing and ends the question.
-    answer = (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ||
-              buttons == Buttons::SaveDiscardCancel)
-                 ? AnswerNo
-                 : AnswerOk;
+    answer = (buttons == Buttons::Ok || buttons == Buttons::OkCancel) ? AnswerOk : AnswerNo;
   }
   shown_.push_back({std::string(title), std::string(text), icon, buttons, answer});
   if (onMessageShown_) {
@@ -77,47 +74,6 @@ void HeadlessBackend::ShowToolkitAbout(int parent) {
 std::vector<int> HeadlessBackend::ToolkitAboutsShown() const {
   std::lock_guard lock(mutex_);
   return toolkitAbouts_;
-}
-
-// ---- Settings ---------------------------------------------------------------
-
-}  // namespace ui
-
-namespace ui {
-
-// ---- Settings, window places, screens --------------------------------------------
-
-std::optional<std::string> HeadlessBackend::ReadSetting(std::string_view key) {
-  std::lock_guard lock(mutex_);
-  auto it = settings_.find(key);
-  if (it == settings_.end()) return std::nullopt;
-  return it->second;
-}
-
-bool HeadlessBackend::WriteSettings(const std::vector<Setting>& values, std::string* why) {
-  std::lock_guard lock(mutex_);
-  if (!settingsWritable_) {
-    if (why) *why = "the settings store refuses writes";
-    return false;
-  }
-  for (const auto& [key, value] : values) settings_[key] = value;
-  if (!values.empty()) ++settingsWrites_;
-  return true;
-}
-
-void HeadlessBackend::SetSettingsWritable(bool writable) {
-  std::lock_guard lock(mutex_);
-  settingsWritable_ = writable;
-}
-
-int HeadlessBackend::SettingsWrites() const {
-  std::lock_guard lock(mutex_);
-  return settingsWrites_;
-}
-
-std::map<std::string, std::string> HeadlessBackend::Settings() const {
-  std::lock_guard lock(mutex_);
-  return {settings_.begin(), settings_.end()};
 }
 
 }  // namespace ui

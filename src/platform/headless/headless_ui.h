@@ -136,7 +136,7 @@ class HeadlessBackend final : public Backend {
   // WaitWindowEvent returns the close event of the last window opened with
   // kWindowMain (of window 0 when there was none), so an unattended event
   // loop ends.
-  void PostEvent(Event event);
+  void PostEvent(Event event) override;
   // When `who` is not empty, every message box is also written to stderr
   // as one line in the commands' style, "WHO: error: text" ("warning: "
   // for a warning, nothing for other boxes): the command-line tools run
@@ -154,6 +154,8 @@ class HeadlessBackend final : public Backend {
   std::vector<ShownRequester> Requesters() const;
   std::vector<std::pair<int, int>> PopupsShown() const;  // (menu, window)
   std::vector<std::string> UrlsOpened() const;
+  // Whether OpenUrl finds a handler (it does until told otherwise).
+  void SetUrlHandlerAvailable(bool available);
   std::optional<HeadlessWindow> Window(int id) const;
   std::optional<HeadlessGadget> Gadget(int id) const;
   std::vector<int> GadgetsOf(int window) const;  // in the order they were added
@@ -175,10 +177,8 @@ class HeadlessBackend final : public Backend {
   bool WindowEnabled(int id) override;
   Rect ClientRect(int window) override;
   void SetMinimumClientSize(int window, int w, int h) override;
-  Rect WindowPlace(int id) override;
   void MoveWindow(int id, int x, int y) override;
   // Frames are the client areas; the screen is SetScreen's (none: no bound).
-  void PlaceBeside(int id, int other) override;
   void SetWindowZoom(int window, int zoom) override;
   void AddKeyShortcut(int window, std::string_view keys, Event event) override;
   std::uintptr_t AddContainer(int window) override;
@@ -278,15 +278,13 @@ class HeadlessBackend final : public Backend {
   // ---- DesktopBackend (platform/ui_desktop.h, headless_desktop.cpp) ----
   // The test sets the screens, the pointer and the screen's pixels; none at
   // first. The pointer is in desktop coordinates.
-  std::vector<Rect> ScreenAreas() override;
   Rect AvailableScreenArea(int window) override;
   Rect PointerScreen() override;
   bool GrabScreen(Rect r, std::vector<std::uint32_t>& pixels) override;
   void WatchPointer(int window) override;
   WindowPointer PointerIn(int window) override;
-  void OpenUrl(std::string_view url) override;
+  bool OpenUrl(std::string_view url) override;
 
-  void SetScreenAreas(std::vector<Rect> areas);
   // The area AvailableScreenArea answers with; none (no bound) at first.
   void SetAvailableScreenArea(Rect area);
   // The screen PointerScreen and GrabScreen answer with.
@@ -310,16 +308,6 @@ class HeadlessBackend final : public Backend {
   void ScriptDrop(std::vector<std::string> paths) { dropped_ = std::move(paths); }
   HeadlessFileWatcher& Watcher() { return watcher_; }
 
-  // ---- Settings (headless_dialogs.cpp) ----
-  // Settings live in memory for the backend's life; a test makes the store
-  // refuse writes (an unwritable settings file) or screens of its own (none
-  // at first).
-  std::optional<std::string> ReadSetting(std::string_view key) override;
-  bool WriteSettings(const std::vector<Setting>& values, std::string* why) override;
-  void SetSettingsWritable(bool writable);
-  std::map<std::string, std::string> Settings() const;
-  int SettingsWrites() const;  // the writes of at least one value
-
  private:
   std::string Requester(ShownRequester::Kind kind, std::string_view title, std::string_view start,
                         std::string_view patterns, int pattern);
@@ -338,6 +326,7 @@ class HeadlessBackend final : public Backend {
   std::vector<ShownRequester> requesters_;
   std::vector<std::pair<int, int>> popups_;
   std::vector<std::string> urls_;
+  bool urlHandler_ = true;
   std::map<std::pair<int, std::string>, Event> keyShortcuts_;
   std::map<int, HeadlessWindow> windows_;
   std::map<int, int> repaints_;
@@ -362,10 +351,6 @@ class HeadlessBackend final : public Backend {
   int mainWindow_ = 0;  // the last window opened with kWindowMain
   int scriptedPattern_ = -1;
   int lastPattern_ = -1;
-  std::map<std::string, std::string, std::less<>> settings_;
-  bool settingsWritable_ = true;
-  int settingsWrites_ = 0;
-  std::vector<Rect> screenAreas_;
 
   // Tool-call state.
   ToolGadget* AddToolGadget(int window, int id, Rect r, bool frame,

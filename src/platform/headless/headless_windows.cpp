@@ -100,31 +100,12 @@ Rect HeadlessBackend::ClientRect(int window) {
 
 void HeadlessBackend::SetMinimumClientSize(int, int, int) {}
 
-Rect HeadlessBackend::WindowPlace(int id) {
-  std::lock_guard lock(mutex_);
-  auto it = windows_.find(id);
-  return it == windows_.end() ? Rect{} : it->second.client;
-}
-
 void HeadlessBackend::MoveWindow(int id, int x, int y) {
   std::lock_guard lock(mutex_);
   auto it = windows_.find(id);
   if (it == windows_.end()) return;
   it->second.client.x = x;
   it->second.client.y = y;
-}
-
-void HeadlessBackend::PlaceBeside(int id, int other) {
-  std::lock_guard lock(mutex_);
-  auto it = windows_.find(id), by = windows_.find(other);
-  if (it == windows_.end() || by == windows_.end()) return;
-  const Rect screen =
-      screen_.w > 0 && screen_.h > 0 ? screen_ : Rect{-(1 << 20), -(1 << 20), 1 << 21, 1 << 21};
-  const Beside placed =
-      BesideFrame(by->second.client, it->second.client.w, it->second.client.h, screen);
-  it->second.client.x = placed.window.x;
-  it->second.client.y = placed.window.y;
-  by->second.client = placed.other;
 }
 
 void HeadlessBackend::SetWindowZoom(int window, int zoom) {
@@ -195,6 +176,10 @@ bool HeadlessBackend::PressKeys(int window, std::string_view keys) {
   if (!windows_.count(window)) return false;
   auto it = keyShortcuts_.find({window, std::string(keys)});
   if (it == keyShortcuts_.end()) return false;
+  // As on screen: keys that stand for a disabled gadget press nothing.
+  if (it->second.type == kGadget)
+    if (auto g = gadgets_.find(it->second.item); g != gadgets_.end() && g->second.disabled)
+      return true;
   events_.push_back(it->second);
   return true;
 }

@@ -1,11 +1,15 @@
 #include "platform/qt/dialogs.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "platform/qt/gadgets.h"
 
@@ -38,8 +42,11 @@ QMessageBox::StandardButtons QtButtons(ui::Buttons buttons) {
   switch (buttons) {
     case ui::Buttons::Ok: return QMessageBox::Ok;
     case ui::Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case ui::Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-    case ui::Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case ui::Buttons::YesNo:
+    case ui::Buttons::YesNoDefaultNo: return QMessageBox::Yes | QMessageBox::No;
+    case ui::Buttons::YesNoCancel:
+    case ui::Buttons::YesNoCancelDefaultNo:
+      return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case ui::Buttons::SaveDiscardCancel:
       return QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
   }
@@ -50,12 +57,27 @@ QMessageBox::StandardButtons QtButtons(ui::Buttons buttons) {
 int EscapeAnswer(ui::Buttons buttons) {
   switch (buttons) {
     case ui::Buttons::Ok: return ui::AnswerOk;
-    case ui::Buttons::YesNo: return ui::AnswerNo;
+    case ui::Buttons::YesNo:
+    case ui::Buttons::YesNoDefaultNo: return ui::AnswerNo;
     case ui::Buttons::OkCancel:
     case ui::Buttons::YesNoCancel:
+    case ui::Buttons::YesNoCancelDefaultNo:
     case ui::Buttons::SaveDiscardCancel: return ui::AnswerCancel;
   }
   return ui::AnswerCancel;
+}
+
+QMessageBox::StandardButton DefaultButton(ui::Buttons buttons) {
+  switch (buttons) {
+    case ui::Buttons::Ok:
+    case ui::Buttons::OkCancel: return QMessageBox::Ok;
+    case ui::Buttons::YesNo:
+    case ui::Buttons::YesNoCancel: return QMessageBox::Yes;
+    case ui::Buttons::SaveDiscardCancel: return QMessageBox::Save;
+    case ui::Buttons::YesNoDefaultNo:
+    case ui::Buttons::YesNoCancelDefaultNo: return QMessageBox::No;
+  }
+  return QMessageBox::Ok;
 }
 
 QStringList Filters(std::string_view patterns) {
@@ -64,17 +86,68 @@ QStringList Filters(std::string_view patterns) {
   return filters;
 }
 
-using FileDialog = QString (*)(QWidget*, const QString&, const QString&, const QString&, QString*,
-                               QFileDialog::Options);
+// Qt's own file dialog keeps its name field in step with the selection of
+// its file list: when the list has read its folder it selects the start
+// file again and writes its name over what the user has begun to type (the
+// rest of the typing then followed the name, "top_bg.bmp/home/me/x.bmp"),
+// and a full path typed to a file in another folder turns the field into
+// the list's selection ("top_bg.bmp" "x.bmp"). Either was taken for a
+// folder on Return: the field was cleared and the dialog stayed. So what the
+// user types is kept, and a typed full path of an existing file is what the
+// open requester returns.
+class FileRequester final : public QFileDialog {
+ public:
+  FileRequester(QWidget* parent, const QString& title, const QString& start, const QString& filters)
+      : QFileDialog(parent, title, start, filters) {
+    field_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!field_) return;  // the desktop's own dialog
+    const QString startName = QFileInfo(start).fileName();
+    connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) { typed_ = text; });
+    // The list writes the start file's name, or several selected names in
+    // quotes; anything else (a completion the user picked) stays.
+    connect(field_, &QLineEdit::textChanged, this, [this, startName](const QString& text) {
+      const bool fromList =
+          (!startName.isEmpty() && text == startName) || text.startsWith(QLatin1Char('"'));
+      if (typed_ && fromList && *typed_ != text) field_->setText(*typed_);
+    });
+  }
 
-std::string RunFileDialog(FileDialog dialog, QWidget* parent, std::string_view title,
+  QString Chosen() const { return typedFile_.isEmpty() ? selectedFiles().value(0) : typedFile_; }
+
+ protected:
+  void accept() override {
+    if (field_ && acceptMode() == QFileDialog::AcceptOpen)
+      for (const QString& text : {field_->text(), typed_.value_or(QString())})
+        if (QDir::isAbsolutePath(text) && QFileInfo(text).isFile()) {
+          typedFile_ = text;
+          // Past QFileDialog's own accept, which would take its list's
+          // selection instead of the typed file.
+          QDialog::accept();  // NOLINT(bugprone-parent-virtual-call)
+          return;
+        }
+    QFileDialog::accept();
+  }
+
+ private:
+  QLineEdit* field_ = nullptr;
+  std::optional<QString> typed_;  // the field as the user last left it
+  QString typedFile_;
+};
+
+std::string RunFileDialog(QFileDialog::AcceptMode mode, QWidget* parent, std::string_view title,
                           std::string_view start, std::string_view patterns, int pattern,
-                          int* closedWith, QFileDialog::Options options = {}) {
+                          int* closedWith) {
   const QStringList filters = Filters(patterns);
-  QString selected = pattern >= 0 && pattern < filters.size() ? filters[pattern] : QString();
-  const QString chosen =
-      dialog(parent, Q(title), Q(start), filters.join(QStringLiteral(";;")), &selected, options);
-  *closedWith = chosen.isEmpty() ? -1 : static_cast<int>(filters.indexOf(selected));
+  // `start` is a folder, or a file name in a folder to start on.
+  FileRequester dialog(parent, Q(title), Q(start), filters.join(QStringLiteral(";;")));
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                     : QFileDialog::AnyFile);
+  if (pattern >= 0 && pattern < filters.size()) dialog.selectNameFilter(filters[pattern]);
+  QString chosen;
+  if (dialog.exec() == QDialog::Accepted) chosen = dialog.Chosen();
+  *closedWith =
+      chosen.isEmpty() ? -1 : static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
   return chosen.toStdString();
 }
 
@@ -109,10 +182,7 @@ int ShowMessageBox(QWidget* parent, std::string_view title, std::string_view tex
                    ui::Buttons buttons) {
   QMessageBox box(QtIcon(icon), Q(title), DisplayText(text), QtButtons(buttons), parent);
   box.setTextFormat(Qt::PlainText);
-  box.setDefaultButton(buttons == ui::Buttons::YesNo || buttons == ui::Buttons::YesNoCancel
-                           ? QMessageBox::Yes
-                       : buttons == ui::Buttons::SaveDiscardCancel ? QMessageBox::Save
-                                                                   : QMessageBox::Ok);
+  box.setDefaultButton(DefaultButton(buttons));
   box.exec();
   switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok: return ui::AnswerOk;
@@ -127,7 +197,7 @@ int ShowMessageBox(QWidget* parent, std::string_view title, std::string_view tex
 
 std::string OpenFile(QWidget* parent, std::string_view title, std::string_view start,
                      std::string_view patterns, int pattern, int* closedWith) {
-  return RunFileDialog(&QFileDialog::getOpenFileName, parent, title, start, patterns, pattern,
+  return RunFileDialog(QFileDialog::AcceptOpen, parent, title, start, patterns, pattern,
                        closedWith);
 }
 
@@ -136,7 +206,7 @@ std::string SaveFile(QWidget* parent, std::string_view title, std::string_view s
   // Choosing an existing file asks before it is replaced (the dialog's own
   // question); a name the program completes with an ending is asked about by
   // the program.
-  return RunFileDialog(&QFileDialog::getSaveFileName, parent, title, start, patterns, pattern,
+  return RunFileDialog(QFileDialog::AcceptSave, parent, title, start, patterns, pattern,
                        closedWith);
 }
 

@@ -15,21 +15,6 @@
 
 namespace qtui {
 
-std::vector<ui::Rect> QtBackend::ScreenAreas() {
-  return Call([] {
-    std::vector<ui::Rect> areas;
-    QScreen* primary = QGuiApplication::primaryScreen();
-    auto add = [&areas](const QScreen* screen) {
-      const QRect a = screen->availableGeometry();
-      areas.push_back({a.x(), a.y(), a.width(), a.height()});
-    };
-    if (primary) add(primary);
-    for (QScreen* screen : QGuiApplication::screens())
-      if (screen != primary) add(screen);
-    return areas;
-  });
-}
-
 ui::Rect QtBackend::AvailableScreenArea(int window) {
   return Call([&] {
     const QRect room = ClientRoom(registry_.WindowWidget(window));
@@ -83,9 +68,12 @@ ui::WindowPointer QtBackend::PointerIn(int object) {
   return {true, at.x(), at.y(), (buttons & Qt::LeftButton) != 0, (buttons & Qt::RightButton) != 0};
 }
 
-void QtBackend::OpenUrl(std::string_view url) {
-  Post([url = std::string(url)] {
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::TolerantMode));
+bool QtBackend::OpenUrl(std::string_view url) {
+  // Qt starts the desktop's handler (xdg-open) and only says whether it
+  // could; the handler itself runs on without being waited for.
+  return Call([&] {
+    return QDesktopServices::openUrl(QUrl(
+        QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())), QUrl::TolerantMode));
   });
 }
 

@@ -35,6 +35,14 @@ void QtBackend::PostToMainThread(std::function<void()> call) {
   InvokeOn(hub_.get(), std::move(call), Qt::QueuedConnection);
 }
 
+void QtBackend::PostEvent(ui::Event event) {
+  // Queued like a posted call, which wakes WaitWindowEvent; the event is
+  // then taken from the hub as the window system's are.
+  EventHub* hub = hub_.get();
+  InvokeOn(
+      hub, [hub, event] { hub->Push(event); }, Qt::QueuedConnection);
+}
+
 std::vector<std::string> QtBackend::DroppedFiles() {
   return Call([&] { return dropped_; });
 }

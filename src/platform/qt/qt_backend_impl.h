@@ -12,7 +12,6 @@
 #include "platform/qt/menus.h"
 #include "platform/qt/pointer_reader.h"
 #include "platform/qt/preview_widget.h"
-#include "platform/qt/settings_store.h"
 #include "platform/qt/thread_handoff.h"
 #include "platform/qt/tool_gadgets.h"
 #include "platform/qt/widget_registry.h"
@@ -52,9 +51,7 @@ class QtBackend final : public ui::Backend {
   bool WindowEnabled(int id) override;
   ui::Rect ClientRect(int window) override;
   void SetMinimumClientSize(int window, int w, int h) override;
-  ui::Rect WindowPlace(int id) override;
   void MoveWindow(int id, int x, int y) override;
-  void PlaceBeside(int id, int other) override;
   void SetWindowZoom(int window, int zoom) override;
   void AddKeyShortcut(int window, std::string_view keys, ui::Event event) override;
   std::uintptr_t AddContainer(int window) override;
@@ -123,24 +120,20 @@ class QtBackend final : public ui::Backend {
   void ShowToolkitAbout(int parent) override;
 
   // ---- DesktopBackend (platform/ui_desktop.h, qt_backend_desktop.cpp) ----
-  std::vector<ui::Rect> ScreenAreas() override;
   ui::Rect AvailableScreenArea(int window) override;
   ui::Rect PointerScreen() override;
   bool GrabScreen(ui::Rect r, std::vector<std::uint32_t>& pixels) override;
   void WatchPointer(int window) override;
   ui::WindowPointer PointerIn(int window) override;
-  void OpenUrl(std::string_view url) override;
+  bool OpenUrl(std::string_view url) override;
 
   // ---- EventBackend (platform/ui_events.h, qt_backend_events.cpp) ----
   ui::Event WaitWindowEvent() override;
   ui::Event PollWindowEvent() override;
   void PostToMainThread(std::function<void()> call) override;
+  void PostEvent(ui::Event event) override;
   std::vector<std::string> DroppedFiles() override;
   platform::FileWatcher* FileWatcher() override;
-
-  // ---- Settings (qt_backend_settings.cpp) ----
-  std::optional<std::string> ReadSetting(std::string_view key) override;
-  bool WriteSettings(const std::vector<ui::Setting>& values, std::string* why) override;
 
   // For the tests: the widget of a window, gadget or status bar, a menu, the
   // presenter of a window's preview (GUI thread).
@@ -169,7 +162,6 @@ class QtBackend final : public ui::Backend {
   int mainWindow_ = 0;                    // the last window opened with kWindowMain
   std::set<int> foregroundWindows_;       // opened with kWindowKeepsPreviewForeground
   std::map<int, IconImages> iconImages_;  // by icon list
-  SettingsStore settings_;                // on the GUI thread
 
   // Tool calls.
   ToolEventFilter& ToolFilter();

@@ -120,42 +120,8 @@ void QtBackend::SetMinimumClientSize(int window, int w, int h) {
   });
 }
 
-ui::Rect QtBackend::WindowPlace(int id) {
-  return Call([&] {
-    QWidget* w = registry_.WindowWidget(id);
-    if (!w) return ui::Rect{};
-    const QRect g = w->geometry();
-    return ui::Rect{g.x(), g.y(), g.width(), g.height()};
-  });
-}
-
 void QtBackend::MoveWindow(int id, int x, int y) {
   if (QWidget* w = registry_.WindowWidget(id)) w->setGeometry(x, y, w->width(), w->height());
-}
-
-void QtBackend::PlaceBeside(int id, int other) {
-  QWidget* w = registry_.WindowWidget(id);
-  QWidget* by = registry_.WindowWidget(other);
-  if (!w || !by || w == by) return;
-  QScreen* screen = by->screen();
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  // The window frame: its own once the window manager has framed it, until
-  // then the other window's, which the same window manager drew.
-  auto margins = [](const QWidget* window) {
-    const QRect frame = window->frameGeometry(), client = window->geometry();
-    return QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                    frame.right() - client.right(), frame.bottom() - client.bottom());
-  };
-  QMargins m = margins(w);
-  if (m.isNull()) m = margins(by);
-  const QRect frame = by->frameGeometry(), area = screen->availableGeometry();
-  const QSize size = w->size().grownBy(m);
-  const ui::Beside at =
-      ui::BesideFrame({frame.x(), frame.y(), frame.width(), frame.height()}, size.width(),
-                      size.height(), {area.x(), area.y(), area.width(), area.height()});
-  if (at.other.x != frame.x()) by->move(by->pos() + QPoint(at.other.x - frame.x(), 0));
-  w->setGeometry(at.window.x + m.left(), at.window.y + m.top(), w->width(), w->height());
 }
 
 void QtBackend::SetWindowZoom(int window, int zoom) {
@@ -175,7 +141,14 @@ void QtBackend::AddKeyShortcut(int window, std::string_view keys, ui::Event even
     auto* shortcut = new QShortcut(
         QKeySequence::fromString(QString::fromStdString(keys), QKeySequence::PortableText), widget);
     shortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, widget, [this, event] { hub_->Push(event); });
+    // Keys that stand for a gadget press it only while it can be clicked.
+    QObject::connect(shortcut, &QShortcut::activated, widget, [this, event] {
+      if (event.type == ui::kGadget)
+        if (const Entry* gadget = registry_.Find(event.item);
+            gadget && !gadget->widget->isEnabled())
+          return;
+      hub_->Push(event);
+    });
   });
 }
 
