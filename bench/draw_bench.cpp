@@ -1,12 +1,14 @@
 // Drawing and skin-loading costs of the simulated screens.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 
 #include "app/change_settler.h"
 #include "app/event_loop.h"
 #include "app/live_reload.h"
+#include "app/skin_loading.h"
 #include "image/image.h"
 #include "os/file_io.h"
 #include "platform/headless/headless_ui.h"
@@ -56,7 +58,7 @@ BENCHMARK(BM_DrawStatusLine);
 void BM_LoadBuiltInSkin(benchmark::State& st) {
   ui::ScopedHeadlessBackend ui;
   state::SetAppStateDefaults();
-  for (auto _ : st) skin::LoadBuiltInSkin();
+  for (auto _ : st) app::LoadBuiltInSkin();
 }
 BENCHMARK(BM_LoadBuiltInSkin)->Unit(benchmark::kMillisecond);
 
@@ -81,7 +83,7 @@ std::string MakeBmpSkinFolder() {
   v.name = "Bench", v.topBitmap = "top_bg.bmp", v.bottomBitmap = "bottom_bg.bmp";
   v.menuIconBitmap = "icons_menu.bmp", v.scrollbarBitmap = "scrollbar.bmp";
   v.cheatIconBitmap = "icons_cheat.bmp", v.selectionColour = "28598A";
-  skin::WriteSkinXml((dir / "skin.xml").string(), v);
+  if (!skin::WriteSkinXml((dir / "skin.xml").string(), v)) std::abort();
   return dir.string() + "/";
 }
 
@@ -89,8 +91,8 @@ void BM_LoadSkinBitmapsFiveBmps(benchmark::State& st) {
   ui::ScopedHeadlessBackend ui;
   state::SetAppStateDefaults();
   const std::string folder = MakeBmpSkinFolder();
-  skin::ReadSkinXml(folder + "skin.xml");
-  for (auto _ : st) skin::LoadSkinBitmaps(folder);
+  app::ReadSkinXml(folder + "skin.xml");
+  for (auto _ : st) app::LoadSkinBitmaps(folder);
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_LoadSkinBitmapsFiveBmps)->Unit(benchmark::kMillisecond);
@@ -106,8 +108,8 @@ void BM_LiveReloadFiveBmps(benchmark::State& st) {
   app::SetLiveReloadClock([&now] { return now; });
   const std::string folder = MakeBmpSkinFolder();
   state::App().SkinXmlPath = folder + "skin.xml";
-  skin::ReadSkinXml(folder + "skin.xml");
-  skin::LoadSkinBitmaps(folder);
+  app::ReadSkinXml(folder + "skin.xml");
+  app::LoadSkinBitmaps(folder);
   app::UpdateWatchedFiles();
   int saves = 0;
   for (auto _ : st) {

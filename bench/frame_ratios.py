@@ -16,6 +16,13 @@ and highest repetition, each over the baseline's median):
 The baseline is cache-resident (see bench/views_bench.cpp); the budgets are
 <= 2.5 for the changing case and <= 6 for the first frame.
 
+Then each view's frames over that view's own floor (BM_Floor_View,
+bench/view_floors_bench.cpp: its blits, fills and bars alone, no text), with
+the floor of every view (BM_Floor_ClearAndBackgrounds: the clear and the two
+backgrounds) beside it; the goal for the changing frame is <= 1.5 in every
+view. Last, the first frame after a skin change over that floor with the
+view's texts rasterised (BM_Floor_ViewWithText), to be kept near 1.
+
 Usage: bench/frame_ratios.py [--build build/release] [--repetitions 15]
 """
 import argparse
@@ -39,7 +46,7 @@ def main():
     args = ap.parse_args()
     program = os.path.join(args.build, "bench", "tavrel_bench")
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
-        subprocess.run([program, "--benchmark_filter=Baseline_WriteSurfaceTwice|BM_Frame",
+        subprocess.run([program, "--benchmark_filter=Baseline_WriteSurfaceTwice|BM_Frame|BM_Floor",
                         f"--benchmark_repetitions={args.repetitions}",
                         "--benchmark_enable_random_interleaving=true",
                         f"--benchmark_min_time={args.min_time}",
@@ -75,6 +82,30 @@ def main():
         if budget:
             verdict = "within" if worst[name] <= budget else "OVER"
             print(f"heaviest view, {name}: {worst[name]:.2f} x the baseline ({verdict} the budget of {budget})")
+
+    common = statistics.median(times["BM_Floor_ClearAndBackgrounds"])
+    print()
+    print(f"over each view's own floor (clear and backgrounds alone: median {common:.0f} ns)")
+    print(f"{'view':>4}{'floor ns':>10}{'changing':>24}{'first frame':>24}"
+          f"{'first / floor+text':>24}")
+    heaviest = 0.0
+    for view in range(1, 7):
+        floor_times = times[f"BM_Floor_View/view:{view}"]
+        floor = statistics.median(floor_times)
+        cells = []
+        for bench in ("BM_FrameChanging", "BM_FrameAfterSkinChange"):
+            values = times[f"{bench}/view:{view}"]
+            m = statistics.median(values)
+            if bench == "BM_FrameChanging":
+                heaviest = max(heaviest, m / floor)
+            cells.append(f"{m / floor:>9.2f} ({min(values) / floor:.2f}-{max(values) / floor:.2f})")
+        texts = statistics.median(times[f"BM_Floor_ViewWithText/view:{view}"])
+        values = times[f"BM_FrameAfterSkinChange/view:{view}"]
+        cells.append(f"{statistics.median(values) / texts:>9.2f} "
+                     f"({min(values) / texts:.2f}-{max(values) / texts:.2f})")
+        print(f"{view:>4}{floor:>10.0f}" + "".join(f"{c:>24}" for c in cells))
+    verdict = "within" if heaviest <= 1.5 else "OVER"
+    print(f"heaviest view, changing frame over its floor: {heaviest:.2f} ({verdict} the goal of 1.5)")
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 
 #include "app/main_window.h"
 #include "app/program.h"
+#include "app/skin_loading.h"
 #include "modules/host_api.h"
 #include "modules/skin_module.h"
 #include "platform/headless/headless_ui.h"
@@ -19,7 +20,7 @@ namespace {
 void BM_ModuleFrame(benchmark::State& st, const char* library) {
   ui::ScopedHeadlessBackend ui;
   state::SetAppStateDefaults();
-  skin::LoadBuiltInSkin();
+  app::LoadBuiltInSkin();
   app::ConnectShellServices();
   app::BuildMainWindow();
   ui::HeadlessPresenter* presenter = ui->Presenter(ids::kMainWindow);

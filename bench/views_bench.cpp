@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/skin_loading.h"
 #include "platform/headless/headless_ui.h"
 #include "screens/draw.h"
 #include "screens/preview_surface.h"
@@ -35,7 +36,7 @@ void PrepareBuiltInSkin() {
   if (done) return;
   ui::ScopedHeadlessBackend ui;
   state::SetAppStateDefaults();
-  skin::LoadBuiltInSkin();
+  app::LoadBuiltInSkin();
   screens::BuildSampleList();
   done = true;
 }

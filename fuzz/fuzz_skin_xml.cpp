@@ -6,6 +6,8 @@
 #include "skin/skin_xml.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  skin::ParseSkinXml({data, size});
+  // A failure must say why.
+  const auto parsed = skin::ParseSkinXml({data, size});
+  if (!parsed && parsed.why().empty()) __builtin_trap();
   return 0;
 }

@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+
+#include "os/unique_fd.h"
 
 namespace skindbserver {
 
@@ -18,8 +21,8 @@ namespace {
 // Between fork and exec only async-signal-safe calls: plain system calls on
 // values prepared beforehand.
 [[noreturn]] void StartInChild(const char* program, char* const* argv, char* const* envp,
-                               const char* folder, int outFd, const ChildLimits& limits,
-                               pid_t parent) {
+                               const char* folder, int outFd, int openMax,
+                               const ChildLimits& limits, pid_t parent) {
   // Ends with the thread that started it; if that is already gone, at once.
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != parent) ::_exit(127);
@@ -28,8 +31,10 @@ namespace {
   if (null < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(outFd, STDOUT_FILENO) < 0 ||
       ::dup2(null, STDERR_FILENO) < 0 || ::chdir(folder) != 0)
     ::_exit(127);
-  // Every other descriptor (sockets, the served folder) stays with us.
-  ::syscall(SYS_close_range, 3U, ~0U, 0U);
+  // Every other descriptor (sockets, the served folder) stays with us; a
+  // kernel without close_range gets them closed one by one.
+  if (::syscall(SYS_close_range, 3U, ~0U, 0U) != 0)
+    for (int fd = 3; fd < openMax; ++fd) ::close(fd);
   const auto limit = [](int resource, rlim_t value) {
     const rlimit r{value, value};
     ::setrlimit(resource, &r);
@@ -40,8 +45,10 @@ namespace {
   if (limits.addressBytes) limit(RLIMIT_AS, limits.addressBytes);
   limit(RLIMIT_FSIZE, limits.fileBytes);
   if (limits.processes) limit(RLIMIT_NPROC, limits.processes);
-  // The server blocks SIGINT and SIGTERM in its threads; the child must not
-  // inherit that mask.
+  // The server blocks SIGINT and SIGTERM in its threads and ignores
+  // SIGPIPE; the child starts with neither (an ignored signal stays ignored
+  // across exec).
+  ::signal(SIGPIPE, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -87,18 +94,19 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   envp.push_back(nullptr);
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) return result;
+  os::UniqueFd readEnd(pipeFds[0]), writeEnd(pipeFds[1]);
+  // Prepared here: between fork and exec nothing may allocate or lock.
+  const long openMax = ::sysconf(_SC_OPEN_MAX);
+  const int closeUpTo = openMax > 0 && openMax < INT_MAX ? static_cast<int>(openMax) : 65536;
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid == 0)
-    StartInChild(program.c_str(), argv.data(), envp.data(), folder.c_str(), pipeFds[1], limits,
-                 parent);
-  ::close(pipeFds[1]);
-  if (pid < 0) {
-    ::close(pipeFds[0]);
-    return result;
-  }
-  result.end = ReadOutput(pipeFds[0], limits, result.output);
-  ::close(pipeFds[0]);
+    StartInChild(program.c_str(), argv.data(), envp.data(), folder.c_str(), writeEnd.Get(),
+                 closeUpTo, limits, parent);
+  writeEnd.Reset();
+  if (pid < 0) return result;
+  result.end = ReadOutput(readEnd.Get(), limits, result.output);
+  readEnd.Reset();
   // A child that closed its output still has until the deadline to end.
   int status = 0;
   while (result.end == ChildResult::End::Exited && ::waitpid(pid, &status, WNOHANG) == 0) {

@@ -9,10 +9,10 @@
 #include "os/command_line.h"
 #include "os/file_io.h"
 #include "os/input_limits.h"
-#include "platform/headless/headless_ui.h"
 #include "screens/sample_list.h"
 #include "screens/view_captures.h"
 #include "server/preview/preview_service.h"
+#include "server/publish/skin_screenshot.h"
 #include "skin/findings_json.h"
 #include "skin/skin_check.h"
 #include "skin/skin_folder.h"
@@ -74,21 +74,19 @@ bool WriteAll(const std::string& text) {
 
 // Loads the skin as `tavrel render --skin` does (no 24-bit question) and
 // captures the views as the all-views commands do, the frames drawn
-// directly with the screenshot highlights.
-std::array<image::Image, 7> CaptureSkin(const std::string& xml, const std::string& clock) {
-  auto& app = state::App();
-  app.SkinXmlPath = xml;
-  app.SkinBitmapCheck = 0;
+// directly with the screenshot highlights. Nothing when skin.xml does not
+// read or a bitmap is missing.
+std::optional<std::array<image::Image, 7>> CaptureSkin(const std::string& xml,
+                                                       const std::string& clock) {
   state::UiFont();
   screens::BuildSampleList();
-  skin::ReadSkinXml(xml);
-  skin::LoadSkinBitmaps(os::FolderOf(xml));
+  if (!LoadSkinToDraw(xml, nullptr)) return std::nullopt;
+  auto& app = state::App();
   app.ScreenshotModeOption = 1;
   app.RenderMode = 2;
   screens::DirectCapture direct;
   direct.clock = clock;
-  auto captures = screens::CaptureAllViews(direct);
-  return captures;
+  return screens::CaptureAllViews(direct);
 }
 
 // The bitmap names of skin.xml that would lead out of the skin folder. The
@@ -98,7 +96,7 @@ std::array<image::Image, 7> CaptureSkin(const std::string& xml, const std::strin
 std::vector<std::string> NamesLeavingFolder(const std::string& xml) {
   std::vector<std::uint8_t> bytes;
   if (!os::ReadWholeFile(xml, bytes, os::kMaxSkinXmlBytes)) return {};
-  const std::optional<skin::SkinXmlValues> v = skin::ParseSkinXmlValues(bytes);
+  const os::Result<skin::SkinXmlValues> v = skin::ParseSkinXmlValues(bytes);
   if (!v) return {};
   std::vector<std::string> out;
   for (const std::string* name : {&v->topBitmap, &v->bottomBitmap, &v->menuIconBitmap,
@@ -142,7 +140,6 @@ int RunPreviewWorker(const std::vector<std::string>& args) {
   std::string xml = skin::SkinXmlInFolder(skinFolder);
   if (xml.empty()) xml = skinFolder + "/skin.xml";
   state::SetAppStateDefaults();
-  ui::ScopedHeadlessBackend backend;
 
   // File names in the answer are relative to the skin folder, in the
   // messages too: the private folder the service unpacked into is nobody's
@@ -162,16 +159,14 @@ int RunPreviewWorker(const std::vector<std::string>& args) {
   if (result.HasErrors()) return WriteAll(out + "}\n") ? 1 : 2;
 
   const auto captures = CaptureSkin(xml, clock);
-  // A message box of the loader means the skin did not load after all.
-  for (const auto& shown : backend->Shown())
-    if (shown.title == "Error") return WriteAll(out + "}\n") ? 1 : 2;
+  if (!captures) return WriteAll(out + "}\n") ? 1 : 2;  // it did not load after all
   out += ",\n\"views\": {";
   for (int v = 0; v < 6; ++v) {
-    const std::string image = ImageJson(captures[v]);
+    const std::string image = ImageJson((*captures)[v]);
     if (image.empty()) return 2;
     out += std::string(v ? ",\n " : "") + "\"" + kPreviewViewNames[v] + "\": " + image;
   }
-  const std::string overview = ImageJson(screens::ComposeOverview(captures));
+  const std::string overview = ImageJson(screens::ComposeOverview(*captures));
   if (overview.empty()) return 2;
   out += "},\n\"overview\": " + overview + "}\n";
   return WriteAll(out) ? 0 : 2;

@@ -114,9 +114,15 @@ bool ParseState(std::string_view text, State* state) {
       else if (f[0] == "category" && f.size() == 3)
         s.categoryIds[f[2]] = std::stoi(f[1]);
       else if (f[0] == "skin" && f.size() == 7)
-        s.skins[f[6]] = {std::stoi(f[1]), f[6], f[2], f[3], f[4], std::stoll(f[5])};
+        s.skins[f[6]] = {std::stoi(f[1]), f[6], f[2], f[3], f[4], std::stoll(f[5]), {}, {}, {}};
       else if (f[0] == "left" && f.size() == 4)
         s.left[f[3]] = {std::stoi(f[1]), std::stoi(f[2])};
+      else if (f[0] == "checker" && f.size() == 2)
+        s.checker = f[1];
+      else if (f[0] == "stamps" && f.size() == 3 && s.skins.count(f[2]))
+        s.skins[f[2]].stamps = f[1];
+      else if (f[0] == "finding" && f.size() == 4 && s.skins.count(f[3]))
+        (f[1] == "error" ? s.skins[f[3]].errors : s.skins[f[3]].warnings).push_back(f[2]);
     } catch (const std::exception&) {
       // A damaged line is forgotten: the skin is published again under a new id.
     }
@@ -137,6 +143,17 @@ std::string FormatState(const State& s) {
     out += "skin\t" + std::to_string(k.id) + "\t" + EscapeField(k.hash) + "\t" +
            EscapeField(k.screenshot) + "\t" + EscapeField(k.archive) + "\t" +
            std::to_string(k.date) + "\t" + EscapeField(folder) + "\n";
+  // What lets a re-run skip reading and checking an unchanged skin, after
+  // the skin lines (older versions of the program skip these lines).
+  out += "checker\t" + EscapeField(s.checker) + "\n";
+  for (const auto& [folder, k] : s.skins) {
+    if (k.stamps.empty()) continue;
+    out += "stamps\t" + EscapeField(k.stamps) + "\t" + EscapeField(folder) + "\n";
+    for (const auto* list : {&k.errors, &k.warnings})
+      for (const std::string& text : *list)
+        out += std::string("finding\t") + (list == &k.errors ? "error" : "warning") + "\t" +
+               EscapeField(text) + "\t" + EscapeField(folder) + "\n";
+  }
   for (const auto& [folder, k] : s.left)
     out += "left\t" + std::to_string(k.id) + "\t" + std::to_string(k.builds) + "\t" +
            EscapeField(folder) + "\n";

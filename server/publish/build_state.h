@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace skindbserver {
 
@@ -17,6 +18,11 @@ struct PublishedSkin {
   std::int32_t id = 0;
   std::string folder, hash, screenshot, archive;
   std::int64_t date = 0;
+  // Its files' stamps when they were hashed (skin_stamps.h; empty when
+  // they were too new to be trusted), and the checker's findings then,
+  // each "FILE: message".
+  std::string stamps;
+  std::vector<std::string> errors, warnings;
 };
 
 // A skin folder that was published once and is not now (left out, or gone):
@@ -39,6 +45,8 @@ struct State {
   std::map<std::string, std::int32_t> categoryIds;  // by name
   std::map<std::string, PublishedSkin> skins;       // by folder
   std::map<std::string, LeftSkin> left;             // by folder
+  // The program that checked the skins: findings of another are not used.
+  std::string checker;
 };
 
 // A state file is small; a larger file at its name is not ours.

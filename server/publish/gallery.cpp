@@ -1,12 +1,17 @@
 #include "server/publish/gallery.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <regex>
 #include <set>
 
 #include "image/image.h"
 #include "os/file_io.h"
+#include "os/parallel_for.h"
+#include "os/work_queue.h"
 #include "server/publish/skin_views.h"
 #include "skindb/paging.h"
 
@@ -65,41 +70,57 @@ void WriteText(const fs::path& path, const std::string& text, GalleryReport* rep
 // pictures are seven whole frames a skin.
 constexpr int kPictureLevel = 6;
 
-bool WritePicture(const fs::path& path, const image::Image& picture, GalleryReport* report) {
+// The report, written by the threads that compress and write pictures.
+struct SharedReport {
+  GalleryReport* report;
+  std::mutex lock;
+  std::atomic<bool> failed{false};  // a write failed: the build stops
+};
+
+void WritePicture(const fs::path& path, const image::Image& picture, SharedReport& shared) {
   std::vector<std::uint8_t> png;
   std::string why;
-  if (!image::EncodePng24(picture, png, &why, kPictureLevel)) {
-    report->problems.push_back(path.string() + ": " + why);
-    return false;
+  const bool encoded = image::EncodePng24(picture, png, &why, kPictureLevel);
+  const bool written = encoded && os::WriteFileAtomic(path.string(), png, &why);
+  const std::lock_guard lock(shared.lock);
+  GalleryReport* report = shared.report;
+  if (written) {
+    ++report->written;
+    return;
   }
-  if (!os::WriteFileAtomic(path.string(), png, &why)) {
-    report->problems.push_back(path.string() + ": " + why);
-    if (report->writeFailure.empty()) report->writeFailure = why;
-    return false;
+  report->problems.push_back(path.string() + ": " + why);
+  if (encoded && report->writeFailure.empty()) {
+    report->writeFailure = why;
+    shared.failed = true;
   }
-  ++report->written;
-  return true;
 }
 
 // The overview and the six views of `s`, drawn when one of them is missing
 // (their names carry the content hash, so present ones are up to date).
+// Drawing works on the one loaded skin, so it happens here, in turn; each
+// picture is compressed and written by `work`, on another core.
 void WritePictures(const fs::path& views, const fs::path& skinXml, const GallerySkin& s,
-                   std::set<std::string>& keep, GalleryReport* report) {
+                   std::set<std::string>& keep, SharedReport& shared, os::WorkQueue& work) {
   std::vector<std::string> names{OverviewImageName(s)};
   for (int view = 1; view <= 6; ++view) names.push_back(ViewImageName(s, view));
   keep.insert(names.begin(), names.end());
   if (std::all_of(names.begin(), names.end(),
                   [&](const std::string& n) { return Regular(views / n); }))
     return;
-  SkinViews pictures;
+  auto pictures = std::make_shared<SkinViews>();
   std::string why;
-  if (!RenderSkinViews(skinXml.string(), &pictures, &why)) {
-    report->problems.push_back(s.folder + ": the views cannot be drawn: " + why);
+  if (!RenderSkinViews(skinXml.string(), pictures.get(), &why)) {
+    const std::lock_guard lock(shared.lock);
+    shared.report->problems.push_back(s.folder + ": the views cannot be drawn: " + why);
     return;
   }
-  if (!WritePicture(views / names[0], pictures.overview, report)) return;
-  for (int view = 1; view <= 6; ++view)
-    if (!WritePicture(views / names[view], pictures.views[view - 1], report)) return;
+  for (int i = 0; i <= 6; ++i)
+    work.Add([&shared, pictures, i, path = views / names[static_cast<std::size_t>(i)]] {
+      if (shared.failed) return;
+      WritePicture(path,
+                   i == 0 ? pictures->overview : pictures->views[static_cast<std::size_t>(i - 1)],
+                   shared);
+    });
 }
 
 // Removes the files of `folder` with the gallery's names that `keep` does
@@ -161,10 +182,14 @@ void WriteGalleryPictures(const fs::path& out, const fs::path& skinsRoot, const 
   for (const char* folder : {"category", "skin", "views"})
     if (!MakeFolder(out / folder, report)) return;
   keep->folders = true;
+  SharedReport shared{report, {}, {false}};
+  os::WorkQueue work;
   for (const GallerySkin& s : data.skins) {
-    WritePictures(out / "views", skinsRoot / s.folder / "skin.xml", s, keep->pictures, report);
-    if (!report->writeFailure.empty()) return;  // the disk refused: the build stops
+    if (shared.failed) break;  // the disk refused: the build stops
+    WritePictures(out / "views", skinsRoot / s.folder / "skin.xml", s, keep->pictures, shared,
+                  work);
   }
+  work.Finish();
 }
 
 void WriteGalleryPages(const fs::path& out, GalleryData& data, GalleryKeep* keep,
@@ -186,12 +211,24 @@ void WriteGalleryPages(const fs::path& out, GalleryData& data, GalleryKeep* keep
   // New pages first: nothing links them yet. Then the pages that are there,
   // which may now link the new ones, and the index, where a reader starts,
   // last. So every page a reader can reach links only files that are there.
-  std::stable_partition(pages.begin(), pages.end(), [](const PageText& page) {
-    std::error_code ec;
-    return !fs::exists(fs::symlink_status(page.path, ec));
-  });
+  // Within each of the first two groups the pages are written on every core.
+  const auto firstThere =
+      std::stable_partition(pages.begin(), pages.end(), [](const PageText& page) {
+        std::error_code ec;
+        return !fs::exists(fs::symlink_status(page.path, ec));
+      });
+  const auto newPages = static_cast<std::size_t>(firstThere - pages.begin());
   pages.push_back({out / "index.html", IndexPage(data)});
-  for (const PageText& page : pages) WriteText(page.path, page.text, report);
+  std::vector<GalleryReport> each(pages.size());
+  const auto write = [&](std::size_t i) { WriteText(pages[i].path, pages[i].text, &each[i]); };
+  os::ParallelFor(newPages, write);
+  os::ParallelFor(pages.size() - 1 - newPages, [&](std::size_t k) { write(newPages + k); });
+  write(pages.size() - 1);
+  for (GalleryReport& r : each) {
+    report->written += r.written;
+    report->problems.insert(report->problems.end(), r.problems.begin(), r.problems.end());
+    if (report->writeFailure.empty()) report->writeFailure = r.writeFailure;
+  }
 }
 
 void RemoveGalleryPagesLeft(const fs::path& out, const GalleryKeep& keep, GalleryReport* report) {

@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <span>
@@ -18,11 +21,14 @@
 #include "os/command_messages.h"
 #include "os/file_io.h"
 #include "os/interrupts.h"
+#include "os/parallel_for.h"
+#include "os/work_queue.h"
 #include "server/publish/build_state.h"
 #include "server/publish/build_summary.h"
 #include "server/publish/catalogue_text.h"
 #include "server/publish/skin_screenshot.h"
 #include "server/publish/skin_sources.h"
+#include "server/publish/skin_stamps.h"
 #include "skin/skin_check.h"
 #include "skin/skin_xml.h"
 #include "skindb/zip_archive.h"
@@ -89,11 +95,10 @@ std::string ContentHash(const fs::path& folder, skin::ParsedSkin* parsed, std::s
 
 // Why the skin in `folder` cannot be published, one line each: its folder,
 // its skin.xml or a bitmap resolves outside SKINS_DIR (`root`, canonical)
-// through a link or "..", and nothing there is read. Otherwise the skin
-// checker's errors go to *errors and its warnings to *warnings.
-std::vector<std::string> Refusals(const fs::path& root, const fs::path& folder,
-                                  std::vector<std::string>* errors,
-                                  std::vector<std::string>* warnings) {
+// through a link or "..", and nothing there is read. *parsed is skin.xml
+// read, when it can be.
+std::vector<std::string> LinkRefusals(const fs::path& root, const fs::path& folder,
+                                      std::optional<skin::ParsedSkin>* parsed) {
   const std::string base = folder.string() + "/";
   if (const std::string to = LinkOutOf(root, folder); !to.empty())
     return {"the folder leads out of the skins folder (to " + to + ")"};
@@ -102,22 +107,32 @@ std::vector<std::string> Refusals(const fs::path& root, const fs::path& folder,
   std::vector<std::string> refusals;
   std::vector<std::uint8_t> bytes;
   if (ReadSmallFile(base + "skin.xml", bytes))
-    if (const auto parsed = skin::ParseSkinXml(bytes))
-      for (const std::string& name : BitmapNames(*parsed)) {
-        const std::string to = name.empty() ? std::string() : LinkOutOf(root, base + name);
-        const std::string line = name + ": leads out of the skins folder (to " + to + ")";
-        if (!to.empty() && std::find(refusals.begin(), refusals.end(), line) == refusals.end())
-          refusals.push_back(line);
-      }
-  if (!refusals.empty()) return refusals;
+    if (auto read = skin::ParseSkinXml(bytes)) *parsed = std::move(*read);
+  if (*parsed)
+    for (const std::string& name : BitmapNames(**parsed)) {
+      const std::string to = name.empty() ? std::string() : LinkOutOf(root, base + name);
+      const std::string line = name + ": leads out of the skins folder (to " + to + ")";
+      if (!to.empty() && std::find(refusals.begin(), refusals.end(), line) == refusals.end())
+        refusals.push_back(line);
+    }
+  return refusals;
+}
+
+// The skin checker's errors (to *errors) and warnings, each "FILE: message"
+// with FILE relative to the skin's folder.
+void CheckFindings(const fs::path& folder, std::vector<std::string>* errors,
+                   std::vector<std::string>* warnings) {
+  const std::string base = folder.string() + "/";
   const skin::CheckResult check = skin::CheckSkin(base + "skin.xml");
   for (const skin::CheckFinding& f : check.findings) {
     const std::string file = f.file.starts_with(base) ? f.file.substr(base.size()) : f.file;
     (f.severity == skin::CheckFinding::Severity::Error ? *errors : *warnings)
         .push_back(file + ": " + f.message);
   }
-  return {};
 }
+
+// The program whose checker's findings a state holds.
+constexpr const char* kChecker = "tavrel-skindb " TAVREL_SKINDB_VERSION;
 
 struct CatalogueSkinEntry {
   PublishedSkin published;
@@ -264,19 +279,22 @@ struct Build {
   std::string writeFailure;
   // The screenshots and archives this run made, removed when it stops.
   std::vector<fs::path> made;
+  std::mutex writes;  // for the two above, written by several threads
 };
 
 // Where a skin's publishing ended.
 enum class Published { Yes, LeftOut, WriteFailed };
 
 // Writes a file of the build; a failure is the file system's (a full disk,
-// a file-size limit) and stops the build.
+// a file-size limit) and stops the build. Safe on several threads at once.
 bool WriteBuildFile(Build& b, const fs::path& path, std::span<const std::uint8_t> data) {
   std::error_code ec;
   const bool existed = fs::exists(fs::symlink_status(path, ec));
   std::string why;
-  if (!os::WriteFileAtomic(path.string(), data, &why)) {
-    b.writeFailure = why;
+  const bool written = os::WriteFileAtomic(path.string(), data, &why);
+  const std::lock_guard lock(b.writes);
+  if (!written) {
+    if (b.writeFailure.empty()) b.writeFailure = why;
     return false;
   }
   if (!existed) b.made.push_back(path);
@@ -291,65 +309,99 @@ std::int32_t SkinId(Build& b, const std::string& folder) {
   return b.next.nextSkin++;
 }
 
-// Publishes a skin that passed its checks into `e`: its id (kept from the
-// last build), and its screenshot and archive, redone only when its content
-// changed. LeftOut with *why when the skin cannot be drawn or packed;
-// WriteFailed when its files cannot be written (b.writeFailure says why).
-Published PublishCheckedSkin(Build& b, const SourceSkin& source, CatalogueSkinEntry& e,
-                             std::string* why) {
+// What examining a skin found: whether it may be published (else *why, a
+// line per reason), the checker's errors of a skin published all the same
+// and its warnings, and for one that may be, its skin.xml, content hash and
+// its files' stamps.
+struct Examined {
+  bool ok = false;
+  std::vector<std::string> why, errors, warnings;
+  skin::ParsedSkin parsed;
+  std::string hash, stamps;
+};
+
+// Checks and hashes the skin of `source`. When its files' stamps are those
+// the state recorded for it (and the same program checked it), the hash and
+// the checker's findings are the state's and nothing but skin.xml is read.
+// Reads the build only, so skins are examined on several threads at once.
+Examined Examine(const Build& b, const SourceSkin& source) {
+  Examined x;
   const fs::path folder = b.root / source.folder;
-  const std::string hash = ContentHash(folder, &e.parsed, why);
-  if (hash.empty()) return Published::LeftOut;
+  std::optional<skin::ParsedSkin> parsed;
+  x.why = LinkRefusals(b.canonicalRoot, folder, &parsed);
+  if (!x.why.empty()) return x;
+  // The stamps come before any other reading: a file changed while it is
+  // read shows as changed to the next build.
+  if (parsed) x.stamps = SkinStamps(folder, *parsed, b.now);
+  const auto previous = b.old.skins.find(source.folder);
+  const bool unchanged = !x.stamps.empty() && previous != b.old.skins.end() &&
+                         previous->second.stamps == x.stamps && b.old.checker == kChecker;
+  std::string reason;
+  if (unchanged) {
+    x.errors = previous->second.errors;
+    x.warnings = previous->second.warnings;
+    x.hash = previous->second.hash;
+    x.parsed = *parsed;
+  } else {
+    CheckFindings(folder, &x.errors, &x.warnings);
+    if (x.errors.empty() || b.allowErrors) x.hash = ContentHash(folder, &x.parsed, &reason);
+  }
+  if (!x.errors.empty() && !b.allowErrors) {
+    std::swap(x.why, x.errors);
+    return x;
+  }
+  if (x.hash.empty()) {
+    // The checker's errors, when it found any, say best why it failed.
+    std::swap(x.why, x.errors);
+    if (x.why.empty()) x.why.push_back(reason);
+    return x;
+  }
+  x.ok = true;
+  return x;
+}
+
+// Gives an examined skin its id (kept from the last build) and the names of
+// its screenshot and archive: the published ones when its content is the
+// same, else new ones. True when the files are to be made.
+bool NameFiles(Build& b, const SourceSkin& source, const Examined& x, PublishedSkin& p) {
   std::error_code ec;
   auto previous = b.old.skins.find(source.folder);
-  PublishedSkin& p = e.published;
   p.id = SkinId(b, source.folder);
   p.folder = source.folder;
-  p.hash = hash;
-  const bool same = previous != b.old.skins.end() && previous->second.hash == hash &&
+  p.hash = x.hash;
+  p.stamps = x.stamps;
+  p.errors = x.errors;
+  p.warnings = x.warnings;
+  const bool same = previous != b.old.skins.end() && previous->second.hash == x.hash &&
                     fs::is_regular_file(b.out / "scsmall" / previous->second.screenshot, ec) &&
                     fs::is_regular_file(b.out / "skinzip" / previous->second.archive, ec);
   if (same) {
     p.screenshot = previous->second.screenshot;
     p.archive = previous->second.archive;
     p.date = previous->second.date;
-    return Published::Yes;
+    return false;
   }
-  const std::string stem = std::to_string(p.id) + "-" + hash;
+  const std::string stem = std::to_string(p.id) + "-" + x.hash;
   p.screenshot = stem + ".png";
   p.archive = stem + ".zip";
   p.date = b.now;
-  image::Image shot;
-  if (!RenderSkinScreenshot((folder / "skin.xml").string(), &shot, why)) return Published::LeftOut;
+  return true;
+}
+
+// Compresses and packs a skin whose screenshot is drawn (`shot`), and
+// writes both files named in `p`. LeftOut with *why when the skin cannot be
+// packed; WriteFailed when its files cannot be written (b.writeFailure says
+// why). Runs on any thread, several skins at once.
+Published PackAndWrite(Build& b, const SourceSkin& source, const PublishedSkin& p,
+                       const image::Image& shot, std::string* why) {
+  const fs::path folder = b.root / source.folder;
   std::vector<std::uint8_t> png, zip;
   if (!image::EncodePng24(shot, png, why)) return Published::LeftOut;
   if (!skindb::PackSkinArchive((folder / "skin.xml").string(), zip, why)) return Published::LeftOut;
   if (!WriteBuildFile(b, b.out / "scsmall" / p.screenshot, png) ||
       !WriteBuildFile(b, b.out / "skinzip" / p.archive, zip))
     return Published::WriteFailed;
-  ++b.summary->rebuilt;
   return Published::Yes;
-}
-
-// Checks the skin of `source` and publishes it into `e`. LeftOut with *why
-// (a line per reason) when it is left out; the checker's errors of a skin
-// published all the same go to *errors, its warnings to *warnings.
-Published PublishSkin(Build& b, const SourceSkin& source, CatalogueSkinEntry& e,
-                      std::vector<std::string>* why, std::vector<std::string>* errors,
-                      std::vector<std::string>* warnings) {
-  *why = Refusals(b.canonicalRoot, b.root / source.folder, errors, warnings);
-  if (!why->empty()) return Published::LeftOut;
-  if (!errors->empty() && !b.allowErrors) {
-    std::swap(*why, *errors);
-    return Published::LeftOut;
-  }
-  std::string reason;
-  const Published result = PublishCheckedSkin(b, source, e, &reason);
-  if (result != Published::LeftOut) return result;
-  // The checker's errors, when it found any, say best why it failed.
-  std::swap(*why, *errors);
-  if (why->empty()) why->push_back(reason);
-  return Published::LeftOut;
 }
 
 // The ids of skin folders that were published and are not now, kept for
@@ -507,6 +559,7 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
   State old;
   if (!ReadState(out / kStateFile, &old, error)) return false;
   State next;
+  next.checker = kChecker;
   next.nextCategory = old.nextCategory;
   next.nextSkin = old.nextSkin;
   Build build{.root = skinsDir,
@@ -518,7 +571,8 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
               .summary = summary,
               .allowErrors = options.allowErrors,
               .writeFailure = {},
-              .made = {}};
+              .made = {},
+              .writes = {}};
   const CategoryList categories = AssignCategoryIds(sources, old, next);
 
   // 1. The new screenshots and archives, beside the published ones.
@@ -526,30 +580,82 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
   GalleryData gallery;
   for (const auto& [id, name] : categories) gallery.categories.push_back({id, name});
   std::set<std::string> screenshots, archives;
-  std::optional<BuildProgress> progress(std::in_place, sources.skins.size());
-  for (const SourceSkin& source : sources.skins) {
-    if (os::Interrupted()) {
-      progress.reset();
-      return StopBuild(build, os::InterruptText(), error);
+  // Each skin is examined (checked and hashed) and its files made on every
+  // core; ids and names are given in between, in the skins' order, so they
+  // do not depend on which thread came first.
+  const std::vector<SourceSkin>& skins = sources.skins;
+  std::vector<Examined> examined(skins.size());
+  os::ParallelFor(skins.size(), [&](std::size_t i) {
+    if (!os::Interrupted()) examined[i] = Examine(build, skins[i]);
+  });
+  if (os::Interrupted()) return StopBuild(build, os::InterruptText(), error);
+  std::vector<CatalogueSkinEntry> candidates(skins.size());
+  std::vector<std::size_t> toMake;
+  for (std::size_t i = 0; i < skins.size(); ++i)
+    if (examined[i].ok && NameFiles(build, skins[i], examined[i], candidates[i].published))
+      toMake.push_back(i);
+  std::vector<Published> published(skins.size(), Published::Yes);
+  std::vector<std::string> reasons(skins.size());
+  for (std::size_t i = 0; i < skins.size(); ++i)
+    if (!examined[i].ok) published[i] = Published::LeftOut;
+  std::optional<BuildProgress> progress(std::in_place, skins.size());
+  std::mutex progressLock;
+  // Drawing works on the one loaded skin, so this thread draws each
+  // screenshot in turn and hands it on; compressing, packing and writing
+  // run on the other cores meanwhile.
+  std::atomic<bool> stop{false};
+  std::vector<char> done(skins.size(), 0);
+  std::size_t shown = 0;
+  const auto finished = [&](std::size_t i) {  // progress in the skins' order
+    const std::lock_guard hold(progressLock);
+    done[i] = 1;
+    for (; shown < skins.size() && done[shown]; ++shown) progress->SkinDone(skins[shown].folder);
+  };
+  for (std::size_t i = 0; i < skins.size(); ++i)
+    if (!examined[i].ok || !std::binary_search(toMake.begin(), toMake.end(), i)) finished(i);
+  {
+    os::WorkQueue work;
+    for (std::size_t i : toMake) {
+      if (stop.load(std::memory_order_relaxed) || os::Interrupted()) break;
+      const std::string xml = (build.root / skins[i].folder / "skin.xml").string();
+      auto shot = std::make_shared<image::Image>();
+      if (!RenderSkinScreenshot(xml, shot.get(), &reasons[i])) {
+        published[i] = Published::LeftOut;
+        finished(i);
+        continue;
+      }
+      work.Add([&, i, shot] {
+        published[i] = PackAndWrite(build, skins[i], candidates[i].published, *shot, &reasons[i]);
+        if (published[i] == Published::WriteFailed) stop.store(true, std::memory_order_relaxed);
+        finished(i);
+      });
     }
-    CatalogueSkinEntry e;
-    std::vector<std::string> why, errors, warnings;
-    const Published published = PublishSkin(build, source, e, &why, &errors, &warnings);
-    if (published == Published::WriteFailed) {
-      progress.reset();
-      return StopBuild(build, build.writeFailure, error);
-    }
-    if (published == Published::Yes) CapPublishedTexts(e.parsed, &warnings);
-    progress->SkinDone(source.folder);
-    if (!errors.empty() && published == Published::Yes)
-      summary->withErrors.push_back({source.folder, errors});
-    if (!warnings.empty() && published == Published::Yes)
-      summary->warned.push_back({source.folder, warnings});
-    if (published == Published::LeftOut) {
-      summary->leftOut.push_back({source.folder, why});
+    work.Finish();
+  }
+  if (stop.load() || os::Interrupted()) {
+    progress.reset();
+    return StopBuild(build, stop.load() ? build.writeFailure : os::InterruptText(), error);
+  }
+  for (std::size_t i : toMake)
+    if (published[i] == Published::Yes) ++summary->rebuilt;
+
+  for (std::size_t i = 0; i < skins.size(); ++i) {
+    const SourceSkin& source = skins[i];
+    Examined& x = examined[i];
+    if (published[i] == Published::LeftOut) {
+      if (x.ok) {  // it could not be drawn or packed
+        x.why = std::move(x.errors);
+        if (x.why.empty()) x.why.push_back(reasons[i]);
+      }
+      summary->leftOut.push_back({source.folder, x.why});
       ++summary->broken;
       continue;
     }
+    CatalogueSkinEntry& e = candidates[i];
+    e.parsed = x.parsed;
+    CapPublishedTexts(e.parsed, &x.warnings);
+    if (!x.errors.empty()) summary->withErrors.push_back({source.folder, x.errors});
+    if (!x.warnings.empty()) summary->warned.push_back({source.folder, x.warnings});
     for (const auto& c : source.categories) {
       const auto id = next.categoryIds.find(c);
       e.categories.push_back(id != next.categoryIds.end() ? id->second : 0);
@@ -557,7 +663,7 @@ bool BuildSkinDatabase(const std::string& skinsDir, const std::string& outDir,
     screenshots.insert(e.published.screenshot);
     archives.insert(e.published.archive);
     next.skins[source.folder] = e.published;
-    gallery.skins.push_back(GalleryEntry(e, std::move(errors), std::move(warnings)));
+    gallery.skins.push_back(GalleryEntry(e, std::move(x.errors), std::move(x.warnings)));
     entries.push_back(std::move(e));
   }
   progress.reset();  // the line is cleared before anything else is said

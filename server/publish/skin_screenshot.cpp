@@ -4,7 +4,6 @@
 
 #include "os/command_messages.h"
 #include "os/file_io.h"
-#include "platform/headless/headless_ui.h"
 #include "screens/preview_surface.h"
 #include "screens/views.h"
 #include "skin/skin_images.h"
@@ -49,28 +48,27 @@ image::Image ScaleSmooth(const image::Image& source, int width, int height) {
   return out;
 }
 
-bool LoadSkinToDraw(const std::string& skinXmlPath, ui::HeadlessBackend& backend,
-                    std::string* error) {
+bool LoadSkinToDraw(const std::string& skinXmlPath, std::string* error) {
   state::AppState& app = state::App();
   app.SkinXmlPath = skinXmlPath;
   app.SkinBitmapCheck = 0;  // no 24-bit conversion offer: the files are only read
-  if (!skin::ReadSkinXml(skinXmlPath)) {
+  if (!skin::ReadSkinXmlFile(skinXmlPath)) {
     if (error) *error = "skin.xml cannot be read or is not well-formed";
     return false;
   }
-  skin::LoadSkinBitmaps(os::FolderOf(skinXmlPath));
-  for (const auto& shown : backend.Shown()) {
-    if (shown.title != "Error") continue;
-    if (error) *error = os::OneLine(shown.text);
+  const std::string folder = os::FolderOf(skinXmlPath);
+  const skin::SkinBitmapsLoad load = skin::LoadSkinBitmapFiles(folder);
+  if (!load.missing.empty()) {
+    if (error) *error = os::OneLine(skin::MissingBitmapsMessage(folder, load.missing));
     return false;
   }
+  skin::ApplyTransparentColours();
   return true;
 }
 
 bool RenderSkinScreenshot(const std::string& skinXmlPath, image::Image* out, std::string* error) {
-  ui::ScopedHeadlessBackend backend;
   state::SetAppStateDefaults();
-  if (!LoadSkinToDraw(skinXmlPath, *backend, error)) return false;
+  if (!LoadSkinToDraw(skinXmlPath, error)) return false;
   screens::FrameInput input;
   input.renderMode = 2;      // the fixed highlight of screenshots
   input.clock = "12:00:00";  // a fixed clock: the same skin gives the same picture

@@ -7,10 +7,6 @@
 
 #include "image/image.h"
 
-namespace ui {
-class HeadlessBackend;
-}
-
 namespace skindbserver {
 
 inline constexpr int kScreenshotWidth = 150;
@@ -23,11 +19,9 @@ bool RenderSkinScreenshot(const std::string& skinXmlPath, image::Image* out, std
 
 // Loads the skin at `skinXmlPath` into the process's skin to draw pictures
 // of it: the files are only read (no 24-bit conversion offer). False with a
-// one-line reason when skin.xml or a bitmap does not load, taken from the
-// error box the loader showed on `backend` (the headless layer installed for
-// the drawing).
-bool LoadSkinToDraw(const std::string& skinXmlPath, ui::HeadlessBackend& backend,
-                    std::string* error);
+// one-line reason when skin.xml does not read or a bitmap is missing (the
+// program's message for it).
+bool LoadSkinToDraw(const std::string& skinXmlPath, std::string* error);
 
 // Box-filter scaling: every target pixel is the area-weighted mean of the
 // source pixels it covers.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/headless/headless_ui.h"
 #include "screens/sample_list.h"
 #include "screens/view_captures.h"
 #include "server/publish/skin_screenshot.h"
@@ -11,11 +10,10 @@
 namespace skindbserver {
 
 bool RenderSkinViews(const std::string& skinXmlPath, SkinViews* out, std::string* error) {
-  ui::ScopedHeadlessBackend backend;
   state::SetAppStateDefaults();
   // The Rom and File views list the sample games, as in `tavrel render`.
   screens::BuildSampleList();
-  if (!LoadSkinToDraw(skinXmlPath, *backend, error)) return false;
+  if (!LoadSkinToDraw(skinXmlPath, error)) return false;
   state::AppState& app = state::App();
   // As the screenshot commands with their option at its default.
   app.ScreenshotModeOption = 1;

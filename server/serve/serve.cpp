@@ -26,9 +26,11 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "server/http/request_head.h"
 #include "server/preview/preview_http.h"
+#include "server/serve/address_limit.h"
 #include "server/serve/head_watch.h"
 #include "server/serve/request_log.h"
 #include "server/serve/routes.h"
@@ -53,9 +55,12 @@ struct Server {
   // Bytes of small files held in memory by responses not yet sent.
   std::atomic<std::size_t> heldBytes{0};
   std::unique_ptr<PreviewService> previews;  // with --previews
+  AddressLimit perAddress{kMaxConnectionsPerAddress};
   // Connections held before the oldest idle one is closed for a new one;
   // the library's own limit is kConnectionSlack above it.
   unsigned connectionCap = kMaxConnections;
+  // The library's limit, counted across the event loops.
+  unsigned connectionLimit = kMaxConnections;
 };
 
 // Per request: how many body bytes arrived (the date request only).
@@ -219,21 +224,77 @@ void Completed(void* cls, MHD_Connection* c, void** requestContext,
 void ConnectionEvent(void* cls, MHD_Connection* c, void** socketContext,
                      MHD_ConnectionNotificationCode event) {
   Server& s = *static_cast<Server*>(cls);
+  const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
   if (event == MHD_CONNECTION_NOTIFY_STARTED) {
-    const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
-    if (info) s.heads->Opened(info->connect_fd, socketContext);
+    if (info) {
+      s.perAddress.Started(info->connect_fd);
+      s.heads->Opened(info->connect_fd, socketContext);
+    }
     // Past the cap, the connection that has waited longest for a head makes
     // room: idle connections cannot keep new clients out.
     if (s.heads->Open() > s.connectionCap) s.heads->CloseOldestIdle();
   } else {
+    if (info) s.perAddress.Closed(info->connect_fd);
     s.heads->Closed(socketContext);
   }
 }
 
-// The listening socket: SO_REUSEADDR alone, so a restart binds at once over
-// connections still in TIME_WAIT while a port another server listens on
-// stays refused; a backlog that absorbs bursts. -1 after saying why not.
-int Listen(const ServeOptions& o, int* port) {
+// Asked by a loop for each connection it accepts, before setting it up:
+// the connections of all loops together stay within the library's limit
+// (each loop's own limit is the whole of it, so a connection the kernel
+// gives to a busy loop is taken while the server has room), and each peer
+// address within its bound.
+MHD_Result AdmitPeer(void* cls, const sockaddr* address, socklen_t length) {
+  Server& s = *static_cast<Server*>(cls);
+  if (s.heads->Open() >= s.connectionLimit) return MHD_NO;
+  return s.perAddress.Admit(address, length) ? MHD_YES : MHD_NO;
+}
+
+// A listening socket on `address`; SO_REUSEPORT for one of a loop's own.
+// -1 with errno set when it cannot be had.
+int ListenOn(const addrinfo& address, bool shared) {
+  const int fd = socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
+                        address.ai_protocol);
+  if (fd < 0) return -1;
+  int yes = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  if (shared) setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
+  if (bind(fd, address.ai_addr, address.ai_addrlen) != 0 || (shared && listen(fd, 1024) != 0)) {
+    const int why = errno;
+    close(fd);
+    errno = why;
+    return -1;
+  }
+  return fd;
+}
+
+int PortOf(int fd) {
+  sockaddr_storage bound{};
+  socklen_t length = sizeof bound;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
+  return ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
+                                           : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+}
+
+void SetPort(addrinfo& address, int port) {
+  if (address.ai_family == AF_INET6)
+    reinterpret_cast<sockaddr_in6*>(address.ai_addr)->sin6_port =
+        htons(static_cast<std::uint16_t>(port));
+  else
+    reinterpret_cast<sockaddr_in*>(address.ai_addr)->sin_port =
+        htons(static_cast<std::uint16_t>(port));
+}
+
+// One listening socket per event loop, all on one address and port with
+// SO_REUSEPORT: the kernel hands each new connection to one socket, so one
+// loop wakes for it and accepts it, where loops sharing one socket all woke
+// and raced for it. SO_REUSEADDR, so a restart binds at once over
+// connections still in TIME_WAIT. A port another socket listens on stays
+// refused: the port is first bound by a socket without SO_REUSEPORT, which
+// shares with nothing (and picks the port when any free one is asked for),
+// and only then taken by the loops' sockets. A backlog that absorbs bursts
+// on each. Empty after saying why not.
+std::vector<int> Listen(const ServeOptions& o, unsigned loops, int* port) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -243,37 +304,38 @@ int Listen(const ServeOptions& o, int* port) {
   const auto fail = [&](const std::string& why) {
     std::fprintf(stderr, "tavrel-skindb serve: error: cannot listen on %s:%d%s\n", o.host.c_str(),
                  o.port, why.c_str());
-    return -1;
+    return std::vector<int>();
   };
   if (const int rc = getaddrinfo(o.host.c_str(), service.c_str(), &hints, &found); rc != 0)
     return fail(std::string(": ") + gai_strerror(rc));
   int why = 0;
-  int fd = -1;
-  for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
-    fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
-    if (fd < 0) {
+  std::vector<int> fds;
+  for (addrinfo* a = found; a && fds.empty(); a = a->ai_next) {
+    const int probe = ListenOn(*a, false);
+    if (probe < 0) {
       why = errno;
       continue;
     }
-    int yes = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    if (bind(fd, a->ai_addr, a->ai_addrlen) != 0 || listen(fd, 1024) != 0) {
-      why = errno;
-      close(fd);
-      fd = -1;
+    *port = PortOf(probe);
+    close(probe);
+    SetPort(*a, *port);
+    while (fds.size() < loops) {
+      const int fd = ListenOn(*a, true);
+      if (fd < 0) {
+        why = errno;
+        for (int f : fds) close(f);
+        fds.clear();
+        break;
+      }
+      fds.push_back(fd);
     }
   }
   freeaddrinfo(found);
-  if (fd < 0)
+  if (fds.empty())
     return fail(why == EADDRINUSE ? ": address in use (another server listens on that port)"
                 : why != 0        ? ": " + std::string(std::strerror(why))
                                   : "");
-  sockaddr_storage bound{};
-  socklen_t length = sizeof bound;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
-  *port = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
-                                            : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
-  return fd;
+  return fds;
 }
 
 // Raises the open-file limit to what the connection limit needs (each
@@ -323,33 +385,47 @@ bool IsServePath(const std::string& path, std::string* why) {
 
 namespace {
 
-// The library's daemon on our listening socket: one event loop per core the
-// process may run on (at least 2, at most 8), with the connection limits,
-// the idle timeout and the cap on the request head.
-MHD_Daemon* StartDaemon(Server& s, int listenFd) {
+// The event loops: one per core the process may run on (at least 2, at
+// most 8).
+unsigned EventLoops() {
   cpu_set_t cores;
   CPU_ZERO(&cores);
   const int usable = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 2;
-  const unsigned threads = static_cast<unsigned>(std::clamp(usable, 2, 8));
+  return static_cast<unsigned>(std::clamp(usable, 2, 8));
+}
+
+// The library's daemons, one event loop each on a listening socket of its
+// own, with the connection limit and the per-address bound counted across
+// all of them, the idle timeout and the cap on the request head. Empty when one cannot start; the
+// sockets are theirs from here on.
+std::vector<MHD_Daemon*> StartDaemons(Server& s, const std::vector<int>& listenFds) {
   // Previews suspend their connection while a worker draws.
   const unsigned suspend = s.previews ? MHD_ALLOW_SUSPEND_RESUME : 0;
-  // The library's limit is divided among its threads, each of which stops
-  // taking connections at its share: the slack keeps every thread taking
-  // them while the cap is reached.
+  // Past the cap the oldest idle connection makes room for a new one; the
+  // library's limit, kConnectionSlack above it, bounds all loops together.
   const unsigned limit = ConnectionLimit();
   s.connectionCap = limit > 2 * kConnectionSlack ? limit - kConnectionSlack : limit / 2;
-  return MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TURBO | suspend, 0, nullptr,
-                          nullptr, &Answer, &s,                                           //
-                          MHD_OPTION_LISTEN_SOCKET, listenFd,                             //
-                          MHD_OPTION_THREAD_POOL_SIZE, threads,                           //
-                          MHD_OPTION_CONNECTION_LIMIT, limit,                             //
-                          MHD_OPTION_PER_IP_CONNECTION_LIMIT, kMaxConnectionsPerAddress,  //
-                          MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,                    //
-                          MHD_OPTION_CONNECTION_MEMORY_LIMIT, kHeadBytes,                 //
-                          MHD_OPTION_NOTIFY_COMPLETED, &Completed, &s,                    //
-                          MHD_OPTION_NOTIFY_CONNECTION, &ConnectionEvent, &s,             //
-                          MHD_OPTION_SIGPIPE_HANDLED_BY_APP, 1,                           //
-                          MHD_OPTION_END);
+  s.connectionLimit = limit;
+  std::vector<MHD_Daemon*> daemons;
+  for (std::size_t i = 0; i < listenFds.size(); ++i) {
+    MHD_Daemon* d = MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TURBO | suspend, 0,
+                                     &AdmitPeer, &s, &Answer, &s,                         //
+                                     MHD_OPTION_LISTEN_SOCKET, listenFds[i],              //
+                                     MHD_OPTION_CONNECTION_LIMIT, limit,                  //
+                                     MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,         //
+                                     MHD_OPTION_CONNECTION_MEMORY_LIMIT, kHeadBytes,      //
+                                     MHD_OPTION_NOTIFY_COMPLETED, &Completed, &s,         //
+                                     MHD_OPTION_NOTIFY_CONNECTION, &ConnectionEvent, &s,  //
+                                     MHD_OPTION_SIGPIPE_HANDLED_BY_APP, 1,                //
+                                     MHD_OPTION_END);
+    if (!d) {
+      for (MHD_Daemon* started : daemons) MHD_stop_daemon(started);
+      for (std::size_t j = i; j < listenFds.size(); ++j) close(listenFds[j]);
+      return {};
+    }
+    daemons.push_back(d);
+  }
+  return daemons;
 }
 
 }  // namespace
@@ -380,8 +456,8 @@ int Serve(const ServeOptions& o) {
   signal(SIGPIPE, SIG_IGN);
 
   int port = 0;
-  const int listenFd = Listen(o, &port);
-  if (listenFd < 0) {
+  const std::vector<int> listenFds = Listen(o, EventLoops(), &port);
+  if (listenFds.empty()) {
     close(s.outFd);
     return 1;
   }
@@ -414,10 +490,9 @@ int Serve(const ServeOptions& o) {
   s.log.emplace(STDOUT_FILENO);
   runningLog.store(&*s.log, std::memory_order_release);
   if (o.previews) s.previews = std::make_unique<PreviewService>(PreviewLimits{});
-  MHD_Daemon* daemon = StartDaemon(s, listenFd);
-  if (!daemon) {
+  const std::vector<MHD_Daemon*> daemons = StartDaemons(s, listenFds);
+  if (daemons.empty()) {
     std::fprintf(stderr, "tavrel-skindb serve: error: cannot start the HTTP server\n");
-    close(listenFd);
     close(s.outFd);
     return 1;
   }
@@ -427,10 +502,10 @@ int Serve(const ServeOptions& o) {
 
   int signalled = 0;
   sigwait(&stopSignals, &signalled);
-  // Suspended previews are answered (and resumed) before the daemon stops.
+  // Suspended previews are answered (and resumed) before the daemons stop.
   if (s.previews) s.previews->Stop();
   // Stopping closes every connection, however far its request got.
-  MHD_stop_daemon(daemon);
+  for (MHD_Daemon* d : daemons) MHD_stop_daemon(d);
   s.heads->Stop();
   runningLog.store(nullptr, std::memory_order_release);
   s.log->Stop();

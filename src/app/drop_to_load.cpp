@@ -6,20 +6,20 @@
 #include "os/entry_kind.h"
 #include "os/file_io.h"
 #include "os/fs_path.h"
+#include "platform/status_report.h"
 #include "platform/ui.h"
 #include "skin/skin_folder.h"
 #include "skindb/install_folder.h"
 #include "skindb/zip_archive.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
-#include "state/status_report.h"
 #include "text/text_case.h"
 
 namespace app {
 
 namespace {
 
-void Refuse(const std::string& why) { state::ShowStatusNote(kDropRefusedText, why); }
+void Refuse(const std::string& why) { ui::ShowStatusNote(kDropRefusedText, why); }
 
 bool IsFolder(const std::string& path) { return os::KindOfTarget(path) == os::EntryKind::kFolder; }
 

@@ -5,14 +5,15 @@
 #include "app/live_reload.h"
 #include "app/main_window.h"
 #include "app/program_texts.h"
+#include "app/skin_loading.h"
 #include "app/tools_menu.h"
 #include "modules/module_hooks.h"
 #include "os/file_io.h"
+#include "platform/status_report.h"
 #include "skin/skin_loading.h"
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
-#include "state/status_report.h"
 
 namespace app {
 
@@ -64,8 +65,8 @@ void HandleClose(int window) {
       if (!MayCloseSkinEditor()) break;
       ui::CloseWindow(window);
       const std::string path = state::App().SkinXmlPath;
-      skin::ReadSkinXml(path);
-      skin::LoadSkinBitmaps(os::FolderOf(path));
+      ReadSkinXml(path);
+      LoadSkinBitmaps(os::FolderOf(path));
       break;
     }
     case ids::kSkinDatabaseWindow:
@@ -94,7 +95,7 @@ bool HandleEvent(const ui::Event& e) {
   // next command, or with the first event once its time is up.
   const bool command = e.type == ui::kGadget || e.type == ui::kMenu ||
                        e.type == ui::kFilesDropped || e.type == ui::kClose;
-  if (state::StatusNoteEnds(command)) skin::ShowSkinIdentity();
+  if (ui::StatusNoteEnds(command)) ShowSkinIdentity();
   // The program's own events go nowhere else.
   if (HandleWatchEvent(e)) return true;
   // The program ends with its main window; the editor's work is asked about

@@ -8,11 +8,12 @@
 #include "app/main_window.h"
 #include "image/image.h"
 #include "os/file_io.h"
+#include "os/result.h"
+#include "platform/status_report.h"
 #include "skin/skin_loading.h"
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
-#include "state/status_report.h"
 #include "tools/xml_editor.h"
 
 namespace app {
@@ -53,18 +54,17 @@ std::vector<std::string> FilesOfLoadedSkin() {
   return files;
 }
 
-// Why the files on disk would not load now, or nothing when they would. The
+// Whether the files on disk would load now, and why not. The
 // check reads them as the load will, so a failure never reaches the load's
 // fall-back to the built-in skin and its message boxes. The bitmaps that
 // load but are not 24-bit (the handheld refuses them) go to *not24Bit.
-std::optional<std::string> WhyNotLoadable(const std::string& xmlPath,
-                                          std::vector<std::string>* not24Bit) {
+os::Result<void> CheckLoadable(const std::string& xmlPath, std::vector<std::string>* not24Bit) {
   std::vector<std::uint8_t> bytes;
   if (!os::ReadWholeFile(xmlPath, bytes, os::kMaxSkinXmlBytes))
-    return os::FileNameOf(xmlPath) + " cannot be read";
-  std::string why;
-  const std::optional<skin::ParsedSkin> parsed = skin::ParseSkinXml(bytes, &why);
-  if (!parsed) return os::FileNameOf(xmlPath) + " is not well-formed (" + why + ")";
+    return os::Fail(os::FileNameOf(xmlPath) + " cannot be read");
+  const os::Result<skin::ParsedSkin> parsed = skin::ParseSkinXml(bytes);
+  if (!parsed)
+    return os::Fail(os::FileNameOf(xmlPath) + " is not well-formed (" + parsed.why() + ")");
   const std::string folder = os::FolderOf(xmlPath);
   struct Named {
     skin::SkinBitmap which;
@@ -75,14 +75,14 @@ std::optional<std::string> WhyNotLoadable(const std::string& xmlPath,
                          Named{skin::SkinBitmap::MenuIcons, parsed->menuIconBitmap},
                          Named{skin::SkinBitmap::CheatIcons, parsed->cheatIconBitmap},
                          Named{skin::SkinBitmap::Scrollbar, parsed->scrollbarBitmap}}) {
-    if (!os::FileExists(folder + b.name)) return b.name + " is missing";
+    if (!os::FileExists(folder + b.name)) return os::Fail(b.name + " is missing");
     // Decoded with the loader's bound for the slot: what it would refuse.
     image::Image image;
     if (!image::LoadImageFile(folder + b.name, image, nullptr, skin::MaxSkinImagePixels(b.which)))
-      return b.name + " cannot be decoded";
+      return os::Fail(b.name + " cannot be decoded");
     if (image.bitsPerPixel != 24) not24Bit->push_back(b.name);
   }
-  return std::nullopt;
+  return os::Ok();
 }
 
 // After a silent reload: the bitmaps the handheld cannot load, said in the
@@ -90,7 +90,7 @@ std::optional<std::string> WhyNotLoadable(const std::string& xmlPath,
 void NoteNot24Bit(const std::vector<std::string>& names) {
   std::string list;
   for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
-  state::ShowStatusNote(kNot24BitText, list);
+  ui::ShowStatusNote(kNot24BitText, list);
 }
 
 void ReloadFromDisk() {
@@ -100,8 +100,8 @@ void ReloadFromDisk() {
   live.seen = now;
   const std::string xmlPath = state::App().SkinXmlPath;
   std::vector<std::string> not24Bit;
-  if (const std::optional<std::string> why = WhyNotLoadable(xmlPath, &not24Bit)) {
-    state::ShowStatusNote(kNotReloadedText, *why);
+  if (const os::Result<void> loadable = CheckLoadable(xmlPath, &not24Bit); !loadable) {
+    ui::ShowStatusNote(kNotReloadedText, loadable.why());
     return;
   }
   if (ui::IsWindow(ids::kSkinEditorWindow)) {

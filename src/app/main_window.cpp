@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/program_texts.h"
+#include "app/skin_loading.h"
 #include "app/tools_menu.h"
 #include "os/file_io.h"
 #include "skin/skin_loading.h"
@@ -70,11 +71,11 @@ void RestoreViewButtons() {
 void ReloadCurrentSkin() {
   const std::string& path = state::App().SkinXmlPath;
   if (path.empty()) {
-    skin::LoadBuiltInSkin();
+    LoadBuiltInSkin();
     return;
   }
-  skin::ReadSkinXml(path);
-  skin::LoadSkinBitmaps(os::FolderOf(path));
+  ReadSkinXml(path);
+  LoadSkinBitmaps(os::FolderOf(path));
 }
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "app/program_texts.h"
 #include "app/screen_capture.h"
 #include "app/skin_file_commands.h"
+#include "app/skin_loading.h"
 #include "app/tools_menu.h"
 #include "app/zoom.h"
 #include "modules/host_api.h"
@@ -21,6 +22,7 @@
 #include "os/file_io.h"
 #include "os/fs_path.h"
 #include "os/interrupts.h"
+#include "platform/status_report.h"
 #include "screens/render_thread.h"
 #include "screens/sample_list.h"
 #include "skin/skin_check.h"
@@ -34,7 +36,7 @@
 #include "state/exact_text_face.h"
 #include "state/fonts.h"
 #include "state/object_ids.h"
-#include "state/status_report.h"
+#include "state/render_pause.h"
 #include "tools/colour_picker.h"
 #include "tools/icon_tool.h"
 #include "tools/shell_services.h"
@@ -67,12 +69,16 @@ class ProgramShell final : public tools::ShellServices,
                            public skindb::ShellServices {
  public:
   void NoteOwnSkinWrite() override { app::NoteOwnSkinWrite(); }
+  void ReloadSkinFrom(const std::string& path) override {
+    ReadSkinXml(path);
+    LoadSkinBitmaps(os::FolderOf(path));
+  }
   void SelectView(int view) override { app::SelectView(view); }
   void ReturnToBuiltInSimulation() override { app::ReturnToBuiltInSimulation(false); }
   void RebuildToolsMenuForModule() override { RebuildToolsMenu(1); }
   image::Image CaptureView(int view) override { return ScreenCapture(view); }
   skin::Colour PickColour(int window, skin::Colour colour,
-                          std::atomic<skin::Colour>* liveColour) override {
+                          const std::function<void(skin::Colour)>& liveColour) override {
     return tools::PickColour(window, colour, liveColour);
   }
   bool MayReplaceLoadedSkin() override { return MayLoadAnotherSkin(); }
@@ -82,6 +88,8 @@ class ProgramShell final : public tools::ShellServices,
 }  // namespace
 
 void ConnectShellServices() {
+  state::SetStuckNotice(
+      [](const char* text) { ui::MessageBox("Error", text, ui::Icon::Error, ui::Buttons::Ok); });
   static ProgramShell shell;
   tools::SetShellServices(&shell);
   modules::SetShellServices(&shell);
@@ -128,7 +136,7 @@ int RunProgram(const ProgramOptions& options) {
   // (full colours, screenshot mode on, zoom 1, the window centred), and an
   // old settings file of an earlier version is never read.
   if (options.skinPath.empty()) {
-    skin::LoadStartupSkin();
+    LoadStartupSkin();
   } else {
     // As "Load Skin" would take it (the desktop opens skin.xml files so).
     std::error_code ec;
@@ -145,7 +153,7 @@ int RunProgram(const ProgramOptions& options) {
   // other start-up reports do.
   if (const std::string inexact = state::InexactTextFaceWarning(); !inexact.empty()) {
     std::fprintf(stderr, "tavrel: warning: %s\n", inexact.c_str());
-    state::ShowStatusNote(kInexactTextFaceText, kInstallExactFaceText);
+    ui::ShowStatusNote(kInexactTextFaceText, kInstallExactFaceText);
   }
   modules::AutoActivateModule();
   // and watch the start-up skin; --no-watch holds for this run only

@@ -5,11 +5,11 @@
 #include "app/save_by_extension.h"
 #include "app/screen_capture.h"
 #include "os/file_io.h"
+#include "platform/status_report.h"
 #include "platform/ui.h"
 #include "screens/view_captures.h"
 #include "state/app_state.h"
 #include "state/requester_folders.h"
-#include "state/status_report.h"
 #include "tools/image_file_requester.h"
 
 namespace app {
@@ -78,9 +78,9 @@ void ScreenshotCurrentView() {
     const image::Image capture = ScreenCapture(state::App().CurrentView.load());
     if (capture.Empty()) error = kNotCaptured;
     if (!capture.Empty() && SaveByExtension(capture, file, &error)) {
-      state::ReportSaved("Screenshot saved:", file);
+      ui::ReportSaved("Screenshot saved:", file);
     } else {
-      state::ReportNotSaved("Screenshot not saved:", file);
+      ui::ReportNotSaved("Screenshot not saved:", file);
       ShowSaveErrors(error);
     }
   }
@@ -108,13 +108,13 @@ void ScreenshotAllViews(bool composed) {
       else
         errors = SaveViewFiles(captures, base, ext);
       if (!errors.empty()) {
-        state::ReportNotSaved(composed ? "Screenshot not saved:" : "Screenshots not saved:",
-                              composed ? base + "." + ext : base + "_*." + ext);
+        ui::ReportNotSaved(composed ? "Screenshot not saved:" : "Screenshots not saved:",
+                           composed ? base + "." + ext : base + "_*." + ext);
         ShowSaveErrors(errors);
       } else if (composed)
-        state::ReportSaved("Screenshot saved:", base + "." + ext);
+        ui::ReportSaved("Screenshot saved:", base + "." + ext);
       else  // the six files, _menu to _actcheat
-        state::ReportSaved("6 screenshots saved:", base + "_*." + ext);
+        ui::ReportSaved("6 screenshots saved:", base + "_*." + ext);
     }
   }
   // The Main Menu is on show afterwards, also after a cancelled requester.

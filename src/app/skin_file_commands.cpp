@@ -8,19 +8,20 @@
 #include <system_error>
 #include <vector>
 
+#include "app/skin_loading.h"
 #include "os/embedded_assets.h"
 #include "os/file_io.h"
 #include "os/fs_path.h"
 #include "os/make_folder.h"
+#include "platform/replace_question.h"
+#include "platform/status_report.h"
 #include "platform/ui.h"
 #include "skin/builtin_skins.h"
 #include "skin/skin_loading.h"
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
-#include "state/replace_question.h"
 #include "state/requester_folders.h"
-#include "state/status_report.h"
 #include "text/text_case.h"
 
 namespace app {
@@ -62,11 +63,11 @@ std::string WithSeparator(std::string folder) {
 void TakeOverSkinFile(const std::string& writeFailure) {
   const std::string& path = state::App().SkinXmlPath;
   std::string why;
-  if (skin::ReadSkinXml(path, &why)) {
-    skin::LoadSkinBitmaps(os::FolderOf(path));
+  if (ReadSkinXml(path, &why)) {
+    LoadSkinBitmaps(os::FolderOf(path));
   } else {
     ShowError(skin::SkinXmlNotLoadedMessage(writeFailure.empty() ? why : writeFailure));
-    skin::LoadBuiltInSkin();
+    LoadBuiltInSkin();
   }
 }
 
@@ -205,13 +206,13 @@ void LoadChosenSkin(const std::string& xmlPath) {
   app.SkinXmlPath = xmlPath;
   app.SkinBitmapCheck = 1;
   std::string why;
-  if (skin::ReadSkinXml(xmlPath, &why)) {
+  if (ReadSkinXml(xmlPath, &why)) {
     CloseToolWindows();
     EnableSkinCommands();
-    skin::LoadSkinBitmaps(os::FolderOf(xmlPath));
+    LoadSkinBitmaps(os::FolderOf(xmlPath));
   } else {
     ShowError(skin::SkinXmlNotLoadedMessage(why));
-    skin::LoadBuiltInSkin();
+    LoadBuiltInSkin();
   }
 }
 
@@ -316,10 +317,10 @@ void SaveSkinAs() {
           std::filesystem::is_empty(made, ec) && !ec)
         std::filesystem::remove(made, ec);
     }
-    state::ReportNotSaved("Skin not saved:", folder);
+    ui::ReportNotSaved("Skin not saved:", folder);
     ShowError(NotSavedMessage(reasons));
   } else {
-    state::ReportSaved("Skin saved:", folder + os::FileNameOf(xml));
+    ui::ReportSaved("Skin saved:", folder + os::FileNameOf(xml));
   }
 }
 
@@ -341,10 +342,10 @@ void ExportBuiltInSkin() {
                                     ec);  // an existing folder or a failure is not reported
   const std::string reasons = WriteSet(folder, skin::BuiltInDefaultSkin, files);
   if (!reasons.empty()) {
-    state::ReportNotSaved("Halvek Skin not exported:", folder);
+    ui::ReportNotSaved("Halvek Skin not exported:", folder);
     ShowError(NotSavedMessage(reasons));
   } else {
-    state::ReportSaved("Halvek Skin exported:", folder + "skin.xml");
+    ui::ReportSaved("Halvek Skin exported:", folder + "skin.xml");
   }
 }
 
@@ -357,14 +358,14 @@ void ExportHelperGraphic() {
   state::NoteChosenFile(state::FolderKind::Images, name);
   if (!text::EndsWithLower(name, ".png")) {
     name += ".png";
-    if (!state::MayReplace(name)) return;
+    if (!ui::MayReplace(name)) return;
   }
   std::string error;
   if (!os::WriteFileAtomic(name, os::EmbeddedAsset(skin::kHelperGraphicAsset), &error)) {
-    state::ReportNotSaved("Skin Helper Graphic not saved:", name);
+    ui::ReportNotSaved("Skin Helper Graphic not saved:", name);
     ShowError(NotSavedMessage(error));
   } else {
-    state::ReportSaved("Skin Helper Graphic saved:", name);
+    ui::ReportSaved("Skin Helper Graphic saved:", name);
   }
 }
 

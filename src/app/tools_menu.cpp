@@ -8,6 +8,7 @@
 #include "app/program_texts.h"
 #include "app/screenshots.h"
 #include "app/skin_file_commands.h"
+#include "app/skin_loading.h"
 #include "app/zoom.h"
 #include "modules/module_hooks.h"
 #include "platform/ui.h"
@@ -270,7 +271,7 @@ bool ReturnToBuiltInSimulation(bool mayCancel) {
   modules::ModuleHooks& hooks = modules::TheModuleHooks();
   if (moduleOpen && hooks.unload) hooks.unload();
   RebuildToolsMenu(0);
-  skin::LoadStartupSkin();
+  LoadStartupSkin();
   RestoreViewButtons();
   state::ResumeRendering();
   ui::SetWindowTitle(ids::kMainWindow, kMainWindowTitle);

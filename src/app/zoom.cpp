@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "platform/status_report.h"
 #include "platform/ui.h"
 #include "platform/zoom_math.h"
 #include "state/object_ids.h"
-#include "state/status_report.h"
 
 namespace app {
 
@@ -29,8 +29,8 @@ void SetZoom(int zoom) {
   for (int z = kMinZoom; z <= kMaxZoom; ++z)
     ui::SetMenuChecked(ids::kMenuZoomFirst + z - 1, z == zoomFactor);
   if (zoomFactor < wanted) {
-    state::ShowStatusNote("Zoom x" + std::to_string(wanted) + " does not fit the screen",
-                          "shown at x" + std::to_string(zoomFactor) + ", the largest that fits");
+    ui::ShowStatusNote("Zoom x" + std::to_string(wanted) + " does not fit the screen",
+                       "shown at x" + std::to_string(zoomFactor) + ", the largest that fits");
   }
 }
 

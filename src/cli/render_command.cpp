@@ -10,6 +10,7 @@
 #include "app/program.h"
 #include "app/save_by_extension.h"
 #include "app/screenshots.h"
+#include "app/skin_loading.h"
 #include "modules/host_api.h"
 #include "modules/module_hooks.h"
 #include "modules/module_library.h"
@@ -19,6 +20,7 @@
 #include "os/file_io.h"
 #include "os/fs_path.h"
 #include "os/standard_output.h"
+#include "os/usable_cores.h"
 #include "platform/headless/headless_ui.h"
 #include "screens/module_frame.h"
 #include "screens/preview_surface.h"
@@ -201,11 +203,11 @@ bool LoadSkinAt(std::string path) {
   state::App().SkinXmlPath = path;
   state::App().SkinBitmapCheck = 0;
   std::string why;
-  if (!skin::ReadSkinXml(path, &why)) {
+  if (!app::ReadSkinXml(path, &why)) {
     os::CommandError(kWho, path + ": The XML-Skinfile could not be loaded. " + why);
     return false;
   }
-  skin::LoadSkinBitmaps(os::FolderOf(path));
+  app::LoadSkinBitmaps(os::FolderOf(path));
   return true;
 }
 
@@ -299,15 +301,16 @@ int RunRender(const std::vector<std::string>& args) {
   state::SetAppStateDefaults();
   state::App().ColourMode = o.reduced ? 2 : 1;
   // The screens' font and the sample list's icons do not depend on the skin:
-  // they are made while the skin loads.
-  auto prepared = std::async(std::launch::async, [] {
-    state::UiFont();
-    screens::BuildSampleList();
-  });
+  // they are made while the skin loads, when there is a core to spare.
+  auto prepared =
+      std::async(os::UsableCores() > 1 ? std::launch::async : std::launch::deferred, [] {
+        state::UiFont();
+        screens::BuildSampleList();
+      });
   ui::ScopedHeadlessBackend backend;
   backend->EchoMessagesToStderr(kWho);
   if (o.skin.empty()) {
-    skin::LoadBuiltInSkin();
+    app::LoadBuiltInSkin();
   } else if (!LoadSkinAt(o.skin)) {
     return 1;
   }

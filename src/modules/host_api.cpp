@@ -88,19 +88,20 @@ int32_t TAVREL_CALL MouseButtons() {
 }
 
 // The colour picker, modal. The module's colour variable follows the
-// dialog's colour while it is open: an int32_t and a lock-free atomic of it
-// share one layout, so the picker updates the variable in place.
+// dialog's colour while it is open, each colour stored atomically (a module
+// may read the variable while it draws).
 int32_t TAVREL_CALL PickColour(int32_t window, int32_t startColour, int32_t* colour) {
-  static_assert(sizeof(std::atomic<skin::Colour>) == sizeof(int32_t) &&
-                std::atomic<skin::Colour>::is_always_lock_free);
+  using ColourRef = std::atomic_ref<skin::Colour>;
+  static_assert(ColourRef::is_always_lock_free);
   const int32_t start = startColour & 0xFFFFFF;
   if (!MainThreadCallAllowed()) return start;
-  if (colour && reinterpret_cast<std::uintptr_t>(colour) % alignof(std::atomic<skin::Colour>) == 0)
-    return TheShell().PickColour(window, start,
-                                 reinterpret_cast<std::atomic<skin::Colour>*>(colour));
+  if (colour && reinterpret_cast<std::uintptr_t>(colour) % ColourRef::required_alignment == 0)
+    return TheShell().PickColour(window, start, [colour](skin::Colour c) {
+      ColourRef(*colour).store(c, std::memory_order_relaxed);
+    });
   // A variable that is not aligned gets the start and the final colour.
   if (colour) std::memcpy(colour, &start, sizeof start);
-  const int32_t result = TheShell().PickColour(window, start, nullptr);
+  const int32_t result = TheShell().PickColour(window, start, {});
   if (colour) std::memcpy(colour, &result, sizeof result);
   return result;
 }

@@ -4,7 +4,7 @@
 // and the colour picker through this interface. The shell's composition root
 // (app::ConnectShellServices) installs the one implementation before any
 // module is discovered.
-#include <atomic>
+#include <functional>
 
 #include "image/image.h"
 #include "skin/skin.h"
@@ -24,10 +24,10 @@ class ShellServices {
   // Shows `view` and returns a copy of its next whole frame.
   virtual image::Image CaptureView(int view) = 0;
   // The modal colour picker over `window`, from `colour`; `liveColour`,
-  // when given, follows the dialog's colour while it is open. Returns the
+  // when given, is told the dialog's colour while it is open. Returns the
   // chosen colour (the start colour when the dialog is closed).
   virtual skin::Colour PickColour(int window, skin::Colour colour,
-                                  std::atomic<skin::Colour>* liveColour) = 0;
+                                  const std::function<void(skin::Colour)>& liveColour) = 0;
 };
 
 // Installs the shell's services (not owned).

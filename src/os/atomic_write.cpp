@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "os/file_io.h"
+#include "os/unique_fd.h"
 
 namespace os {
 
@@ -110,9 +111,10 @@ std::string FolderError(const std::string& folder, int e) {
 // before anything is overwritten.
 bool RewriteInPlace(const std::string& target, std::span<const std::uint8_t> data,
                     std::string* error) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0)
+  UniqueFd file(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  if (!file)
     return Fail(error, Quoted(target) + " cannot be written: " + std::strerror(errno) + ".");
+  const int fd = file.Get();
   bool ok = true;
   if (!data.empty()) {
     const int r = ::posix_fallocate(fd, 0, static_cast<off_t>(data.size()));
@@ -122,7 +124,7 @@ bool RewriteInPlace(const std::string& target, std::span<const std::uint8_t> dat
   ok = ok && WriteAll(fd, data.data(), data.size()) &&
        ::ftruncate(fd, static_cast<off_t>(data.size())) == 0 && ::fsync(fd) == 0;
   const int e = errno;
-  ok = (::close(fd) == 0) && ok;
+  ok = file.Close() && ok;
   if (!ok) return Fail(error, Quoted(target) + " could not be written: " + std::strerror(e) + ".");
   return true;
 }

@@ -4,10 +4,8 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <vector>
 
 namespace os {
 // Empty span when no asset has that name.
 std::span<const std::uint8_t> EmbeddedAsset(std::string_view name);
-std::vector<std::string_view> EmbeddedAssetNames();
 }  // namespace os

@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstring>
 
+#include "os/unique_fd.h"
+
 namespace os {
 
 namespace {
@@ -31,42 +33,31 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std:
   if (::stat(path.c_str(), &info) != 0)
     return Fail(error, Quoted(path) + " cannot be read: " + std::strerror(errno) + ".");
   if (!S_ISREG(info.st_mode)) return Fail(error, Quoted(path) + " is not a regular file.");
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return Fail(error, Quoted(path) + " cannot be read: " + std::strerror(errno) + ".");
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  if (!ok) {
-    ::close(fd);
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd) return Fail(error, Quoted(path) + " cannot be read: " + std::strerror(errno) + ".");
+  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
     return Fail(error, Quoted(path) + " is not a regular file.");
-  }
   const auto tooLarge = [&] {
     out.clear();
     return Fail(error,
                 Quoted(path) + " is larger than " + std::to_string(maxBytes >> 20) + " MiB.");
   };
-  if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
-    ::close(fd);
-    return tooLarge();
-  }
+  if (static_cast<std::uint64_t>(info.st_size) > maxBytes) return tooLarge();
   // The size is a hint only: the file may grow or shrink while it is read.
   out.reserve(static_cast<std::size_t>(info.st_size));
   std::uint8_t buffer[65536];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const int e = errno;
-      ::close(fd);
       out.clear();
       return Fail(error, Quoted(path) + " cannot be read: " + std::strerror(e) + ".");
     }
     if (n == 0) break;
-    if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
-      ::close(fd);
-      return tooLarge();
-    }
+    if (out.size() + static_cast<std::size_t>(n) > maxBytes) return tooLarge();
     out.insert(out.end(), buffer, buffer + n);
   }
-  ::close(fd);
   return true;
 }
 
@@ -80,10 +71,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view text, std::string
 bool FileExists(const std::string& path) {
   struct stat info;
   if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
+  return static_cast<bool>(
+      UniqueFd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)));
 }
 
 std::string FolderOf(const std::string& path) {

@@ -12,8 +12,9 @@ bool StandardOutputIsTerminal();
 
 // Writes `bytes` to standard output (file descriptor 1), after what stdio
 // holds for it. A reader that closed the pipe is a failure (*why: "the
-// reader closed the pipe"), not a signal: SIGPIPE is ignored from here on,
-// which a command that ends after its output can afford.
+// reader closed the pipe"), not a signal: SIGPIPE is held back for the
+// calling thread while it writes, and the process's handling of it is left
+// as it was.
 bool WriteToStandardOutput(std::span<const std::uint8_t> bytes, std::string* why);
 
 }  // namespace os

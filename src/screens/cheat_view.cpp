@@ -1,8 +1,5 @@
-#include <algorithm>
-#include <string>
 
 #include "screens/draw.h"
-#include "screens/draw_memo.h"
 #include "screens/preview_surface.h"
 #include "screens/status_line.h"
 #include "screens/views.h"
@@ -23,14 +20,6 @@ bool RowHovered(const ViewFrame& f, int y, int height) {
 
 void DrawCentred(const ViewFrame& f, int centre, int y, std::string_view text, skin::Colour c) {
   DrawText(f.target, centre - TextWidth(text) / 2, y, text, c);
-}
-
-// The smallest rectangle holding both.
-image::Rect Union(const image::Rect& a, const image::Rect& b) {
-  if (b.width <= 0 || b.height <= 0) return a;
-  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-  return {x0, y0, std::max(a.x + a.width, b.x + b.width) - x0,
-          std::max(a.y + a.height, b.y + b.height) - y0};
 }
 
 }  // namespace
@@ -99,41 +88,30 @@ void DrawActCheatsView(const ViewFrame& f) {
   const bool yesLit = f.input.renderMode == 2 || onYes;
   const skin::Colour fill = skin::Get(sk.windowFill), border = skin::Get(sk.windowBorder);
   const skin::Colour button = skin::Get(sk.buttonFill), text = skin::Get(sk.textWindow);
-  // The dialog is drawn as one remembered block: the same pixels every frame
-  // unless a button's highlight or a colour changes. Its box is the window's
-  // with every text's ink added, in case a face draws wider than the window.
-  struct Line {
-    int centre, y;
-    const char* text;
-  };
-  static constexpr Line lines[] = {{90, y0 + 111, "Yes"},
-                                   {168, y0 + 111, "No"},
-                                   {128, y0 + 62, "Do you want to enable"},
-                                   {128, y0 + 76, "cheat codes for this game?"}};
-  image::Rect box{38, y0 + 46, 181, 100};
-  for (const Line& l : lines)
-    box = Union(box, TextInkBox(l.centre - TextWidth(l.text) / 2, l.y, l.text));
-  const std::string key = "act-cheats dialog " + std::to_string(fill) + " " +
-                          std::to_string(border) + " " + std::to_string(button) + " " +
-                          std::to_string(text) + (yesLit ? " yes" : "") + (onNo ? " no" : "");
-  DrawRemembered(f.target, box, key, nullptr, [&] {
-    FillBox(f.target, 38, y0 + 46, 181, 100, fill);
-    FrameBox(f.target, 38, y0 + 46, 181, 100, border);
-    for (int bx : {58, 136}) {
-      // Two rectangles give each button cut-off corners.
-      FrameBox(f.target, bx, y0 + 107, 64, 23, border);
-      FrameBox(f.target, bx + 1, y0 + 106, 62, 25, border);
-    }
-    if (yesLit) FillBox(f.target, 60, y0 + 108, 60, 21, button);
-    if (onNo) FillBox(f.target, 138, y0 + 108, 60, 21, button);
+  // The dialog is drawn directly: its fills are plain stores, cheaper than
+  // comparing and copying a remembered block of the same size, and its
+  // texts are remembered one by one as every text is.
+  FillBox(f.target, 38, y0 + 46, 181, 100, fill);
+  FrameBox(f.target, 38, y0 + 46, 181, 100, border);
+  for (int bx : {58, 136}) {
+    // Two rectangles give each button cut-off corners.
+    FrameBox(f.target, bx, y0 + 107, 64, 23, border);
+    FrameBox(f.target, bx + 1, y0 + 106, 62, 25, border);
+  }
+  if (yesLit) FillBox(f.target, 60, y0 + 108, 60, 21, button);
+  if (onNo) FillBox(f.target, 138, y0 + 108, 60, 21, button);
+  DrawCentred(f, 90, y0 + 111, "Yes", text);
+  DrawCentred(f, 168, y0 + 111, "No", text);
+  DrawCentred(f, 128, y0 + 62, "Do you want to enable", text);
+  DrawCentred(f, 128, y0 + 76, "cheat codes for this game?", text);
 
-    for (const Line& l : lines) DrawCentred(f, l.centre, l.y, l.text, text);
-  });
-
-  // The list's title and status line once more, over the dialog's drawing.
+  // The list's title and status line, drawn twice over themselves (the
+  // list draws them, then the dialog's view once more, which darkens their
+  // edges). No drawing of the dialog reaches their rows, so both drawings
+  // come here, each text as one remembered operation.
   const skin::Colour status = skin::Get(sk.textStatus);
-  DrawText(f.target, 252 - TextWidth("View: ROM"), y0 + 1, "View: ROM", status);
-  DrawStatusLine(f.target, f.input.clock);
+  DrawTextTwice(f.target, 252 - TextWidth("View: ROM"), y0 + 1, "View: ROM", status);
+  DrawStatusLine(f.target, f.input.clock, true);
 }
 
 }  // namespace screens

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "font/font.h"
+#include "image/pixel_fill.h"
 #include "screens/draw_memo.h"
 #include "state/fonts.h"
 
@@ -45,6 +48,12 @@ const Table& TheTable() {
   return table;
 }
 
+void AppendNumber(std::string& to, long long value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  to.append(digits, end);
+}
+
 const std::uint32_t* SourceRow(const image::DisplayImage& image, int row) {
   return image.pixels->data.data() +
          static_cast<std::size_t>(image.source.y + row) * image.pixels->width + image.source.x;
@@ -56,7 +65,12 @@ int BlendTable(int v, int w) { return TheTable().byWeight[w][v]; }
 
 void ClearSurface(const image::Canvas& target, skin::Colour colour) {
   const std::uint32_t p = image::SurfacePixel(colour);
-  for (int y = 0; y < target.height; ++y) std::fill_n(target.Row(y), target.width, p);
+  if (target.stride == target.width) {  // the rows follow one another: one run
+    image::FillPixels(target.pixels, static_cast<std::size_t>(target.width) * target.height, p);
+    return;
+  }
+  for (int y = 0; y < target.height; ++y)
+    image::FillPixels(target.Row(y), static_cast<std::size_t>(target.width), p);
 }
 
 void DrawImage(const image::Canvas& target, const image::DisplayImage& image, int x, int y) {
@@ -137,10 +151,12 @@ void DrawImageBlended(const image::Canvas& target, const image::DisplayImage& im
   if (image.Empty()) return;
   opacity = std::clamp(opacity, 1, 255);
   // The bars are blended over the same background frame after frame.
-  char key[96];
-  std::snprintf(key, sizeof key, "blend %p %d,%d,%d,%d at %d,%d / %d",
+  char text[96];
+  std::snprintf(text, sizeof text, "blend %p %d,%d,%d,%d at %d,%d / %d",
                 static_cast<const void*>(image.pixels.get()), image.source.x, image.source.y,
                 image.source.width, image.source.height, x, y, opacity);
+  thread_local std::string key;
+  key.assign(text);
   DrawRemembered(target, {x, y, image.Width(), image.Height()}, key, image.pixels,
                  [&] { BlendImage(target, image, x, y, opacity); });
 }
@@ -149,7 +165,8 @@ void FillBox(const image::Canvas& target, int x, int y, int w, int h, skin::Colo
   Clip c = ClipBlock(target, x, y, w, h);
   if (c.Empty()) return;
   const std::uint32_t p = image::SurfacePixel(colour);
-  for (int row = 0; row < c.h; ++row) std::fill_n(target.Row(c.dy + row) + c.dx, c.w, p);
+  for (int row = 0; row < c.h; ++row)
+    image::FillPixels(target.Row(c.dy + row) + c.dx, static_cast<std::size_t>(c.w), p);
 }
 
 void FrameBox(const image::Canvas& target, int x, int y, int w, int h, skin::Colour colour) {
@@ -160,19 +177,47 @@ void FrameBox(const image::Canvas& target, int x, int y, int w, int h, skin::Col
   FillBox(target, x + w - 1, y + 1, 1, h - 2, colour);
 }
 
-void DrawText(const image::Canvas& target, int x, int y, std::string_view text,
-              skin::Colour colour) {
+namespace {
+
+void DrawTextTimes(const image::Canvas& target, int x, int y, std::string_view text,
+                   skin::Colour colour, int times) {
   if (text.empty()) return;
   const font::Font& font = state::UiFont();
-  const font::TextBox ink = font::InkBox(font, text);
-  if (ink.w <= 0 || ink.h <= 0) return;
   // Rasterised text costs a blend per covered pixel; most texts are drawn
-  // over the same background every frame.
-  std::string key =
-      "text " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(colour) + " ";
+  // over the same background every frame. The key is made in a buffer kept
+  // from call to call, and the ink box is found the first time only.
+  thread_local std::string key;
+  key.assign(times == 1 ? "text " : "text twice ");
+  AppendNumber(key, x);
+  key += ',';
+  AppendNumber(key, y);
+  key += ' ';
+  AppendNumber(key, static_cast<long long>(colour));
+  key += ' ';
   key += text;
-  DrawRemembered(target, {x + ink.x, y + ink.y, ink.w, ink.h}, std::move(key), nullptr,
-                 [&] { font::RenderText(font, target, x, y, text, image::SurfacePixel(colour)); });
+  DrawRememberedInBox(
+      target,
+      [&] {
+        const font::TextBox ink = font::InkBox(font, text);
+        return image::Rect{x + ink.x, y + ink.y, ink.w, ink.h};
+      },
+      key,
+      [&] {
+        for (int i = 0; i < times; ++i)
+          font::RenderText(font, target, x, y, text, image::SurfacePixel(colour));
+      });
+}
+
+}  // namespace
+
+void DrawText(const image::Canvas& target, int x, int y, std::string_view text,
+              skin::Colour colour) {
+  DrawTextTimes(target, x, y, text, colour, 1);
+}
+
+void DrawTextTwice(const image::Canvas& target, int x, int y, std::string_view text,
+                   skin::Colour colour) {
+  DrawTextTimes(target, x, y, text, colour, 2);
 }
 
 image::Rect TextInkBox(int x, int y, std::string_view text) {

@@ -28,6 +28,9 @@ void FrameBox(const image::Canvas& target, int x, int y, int w, int h, skin::Col
 // the character cell. Nothing is drawn for "".
 void DrawText(const image::Canvas& target, int x, int y, std::string_view text,
               skin::Colour colour);
+// DrawText twice at one place, as one remembered operation.
+void DrawTextTwice(const image::Canvas& target, int x, int y, std::string_view text,
+                   skin::Colour colour);
 int TextWidth(std::string_view text);
 // The box DrawText(target, x, y, text, ...) writes into (empty for "").
 image::Rect TextInkBox(int x, int y, std::string_view text);

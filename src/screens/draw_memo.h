@@ -10,7 +10,9 @@
 //
 // The memory is per thread (the render thread, a headless command, a test)
 // and needs no lock. It is emptied when AppState.SkinGeneration moves (a new
-// skin or an edit makes old entries useless) and when it grows too large.
+// skin or an edit makes old entries useless) and when it grows too large,
+// and entries not drawn for a while are let go (the clock's text is a new
+// entry every second), so a window left open keeps a steady size.
 #include <memory>
 #include <string>
 
@@ -21,15 +23,26 @@ namespace screens {
 
 namespace memo {
 struct Entry;
-// Copies the remembered result into `box` of `target` and returns null, or
-// returns the entry to fill: the pixels under the box are saved in it and
-// the caller draws, then calls Store. Also null when the box lies off the
-// target: the operation would draw nothing.
-Entry* Recall(const image::Canvas& target, image::Rect box, std::string key,
-              std::shared_ptr<const void> keepAlive);
+// The entry named `key`, made empty when there is none. The reference stays
+// valid until the next Find.
+Entry& Find(const std::string& key);
+// The box the entry's operation was last drawn into (before clipping), so
+// an operation whose box costs work to find (a text's ink) finds it once.
+const image::Rect* KnownBox(const Entry& entry);
+// What the caller of Recall does next.
+enum class Next {
+  kNothing,       // the result was copied, or the box lies off the target
+  kDraw,          // the first drawing of this key: draw, nothing is kept
+  kDrawAndStore,  // the pixels under the box are saved: draw, then Store
+};
+// Copies the remembered result into `box` of `target` when one matches the
+// pixels under it. Results are kept from a key's second drawing on, so a
+// text drawn once (a clock's past second) costs no copies.
+Next Recall(const image::Canvas& target, Entry& entry, image::Rect box,
+            std::shared_ptr<const void> keepAlive);
 void Store(const image::Canvas& target, Entry& entry);
-// True between a Recall that returned an entry and its Store: operations
-// drawn as part of a remembered one are drawn directly.
+// True between a Recall that returned kDrawAndStore and its Store:
+// operations drawn as part of a remembered one are drawn directly.
 bool Inside();
 }  // namespace memo
 
@@ -39,13 +52,35 @@ bool Inside();
 // not reused while the entry exists. Remembered operations inside `draw`
 // are drawn directly, as part of the outer one.
 template <typename Draw>
-void DrawRemembered(const image::Canvas& target, image::Rect box, std::string key,
+void DrawRemembered(const image::Canvas& target, image::Rect box, const std::string& key,
                     std::shared_ptr<const void> keepAlive, Draw draw) {
   if (memo::Inside()) return draw();
-  memo::Entry* entry = memo::Recall(target, box, std::move(key), std::move(keepAlive));
-  if (!entry) return;
+  memo::Entry& entry = memo::Find(key);
+  const memo::Next next = memo::Recall(target, entry, box, std::move(keepAlive));
+  if (next == memo::Next::kNothing) return;
   draw();
-  memo::Store(target, *entry);
+  if (next == memo::Next::kDrawAndStore) memo::Store(target, entry);
+}
+
+// As DrawRemembered, with the box found by `findBox` only the first time the
+// key is drawn: the box must follow from the key alone. Nothing is drawn
+// for an empty box.
+template <typename FindBox, typename Draw>
+void DrawRememberedInBox(const image::Canvas& target, FindBox findBox, const std::string& key,
+                         Draw draw) {
+  if (memo::Inside()) {
+    const image::Rect box = findBox();
+    if (box.width > 0 && box.height > 0) draw();
+    return;
+  }
+  memo::Entry& entry = memo::Find(key);
+  const image::Rect* known = memo::KnownBox(entry);
+  const image::Rect box = known ? *known : findBox();
+  if (box.width <= 0 || box.height <= 0) return;
+  const memo::Next next = memo::Recall(target, entry, box, nullptr);
+  if (next == memo::Next::kNothing) return;
+  draw();
+  if (next == memo::Next::kDrawAndStore) memo::Store(target, entry);
 }
 
 }  // namespace screens

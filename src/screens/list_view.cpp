@@ -31,7 +31,7 @@ void DrawListRow(const ViewFrame& f, int view, const SampleEntry& entry, int y) 
   }
 }
 
-void DrawListView(const ViewFrame& f, int view, bool noHighlight) {
+void DrawListView(const ViewFrame& f, int view, bool behindDialog) {
   constexpr int y0 = kBottomScreenY;
   const skin::SkinImages& im = f.images;
   ScrollState& s = f.scroll;
@@ -45,7 +45,7 @@ void DrawListView(const ViewFrame& f, int view, bool noHighlight) {
 
   DragThumb(s.ListThumbPos, s.ListDragOffset, f.input.primary, f.input.px, f.input.by());
 
-  if (!noHighlight && s.ListDragOffset == 0) {
+  if (!behindDialog && s.ListDragOffset == 0) {
     const int opacity = skin::SelectionOpacity(skin::Get(skin::TheSkin().selectionTransparency));
     for (int k = 0; k < 4; ++k) {
       const bool hovered = PointerIn(f.input, 0, y0 + 16 + 40 * k, 248, y0 + 56 + 40 * k);
@@ -63,6 +63,7 @@ void DrawListView(const ViewFrame& f, int view, bool noHighlight) {
   for (int i = first; i <= first + 3 && i < static_cast<int>(list.size()); ++i)
     DrawListRow(f, view, list[static_cast<std::size_t>(i)], y0 + 16 + 40 * (i - first));
 
+  if (behindDialog) return;
   const skin::Colour status = skin::Get(skin::TheSkin().textStatus);
   const char* title = view == kRomView ? "View: ROM" : "View: File";
   DrawText(f.target, 252 - TextWidth(title), y0 + 1, title, status);

@@ -18,11 +18,12 @@ std::string FormatClock(std::time_t when) {
 
 std::string ClockText() { return FormatClock(std::time(nullptr)); }
 
-void DrawStatusLine(const image::Canvas& target, std::string_view rightText) {
+void DrawStatusLine(const image::Canvas& target, std::string_view rightText, bool twice) {
   const skin::Colour colour = skin::Get(skin::TheSkin().textStatus);
   const int y = kBottomScreenY + 177;
-  DrawText(target, 5, y, kVersionText, colour);
-  DrawText(target, 250 - TextWidth(rightText), y, rightText, colour);
+  const auto draw = twice ? &DrawTextTwice : &DrawText;
+  draw(target, 5, y, kVersionText, colour);
+  draw(target, 250 - TextWidth(rightText), y, rightText, colour);
 }
 
 }  // namespace screens

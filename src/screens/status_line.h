@@ -16,7 +16,8 @@ std::string FormatClock(std::time_t when);
 std::string ClockText();  // FormatClock of now
 
 // The version text at (5, y0 + 177) and `rightText` right-aligned to end at
-// x = 250, both in the skin's status text colour.
-void DrawStatusLine(const image::Canvas& target, std::string_view rightText);
+// x = 250, both in the skin's status text colour; `twice`, each drawn twice
+// over itself, as the Act. Cheats view shows them.
+void DrawStatusLine(const image::Canvas& target, std::string_view rightText, bool twice = false);
 
 }  // namespace screens

@@ -12,9 +12,10 @@ namespace screens {
 void DrawMainMenuView(const ViewFrame& f);
 
 // Rom View (2) and File View (3): four rows of the sample list with a
-// draggable scrollbar. noHighlight suppresses the selection bars (the list
-// behind the Act. Cheats dialog).
-void DrawListView(const ViewFrame& f, int view, bool noHighlight);
+// draggable scrollbar. behindDialog is the list behind the Act. Cheats
+// dialog: no selection bars, and its title and status line are left to
+// the dialog's view, which draws them twice.
+void DrawListView(const ViewFrame& f, int view, bool behindDialog);
 void DrawListRow(const ViewFrame& f, int view, const SampleEntry& entry, int y);
 
 // Cheat View rows; each returns the y of the next row.

@@ -297,10 +297,9 @@ CheckResult CheckSkin(const std::string& xml) {
                                                     : ""));
     return c.result;
   }
-  std::string why;
-  const std::optional<SkinXmlValues> values = ParseSkinXmlValues(bytes, &why);
+  const os::Result<SkinXmlValues> values = ParseSkinXmlValues(bytes);
   if (!values) {
-    c.Error(xml, bytes.empty() ? "empty" : "not well-formed XML (" + why + ")");
+    c.Error(xml, bytes.empty() ? "empty" : "not well-formed XML (" + values.why() + ")");
     return c.result;
   }
   CheckValues(c, xml, *values);

@@ -7,10 +7,9 @@
 
 #include "os/embedded_assets.h"
 #include "os/file_io.h"
-#include "platform/ui.h"
+#include "os/usable_cores.h"
 #include "skin/skin_xml.h"
 #include "state/app_state.h"
-#include "state/object_ids.h"
 #include "state/render_pause.h"
 #include "text/text_case.h"
 
@@ -60,18 +59,14 @@ void PutImage(SkinBitmap which, DisplayImage image) {
   }
 }
 
+}  // namespace
+
 void ApplyTransparentColours() {
   const Skin& s = TheSkin();
   SetMenuIconTransparent(Get(s.menuIconTransparent));
   SetCheatIconTransparent(Get(s.cheatIconTransparent));
   SetScrollbarTransparent(Get(s.scrollbarTransparent));
 }
-
-void ShowError(std::string_view text) {
-  ui::MessageBox("Error", text, ui::Icon::Error, ui::Buttons::Ok);
-}
-
-}  // namespace
 
 image::DisplayImage ToDisplayImage(const image::Image& image, bool reduceTo16Bit) {
   return ToDisplayImage(image::Image(image), reduceTo16Bit);
@@ -150,10 +145,11 @@ void SetScrollbarTransparent(Colour colour) {
   image::SetTransparentColour(im.ScrollTrack, colour);
 }
 
-void LoadBuiltInSkin() {
-  state::PauseRendering();
-  ReadSkinXmlText({reinterpret_cast<const std::uint8_t*>(BuiltInDefaultSkin.data()),
-                   BuiltInDefaultSkin.size()});
+void LoadBuiltInSkinData() {
+  // The built-in text is well-formed (a test reads it).
+  static_cast<void>(
+      ReadSkinXmlText({reinterpret_cast<const std::uint8_t*>(BuiltInDefaultSkin.data()),
+                       BuiltInDefaultSkin.size()}));
   const bool reduce = Simulating16Bit();
   // The five images decode independently of each other and of everything
   // else, so they decode side by side (a headless command starts sooner);
@@ -165,8 +161,11 @@ void LoadBuiltInSkin() {
       {SkinBitmap::CheatIcons, BuiltInImage::DefaultCheatIcons},
       {SkinBitmap::Scrollbar, BuiltInImage::DefaultScrollbar}};
   std::vector<std::future<image::DisplayImage>> decoded;
+  // A thread each on a machine with cores to spare; one after the other,
+  // in this thread, on a single core.
+  const auto policy = os::UsableCores() > 1 ? std::launch::async : std::launch::deferred;
   for (const auto& image : images) {
-    decoded.push_back(std::async(std::launch::async, [reduce, asset = image.second] {
+    decoded.push_back(std::async(policy, [reduce, asset = image.second] {
       image::Image picture;
       image::DecodePng(os::EmbeddedAsset(BuiltInImageAsset(asset)), picture);
       return ToDisplayImage(picture, reduce);
@@ -175,13 +174,9 @@ void LoadBuiltInSkin() {
   for (std::size_t i = 0; i < decoded.size(); ++i) PutImage(images[i].first, decoded[i].get());
   BuildSelectionBars(Get(TheSkin().selectionColour));
   ApplyTransparentColours();
-  state::ResumeRendering();
-  ui::SetMenuEnabled(ids::kMenuXmlEditor, false);
-  ui::SetMenuEnabled(ids::kMenuCreateZip, false);
 }
 
-void LoadSkinBitmaps(const std::string& folder) {
-  state::PauseRendering();
+SkinBitmapsLoad LoadSkinBitmapFiles(const std::string& folder) {
   const Skin& s = TheSkin();
   struct Entry {
     SkinBitmap which;
@@ -193,80 +188,51 @@ void LoadSkinBitmaps(const std::string& folder) {
                            {SkinBitmap::MenuIcons, s.menuIconBitmap},
                            {SkinBitmap::CheatIcons, s.cheatIconBitmap},
                            {SkinBitmap::Scrollbar, s.scrollbarBitmap}};
-
-  std::string missing;
+  SkinBitmapsLoad result;
   for (const Entry& e : entries)
-    if (!FileExists(folder + e.name)) missing += e.name + std::string(kCrLf);
-  if (!missing.empty()) {
-    missing.resize(missing.size() - kCrLf.size());
-    ShowError("Some of the Bitmaps - specified in skin.xml - could not be found in \r\n" + folder +
-              "\r\n\r\n" + missing);
-    LoadBuiltInSkin();
-    return;
-  }
-
-  std::string not24;
-  std::vector<std::pair<std::string, SkinBitmap>> convert;
+    if (!FileExists(folder + e.name)) result.missing.push_back(e.name);
+  if (!result.missing.empty()) return result;
   for (const Entry& e : entries) {
     const std::string path = folder + e.name;
-    if (!LoadSkinImage(e.which, path)) {
-      not24 += path + std::string(kCrLf);
-      convert.emplace_back(path, e.which);
-    }
+    if (!LoadSkinImage(e.which, path)) result.not24Bit.push_back({path, e.which});
   }
   BuildSelectionBars(Get(s.selectionColour));
+  return result;
+}
 
-  auto& app = state::App();
-  if (!not24.empty() && app.SkinBitmapCheck.load() == 1) {
-    not24.resize(not24.size() - kCrLf.size());
-    int answer = ui::MessageBox("Warning",
-                                "Some of your Bitmaps cannot be loaded on Vantiro.\r\n"
-                                "Check if they are 24 bit Bitmaps.\r\n\r\n" +
-                                    not24 + "\r\n\r\nConvert them to 24 bit Bitmaps?",
-                                ui::Icon::Question, ui::Buttons::YesNo);
-    if (answer == ui::AnswerYes) {
-      // A file that does not decode stays as it is without a word (the
-      // warning named it); one that may not be rewritten is reported.
-      std::string reasons;
-      for (const auto& [path, which] : convert) {
-        std::string error;
-        if (!ConvertImageTo24Bit(path, MaxSkinImagePixels(which), &error) && !error.empty())
-          reasons += (reasons.empty() ? "" : std::string(kCrLf)) + error;
-      }
-      if (!reasons.empty())
-        ShowError("Some of your Bitmaps could not be converted.\r\n\r\n" + reasons);
-    }
+std::string MissingBitmapsMessage(const std::string& folder,
+                                  const std::vector<std::string>& missing) {
+  std::string text =
+      "Some of the Bitmaps - specified in skin.xml - could not be found in \r\n" + folder + "\r\n";
+  for (const std::string& name : missing) text += std::string(kCrLf) + name;
+  return text;
+}
+
+std::string Not24BitQuestion(const std::vector<SkinBitmapFile>& files) {
+  std::string list;
+  for (const SkinBitmapFile& f : files) list += (list.empty() ? "" : std::string(kCrLf)) + f.path;
+  return "Some of your Bitmaps cannot be loaded on Vantiro.\r\n"
+         "Check if they are 24 bit Bitmaps.\r\n\r\n" +
+         list + "\r\n\r\nConvert them to 24 bit Bitmaps?";
+}
+
+std::string ConvertBitmapsTo24Bit(const std::vector<SkinBitmapFile>& files) {
+  // A file that does not decode stays as it is without a word (the warning
+  // named it); one that may not be rewritten is reported.
+  std::string reasons;
+  for (const SkinBitmapFile& f : files) {
+    std::string error;
+    if (!ConvertImageTo24Bit(f.path, MaxSkinImagePixels(f.which), &error) && !error.empty())
+      reasons += (reasons.empty() ? "" : std::string(kCrLf)) + error;
   }
-  ApplyTransparentColours();
-  state::ResumeRendering();
-  app.SkinBitmapCheck = 0;
+  return reasons.empty() ? reasons
+                         : "Some of your Bitmaps could not be converted.\r\n\r\n" + reasons;
 }
 
 std::string SkinXmlNotLoadedMessage(const std::string& why) {
   const std::string text = "The XML-Skinfile could not be loaded.";
   return why.empty() ? text : text + "\r\n\r\n" + why;
 }
-
-void LoadStartupSkin(const std::string& programFolder) {
-  state::PauseRendering();
-  // An unknown program folder ("") has no skin.xml beside it.
-  const std::string path = programFolder.empty() ? std::string() : programFolder + "skin.xml";
-  if (!path.empty() && FileExists(path)) {
-    state::App().SkinXmlPath = path;
-    std::string why;
-    if (ReadSkinXml(path, &why)) {
-      LoadSkinBitmaps(os::FolderOf(path));
-    } else {
-      ShowError(SkinXmlNotLoadedMessage(why));
-      LoadBuiltInSkin();
-    }
-  } else {
-    LoadBuiltInSkin();
-  }
-  state::ResumeRendering();
-}
-
-void LoadStartupSkin() { LoadStartupSkin(os::ProgramFolder()); }
 
 bool IsImage24Bit(const std::string& path) {
   image::Image decoded;

@@ -3,6 +3,7 @@
 // checks for missing and non-24-bit bitmaps; the in-place conversion.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "image/image.h"
 #include "skin/builtin_skins.h"
@@ -11,19 +12,51 @@
 
 namespace skin {
 
-// skin.xml beside the program if there is one, else the built-in skin.
-// `programFolder` ends with the separator.
-void LoadStartupSkin(const std::string& programFolder);
-void LoadStartupSkin();  // with the running program's folder
-// The default skin's values and images. Disables "XML-Editor" and
-// "Create Zip-Archive": the built-in skin has no folder.
-void LoadBuiltInSkin();
-// "The XML-Skinfile could not be loaded." and, after an empty line, `why`
-// (the file and the reason, as ReadSkinXml gives them) when there is one.
-std::string SkinXmlNotLoadedMessage(const std::string& why);
+// The skin-loading procedures that speak to the user (the start-up skin,
+// the built-in skin with its menu states, the bitmaps with their messages
+// and the 24-bit question) are the program's: app/skin_loading.h. What they
+// are made of is here, and says what happened instead of showing it.
+
+// The default skin's values and images, with its selection bars and
+// transparent colours. Does not pause drawing.
+void LoadBuiltInSkinData();
+
+// One bitmap file of a skin and the slot it fills.
+struct SkinBitmapFile {
+  std::string path;
+  SkinBitmap which;
+};
+// What LoadSkinBitmapFiles found.
+struct SkinBitmapsLoad {
+  // The names (as the Skin gives them) of the files that do not exist, in
+  // the order top, bottom, menu icons, cheat icons, scrollbar. When there
+  // is any, nothing was loaded.
+  std::vector<std::string> missing;
+  // The files that loaded but are not 24-bit pictures (or did not decode).
+  std::vector<SkinBitmapFile> not24Bit;
+};
 // The five bitmaps the Skin names, from `folder` (ending with the
-// separator), with the missing-file message and the one-shot 24-bit offer.
-void LoadSkinBitmaps(const std::string& folder);
+// separator): when all five exist, loads them and builds the selection bars.
+// Does not pause drawing; the transparent colours are the caller's to set
+// (ApplyTransparentColours), after the 24-bit question when it asks one.
+SkinBitmapsLoad LoadSkinBitmapFiles(const std::string& folder);
+// Sets the three transparent colours of the Skin on the loaded pieces.
+void ApplyTransparentColours();
+
+// "Some of the Bitmaps - specified in skin.xml - could not be found in ",
+// the folder and the missing names, one a line.
+std::string MissingBitmapsMessage(const std::string& folder,
+                                  const std::vector<std::string>& missing);
+// The question whether to convert the files that are not 24-bit.
+std::string Not24BitQuestion(const std::vector<SkinBitmapFile>& files);
+// Converts each file in place to a 24-bit picture. "" when none failed that
+// could be written; otherwise "Some of your Bitmaps could not be
+// converted." with the reasons, one a line.
+std::string ConvertBitmapsTo24Bit(const std::vector<SkinBitmapFile>& files);
+// "The XML-Skinfile could not be loaded." and, after an empty line, `why`
+// (the file and the reason, as ReadSkinXmlFile gives them) when there is one.
+std::string SkinXmlNotLoadedMessage(const std::string& why);
+
 // The largest picture (in pixels) a slot accepts: 4096 x 4096 for the two
 // backgrounds (256 x 192 on the handheld), 1024 x 1024 for the sheets (at
 // most 128 x 192). A larger file counts as one that does not decode, so five

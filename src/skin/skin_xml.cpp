@@ -9,11 +9,8 @@
 
 #include "os/entry_kind.h"
 #include "os/file_io.h"
-#include "platform/ui.h"
 #include "skin/colour_text.h"
 #include "skin/xml_text_repair.h"
-#include "state/object_ids.h"
-#include "state/status_report.h"
 #include "text/utf8.h"
 
 namespace skin {
@@ -106,16 +103,16 @@ std::string FormatSkinXml(const SkinXmlValues& v) {
   return t;
 }
 
-bool WriteSkinXml(const std::string& path, const SkinXmlValues& values, std::string* error) {
-  return os::WriteFileAtomic(path, FormatSkinXml(values), error);
+os::Result<void> WriteSkinXml(const std::string& path, const SkinXmlValues& values) {
+  std::string error;
+  if (!os::WriteFileAtomic(path, FormatSkinXml(values), &error)) return os::Fail(error);
+  return os::Ok();
 }
 
-std::optional<SkinXmlValues> ParseSkinXmlValues(std::span<const std::uint8_t> bytes,
-                                                std::string* why) {
+os::Result<SkinXmlValues> ParseSkinXmlValues(std::span<const std::uint8_t> bytes) {
   const std::string unrepaired = NormaliseLines(bytes, ByteEncoding::Utf8OrWindows1252);
   if (unrepaired.empty()) {
-    if (why) *why = "the file is empty";
-    return std::nullopt;
+    return os::Fail("the file is empty");
   }
   std::string text = unrepaired;
   RepairAmpersands(text);
@@ -128,13 +125,10 @@ std::optional<SkinXmlValues> ParseSkinXmlValues(std::span<const std::uint8_t> by
     // Every line of the text ends with CR LF: a place past the last one is
     // the end of the file (an element never closed).
     const long lines = static_cast<long>(std::count(unrepaired.begin(), unrepaired.end(), '\n'));
-    if (why && error.line > lines)
-      *why = "at the end of the file: " + error.reason;
-    else if (why)
-      *why = "line " + std::to_string(error.line) + ", column " +
-             std::to_string(UnrepairedColumn(unrepaired, error.line, error.byteColumn)) + ": " +
-             error.reason;
-    return std::nullopt;
+    if (error.line > lines) return os::Fail("at the end of the file: " + error.reason);
+    return os::Fail("line " + std::to_string(error.line) + ", column " +
+                    std::to_string(UnrepairedColumn(unrepaired, error.line, error.byteColumn)) +
+                    ": " + error.reason);
   }
 
   auto text_of = [&](const char* element) -> std::string {
@@ -172,9 +166,9 @@ std::optional<SkinXmlValues> ParseSkinXmlValues(std::span<const std::uint8_t> by
 
 std::int32_t ParseTransparencyLevel(std::string_view text) { return DecimalValue(text); }
 
-std::optional<ParsedSkin> ParseSkinXml(std::span<const std::uint8_t> bytes, std::string* why) {
-  std::optional<SkinXmlValues> v = ParseSkinXmlValues(bytes, why);
-  if (!v) return std::nullopt;
+os::Result<ParsedSkin> ParseSkinXml(std::span<const std::uint8_t> bytes) {
+  const os::Result<SkinXmlValues> v = ParseSkinXmlValues(bytes);
+  if (!v) return os::Fail(v.why());
   ParsedSkin p;
   p.name = v->name;
   p.author = v->author;
@@ -196,13 +190,6 @@ std::optional<ParsedSkin> ParseSkinXml(std::span<const std::uint8_t> bytes, std:
   p.selectionColour = ColourFromHex(v->selectionColour);
   p.selectionTransparency = DecimalValue(v->selectionTransparency);
   return p;
-}
-
-void ShowSkinIdentity() {
-  const Skin& s = TheSkin();
-  ui::SetStatusText(ids::kStatusBar, 0, s.name + " " + s.version);
-  ui::SetStatusText(ids::kStatusBar, 1, s.author);
-  state::ForgetStatusNote();
 }
 
 void StoreSkin(const ParsedSkin& p) {
@@ -227,14 +214,13 @@ void StoreSkin(const ParsedSkin& p) {
   s.textStatus.store(p.textStatus, relaxed);
   s.selectionColour.store(p.selectionColour, relaxed);
   s.selectionTransparency.store(p.selectionTransparency, relaxed);
-  ShowSkinIdentity();
 }
 
-bool ReadSkinXmlText(std::span<const std::uint8_t> bytes, std::string* why) {
-  auto parsed = ParseSkinXml(bytes, why);
-  if (!parsed) return false;
+os::Result<void> ReadSkinXmlText(std::span<const std::uint8_t> bytes) {
+  const os::Result<ParsedSkin> parsed = ParseSkinXml(bytes);
+  if (!parsed) return os::Fail(parsed.why());
   StoreSkin(*parsed);
-  return true;
+  return os::Ok();
 }
 
 std::string MissingFileReason(const std::string& path) {
@@ -247,18 +233,17 @@ std::string MissingFileReason(const std::string& path) {
   return "\"" + path + "\" does not exist.";
 }
 
-bool ReadSkinXml(const std::string& path, std::string* why) {
+os::Result<void> ReadSkinXmlFile(const std::string& path) {
   std::vector<std::uint8_t> bytes;
   std::string error;
   if (!os::ReadWholeFile(path, bytes, os::kMaxSkinXmlBytes, &error)) {
-    if (why)
-      *why = os::KindOfEntry(path) == os::EntryKind::kMissing ? MissingFileReason(path) : error;
-    return false;
+    // Only a name that is not there is "missing"; any other failure keeps its reason.
+    const bool missing = os::KindOfEntry(path) == os::EntryKind::kMissing && errno == ENOENT;
+    return os::Fail(missing ? MissingFileReason(path) : error);
   }
-  std::string parseError;
-  if (ReadSkinXmlText(bytes, &parseError)) return true;
-  if (why) *why = "\"" + path + "\": " + parseError + ".";
-  return false;
+  const os::Result<void> read = ReadSkinXmlText(bytes);
+  if (!read) return os::Fail("\"" + path + "\": " + read.why() + ".");
+  return os::Ok();
 }
 
 }  // namespace skin

@@ -182,11 +182,8 @@ std::string NormaliseCatalogue(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
-std::optional<Catalogue> ParseCatalogue(std::string_view normalised, std::string* why) {
-  const auto fail = [why](std::string reason) -> std::optional<Catalogue> {
-    if (why) *why = std::move(reason);
-    return std::nullopt;
-  };
+os::Result<Catalogue> ParseCatalogue(std::string_view normalised) {
+  const auto fail = [](std::string reason) { return os::Fail(std::move(reason)); };
   if (normalised.empty()) return fail("the file is empty");
   // The text is UTF-8 by now, whatever its declaration says.
   ParseState st;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "os/input_limits.h"
+#include "os/result.h"
 #include "skin/xml_text_repair.h"
 
 namespace skindb {
@@ -47,10 +48,10 @@ inline constexpr std::size_t kMaxNameBytes = os::kMaxCatalogueNameBytes;
 // CR LF, ampersands repaired; UTF-8.
 std::string NormaliseCatalogue(std::span<const std::uint8_t> bytes);
 
-// Parses a normalised catalogue. Nothing when the text is not well-formed
-// or its root is not "skindb", with *why (when given) saying which: empty,
-// the parser's line and reason, or the wrong root.
-std::optional<Catalogue> ParseCatalogue(std::string_view normalised, std::string* why = nullptr);
+// Parses a normalised catalogue. Fails when the text is not well-formed or
+// its root is not "skindb", saying which: empty, the parser's line and
+// reason, or the wrong root.
+os::Result<Catalogue> ParseCatalogue(std::string_view normalised);
 
 // The file names a catalogue may give for the cache folder: not empty, no
 // separator of any platform, not "." or "..", no control character (C0,

@@ -36,9 +36,12 @@ std::optional<Catalogue> ReadCatalogueFile(const std::string& path, std::string*
     if (why) *why = error;
     return std::nullopt;
   }
-  std::optional<Catalogue> catalogue = ParseCatalogue(NormaliseCatalogue(bytes), &error);
-  if (!catalogue && why) *why = "\"" + path + "\": " + error + ".";
-  return catalogue;
+  os::Result<Catalogue> catalogue = ParseCatalogue(NormaliseCatalogue(bytes));
+  if (!catalogue) {
+    if (why) *why = "\"" + path + "\": " + catalogue.why() + ".";
+    return std::nullopt;
+  }
+  return std::move(*catalogue);
 }
 
 // The two fields of the date answer: the stamp and the catalogue's name.

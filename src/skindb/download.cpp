@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "os/file_io.h"
+#include "os/unique_fd.h"
 #include "skindb/curl_library.h"
 #include "state/app_state.h"
 
@@ -148,15 +149,14 @@ bool RemoveIfStale(int dir, const std::string& name, std::chrono::seconds minAge
   const auto now = std::chrono::system_clock::now();
   const auto modified = std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec);
   if (now - modified < minAge) return false;
-  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool removed = false;
+  // Closing the file (when `file` goes) releases the lock.
+  const os::UniqueFd file(
+      ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!file) return false;
   struct stat opened;
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
-      opened.st_dev == info.st_dev && opened.st_ino == info.st_ino)
-    removed = ::unlinkat(dir, name.c_str(), 0) == 0;
-  ::close(fd);  // releases the lock
-  return removed;
+  return ::flock(file.Get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(file.Get(), &opened) == 0 &&
+         opened.st_dev == info.st_dev && opened.st_ino == info.st_ino &&
+         ::unlinkat(dir, name.c_str(), 0) == 0;
 }
 
 // DownloadToFile's work; false with *why saying what failed. With
@@ -198,18 +198,18 @@ bool Download(const std::string& url, const std::string& path, const DownloadPro
 }  // namespace
 
 int RemoveStalePartFiles(const std::string& folder, std::chrono::seconds minAge) {
-  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return 0;
+  const os::UniqueFd dir(
+      ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir) return 0;
   std::vector<std::string> names;
-  if (DIR* listing = ::fdopendir(::dup(dir))) {
+  if (DIR* listing = ::fdopendir(::dup(dir.Get()))) {
     while (const dirent* entry = ::readdir(listing))
       if (IsPartFileName(entry->d_name)) names.emplace_back(entry->d_name);
     ::closedir(listing);
   }
   int removed = 0;
   for (const std::string& name : names)
-    if (RemoveIfStale(dir, name, minAge)) ++removed;
-  ::close(dir);
+    if (RemoveIfStale(dir.Get(), name, minAge)) ++removed;
   return removed;
 }
 

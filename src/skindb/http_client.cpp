@@ -76,7 +76,7 @@ std::string Receive(tcp::Socket socket, int firstDataMs, const std::function<boo
     const int ready = PollAsking(socket, false, waitMs, keepGoing);
     if (ready == -2) break;  // given up
     if (ready == 0) continue;
-    if (ready < 0) {  // cannot wait on the socket any more: treat it as closed
+    if (ready < 0) {  // cannot wait on the connection any more: treat it as closed
       open = false;
       continue;
     }

@@ -8,8 +8,25 @@
 namespace skindb {
 
 namespace {
-std::thread newest;  // main thread only; it joins the one before it
-}
+
+// The newest loader's thread (main thread only; each loader joins the one
+// before it). A process that ends without StopLoaders (a test, a command)
+// joins it on the way out rather than end by std::terminate, which a
+// joinable std::thread destroyed at exit would call; its body ends by its
+// own timeouts.
+struct NewestLoader {
+  std::thread thread;
+  NewestLoader() = default;
+  NewestLoader(const NewestLoader&) = delete;
+  NewestLoader& operator=(const NewestLoader&) = delete;
+  ~NewestLoader() {
+    if (thread.joinable()) thread.join();
+  }
+};
+NewestLoader newestLoader;
+std::thread& newest = newestLoader.thread;
+
+}  // namespace
 
 void StartLoader(std::function<void()> body) {
   TheBrowser().loaderBusy.fetch_add(1, std::memory_order_acq_rel);

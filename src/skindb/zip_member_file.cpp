@@ -6,12 +6,15 @@
 
 #include <cerrno>
 
+#include "os/unique_fd.h"
+
 namespace skindb {
 
 bool ReadRegularFile(const std::string& path, std::int64_t cap, std::vector<std::uint8_t>& out,
                      std::time_t* mtime) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
+  const os::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!file) return false;
+  const int fd = file.Get();
   struct stat info;
   bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= cap;
   if (ok) {
@@ -27,7 +30,6 @@ bool ReadRegularFile(const std::string& path, std::int64_t cap, std::vector<std:
     }
     if (mtime) *mtime = info.st_mtime;
   }
-  ::close(fd);
   return ok;
 }
 

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "os/file_io.h"
+#include "platform/replace_question.h"
+#include "platform/status_report.h"
 #include "platform/ui.h"
 #include "skin/skin_xml.h"
 #include "skindb/zip_archive.h"
 #include "skindb/zip_library.h"
 #include "skindb/zip_member_file.h"
 #include "state/app_state.h"
-#include "state/replace_question.h"
 #include "state/requester_folders.h"
-#include "state/status_report.h"
 
 namespace skindb {
 
@@ -160,17 +160,17 @@ void CreateSkinArchive() {
   if (ending != ".zip") {
     target += ".zip";
     // The requester asked about the name chosen, not this one.
-    if (!state::MayReplace(target)) return;
+    if (!ui::MayReplace(target)) return;
   }
   // A skin whose archive cannot be written says why; a written one says where.
   std::string why;
   if (!WriteSkinArchive(state::App().SkinXmlPath, target, &why)) {
-    state::ReportNotSaved("Zip-Archive not saved:", target);
+    ui::ReportNotSaved("Zip-Archive not saved:", target);
     ui::MessageBox("Error", "The Zip-Archive could not be created.\r\n\r\n" + why, ui::Icon::Error,
                    ui::Buttons::Ok);
     return;
   }
-  state::ReportSaved("Zip-Archive saved:", target);
+  ui::ReportSaved("Zip-Archive saved:", target);
 }
 
 }  // namespace skindb

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/ui.h"
 #include "state/app_state.h"
 
 namespace state {
@@ -34,12 +33,16 @@ bool Handshake(int from, int request, int answer) {
 // returns): the images it may be drawing cannot be replaced safely, and it
 // cannot be stopped. The program says so and ends, as its shutdown does
 // with a thread that does not end, but with exit code 1.
+void (*stuckNotice)(const char* text) = nullptr;  // set once, on the main thread
+
 [[noreturn]] void RenderThreadDoesNotAnswer() {
   std::fprintf(stderr, "tavrel: %s\n", kRenderThreadStuck);
-  ui::MessageBox("Error", kRenderThreadStuck, ui::Icon::Error, ui::Buttons::Ok);
+  if (stuckNotice) stuckNotice(kRenderThreadStuck);
   std::_Exit(1);
 }
 }  // namespace
+
+void SetStuckNotice(void (*notice)(const char* text)) { stuckNotice = notice; }
 
 void MarkSkinChanged() { App().SkinGeneration.fetch_add(1, std::memory_order_release); }
 

@@ -23,6 +23,10 @@ inline constexpr const char* kRenderThreadStuck =
 // kRenderThreadStuck (standard error and an "Error" box) and ends with exit
 // code 1.
 void PauseRendering();
+// How the user is told of a render thread that does not answer, besides
+// standard error, before the program ends: the shell installs an "Error"
+// box (this layer has no window layer). None until then.
+void SetStuckNotice(void (*notice)(const char* text));
 // If drawing is paused (PauseState 2): request a resume and poll every 10 ms
 // until the render thread runs again (-1), for at most
 // kRenderAnswerDeadline. Otherwise returns at once.

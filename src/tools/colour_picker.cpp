@@ -44,7 +44,7 @@ enum class Except { None, TrackBars, Decimal, Hex };
 struct Dialog {
   skin::Colour start = 0;
   skin::Colour current = 0;
-  std::atomic<skin::Colour>* live = nullptr;
+  std::function<void(skin::Colour)> live;
   skin::Colour lastStrip = -1;
   image::Image strip;
 };
@@ -76,7 +76,7 @@ void ShowPickerColour(Dialog& d, skin::Colour colour, Except except) {
 
 void SetCurrent(Dialog& d, skin::Colour colour, Except except) {
   ShowPickerColour(d, colour, except);
-  if (d.live) d.live->store(colour, std::memory_order_relaxed);
+  if (d.live) d.live(colour);
 }
 
 // A decimal channel: the first three characters, leading blanks skipped, up
@@ -258,14 +258,15 @@ void TrackGradient(Dialog& d, const ui::Event& e) {
 
 }  // namespace
 
-skin::Colour PickColour(int window, skin::Colour colour, std::atomic<skin::Colour>* liveColour) {
+skin::Colour PickColour(int window, skin::Colour colour,
+                        const std::function<void(skin::Colour)>& liveColour) {
   ui::SetWindowEnabled(ids::kMainWindow, false);
   int owner = window;
   if (ui::IsWindow(owner))
     ui::SetWindowEnabled(owner, false);
   else
     owner = ids::kMainWindow;
-  if (liveColour) liveColour->store(colour, std::memory_order_relaxed);
+  if (liveColour) liveColour(colour);
 
   Dialog d;
   d.start = d.current = colour;
@@ -293,7 +294,7 @@ skin::Colour PickColour(int window, skin::Colour colour, std::atomic<skin::Colou
   ui::SetWindowEnabled(ids::kMainWindow, true);
   ui::SetWindowEnabled(owner, true);
   ui::ActivateWindow(owner);
-  if (liveColour) liveColour->store(result, std::memory_order_relaxed);
+  if (liveColour) liveColour(result);
   return result;
 }
 

@@ -3,8 +3,8 @@
 // a hue/saturation field with a brightness strip, track bars, decimal and
 // hexadecimal fields and the screen pipette.
 #include <array>
-#include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "image/image.h"
 #include "skin/skin.h"
@@ -14,10 +14,10 @@ namespace tools {
 // Runs the modal dialog owned by `window` (the main window when no window
 // has that number) and returns the chosen colour: "New Color" on "OK", the
 // start `colour` when the dialog is closed with its close box. When
-// `liveColour` is given it holds the start colour at once, every new
-// colour while the dialog is open, and the result at the end.
+// `liveColour` is given it is called with the start colour at once, with
+// every new colour while the dialog is open, and with the result at the end.
 skin::Colour PickColour(int window, skin::Colour colour,
-                        std::atomic<skin::Colour>* liveColour = nullptr);
+                        const std::function<void(skin::Colour)>& liveColour = {});
 
 // The palette, row by row (index = row * 8 + column).
 extern const std::array<skin::Colour, 48> BasicColours;

@@ -5,13 +5,13 @@
 #include <cctype>
 
 #include "os/file_io.h"
+#include "platform/replace_question.h"
+#include "platform/status_report.h"
 #include "platform/ui.h"
 #include "state/app_state.h"
 #include "state/object_ids.h"
 #include "state/render_pause.h"
-#include "state/replace_question.h"
 #include "state/requester_folders.h"
-#include "state/status_report.h"
 #include "text/text_case.h"
 #include "tools/image_file_requester.h"
 
@@ -295,14 +295,14 @@ void HandleIconToolEvent(int event, int gadget, int, int) {
       if (name.empty()) break;
       state::NoteChosenFile(state::FolderKind::Images, name);
       // The requester asked about the name chosen, not one completed here.
-      if (text::LowerTail(name, 4) != ".bmp" && !state::MayReplace(name + ".bmp")) break;
+      if (text::LowerTail(name, 4) != ".bmp" && !ui::MayReplace(name + ".bmp")) break;
       const std::string written = SaveCombinedIcons(name, &error);
       if (written.empty()) {
-        state::ReportNotSaved("Mainmenu icons not saved:", name);
+        ui::ReportNotSaved("Mainmenu icons not saved:", name);
         ui::MessageBox("Error", "The icons could not be saved.\r\n\r\n" + error, ui::Icon::Error,
                        ui::Buttons::Ok);
       } else {
-        state::ReportSaved("Mainmenu icons saved:", written);
+        ui::ReportSaved("Mainmenu icons saved:", written);
       }
       break;
     }

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "os/file_io.h"
+#include "platform/replace_question.h"
 #include "platform/ui.h"
 #include "state/app_state.h"
-#include "state/replace_question.h"
 #include "text/text_case.h"
 
 namespace tools {
@@ -126,7 +126,7 @@ std::string ImageFileRequester(const std::string& title, const std::string& defa
   // The requester asked about the name chosen; a name changed here is asked
   // about now.
   const bool renamed = result.size() != chosenLength;
-  if (saveMode && renamed && !state::MayReplace(SkinFilePath(result))) return {};
+  if (saveMode && renamed && !ui::MayReplace(SkinFilePath(result))) return {};
 
   if (!saveMode && !os::FileExists(SkinFilePath(result))) return {};
   return result;

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "os/file_io.h"
 #include "os/file_stamp.h"
 #include "os/fs_path.h"
+#include "platform/status_report.h"
 #include "platform/ui.h"
 #include "skin/colour_text.h"
 #include "skin/skin_loading.h"
@@ -17,7 +19,6 @@
 #include "state/app_state.h"
 #include "state/object_ids.h"
 #include "state/requester_folders.h"
-#include "state/status_report.h"
 #include "tools/colour_picker.h"
 #include "tools/image_file_requester.h"
 #include "tools/shell_services.h"
@@ -163,8 +164,12 @@ void PickRowColour(const ColourRow& row) {
   // The picker writes every candidate colour through the Skin's field, so
   // the preview shows it live; the selection bars are images and are
   // rebuilt once the choice is made.
-  const skin::Colour result =
-      PickColour(kWindow, start, selection ? nullptr : &(skin::TheSkin().*row.colour));
+  std::function<void(skin::Colour)> live;
+  if (!selection)
+    live = [field = &(skin::TheSkin().*row.colour)](skin::Colour c) {
+      field->store(c, std::memory_order_relaxed);
+    };
+  const skin::Colour result = PickColour(kWindow, start, live);
   if (result < 0) return;
   ui::SetGadgetText(row.field, skin::ColourToHex(result));
   SetSkinColour(row.colour, result);
@@ -241,19 +246,20 @@ bool SaveXml() {
     return false;
   // The file is replaced in one step (a temporary file renamed over it), so
   // a failed save leaves the old skin.xml whole.
-  std::string why;
-  if (path.empty() || !skin::WriteSkinXml(path, v, &why)) {
-    state::ReportNotSaved("skin.xml not saved:", path);
+  const os::Result<void> written =
+      path.empty() ? os::Result<void>(os::Fail("")) : skin::WriteSkinXml(path, v);
+  if (!written) {
+    const std::string& why = written.why();
+    ui::ReportNotSaved("skin.xml not saved:", path);
     ui::MessageBox("Error", "The skin.xml cannot be saved." + (why.empty() ? "" : "\r\n\r\n" + why),
                    ui::Icon::Error, ui::Buttons::Ok);
     return false;
   }
-  skin::ReadSkinXml(path);
-  skin::LoadSkinBitmaps(os::FolderOf(path));
+  TheShell().ReloadSkinFrom(path);
   // The watcher will report this write; it is ours and already shown.
   TheShell().NoteOwnSkinWrite();
   StartSession();
-  state::ReportSaved("skin.xml saved:", path);
+  ui::ReportSaved("skin.xml saved:", path);
   return true;
 }
 
@@ -327,8 +333,7 @@ std::vector<std::string> ReloadUnderSkinEditor() {
   if (SkinEditorHasUnsavedChanges()) return ReloadFormBitmaps();
   const std::string path = state::App().SkinXmlPath;
   state::App().SkinBitmapCheck = 0;  // asks nothing
-  skin::ReadSkinXml(path);
-  skin::LoadSkinBitmaps(os::FolderOf(path));
+  TheShell().ReloadSkinFrom(path);
   FillForm();
   StartSession();
   // The bitmaps as loaded: the form's names now are the Skin's.

@@ -11,10 +11,11 @@
 #include "app/live_reload.h"
 #include "app/program.h"
 #include "app/shell_fixture.h"
+#include "app/skin_loading.h"
 #include "app/zoom.h"
+#include "platform/status_report.h"
 #include "skin/skin_loading.h"
 #include "skin/skin_xml.h"
-#include "state/status_report.h"
 #include "support/bmp_file.h"
 #include "support/test_support.h"
 
@@ -143,7 +144,7 @@ TEST_F(ShellTest, ReloadReadsTheSkinAgain) {
 // next command, or for a few seconds.
 TEST_F(ShellTest, StatusNotesGiveTheSkinsTextsBack) {
   EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Halvek Skin 1.3");
-  state::ReportSaved("Screenshot saved:", "/tmp/shot.png");
+  ui::ReportSaved("Screenshot saved:", "/tmp/shot.png");
   EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Screenshot saved:");
   app::HandleEvent({ui::kMoved, 0, ids::kMainWindow});  // not a command: the note stays
   EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), "/tmp/shot.png");
@@ -160,15 +161,15 @@ TEST_F(ShellTest, StatusNotesGiveTheSkinsTextsBack) {
   EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Halvek Skin 1.3");
 
   // Without a command it ends once its time is up.
-  state::ShowStatusNote("a", "b");
+  ui::ShowStatusNote("a", "b");
   const auto now = std::chrono::steady_clock::now();
-  EXPECT_FALSE(state::StatusNoteEnds(false, now));
-  EXPECT_TRUE(state::StatusNoteEnds(false, now + state::kStatusNoteTime));
-  EXPECT_FALSE(state::StatusNoteEnds(true, now)) << "ended once";
+  EXPECT_FALSE(ui::StatusNoteEnds(false, now));
+  EXPECT_TRUE(ui::StatusNoteEnds(false, now + ui::kStatusNoteTime));
+  EXPECT_FALSE(ui::StatusNoteEnds(true, now)) << "ended once";
   // A skin read in the meantime writes its texts: no note is left to end.
-  state::ShowStatusNote("a", "b");
-  skin::LoadBuiltInSkin();
-  EXPECT_FALSE(state::StatusNoteEnds(true, now));
+  ui::ShowStatusNote("a", "b");
+  app::LoadBuiltInSkin();
+  EXPECT_FALSE(ui::StatusNoteEnds(true, now));
 }
 
 // The main window's keys do what their button or command does: the event

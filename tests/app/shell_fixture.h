@@ -4,6 +4,7 @@
 #include "app/event_loop.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "app/skin_loading.h"
 #include "app/tools_menu.h"
 #include "modules/module_hooks.h"
 #include "platform/headless/headless_ui.h"
@@ -35,7 +36,7 @@ class ShellTest : public ::testing::Test {
     app::TheToolCommands() = {};
     app::TheToolWindowHandlers() = {};
     presenter = app::BuildMainWindow();
-    skin::LoadBuiltInSkin();
+    app::LoadBuiltInSkin();
   }
   void TearDown() override {
     modules::TheModuleHooks() = {};

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "app/shell_fixture.h"
+#include "app/skin_loading.h"
 #include "image/image.h"
 #include "os/embedded_assets.h"
 #include "skin/skin_check.h"
@@ -132,7 +133,7 @@ TEST_F(SkinFiles, SaveSkinAsCopiesTheSixFiles) {
   for (const char* f : {"top.bmp", "gfx/bottom.bmp", "menu.bmp", "scroll.bmp", "cheat.bmp"})
     test::WriteText(src.File(f), std::string("data of ") + f);
   state::App().SkinXmlPath = src.File("myskin.xml");
-  skin::ReadSkinXml(src.File("myskin.xml"));
+  app::ReadSkinXml(src.File("myskin.xml"));
 
   ui_->ScriptRequesters({dst.Folder()});
   app::SaveSkinAs();
@@ -146,9 +147,9 @@ TEST_F(SkinFiles, SaveSkinAsCopiesTheSixFiles) {
   EXPECT_EQ(state::App().SkinXmlPath, src.File("myskin.xml"));
   EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 0), "Skin saved:");
   EXPECT_EQ(ui_->StatusText(ids::kStatusBar, 1), dst.File("myskin.xml"));
-  EXPECT_TRUE(skin::ReadSkinXml(dst.File("myskin.xml")));
+  EXPECT_TRUE(app::ReadSkinXml(dst.File("myskin.xml")));
   EXPECT_EQ(test::ReadText(dst.File(skin::TheSkin().bottomBitmap)), "data of gfx/bottom.bmp");
-  skin::ReadSkinXml(src.File("myskin.xml"));
+  app::ReadSkinXml(src.File("myskin.xml"));
 
   // Existing targets: asked first; No copies nothing.
   test::WriteText(src.File("top.bmp"), "changed");
@@ -199,7 +200,7 @@ TEST_F(SkinFiles, SaveSkinAsCopiesTheSixFiles) {
     ASSERT_TRUE(skin::WriteSkinXml(src.File("odd.xml"), odd));
     test::WriteText(src.Path().parent_path() / "outside.bmp", "outside");
     state::App().SkinXmlPath = src.File("odd.xml");
-    skin::ReadSkinXml(src.File("odd.xml"));
+    app::ReadSkinXml(src.File("odd.xml"));
     ui_->ClearShown();
     ui_->ScriptRequesters({fresh.Folder()});
     app::SaveSkinAs();
@@ -226,7 +227,7 @@ TEST_F(SkinFiles, SaveSkinAsWritesAllFilesOrNone) {
   for (const char* f : {"top.bmp", "bottom.bmp", "menu.bmp", "scrollbar.bmp", "cheat.bmp"})
     test::WriteText(src.File(f), std::string("data of ") + f);
   state::App().SkinXmlPath = src.File("skin.xml");
-  ASSERT_TRUE(skin::ReadSkinXml(src.File("skin.xml")));
+  ASSERT_TRUE(app::ReadSkinXml(src.File("skin.xml")));
 
   struct Case {
     const char* what;
@@ -396,7 +397,7 @@ TEST_F(SkinFiles, SaveSkinAsChild) {
   const char* to = std::getenv("TAVREL_SAVE_AS_TO");
   if (!from || !to) GTEST_SKIP() << "only as a child of SaveSkinAsCrashLeavesALoadableSkin";
   state::App().SkinXmlPath = std::string(from) + "skin.xml";
-  ASSERT_TRUE(skin::ReadSkinXml(state::App().SkinXmlPath));
+  ASSERT_TRUE(app::ReadSkinXml(state::App().SkinXmlPath));
   ui_->ScriptRequesters({to});
   ui_->ScriptAnswers({ui::AnswerYes});
   app::SaveSkinAs();
@@ -432,7 +433,7 @@ TEST_F(SkinFiles, SaveSkinAsCrashLeavesALoadableSkin) {
     ++kills;
     EXPECT_EQ(test::ReadText(to.File("skin.xml")), oldXml);
     std::string why;
-    ASSERT_TRUE(skin::ReadSkinXml(to.File("skin.xml"), &why)) << why;
+    ASSERT_TRUE(app::ReadSkinXml(to.File("skin.xml"), &why)) << why;
     EXPECT_EQ(skin::TheSkin().name, "Old");
     bool temps = false;
     for (const auto& entry : fs::directory_iterator(to.Path()))
@@ -444,7 +445,7 @@ TEST_F(SkinFiles, SaveSkinAsCrashLeavesALoadableSkin) {
     EXPECT_TRUE(temps);
     // The next save goes through and takes the leftovers with it.
     state::App().SkinXmlPath = from.File("skin.xml");
-    ASSERT_TRUE(skin::ReadSkinXml(state::App().SkinXmlPath));
+    ASSERT_TRUE(app::ReadSkinXml(state::App().SkinXmlPath));
     ui_->ScriptRequesters({to.Folder()});
     ui_->ScriptAnswers({ui::AnswerYes});
     app::SaveSkinAs();

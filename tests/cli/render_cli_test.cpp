@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/skin_loading.h"
 #include "cli/render_command.h"
 #include "image/image.h"
 #include "platform/headless/headless_ui.h"
@@ -39,7 +40,7 @@ std::vector<std::uint32_t> Expected(int view, int px, int py, int mode, int scro
                                     const char* clock) {
   ui::ScopedHeadlessBackend ui;
   state::SetAppStateDefaults();
-  skin::LoadBuiltInSkin();
+  app::LoadBuiltInSkin();
   screens::BuildSampleList();
   screens::FrameInput input;
   input.px = px, input.py = py, input.renderMode = mode, input.clock = clock;

@@ -22,7 +22,8 @@ std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>& stream, std::
 // the primed window matters) and data that does not compress at all.
 TEST(ZlibCompressInPieces, EveryInputInflatesToItselfAndGivesTheSameBytesEachTime) {
   std::mt19937 random(7);
-  for (std::size_t size : {0u, 1u, 1000u, 16383u, 16384u, 32768u, 32769u, 301448u, 1000003u}) {
+  for (std::size_t size :
+       {0u, 1u, 1000u, 32769u, 301448u, 524288u, 524289u, 1000003u, 1431154u, 4200001u}) {
     for (bool noisy : {false, true}) {
       std::vector<std::uint8_t> data(size);
       for (std::size_t i = 0; i < size; ++i)
@@ -46,6 +47,27 @@ TEST(ZlibCompressInPieces, EveryInputInflatesToItselfAndGivesTheSameBytesEachTim
       }
     }
   }
+}
+
+// Up to 512 KB the input is one plain stream, the same bytes as zlib's own,
+// whatever stream the pool hands out (streams are kept between calls and
+// levels alternate here).
+TEST(ZlibCompressInPieces, SmallInputsAreOneStreamAsZlibMakesIt) {
+  std::vector<std::uint8_t> data(300000);
+  for (std::size_t i = 0; i < data.size(); ++i)
+    data[i] = static_cast<std::uint8_t>((i * 13) % 241 ^ (i / 3000));
+  for (int round = 0; round < 2; ++round)
+    for (int level : {9, 1, 6, 9}) {
+      std::vector<std::uint8_t> ours;
+      ASSERT_TRUE(image::ZlibCompressInPieces(data, level, ours));
+      uLongf size = compressBound(static_cast<uLong>(data.size()));
+      std::vector<std::uint8_t> theirs(size);
+      ASSERT_EQ(
+          compress2(theirs.data(), &size, data.data(), static_cast<uLong>(data.size()), level),
+          Z_OK);
+      theirs.resize(size);
+      EXPECT_EQ(ours, theirs) << "level " << level;
+    }
 }
 
 }  // namespace

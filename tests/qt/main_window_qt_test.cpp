@@ -10,6 +10,7 @@
 
 #include "app/event_loop.h"
 #include "app/main_window.h"
+#include "app/skin_loading.h"
 #include "app/tools_menu.h"
 #include "modules/module_hooks.h"
 #include "platform/ui.h"
@@ -28,7 +29,7 @@ class MainWindowQt : public qttest::QtFixture {
     state::SetAppStateDefaults();
     modules::TheModuleHooks() = {};
     ASSERT_NE(app::BuildMainWindow(), nullptr);
-    skin::LoadBuiltInSkin();
+    app::LoadBuiltInSkin();
   }
   void TearDown() override {
     ui::CloseWindow(ids::kInfoWindow);

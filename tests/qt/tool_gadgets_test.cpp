@@ -228,8 +228,8 @@ TEST_F(QtToolGadgets, ColourPickerOnRealWidgets) {
       widget(2095)->close();  // the close box
     });
   });
-  const skin::Colour result =
-      tools::PickColour(ids::kMainWindow, tools::Compose(7, 128, 255), &live);
+  const skin::Colour result = tools::PickColour(ids::kMainWindow, tools::Compose(7, 128, 255),
+                                                [&live](skin::Colour c) { live = c; });
   EXPECT_TRUE(inspected);
   EXPECT_EQ(result, tools::Compose(7, 128, 255));
   EXPECT_EQ(live.load(), result);

@@ -9,6 +9,7 @@
 #include "screens/preview_surface.h"
 #include "screens/status_line.h"
 #include "skin/skin.h"
+#include "state/render_pause.h"
 
 namespace {
 
@@ -199,6 +200,46 @@ TEST(Boxes, FillAndFrameWithClipping) {
   EXPECT_TRUE(e.GuardsIntact());
   EXPECT_EQ(e.Px(0, 0), 0x010101u);
   EXPECT_EQ(e.Px(5, 6), 0x020202u);
+}
+
+// The fill writes eight pixels a store and the rest one by one: every
+// width and start around those sizes fills exactly its box.
+TEST(Boxes, FillsEveryWidthAndStartExactly) {
+  for (int x = 0; x < 9; ++x)
+    for (int w = 0; w <= 19; ++w) {
+      GuardedCanvas c(32, 3, 0);
+      screens::FillBox(c.Canvas(), x, 1, w, 1, Rgb(4, 5, 6));
+      for (int col = 0; col < 32; ++col)
+        ASSERT_EQ(c.Px(col, 1), col >= x && col < x + w ? 0x040506u : 0u) << x << " " << w;
+      ASSERT_EQ(c.Px(x, 0), 0u);
+      ASSERT_EQ(c.Px(x, 2), 0u);
+    }
+  GuardedCanvas whole(13, 5, 0);
+  screens::ClearSurface(whole.Canvas(), Rgb(7, 8, 9));  // rows apart: row by row
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 13; ++x) ASSERT_EQ(whole.Px(x, y), 0x070809u);
+  EXPECT_TRUE(whole.GuardsIntact());
+}
+
+// A text drawn again is copied from memory from its second drawing on; the
+// pixels are those of a fresh drawing, whatever background it lands on.
+TEST(Text, RememberedDrawingsEqualFreshOnes) {
+  const std::uint32_t backgrounds[] = {0xFFFFFF, 0x204080, 0xFFFFFF, 0x204080,
+                                       0x102030, 0xFFFFFF, 0xFFFFFF};
+  std::vector<std::uint32_t> fresh[std::size(backgrounds)];
+  for (std::size_t i = 0; i < std::size(backgrounds); ++i) {
+    state::MarkSkinChanged();  // nothing remembered: drawn afresh
+    GuardedCanvas c(80, 16, backgrounds[i]);
+    screens::DrawText(c.Canvas(), 3, 1, "Memo 12:34", Rgb(10, 20, 250));
+    fresh[i] = c.buffer;
+  }
+  state::MarkSkinChanged();
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t i = 0; i < std::size(backgrounds); ++i) {
+      GuardedCanvas c(80, 16, backgrounds[i]);
+      screens::DrawText(c.Canvas(), 3, 1, "Memo 12:34", Rgb(10, 20, 250));
+      ASSERT_EQ(c.buffer, fresh[i]) << "round " << round << ", background " << i;
+    }
 }
 
 TEST(Text, DrawsInTheColourAndMeasures) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/skin_loading.h"
 #include "platform/headless/headless_ui.h"
 #include "screens/preview_surface.h"
 #include "screens/sample_list.h"
@@ -127,7 +128,7 @@ TEST(GoldenFrames, EveryViewModePointerScrollClockAndColourDepthMatchesTheRecord
   for (const Case& c : Cases()) {
     if (c.reduced != reducedLoaded) {
       state::App().ColourMode = c.reduced ? 2 : 1;
-      skin::LoadBuiltInSkin();
+      app::LoadBuiltInSkin();
       reducedLoaded = c.reduced;
     }
     std::uint64_t hashes[2];
@@ -161,7 +162,7 @@ TEST(GoldenFrames, EveryViewModePointerScrollClockAndColourDepthMatchesTheRecord
     ASSERT_TRUE(out.good()) << "cannot write " << writeTo;
   }
   state::App().ColourMode = 1;
-  skin::LoadBuiltInSkin();
+  app::LoadBuiltInSkin();
 }
 
 }  // namespace

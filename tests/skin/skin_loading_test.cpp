@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app/skin_loading.h"
 #include "image/image.h"
 #include "os/embedded_assets.h"
 #include "os/file_io.h"
@@ -65,8 +66,8 @@ struct SkinFolder {
   void WriteXml() { ASSERT_TRUE(skin::WriteSkinXml(dir.File("skin.xml"), values)); }
   // ReadSkinXml then LoadSkinBitmaps, as "Load Skin" does.
   void Load() {
-    ASSERT_TRUE(skin::ReadSkinXml(dir.File("skin.xml")));
-    skin::LoadSkinBitmaps(dir.Folder());
+    ASSERT_TRUE(app::ReadSkinXml(dir.File("skin.xml")));
+    app::LoadSkinBitmaps(dir.Folder());
   }
 };
 
@@ -103,6 +104,37 @@ TEST_F(SkinLoading, AllFivePresentLoadsThemAndThePieces) {
   EXPECT_EQ(im.SelectionBar14.Width(), 179);
   EXPECT_EQ(PixelOf(im.SelectionBar16, 5, 5), 0x102030u);  // "102030" is red 0x10
   EXPECT_EQ(state::App().SkinBitmapCheck, 0);
+}
+
+// The skin layer's own loading says what it found and shows nothing: no
+// window layer is installed here, so any dialog would stop the test.
+TEST(SkinBitmapFiles, SayWhatIsMissingOrNotTwentyFourBitWithoutAWindowLayer) {
+  state::SetAppStateDefaults();
+  SkinFolder f;
+  ASSERT_TRUE(skin::ReadSkinXmlFile(f.dir.File("skin.xml")));
+  skin::SkinBitmapsLoad load = skin::LoadSkinBitmapFiles(f.dir.Folder());
+  EXPECT_TRUE(load.missing.empty());
+  EXPECT_TRUE(load.not24Bit.empty());
+  EXPECT_EQ(PixelOf(skin::TheSkinImages().TopBackground, 0, 0), 0xC86432u);
+
+  test::WriteBytes(f.dir.File("cheat.bmp"), Bmp32(32, 48, 0xFFFF00));
+  load = skin::LoadSkinBitmapFiles(f.dir.Folder());
+  ASSERT_EQ(load.not24Bit.size(), 1u);
+  EXPECT_EQ(load.not24Bit[0].path, f.dir.File("cheat.bmp"));
+  EXPECT_EQ(load.not24Bit[0].which, skin::SkinBitmap::CheatIcons);
+  EXPECT_EQ(skin::ConvertBitmapsTo24Bit(load.not24Bit), "");
+  EXPECT_TRUE(skin::IsImage24Bit(f.dir.File("cheat.bmp")));
+
+  fs::remove(f.dir.File("top.bmp"));
+  fs::remove(f.dir.File("scrollbar.bmp"));
+  load = skin::LoadSkinBitmapFiles(f.dir.Folder());
+  EXPECT_EQ(load.missing, (std::vector<std::string>{"top.bmp", "scrollbar.bmp"}));
+  EXPECT_EQ(PixelOf(skin::TheSkinImages().TopBackground, 0, 0), 0xC86432u)
+      << "nothing is loaded when a file is missing";
+  EXPECT_EQ(skin::MissingBitmapsMessage(f.dir.Folder(), load.missing),
+            "Some of the Bitmaps - specified in skin.xml - could not be found in \r\n" +
+                f.dir.Folder() + "\r\n\r\ntop.bmp\r\nscrollbar.bmp");
+  state::SetAppStateDefaults();
 }
 
 TEST_F(SkinLoading, MissingBitmapShowsOneErrorAndTheBuiltInSkin) {
@@ -181,7 +213,7 @@ TEST_F(SkinLoading, HostileFilesAreMissingOrRefused) {
   fs::create_symlink("fifo", f.dir.Path() / "link-to-fifo");
   for (const char* bad : {"fifo", "link-to-fifo", "huge.xml", "folder"}) {
     SCOPED_TRACE(bad);
-    EXPECT_FALSE(skin::ReadSkinXml(f.dir.File(bad)));
+    EXPECT_FALSE(app::ReadSkinXml(f.dir.File(bad)));
   }
 
   // Missing: a FIFO, a link to an endless device, a folder.
@@ -286,7 +318,7 @@ TEST_F(SkinLoading, BlackSelectionAndSmallSheets) {
 
 TEST_F(SkinLoading, StartupWithoutSkinFileShowsTheBuiltInSkin) {
   test::TempFolder program;
-  skin::LoadStartupSkin(program.Folder());
+  app::LoadStartupSkin(program.Folder());
   EXPECT_TRUE(ui_->Shown().empty());
   EXPECT_EQ(skin::TheSkin().name, "Halvek Skin");
   EXPECT_EQ(state::App().SkinXmlPath, "");
@@ -307,13 +339,13 @@ TEST_F(SkinLoading, StartupWithoutSkinFileShowsTheBuiltInSkin) {
 
 TEST_F(SkinLoading, StartupWithSkinFileBesideTheProgram) {
   SkinFolder f;
-  skin::LoadStartupSkin(f.dir.Folder());
+  app::LoadStartupSkin(f.dir.Folder());
   EXPECT_TRUE(ui_->Shown().empty());
   EXPECT_EQ(skin::TheSkin().name, "Test");
   EXPECT_EQ(state::App().SkinXmlPath, f.dir.File("skin.xml"));
 
   test::WriteText(f.dir.File("skin.xml"), "<skin><skin-name>a < b</skin-name></skin>");
-  skin::LoadStartupSkin(f.dir.Folder());
+  app::LoadStartupSkin(f.dir.Folder());
   auto shown = ui_->Shown();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].title, "Error");
@@ -330,7 +362,7 @@ TEST_F(SkinLoading, AnUnknownProgramFolderHasNoSkinBesideIt) {
   SkinFolder f;
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(f.dir.Path());
-  skin::LoadStartupSkin("");
+  app::LoadStartupSkin("");
   std::filesystem::current_path(before);
   EXPECT_EQ(skin::TheSkin().name, "Halvek Skin");
   EXPECT_EQ(state::App().SkinXmlPath, "");

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/skin_loading.h"
 #include "platform/headless/headless_ui.h"
 #include "skin/builtin_skins.h"
 #include "skin/colour_text.h"
@@ -115,7 +116,7 @@ TEST(SkinXml, RoundTripsThroughTheFile) {
   ui::ScopedHeadlessBackend backend;
   const std::string path = dir.File("skin.xml");
   ASSERT_TRUE(skin::WriteSkinXml(path, SampleValues()));
-  ASSERT_TRUE(skin::ReadSkinXml(path));
+  ASSERT_TRUE(app::ReadSkinXml(path));
   const skin::Skin& s = skin::TheSkin();
   EXPECT_EQ(s.name, "Blue & Gold");  // the raw ampersand is repaired on reading
   EXPECT_EQ(s.author, "Ann");
@@ -228,10 +229,10 @@ TEST(SkinXml, BadInputFailsAsAWholeAndKeepsTheSkin) {
   for (const std::string& text : bad) {
     const std::string path = dir.File("skin.xml");
     test::WriteText(path, text);
-    EXPECT_FALSE(skin::ReadSkinXml(path)) << text;
+    EXPECT_FALSE(app::ReadSkinXml(path)) << text;
   }
-  EXPECT_FALSE(skin::ReadSkinXml(dir.File("absent.xml")));
-  EXPECT_FALSE(skin::ReadSkinXml(dir.Folder()));  // a folder is not a file
+  EXPECT_FALSE(app::ReadSkinXml(dir.File("absent.xml")));
+  EXPECT_FALSE(app::ReadSkinXml(dir.Folder()));  // a folder is not a file
   EXPECT_EQ(skin::TheSkin().name, "Halvek Skin");
   EXPECT_EQ(skin::TheSkin().textStatus, 0xFFFFFF);
   EXPECT_EQ(backend->StatusText(ids::kStatusBar, 0), "before");
@@ -265,7 +266,7 @@ TEST(BuiltInSkins, TextsAreTheWriterLayoutOfTheirValues) {
 
 TEST(BuiltInSkins, DefaultSkinReadsAndShowsItsIdentity) {
   ui::ScopedHeadlessBackend backend;
-  ASSERT_TRUE(skin::ReadSkinXmlText(Bytes(skin::BuiltInDefaultSkin)));
+  app::LoadBuiltInSkin();
   const skin::Skin& s = skin::TheSkin();
   EXPECT_EQ(s.name, "Halvek Skin");
   EXPECT_EQ(s.selectionTransparency, 3);

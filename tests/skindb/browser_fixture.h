@@ -11,6 +11,7 @@
 #include "app/event_loop.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "app/skin_loading.h"
 #include "app/tools_menu.h"
 #include "platform/headless/headless_ui.h"
 #include "skin/skin_loading.h"
@@ -38,7 +39,7 @@ class BrowserTest : public ::testing::Test {
     app::TheToolWindowHandlers().skinDatabase = skindb::HandleBrowserEvent;
     app::TheToolWindowHandlers().closeSkinDatabase = skindb::CloseBrowser;
     app::BuildMainWindow();
-    skin::LoadBuiltInSkin();
+    app::LoadBuiltInSkin();
   }
   void TearDown() override {
     EXPECT_TRUE(skindb::StopLoaders(std::chrono::seconds(30)));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/skin_loading.h"
 #include "browser_fixture.h"
 #include "skin/skin.h"
 #include "skindb/browser_window.h"
@@ -207,7 +208,7 @@ TEST_F(PublishedBrowser, InstallsFromTheCacheAndKeepsAnUnchangedCatalogue) {
   // With the server stopped a cached archive still installs. A skin file is
   // loaded now: "Load Skin"'s question comes first, and No installs nothing.
   server->Stop();
-  skin::LoadBuiltInSkin();
+  app::LoadBuiltInSkin();
   ui_->SetGadgetState(ids::kSkinDbSkinList, 1);
   Gadget(ids::kSkinDbSkinList, ui::GadgetEvent::Click);
   EXPECT_FALSE(ui_->Gadget(ids::kSkinDbInstallButton)->disabled);

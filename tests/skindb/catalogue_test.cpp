@@ -7,7 +7,7 @@
 
 namespace {
 
-std::optional<skindb::Catalogue> Read(const std::string& bytes) {
+os::Result<skindb::Catalogue> Read(const std::string& bytes) {
   return skindb::ParseCatalogue(skindb::NormaliseCatalogue(
       {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}));
 }
@@ -83,13 +83,10 @@ TEST(Catalogue, BrokenOrForeignDocumentsGiveNothing) {
       {"<skindb dt=\"1\"></skindb>\n<second/>", "line 2: junk after document element"},
   };
   for (const auto& c : cases) {
-    std::string why;
-    EXPECT_FALSE(skindb::ParseCatalogue(
-        skindb::NormaliseCatalogue(
-            {reinterpret_cast<const std::uint8_t*>(c.text), std::string_view(c.text).size()}),
-        &why))
-        << c.text;
-    EXPECT_EQ(why, c.why) << c.text;
+    const auto parsed = skindb::ParseCatalogue(skindb::NormaliseCatalogue(
+        {reinterpret_cast<const std::uint8_t*>(c.text), std::string_view(c.text).size()}));
+    EXPECT_FALSE(parsed) << c.text;
+    EXPECT_EQ(parsed.why(), c.why) << c.text;
   }
   auto empty = Read("<skindb/>");
   ASSERT_TRUE(empty);

@@ -86,6 +86,25 @@ TEST(PreviewChild, GetsNoDescriptorOfOursAndRunsUnderLimits) {
   EXPECT_EQ(r.output, "/\n7\n64\n0\nend\n");
 }
 
+// The server ignores SIGPIPE; its workers start with the default action.
+TEST(PreviewChild, StartsWithSigpipeNotIgnored) {
+  struct sigaction ignore {
+  }, before{};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &before), 0);
+  // Shell built-ins only: the child's environment has no PATH.
+  const ChildResult r = Shell(
+      "while read -r key value; do [ \"$key\" = SigIgn: ] && printf '%s\\t%s\\n' \"$key\" "
+      "\"$value\"; "
+      "done < /proc/$$/status");
+  ::sigaction(SIGPIPE, &before, nullptr);
+  ASSERT_EQ(r.end, ChildResult::End::Exited);
+  const std::size_t tab = r.output.find('\t');
+  ASSERT_NE(tab, std::string::npos) << r.output;
+  const unsigned long long ignored = std::stoull(r.output.substr(tab + 1), nullptr, 16);
+  EXPECT_EQ((ignored >> (SIGPIPE - 1)) & 1, 0u) << r.output;
+}
+
 // The input, the environment and the process limit are the caller's only.
 TEST(PreviewChild, GetsItsInputAndAnEnvironmentOfItsOwn) {
   ::setenv("TAVREL_TEST_SECRET", "1", 1);

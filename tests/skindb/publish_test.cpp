@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -398,6 +399,60 @@ TEST(SkinDbBuild, ErrorsLeaveSkinsOutUnlessAllowed) {
   fs::remove_all(skins / "broken");
   EXPECT_EQ(Build(skins, out, "--allow-errors").code, 0);
   EXPECT_EQ(Build(skins, out).code, 1) << "deep is left out without --allow-errors";
+}
+
+// Sets a file's modification time `seconds` into the past.
+void Backdate(const fs::path& file, int seconds) {
+  fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::seconds(seconds));
+}
+
+// A re-run takes an unchanged skin's hash and checker findings from the
+// state when its files' stamps (device, inode, size, time) are those the
+// last build recorded, and reads nothing but skin.xml: a bitmap rewritten
+// with its time and size put back is not noticed (the shortcut's limit),
+// any other change is. Files changed just before a build are not trusted.
+TEST(SkinDbBuild, UnchangedSkinsAreKnownByTheirFilesStamps) {
+  test::TempFolder temp;
+  const fs::path skins = temp.Path() / "skins", out = temp.Path() / "out";
+  test::WriteSampleSkin(skins / "warned", "warned");
+  const fs::path menu = skins / "warned" / "icons_menu.bmp";
+  test::WriteBytes(menu.string(),
+                   test::BmpFile(64, 64, 24, std::vector<std::uint32_t>(64 * 64, 0xFF00FF)));
+  const std::string warning = "warning: warned: icons_menu.bmp: is 64 x 64, expected 128 x 192";
+  const auto backdateAll = [&] {
+    for (const auto& f : fs::directory_iterator(skins / "warned")) Backdate(f.path(), 3600);
+  };
+  // Files just written: hashed, and their stamps not kept.
+  BuildRun run = Build(skins, out);
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_EQ(test::ReadText((out / ".tavrel-skindb-state").string()).find("\nstamps\t"),
+            std::string::npos);
+  backdateAll();
+  run = Build(skins, out);  // hashed again; the stamps are kept now
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_NE(test::ReadText((out / ".tavrel-skindb-state").string()).find("\nstamps\t"),
+            std::string::npos);
+  const std::string archive = Published(out)["warned"].archiveFile;
+
+  // The same size and time, other bytes: taken for unchanged, its warning
+  // from the state.
+  const auto time = fs::last_write_time(menu);
+  test::WriteBytes(menu.string(),
+                   test::BmpFile(64, 64, 24, std::vector<std::uint32_t>(64 * 64, 0x00FF00)));
+  fs::last_write_time(menu, time);
+  run = Build(skins, out);
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_TRUE(Has(run.output, "1 skins published (0 redone")) << run.output;
+  EXPECT_TRUE(Has(run.output, warning)) << run.output;
+  EXPECT_EQ(Published(out)["warned"].archiveFile, archive);
+
+  // A new time: hashed and published again.
+  Backdate(menu, 1800);
+  run = Build(skins, out);
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_TRUE(Has(run.output, "1 skins published (1 redone")) << run.output;
+  EXPECT_TRUE(Has(run.output, warning)) << run.output;
+  EXPECT_NE(Published(out)["warned"].archiveFile, archive);
 }
 
 // SKINS_DIR given as one skin, not the folder of skins: said so, and the

@@ -291,8 +291,10 @@ TEST(ServeHostile, IdleConnectionsMakeRoomForNewOnes) {
   long long ms = 0;
   EXPECT_EQ(Status(Ask(server.Port(), Get("/vantiro/skins.xml"), &ms, "127.0.16.1")), "200");
   EXPECT_LT(ms, 1000);
-  // One closed for each new one, among the first opened (the server's
-  // threads take them in about the order they came); the newer ones stay.
+  // One closed for each new one, among the first opened (each of the
+  // server's loops takes its own share in about the order it came, so which
+  // of the first ones go depends on how the kernel spread them over the
+  // loops); the newest ones stay.
   std::this_thread::sleep_for(milliseconds(200));
   int closed = 0;
   std::string which;
@@ -303,7 +305,8 @@ TEST(ServeHostile, IdleConnectionsMakeRoomForNewOnes) {
       EXPECT_LT(i, 100U);
     }
   EXPECT_EQ(closed, 6) << which;
-  for (int fd : {idle[6], idle.back(), more.back()}) EXPECT_FALSE(ClosedWithin(fd, 0));
+  for (int fd : {idle[idle.size() - 2], idle.back(), more.back()})
+    EXPECT_FALSE(ClosedWithin(fd, 0));
   for (int fd : idle) close(fd);
   for (int fd : more) close(fd);
 }

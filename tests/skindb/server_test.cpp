@@ -2,10 +2,13 @@
 // the client's downloads against it.
 #include <expat.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -269,6 +272,35 @@ TEST(SkinDbServer, APortInUseIsRefused) {
   EXPECT_NE(log.find("--port needs a number"), std::string::npos) << log;
   EXPECT_EQ(RunSkinDb({"serve", dir.Path().string(), "--bogus"}, &log), 2);
   EXPECT_NE(log.find("unknown option \"--bogus\""), std::string::npos) << log;
+}
+
+// The server's loops each listen with SO_REUSEPORT; a socket of another
+// program that would share the port that way keeps the server out too.
+TEST(SkinDbServer, APortOpenToSharingIsRefusedToo) {
+  test::TempFolder dir;
+  test::WriteText(dir.File("getskindbdate.php"), "1\nskins.xml\n");
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  int yes = 1;
+  ASSERT_EQ(setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes), 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(fd, 8), 0);
+  socklen_t length = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  const std::string port = std::to_string(ntohs(address.sin_port));
+  std::string log;
+  EXPECT_EQ(RunProgramOutput("timeout",
+                             {"--kill-after=1", "10", TAVREL_SKINDB_PROGRAM, "serve",
+                              dir.Path().string(), "--port", port},
+                             &log),
+            1)
+      << log;
+  EXPECT_NE(log.find("cannot listen on 127.0.0.1:" + port + ": address in use"), std::string::npos)
+      << log;
+  close(fd);
 }
 
 TEST(Download, BoundedAndNeverLeavesAPartialFile) {

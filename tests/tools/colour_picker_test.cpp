@@ -61,7 +61,7 @@ class Picker : public ::testing::Test {
   }
   skin::Colour Run(skin::Colour start, std::function<void(const ui::Event&)> during = {}) {
     if (during) ui_->OnEventTaken(during);
-    return tools::PickColour(ids::kMainWindow, start, &live);
+    return tools::PickColour(ids::kMainWindow, start, Follow());
   }
   void Post(int item, ui::GadgetEvent kind = ui::GadgetEvent::Click, int window = kDialog) {
     ui_->PostEvent({ui::kGadget, item, window, kind});
@@ -76,6 +76,10 @@ class Picker : public ::testing::Test {
 
   ui::ScopedHeadlessBackend ui_;
   std::atomic<skin::Colour> live{-5};
+  // The picker's live colour, followed into `live`.
+  std::function<void(skin::Colour)> Follow() {
+    return [this](skin::Colour c) { live = c; };
+  }
   std::vector<std::pair<int, std::string>> texts;
 };
 
@@ -158,7 +162,7 @@ TEST_F(Picker, FieldRulesWhileTypingAndOnLeaving) {
     }
     ++step;
   });
-  tools::PickColour(ids::kMainWindow, Compose(128, 128, 128), &live);
+  tools::PickColour(ids::kMainWindow, Compose(128, 128, 128), Follow());
   EXPECT_EQ(step, 7u);
 }
 
@@ -222,7 +226,7 @@ TEST_F(Picker, GradientPressMarksTheFieldAndTheStripGivesColours) {
   ui_->PostEvent({ui::kPointerMoved, 0, kDialog});
   ui_->PostEvent({ui::kPointerMoved, 0, kDialog});
   PostClose();
-  tools::PickColour(ids::kMainWindow, Compose(50, 60, 70), &live);
+  tools::PickColour(ids::kMainWindow, Compose(50, 60, 70), Follow());
   EXPECT_EQ(step, 7);
 }
 
@@ -250,7 +254,7 @@ TEST_F(Picker, PipetteColourBecomesCurrentAndAbortKeepsIt) {
   openPipette();
   ui_->PostEvent({ui::kPointerButton, ui::kSecondaryButton, 2960});  // aborted
   Post(kOk);
-  EXPECT_EQ(tools::PickColour(ids::kMainWindow, 0, &live), Compose(7, 128, 255));
+  EXPECT_EQ(tools::PickColour(ids::kMainWindow, 0, Follow()), Compose(7, 128, 255));
   EXPECT_TRUE(hiddenWhilePicking);
   EXPECT_TRUE(ui_->WindowShown(ids::kMainWindow));
 }

@@ -10,6 +10,7 @@
 #include "app/event_loop.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "app/skin_loading.h"
 #include "app/tools_menu.h"
 #include "image/image.h"
 #include "platform/headless/headless_ui.h"
@@ -44,8 +45,8 @@ class SkinFolderTest : public ::testing::Test {
         {"icons_cheat.bmp", BuiltInImage::TemplateCheatIcons}};
     for (const auto& [name, image] : files) skin::WriteBuiltInBitmap(dir.File(name), image);
     state::App().SkinXmlPath = dir.File("skin.xml");
-    ASSERT_TRUE(skin::ReadSkinXml(state::App().SkinXmlPath));
-    skin::LoadSkinBitmaps(dir.Folder());
+    ASSERT_TRUE(app::ReadSkinXml(state::App().SkinXmlPath));
+    app::LoadSkinBitmaps(dir.Folder());
   }
   void TearDown() override {
     app::TheToolCommands() = {};

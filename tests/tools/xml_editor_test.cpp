@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/skin_loading.h"
 #include "skin/colour_text.h"
 #include "skindb/zip_archive.h"
 #include "tools/colour_picker.h"
@@ -197,7 +198,7 @@ TEST_F(SkinEditor, SkinXmlDeletedReadOnlyOrAFolderMeanwhile) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(xml);
     skin::WriteBuiltInText(xml, skin::NewSkinTemplate);
-    ASSERT_TRUE(skin::ReadSkinXml(xml));
+    ASSERT_TRUE(app::ReadSkinXml(xml));
     OpenEditor();
     Type(kName, "Mine");
     c.spoil(xml);
@@ -252,7 +253,7 @@ TEST_F(SkinEditor, ClosingWithUnsavedChangesAsksSaveDiscardOrCancel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     test::WriteText(dir.File("skin.xml"), before);
-    skin::ReadSkinXml(dir.File("skin.xml"));
+    app::ReadSkinXml(dir.File("skin.xml"));
     OpenEditor();
     Type(kName, "Draft");
     ui_->ClearShown();
@@ -301,7 +302,7 @@ TEST_F(SkinEditor, SwitchingToTheBuiltInSimulationAsksAboutUnsavedWork) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     test::WriteText(dir.File("skin.xml"), before);
-    skin::ReadSkinXml(dir.File("skin.xml"));
+    app::ReadSkinXml(dir.File("skin.xml"));
     if (!ui_->IsWindow(kWindow)) OpenEditor();
     Type(kName, "Draft");
     ui_->ClearShown();
@@ -317,7 +318,7 @@ TEST_F(SkinEditor, SwitchingToTheBuiltInSimulationAsksAboutUnsavedWork) {
   }
   // Without changes nothing is asked.
   state::App().SkinXmlPath = dir.File("skin.xml");
-  skin::ReadSkinXml(dir.File("skin.xml"));
+  app::ReadSkinXml(dir.File("skin.xml"));
   OpenEditor();
   ui_->ClearShown();
   app::HandleEvent({ui::kMenu, ids::kMenuBuiltInSimulation, ids::kMainWindow});

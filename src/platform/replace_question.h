@@ -4,10 +4,10 @@
 // ("shot" becomes "shot.png"), it asks itself about the completed name.
 #include <string>
 
-namespace state {
+namespace ui {
 
 // True when nothing but a folder (or nothing at all) is at `path`, or when
 // the user agrees to replace what is there.
 bool MayReplace(const std::string& path);
 
-}  // namespace state
+}  // namespace ui

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <string>
 
-namespace state {
+namespace ui {
 
 // How long a note stands at most when no command follows it (it ends with
 // the first event after that time).
@@ -37,4 +37,4 @@ bool StatusNoteEnds(bool command,
 // The skin's texts were written anew: no note is on show.
 void ForgetStatusNote();
 
-}  // namespace state
+}  // namespace ui

@@ -1,9 +1,9 @@
-#include "state/replace_question.h"
+#include "platform/replace_question.h"
 
 #include "os/entry_kind.h"
 #include "platform/ui.h"
 
-namespace state {
+namespace ui {
 
 bool MayReplace(const std::string& path) {
   // A folder cannot be written over: the write fails and says why.
@@ -14,4 +14,4 @@ bool MayReplace(const std::string& path) {
                         ui::Icon::Question, ui::Buttons::YesNoDefaultNo) == ui::AnswerYes;
 }
 
-}  // namespace state
+}  // namespace ui

@@ -1,11 +1,11 @@
-#include "state/status_report.h"
+#include "platform/status_report.h"
 
 #include <optional>
 
 #include "platform/ui.h"
 #include "state/object_ids.h"
 
-namespace state {
+namespace ui {
 
 namespace {
 
@@ -32,4 +32,4 @@ bool StatusNoteEnds(bool command, std::chrono::steady_clock::time_point now) {
 
 void ForgetStatusNote() { NoteShown().reset(); }
 
-}  // namespace state
+}  // namespace ui
