@@ -19,9 +19,9 @@
 namespace {
 
 // A window program has no console: its complaints are message boxes.
-int Complain(const std::string& text) {
+int Complain(const std::string& text, int code) {
   ::MessageBoxW(nullptr, os::Widen(text).c_str(), L"Tavrel", MB_ICONERROR | MB_OK);
-  return 2;
+  return code;
 }
 
 }  // namespace
@@ -33,11 +33,12 @@ int main(int argc, char** argv) {
   app::ProgramOptions options;
   std::string error;
   if (!args.empty() && !app::ParseGuiOptions(args, options, &error))
-    return Complain("tavrel: " + error + " (see tavrel --help)");
+    return Complain("tavrel: " + error + " (see tavrel --help)", 2);
   std::jthread fonts = app::OpenFontsAhead();
   auto backend = win32ui::CreateWin32Backend(&error);
   if (!backend)
-    return Complain(std::string("Error: ") + app::kNoDisplayMessage + "\n(" + error + ")");
+    // The start failed: exit code 1, as on Linux, so a launcher sees it.
+    return Complain(std::string("Error: ") + app::kNoDisplayMessage + "\n(" + error + ")", 1);
   ui::InstallBackend(backend.get());
   const int code = app::RunProgram(options);
   ui::InstallBackend(nullptr);

@@ -2,7 +2,8 @@
 # backend (ctest runs each program through CMAKE_CROSSCOMPILING_EMULATOR,
 # which scripts/build-windows sets to Wine). The test files listed in
 # tavrel_posix_only_tests exercise POSIX behaviour itself (file modes, links,
-# the XDG folders, fontconfig, fork and exec of the Linux program) and stay
+# the XDG folders, fontconfig, fork and exec of the Linux program, the
+# affinity mask set with sched_setaffinity, SIGPIPE) and stay
 # in the Linux build; the test programs of the skin database need its
 # stand-in servers (cpp-httplib) and tavrel-skindb, which are Linux-only.
 find_package(GTest CONFIG REQUIRED)
@@ -15,7 +16,10 @@ set(tavrel_posix_only_tests
   skin/skin_loading_test.cpp
   screens/draw_test.cpp
   os/file_io_test.cpp
-  os/user_folders_test.cpp)
+  os/user_folders_test.cpp
+  os/standard_output_test.cpp
+  os/usable_cores_test.cpp
+  os/work_queue_test.cpp)
 list(TRANSFORM tavrel_posix_only_tests PREPEND ${tests_dir}/)
 
 foreach(folder os text image font platform state skin screens tools)

@@ -7,7 +7,7 @@
 # is loaded through it, and a bitmap written into it shows by itself (live
 # reload); a second Ctrl+O asks in a message box, whose No
 # keeps the skin; started again at 150 % (144 dpi), the preview is still
-# exact and the settings of the first run are back. Screenshots of each step are kept in $work on failure
+# exact and it starts on the defaults again (no settings file is kept). Screenshots of each step are kept in $work on failure
 # (and in TAVREL_SHOTS when set, to look at).
 # Usage: window_program.sh WINDOWS_BUILD
 set -euo pipefail
@@ -174,7 +174,8 @@ fi
 
 # At 150 % (144 dpi) the layout stays at scale 1, so the preview's pixels
 # stay exact: whole factors only. The window is started afresh on the new
-# setting, and finds the settings the first run kept.
+# setting, and begins with the defaults: the first run's 16-bit colours are
+# not kept.
 "${wine_loader%/*}/wineserver" -k 2>/dev/null || true
 wine_run reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
 wine_run "$exe" >"$work/program-150.log" 2>&1 &
@@ -183,9 +184,8 @@ if wid=$(wait_for_window '^Vantiro Tavrel$' 60); then
   sleep 1
   client_position
   shot at-150-percent
-  # 16-bit colours, chosen in the first run, are remembered.
-  render_expected "$work/menu16.png" --view 1 --screenshot-mode off --16bit --clock 00:00:00
-  preview_becomes "$work/menu16.png" 20 at-150-percent || true
+  render_expected "$work/menu-default.png" --view 1 --screenshot-mode off --clock 00:00:00
+  preview_becomes "$work/menu-default.png" 20 at-150-percent || true
 else
   fail "the main window did not appear at 150 %"
 fi

@@ -118,9 +118,7 @@ class Win32Backend final : public ui::Backend {
   bool WindowEnabled(int id) override;
   ui::Rect ClientRect(int window) override;
   void SetMinimumClientSize(int window, int w, int h) override;
-  ui::Rect WindowPlace(int id) override;
   void MoveWindow(int id, int x, int y) override;
-  void PlaceBeside(int id, int other) override;
   void SetWindowZoom(int window, int zoom) override;
   void AddKeyShortcut(int window, std::string_view keys, ui::Event event) override;
   std::uintptr_t AddContainer(int window) override;
@@ -189,24 +187,20 @@ class Win32Backend final : public ui::Backend {
   void ShowToolkitAbout(int parent) override;
 
   // ---- DesktopBackend (platform/ui_desktop.h, win32_desktop.cpp) ----
-  std::vector<ui::Rect> ScreenAreas() override;
   ui::Rect AvailableScreenArea(int window) override;
   ui::Rect PointerScreen() override;
   bool GrabScreen(ui::Rect r, std::vector<std::uint32_t>& pixels) override;
   void WatchPointer(int window) override;
   ui::WindowPointer PointerIn(int object) override;
-  void OpenUrl(std::string_view url) override;
+  bool OpenUrl(std::string_view url) override;
 
   // ---- EventBackend (platform/ui_events.h, win32_events.cpp) ----
   ui::Event WaitWindowEvent() override;
   ui::Event PollWindowEvent() override;
   void PostToMainThread(std::function<void()> call) override;
+  void PostEvent(ui::Event event) override;
   std::vector<std::string> DroppedFiles() override;
   platform::FileWatcher* FileWatcher() override;
-
-  // ---- Settings: kept by the program's own settings file ----
-  std::optional<std::string> ReadSetting(std::string_view key) override;
-  bool WriteSettings(const std::vector<ui::Setting>& values, std::string* why) override;
 
   // The window procedure of the program's windows and pages (win32_backend.cpp).
   LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -13,27 +13,9 @@ namespace win32ui {
 
 namespace {
 
-BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
-  auto* areas = reinterpret_cast<std::vector<std::pair<bool, RECT>>*>(data);
-  MONITORINFO info{};
-  info.cbSize = sizeof info;
-  if (::GetMonitorInfoW(monitor, &info))
-    areas->emplace_back((info.dwFlags & MONITORINFOF_PRIMARY) != 0, info.rcWork);
-  return TRUE;
-}
-
 ui::Rect ToRect(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
 
 }  // namespace
-
-std::vector<ui::Rect> Win32Backend::ScreenAreas() {
-  std::vector<std::pair<bool, RECT>> monitors;
-  ::EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
-  std::stable_partition(monitors.begin(), monitors.end(), [](const auto& m) { return m.first; });
-  std::vector<ui::Rect> areas;
-  for (const auto& [primary, area] : monitors) areas.push_back(ToRect(area));
-  return areas;
-}
 
 ui::Rect Win32Backend::AvailableScreenArea(int window) {
   HWND hwnd = HwndOf(TopWindowOf(window));
@@ -120,9 +102,12 @@ bool OpensAsWebAddress(std::string_view url) {
          url.size() > scheme.size() + 3;
 }
 
-void Win32Backend::OpenUrl(std::string_view url) {
-  if (!OpensAsWebAddress(url)) return;
-  ::ShellExecuteW(DialogOwner(), L"open", os::Widen(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+bool Win32Backend::OpenUrl(std::string_view url) {
+  if (!OpensAsWebAddress(url)) return false;
+  // ShellExecuteW answers a value above 32 when the handler started.
+  const auto started = reinterpret_cast<INT_PTR>(::ShellExecuteW(
+      DialogOwner(), L"open", os::Widen(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  return started > 32;
 }
 
 }  // namespace win32ui

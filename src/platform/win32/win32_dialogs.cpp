@@ -34,6 +34,8 @@ UINT ButtonFlag(ui::Buttons buttons) {
     case ui::Buttons::YesNo: return MB_YESNO;
     case ui::Buttons::YesNoCancel:
     case ui::Buttons::SaveDiscardCancel: return MB_YESNOCANCEL;
+    case ui::Buttons::YesNoDefaultNo: return MB_YESNO | MB_DEFBUTTON2;
+    case ui::Buttons::YesNoCancelDefaultNo: return MB_YESNOCANCEL | MB_DEFBUTTON2;
   }
   return MB_OK;
 }

@@ -174,6 +174,12 @@ void Win32Backend::PostToMainThread(std::function<void()> call) {
   Wake();
 }
 
+// Any thread: the event joins the queue on the main thread, after the
+// events queued before it, and wakes a waiting WaitWindowEvent.
+void Win32Backend::PostEvent(ui::Event event) {
+  PostToMainThread([this, event] { Push(event); });
+}
+
 std::vector<std::string> Win32Backend::DroppedFiles() { return dropped_; }
 
 platform::FileWatcher* Win32Backend::FileWatcher() {

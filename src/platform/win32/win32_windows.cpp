@@ -183,16 +183,6 @@ void Win32Backend::SetMinimumClientSize(int window, int w, int h) {
   }
 }
 
-ui::Rect Win32Backend::WindowPlace(int id) {
-  if (!IsWindow(id)) return {};
-  HWND hwnd = HwndOf(id);
-  RECT r;
-  ::GetClientRect(hwnd, &r);
-  POINT origin{0, 0};
-  ::ClientToScreen(hwnd, &origin);
-  return {origin.x, origin.y, r.right, r.bottom};
-}
-
 void Win32Backend::MoveWindow(int id, int x, int y) {
   if (!IsWindow(id)) return;
   HWND hwnd = HwndOf(id);
@@ -202,24 +192,6 @@ void Win32Backend::MoveWindow(int id, int x, int y) {
   POINT origin{0, 0};
   ::ClientToScreen(hwnd, &origin);
   ::SetWindowPos(hwnd, nullptr, x - (origin.x - frame.left), y - (origin.y - frame.top), 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void Win32Backend::PlaceBeside(int id, int other) {
-  if (!IsWindow(id) || !IsWindow(other) || id == other) return;
-  HWND hwnd = HwndOf(id), by = HwndOf(other);
-  RECT frame, byFrame;
-  ::GetWindowRect(hwnd, &frame);
-  ::GetWindowRect(by, &byFrame);
-  const RECT area = WorkAreaOf(by);
-  const ui::Beside at = ui::BesideFrame(
-      {byFrame.left, byFrame.top, byFrame.right - byFrame.left, byFrame.bottom - byFrame.top},
-      frame.right - frame.left, frame.bottom - frame.top,
-      {area.left, area.top, area.right - area.left, area.bottom - area.top});
-  if (at.other.x != byFrame.left)
-    ::SetWindowPos(by, nullptr, at.other.x, at.other.y, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  ::SetWindowPos(hwnd, nullptr, at.window.x, at.window.y, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
