@@ -1,12 +1,11 @@
 #include "app/drop_to_load.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "app/skin_file_commands.h"
+#include "os/entry_kind.h"
 #include "os/file_io.h"
+#include "os/fs_path.h"
 #include "platform/status_report.h"
 #include "platform/ui.h"
 #include "skin/skin_folder.h"
@@ -22,10 +21,7 @@ namespace {
 
 void Refuse(const std::string& why) { ui::ShowStatusNote(kDropRefusedText, why); }
 
-bool IsFolder(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
+bool IsFolder(const std::string& path) { return os::KindOfTarget(path) == os::EntryKind::kFolder; }
 
 // As "Load Skin": a loaded skin file may have unsaved edits.
 bool ConfirmAnotherSkin() {
@@ -50,8 +46,8 @@ std::string UnpackBeside(const std::string& zip, std::string* why) {
   if (skindb::UnpackArchiveInto(zip, temp, why) == skindb::Unpacked::Done)
     folder = skindb::PlaceUnpackedFolder(temp, parent, name, why);
   std::error_code ec;
-  if (folder.empty()) std::filesystem::remove_all(temp, ec);
-  ::close(lock);
+  if (folder.empty()) std::filesystem::remove_all(os::FsPath(temp), ec);
+  skindb::ReleaseUnpackFolder(lock);
   return folder;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/zoom.h"
 #include "os/command_line.h"
+#include "os/fs_path.h"
 
 namespace app {
 
@@ -22,7 +23,7 @@ bool IsGuiOption(const std::string& arg) {
   // A skin to open: anything on disk that is not an option (commands are
   // matched before this, so "./render" opens a folder named render).
   std::error_code ec;
-  return !arg.empty() && arg[0] != '-' && std::filesystem::exists(arg, ec);
+  return !arg.empty() && arg[0] != '-' && std::filesystem::exists(os::FsPath(arg), ec);
 }
 
 bool ParseGuiOptions(const std::vector<std::string>& args, app::ProgramOptions& options,

@@ -20,6 +20,7 @@
 #include "modules/shell_services.h"
 #include "modules/skin_module.h"
 #include "os/file_io.h"
+#include "os/fs_path.h"
 #include "os/interrupts.h"
 #include "platform/status_report.h"
 #include "screens/render_thread.h"
@@ -140,8 +141,8 @@ int RunProgram(const ProgramOptions& options) {
     // As "Load Skin" would take it (the desktop opens skin.xml files so).
     std::error_code ec;
     const std::filesystem::path xml =
-        std::filesystem::absolute(skin::SkinXmlPathFor(options.skinPath), ec);
-    LoadChosenSkin(ec ? skin::SkinXmlPathFor(options.skinPath) : xml.string());
+        std::filesystem::absolute(os::FsPath(skin::SkinXmlPathFor(options.skinPath)), ec);
+    LoadChosenSkin(ec ? skin::SkinXmlPathFor(options.skinPath) : os::Utf8Of(xml));
   }
   // After the skin: a zoom that does not fit says so in the status bar, which
   // the skin's identity would otherwise overwrite.

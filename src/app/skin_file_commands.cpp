@@ -1,17 +1,18 @@
 #include "app/skin_file_commands.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/skin_loading.h"
 #include "os/embedded_assets.h"
 #include "os/file_io.h"
+#include "os/fs_path.h"
+#include "os/make_folder.h"
 #include "platform/replace_question.h"
 #include "platform/status_report.h"
 #include "platform/ui.h"
@@ -111,10 +112,11 @@ std::string SkinRelativeName(const std::string& name) {
   return inside;
 }
 
+// Links followed; false when either is missing. (The C library's stat gives
+// no file numbers on Windows, so this goes through std::filesystem.)
 bool SameFile(const std::string& a, const std::string& b) {
-  struct stat x, y;
-  return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
-         x.st_ino == y.st_ino;
+  std::error_code ec;
+  return std::filesystem::equivalent(os::FsPath(a), os::FsPath(b), ec) && !ec;
 }
 
 // Makes the folders from `base` (which exists) down to `folder`, each
@@ -124,12 +126,15 @@ bool MakeFoldersInside(const std::string& base, const std::string& folder,
   for (std::size_t at = base.size(); at < folder.size();) {
     const std::size_t end = folder.find(os::kPathSeparator, at);
     const std::string path = folder.substr(0, end);
-    if (::mkdir(path.c_str(), 0777) == 0) {
+    std::string why;
+    const os::MakeFolderResult result = os::MakeFolder(path, &why, 0777);
+    if (result == os::MakeFolderResult::kMade) {
       made.push_back(path);
       os::SyncFolder(os::FolderOf(path));
-    } else if (errno != EEXIST) {
+    } else if (result == os::MakeFolderResult::kFailed) {
+      // MakeFolder's reason follows the path and ": ".
       if (error)
-        *error = "The folder \"" + path + "\" cannot be made: " + std::strerror(errno) + ".";
+        *error = "The folder \"" + path + "\" cannot be made: " + why.substr(path.size() + 2) + ".";
       return false;
     }
     at = end == std::string::npos ? folder.size() : end + 1;
@@ -303,8 +308,15 @@ void SaveSkinAs() {
   }
   writes.clear();  // the temporary files of writes not committed go
   if (failed > 0) {
-    // Folders made for a save that wrote nothing go again.
-    for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) ::rmdir(it->c_str());
+    // Folders made for a save that wrote nothing go again (empty ones only).
+    for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) {
+      std::error_code ec;
+      const std::filesystem::path made = os::FsPath(*it);
+      if (std::filesystem::symlink_status(made, ec).type() ==
+              std::filesystem::file_type::directory &&
+          std::filesystem::is_empty(made, ec) && !ec)
+        std::filesystem::remove(made, ec);
+    }
     ui::ReportNotSaved("Skin not saved:", folder);
     ShowError(NotSavedMessage(reasons));
   } else {
@@ -326,7 +338,8 @@ void ExportBuiltInSkin() {
                                       {"icons_cheat.bmp", BuiltInImage::DefaultCheatIcons}};
   if (!MayWriteSet(folder, files)) return;
   std::error_code ec;
-  std::filesystem::create_directory(folder, ec);  // an existing folder or a failure is not reported
+  std::filesystem::create_directory(os::FsPath(folder),
+                                    ec);  // an existing folder or a failure is not reported
   const std::string reasons = WriteSet(folder, skin::BuiltInDefaultSkin, files);
   if (!reasons.empty()) {
     ui::ReportNotSaved("Halvek Skin not exported:", folder);

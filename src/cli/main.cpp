@@ -1,12 +1,9 @@
 // tavrel: the skin previewer. With a headless command it works here, without
-// the window toolkit; otherwise (no arguments, or window options) it becomes
-// the window program tavrel-gui beside it, in the same process, by exec.
-#include <unistd.h>
-
+// the window toolkit; otherwise (no arguments, or window options) it starts
+// the window program tavrel-gui beside it (cli/window_program.h).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,10 +12,13 @@
 #include "cli/check_command.h"
 #include "cli/render_command.h"
 #include "cli/skins_command.h"
+#include "cli/window_program.h"
 #include "os/command_line.h"
 #include "os/command_messages.h"
 #include "os/did_you_mean.h"
+#include "os/entry_kind.h"
 #include "os/file_io.h"
+#include "os/program_arguments.h"
 #include "skindb/skindb_url.h"
 #include "text/text_case.h"
 
@@ -54,24 +54,6 @@ void PrintHelp() {
       "  --version   show the program's version");
 }
 
-// Replaces this process with the window program, keeping the arguments and
-// the process id (scripts that watch the program see one process). Returns
-// only when the exec fails.
-int RunWindowProgram(char** argv) {
-  // Only the window program beside this one: without its own folder the
-  // program starts nothing (never a tavrel-gui of the working folder).
-  std::string why;
-  const std::string folder = os::ProgramFolder(&why);
-  if (folder.empty()) {
-    return os::CommandError("tavrel", "cannot start the window program: " + why);
-  }
-  const std::string gui = folder + "tavrel-gui";
-  argv[0] = const_cast<char*>(gui.c_str());
-  ::execv(gui.c_str(), argv);
-  return os::CommandError("tavrel",
-                          "cannot start the window program " + gui + ": " + std::strerror(errno));
-}
-
 // The word the window program took as its skin, when it names nothing on
 // disk: a path says so; a bare word was more likely a mistyped command, and
 // the nearest command is offered.
@@ -89,7 +71,7 @@ int NoSuchSkin(const std::string& skin) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args = os::ProgramArguments(argc, argv);
   // The skin-database server for this run. A --skindb URL is checked for
   // every command, so a malformed address stops before any window (the
   // window program reads the same arguments again); TAVREL_SKINDB only for
@@ -119,17 +101,17 @@ int main(int argc, char** argv) {
   // tavrel-gui parses the same arguments again.
   app::ProgramOptions options;
   std::string error;
-  std::error_code ec;
   if (!app::ParseGuiOptions(args, options, &error)) {
     // "tavrel rnder -o x.png": the options belong to the command the word
     // was meant to be, so the word is what to point out.
     const std::string& first = args.front();
-    if (!first.starts_with('-') && !LooksLikePath(first) && !std::filesystem::exists(first, ec))
+    if (!first.starts_with('-') && !LooksLikePath(first) &&
+        os::KindOfTarget(first) == os::EntryKind::kMissing)
       return NoSuchSkin(first);
     return os::UsageError("tavrel", error);
   }
-  if (!options.skinPath.empty() && !std::filesystem::exists(options.skinPath, ec))
+  if (!options.skinPath.empty() && os::KindOfTarget(options.skinPath) == os::EntryKind::kMissing)
     return NoSuchSkin(options.skinPath);
   if (!useSkinDb()) return 2;
-  return RunWindowProgram(argv);
+  return cli::RunWindowProgram(argv);
 }

@@ -18,6 +18,7 @@
 #include "os/command_line.h"
 #include "os/command_messages.h"
 #include "os/file_io.h"
+#include "os/fs_path.h"
 #include "os/standard_output.h"
 #include "os/usable_cores.h"
 #include "platform/headless/headless_ui.h"
@@ -195,7 +196,7 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& o) {
 // loading a skin in the program does but without the 24-bit question.
 bool LoadSkinAt(std::string path) {
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
+  if (std::filesystem::is_directory(os::FsPath(path), ec)) {
     if (path.back() != os::kPathSeparator) path += os::kPathSeparator;
     path += "skin.xml";
   }
@@ -252,7 +253,7 @@ int RenderAllViews(const Options& o) {
 // display.
 int RenderModule(const Options& o, ui::HeadlessBackend& headless) {
   std::error_code ec;
-  const std::string path = std::filesystem::absolute(o.module, ec).string();
+  const std::string path = os::Utf8Of(std::filesystem::absolute(os::FsPath(o.module), ec));
   app::ConnectShellServices();
   ui::FramePresenter* presenter = app::BuildMainWindow();
   // The pointer the module is told of: the preview of the headless main window.

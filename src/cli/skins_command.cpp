@@ -10,6 +10,7 @@
 #include "os/command_messages.h"
 #include "os/did_you_mean.h"
 #include "os/file_io.h"
+#include "os/fs_path.h"
 #include "os/interrupts.h"
 #include "skin/skin_xml.h"
 #include "skindb/browser_state.h"
@@ -143,9 +144,9 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& o) {
 bool UseCacheFolder(const std::string& dir) {
   skindb::BrowserState& b = skindb::TheBrowser();
   std::error_code ec;
-  b.cacheFolder = std::filesystem::absolute(dir, ec).string();
+  b.cacheFolder = os::Utf8Of(std::filesystem::absolute(os::FsPath(dir), ec));
   if (b.cacheFolder.empty()) return false;
-  if (b.cacheFolder.back() != '/') b.cacheFolder += '/';
+  if (b.cacheFolder.back() != os::kPathSeparator) b.cacheFolder += os::kPathSeparator;
   return true;
 }
 
@@ -207,10 +208,11 @@ int Install(const std::string& id, const std::optional<std::string>& to) {
   std::string parent;
   if (to) {
     std::error_code ec;
-    std::filesystem::create_directories(*to, ec);
-    if (!std::filesystem::is_directory(*to, ec)) return Error("\"" + *to + "\" is not a folder");
-    parent = std::filesystem::absolute(*to, ec).string();
-    if (parent.back() != '/') parent += '/';
+    std::filesystem::create_directories(os::FsPath(*to), ec);
+    if (!std::filesystem::is_directory(os::FsPath(*to), ec))
+      return Error("\"" + *to + "\" is not a folder");
+    parent = os::Utf8Of(std::filesystem::absolute(os::FsPath(*to), ec));
+    if (parent.back() != os::kPathSeparator) parent += os::kPathSeparator;
   }
   std::string xml, why;
   switch (skindb::FetchSkin(*skin, &xml, &why, parent)) {

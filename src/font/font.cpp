@@ -1,6 +1,5 @@
 #include "font/font.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
@@ -18,26 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "font/font_match_cache.h"
+#include "font/face_finder.h"
 #include "text/utf8.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TAVREL_FONT_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAVREL_FONT_ASAN 1
-#endif
-#endif
-
-#ifdef TAVREL_FONT_ASAN
-// fontconfig leaks a few hundred bytes while parsing its configuration files,
-// once per process, with no call that frees them. Keep leak checking of
-// sanitizer builds about this program's own allocations.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-// Without the report of suppressions used, which would add lines to every
-// command's standard error at exit.
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
-#endif
 
 namespace font {
 namespace {
@@ -85,7 +66,7 @@ struct Font {
   std::string path;
   int ascent = 0;
   int cellHeight = 0;
-  bool embolden = false;  // fontconfig found no bold face; thicken outlines
+  bool embolden = false;  // no bold face was found; thicken outlines
   // A slot is written once, under mutex, before its flag is set (release);
   // a reader that sees the flag (acquire) reads the glyph without a lock.
   mutable std::array<Glyph, kEagerCount> eager;
@@ -110,67 +91,6 @@ struct Font {
 };
 
 namespace {
-
-// ---- Finding the face -------------------------------------------------------
-
-// fontconfig is process-wide state; matches are also remembered, since the
-// same few families are opened again and again and the configuration does
-// not change while the program runs. Between runs they are remembered in the
-// user's cache folder (font_match_cache.h), so a start that finds them there
-// never reads fontconfig's configuration.
-std::mutex fontconfigMutex;
-
-bool FindFace(const FontRequest& request, int emPixels, FaceLocation* out, std::string* error) {
-  static std::map<FaceRequestKey, FaceLocation> found;
-  std::lock_guard lock(fontconfigMutex);
-  FaceRequestKey key{request.family, request.bold, emPixels};
-  if (auto it = found.find(key); it != found.end()) {
-    *out = it->second;
-    return true;
-  }
-  static FontMatchCache remembered(DefaultFontMatchCacheFile(), FontconfigStamp());
-  if (auto location = remembered.Find(key)) {
-    *out = *location;
-    found.emplace(std::move(key), std::move(*location));
-    return true;
-  }
-
-  FcPattern* pattern = FcPatternCreate();
-  if (!pattern) {
-    if (error) *error = "fontconfig: out of memory";
-    return false;
-  }
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(request.family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, request.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcPatternAddDouble(pattern, FC_PIXEL_SIZE, emPixels);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-
-  FcChar8* file = nullptr;
-  if (!match || FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch || !file) {
-    if (match) FcPatternDestroy(match);
-    if (error) *error = "fontconfig found no face for family \"" + request.family + "\"";
-    return false;
-  }
-  FaceLocation location;
-  location.path = reinterpret_cast<const char*>(file);
-  if (FcPatternGetInteger(match, FC_INDEX, 0, &location.index) != FcResultMatch) {
-    location.index = 0;
-  }
-  FcBool embolden = FcFalse;
-  if (FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden) == FcResultMatch) {
-    location.embolden = embolden == FcTrue;
-  }
-  FcPatternDestroy(match);
-  remembered.Remember(key, location);
-  found.emplace(std::move(key), location);
-  *out = std::move(location);
-  return true;
-}
 
 // ---- Rasterising --------------------------------------------------------------
 
@@ -345,7 +265,7 @@ std::shared_ptr<const Font> OpenFont(const FontRequest& request, std::string* er
   font->path = location.path;
   font->embolden = location.embolden && request.bold;
   if (FT_Init_FreeType(&font->library)) return fail("FreeType failed to initialise");
-  if (FT_New_Face(font->library, location.path.c_str(), location.index, &font->face)) {
+  if (OpenFace(font->library, location, &font->face)) {
     return fail("FreeType cannot load " + location.path);
   }
   FT_Face face = font->face;

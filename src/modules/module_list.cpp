@@ -7,6 +7,7 @@
 #include "modules/module_library.h"
 #include "modules/module_text.h"
 #include "os/dynamic_library.h"
+#include "os/fs_path.h"
 #include "text/text_case.h"
 
 namespace modules {
@@ -33,8 +34,8 @@ std::string Refusal(const std::filesystem::path& folder, const std::filesystem::
   if (ec) return "its link leads nowhere";
   const fs::path inside = real.lexically_relative(base);
   if (inside.empty() || *inside.begin() == "..")
-    return "its link leads out of the program's folder (to " + real.string() + ")";
-  return LibraryFileProblem(real.string());
+    return "its link leads out of the program's folder (to " + os::Utf8Of(real) + ")";
+  return LibraryFileProblem(os::Utf8Of(real));
 }
 
 }  // namespace
@@ -42,7 +43,7 @@ std::string Refusal(const std::filesystem::path& folder, const std::filesystem::
 ModuleEntry DescribeModule(int number, const std::string& absolutePath) {
   ModuleEntry e;
   e.number = number;
-  e.fileName = std::filesystem::path(absolutePath).filename().string();
+  e.fileName = os::Utf8Of(os::FsPath(absolutePath).filename());
   e.path = absolutePath;
   e.refused = LibraryFileProblem(absolutePath);
   if (!e.refused.empty()) return e;
@@ -60,12 +61,12 @@ ModuleEntry DescribeModule(int number, const std::string& absolutePath) {
 std::vector<ModuleEntry> FindModules(const std::string& folder) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::path base = fs::absolute(folder, ec);
+  const fs::path base = fs::absolute(os::FsPath(folder), ec);
   std::vector<std::string> names;
   if (folder.empty()) return {};
   if (!ec) {
     for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
-      const std::string name = it->path().filename().string();
+      const std::string name = os::Utf8Of(it->path().filename());
       std::error_code typeError;
       if (IsModuleFileName(name) && fs::is_regular_file(it->path(), typeError))
         names.push_back(name);

@@ -91,16 +91,21 @@ bool MoveAside(const std::string& path, std::string* movedTo, std::string* error
 // reading.
 bool FileExists(const std::string& path);
 
-// The native separator and helpers for folder texts that end with it.
+// The native separator and helpers for folder texts that end with it. On
+// Windows "/" is accepted as a separator too where a path is taken apart.
+#ifdef _WIN32
+constexpr char kPathSeparator = '\\';
+#else
 constexpr char kPathSeparator = '/';
+#endif
 // Everything up to and including the last separator ("" when there is none).
 std::string FolderOf(const std::string& path);
 // The part after the last separator.
 std::string FileNameOf(const std::string& path);
 // Folder of the running executable, ending with the separator, as
-// /proc/self/exe names it. "" when that cannot be read (no /proc, or a path
-// longer than the kernel reports), with the reason in *why: callers then
-// use no file "beside the program" at all rather than the working folder.
+// /proc/self/exe (Windows: GetModuleFileNameW) names it. "" when that cannot be read (no /proc, or
+// a path longer than the kernel reports), with the reason in *why: callers then use no file "beside
+// the program" at all rather than the working folder.
 std::string ProgramFolder(std::string* why = nullptr);
 
 }  // namespace os

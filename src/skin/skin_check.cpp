@@ -1,7 +1,5 @@
 #include "skin/skin_check.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -9,7 +7,10 @@
 #include <string_view>
 
 #include "image/image.h"
+#include "os/entry_kind.h"
 #include "os/file_io.h"
+#include "os/file_stamp.h"
+#include "os/fs_path.h"
 #include "skin/colour_text.h"
 #include "skin/skin_images.h"
 #include "skin/skin_loading.h"
@@ -51,13 +52,13 @@ std::string WhyNotConvertible(const std::string& folder, const std::string& name
                               const std::string& path) {
   if (LeavesFolder(name)) return "its name leaves the skin folder";
   std::error_code ec;
-  const fs::path base = fs::canonical(folder.empty() ? "." : folder, ec);
+  const fs::path base = fs::canonical(os::FsPath(folder.empty() ? "." : folder), ec);
   if (ec) return "the skin folder cannot be resolved";
-  const fs::path real = fs::canonical(path, ec);
+  const fs::path real = fs::canonical(os::FsPath(path), ec);
   if (ec) return "its real place cannot be resolved";
   const fs::path inside = real.lexically_relative(base);
   if (inside.empty() || *inside.begin() == "..")
-    return "it leads to " + real.string() + ", outside the skin folder";
+    return "it leads to " + os::Utf8Of(real) + ", outside the skin folder";
   return {};
 }
 
@@ -205,12 +206,12 @@ void CheckBitmap(Checker& c, const std::string& xml, const std::string& folder,
   const std::string path = folder + name;
   if (LeavesFolder(name)) c.Warning(path, "the name \"" + name + "\" leaves the skin folder");
 
-  struct stat info;
-  if (::stat(path.c_str(), &info) != 0) {
+  const os::EntryKind kind = os::KindOfTarget(path);
+  if (kind == os::EntryKind::kMissing) {
     c.Error(path, std::string("missing (named by ") + b.element + ")");
     return;
   }
-  if (!S_ISREG(info.st_mode)) {
+  if (kind != os::EntryKind::kFile) {
     c.Error(path, "not a regular file");
     return;
   }
@@ -268,29 +269,32 @@ bool CheckResult::HasErrors() const {
 }
 
 std::string SkinXmlPathFor(const std::string& path) {
-  struct stat info;
-  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-    return path + (path.empty() || path.back() == os::kPathSeparator ? "" : "/") + "skin.xml";
+  if (os::KindOfTarget(path) == os::EntryKind::kFolder)
+    return path +
+           (path.empty() || path.back() == os::kPathSeparator
+                ? std::string()
+                : std::string(1, os::kPathSeparator)) +
+           "skin.xml";
   return path;
 }
 
 CheckResult CheckSkin(const std::string& xml) {
   Checker c;
-  struct stat info;
-  if (::stat(xml.c_str(), &info) != 0) {
+  const os::EntryKind kind = os::KindOfTarget(xml);
+  if (kind == os::EntryKind::kMissing) {
     c.Error(xml, "missing");
     return c.result;
   }
   std::vector<std::uint8_t> bytes;
-  if (!S_ISREG(info.st_mode)) {
+  if (kind != os::EntryKind::kFile) {
     c.Error(xml, "not a regular file");
     return c.result;
   }
   if (!os::ReadWholeFile(xml, bytes, os::kMaxSkinXmlBytes)) {
-    c.Error(xml, "cannot be read" +
-                     std::string(static_cast<std::uint64_t>(info.st_size) > os::kMaxSkinXmlBytes
-                                     ? " (larger than 16 MiB)"
-                                     : ""));
+    c.Error(xml, "cannot be read" + std::string(static_cast<std::uint64_t>(os::StampOf(xml).size) >
+                                                        os::kMaxSkinXmlBytes
+                                                    ? " (larger than 16 MiB)"
+                                                    : ""));
     return c.result;
   }
   const os::Result<SkinXmlValues> values = ParseSkinXmlValues(bytes);

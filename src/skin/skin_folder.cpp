@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "os/file_io.h"
+#include "os/fs_path.h"
 
 namespace skin {
 
@@ -12,8 +13,8 @@ std::string SkinXmlInFolder(const std::string& folder) {
   std::error_code ec;
   std::string only;
   int folders = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-    if (entry.is_directory(ec)) ++folders, only = entry.path().string();
+  for (const auto& entry : std::filesystem::directory_iterator(os::FsPath(folder), ec))
+    if (entry.is_directory(ec)) ++folders, only = os::Utf8Of(entry.path());
   if (folders != 1) return {};
   const std::string inner = only + os::kPathSeparator + "skin.xml";
   return os::FileExists(inner) ? inner : std::string();

@@ -1,13 +1,13 @@
 #include "skin/skin_xml.h"
 
 #include <expat.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <map>
 
+#include "os/entry_kind.h"
 #include "os/file_io.h"
 #include "skin/colour_text.h"
 #include "skin/xml_text_repair.h"
@@ -225,8 +225,7 @@ os::Result<void> ReadSkinXmlText(std::span<const std::uint8_t> bytes) {
 
 std::string MissingFileReason(const std::string& path) {
   const std::string folder = os::FolderOf(path);
-  struct stat info;
-  if (!folder.empty() && (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)))
+  if (!folder.empty() && os::KindOfTarget(folder) != os::EntryKind::kFolder)
     return "The folder \"" + folder + "\" does not exist.";
   if (os::FileNameOf(path) == "skin.xml")
     return "The folder \"" + (folder.empty() ? std::string("./") : folder) +
@@ -238,9 +237,9 @@ os::Result<void> ReadSkinXmlFile(const std::string& path) {
   std::vector<std::uint8_t> bytes;
   std::string error;
   if (!os::ReadWholeFile(path, bytes, os::kMaxSkinXmlBytes, &error)) {
-    struct stat info;
-    return os::Fail(::lstat(path.c_str(), &info) != 0 && errno == ENOENT ? MissingFileReason(path)
-                                                                         : error);
+    // Only a name that is not there is "missing"; any other failure keeps its reason.
+    const bool missing = os::KindOfEntry(path) == os::EntryKind::kMissing && errno == ENOENT;
+    return os::Fail(missing ? MissingFileReason(path) : error);
   }
   const os::Result<void> read = ReadSkinXmlText(bytes);
   if (!read) return os::Fail("\"" + path + "\": " + read.why() + ".");

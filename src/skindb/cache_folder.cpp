@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "os/file_io.h"
+#include "os/fs_path.h"
 #include "os/user_folders.h"
 #include "skindb/browser_state.h"
 
@@ -16,7 +17,8 @@ std::string DefaultCacheFolder() {
   const std::string cache = os::UserCacheHome();
   // A folder of its own beside the program's other caches (font-matches),
   // so no name from a catalogue can meet theirs.
-  return cache.empty() ? std::string() : cache + "/tavrel/skindb/";
+  const char s = os::kPathSeparator;
+  return cache.empty() ? std::string() : cache + s + "tavrel" + s + "skindb" + s;
 }
 
 std::string CacheFolder() {
@@ -38,7 +40,7 @@ bool IsCached(const std::string& name) {
   const std::string path = CachedPath(name);
   if (path.empty()) return false;
   std::error_code ec;
-  const fs::file_type type = fs::symlink_status(path, ec).type();
+  const fs::file_type type = fs::symlink_status(os::FsPath(path), ec).type();
   if (type == fs::file_type::regular) return true;
   if (type == fs::file_type::not_found || type == fs::file_type::none) return false;
   SetAside(path, type == fs::file_type::symlink ? "it is a link" : "it is not a regular file");

@@ -1,7 +1,5 @@
 #include "skindb/catalogue_loader.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "os/file_io.h"
+#include "os/fs_path.h"
 #include "platform/ui.h"
 #include "skindb/browser_messages.h"
 #include "skindb/browser_state.h"
@@ -70,13 +69,19 @@ DateAnswer SplitDateAnswer(const std::string& answer) {
 // file past the catalogue's size) is moved aside with a note, never read,
 // written through or over.
 void SetAsideIfNotOurs(const std::string& path) {
-  struct stat info;
-  if (::lstat(path.c_str(), &info) != 0) return;
-  if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) <= kMaxCatalogueBytes)
-    return;
-  SetAside(path, S_ISLNK(info.st_mode)   ? "it is a link"
-                 : S_ISREG(info.st_mode) ? "it is larger than a catalogue can be"
-                                         : "it is not a regular file");
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path at = os::FsPath(path);
+  const fs::file_type type = fs::symlink_status(at, ec).type();
+  if (ec || type == fs::file_type::not_found || type == fs::file_type::none) return;
+  const bool regular = type == fs::file_type::regular;
+  if (regular) {
+    const std::uintmax_t size = fs::file_size(at, ec);
+    if (ec || size <= kMaxCatalogueBytes) return;
+  }
+  SetAside(path, type == fs::file_type::symlink ? "it is a link"
+                 : regular                      ? "it is larger than a catalogue can be"
+                                                : "it is not a regular file");
 }
 
 }  // namespace

@@ -128,9 +128,6 @@ bool Transfer(const std::string& url, int fd, const DownloadProgress& progress,
   return ok;
 }
 
-constexpr const char* kPartMarker = ".part-";
-constexpr std::size_t kPartLetters = 6;  // mkstemp's XXXXXX
-
 // The stale part files of each folder are looked for once per process.
 void RemoveStalePartsOnce(const std::string& folder) {
   static std::mutex mutex;
@@ -200,26 +197,6 @@ bool Download(const std::string& url, const std::string& path, const DownloadPro
 
 }  // namespace
 
-DownloadLimits LimitsFor(std::int64_t maxBytes) {
-  DownloadLimits limits;
-  limits.maxBytes = maxBytes;
-  limits.minBytesPerSecond = 1024;
-  limits.stallSeconds = 20;
-  constexpr std::int64_t kDeadlineBytesPerSecond = std::int64_t{64} * 1024;
-  limits.deadlineMs = static_cast<long>(30'000 + maxBytes * 1000 / kDeadlineBytesPerSecond);
-  return limits;
-}
-
-bool IsPartFileName(const std::string& name) {
-  const std::size_t at = name.rfind(kPartMarker);
-  if (at == std::string::npos || at == 0) return false;
-  const std::size_t letters = at + std::char_traits<char>::length(kPartMarker);
-  if (name.size() != letters + kPartLetters) return false;
-  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(letters), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-  });
-}
-
 int RemoveStalePartFiles(const std::string& folder, std::chrono::seconds minAge) {
   const os::UniqueFd dir(
       ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -234,15 +211,6 @@ int RemoveStalePartFiles(const std::string& folder, std::chrono::seconds minAge)
   for (const std::string& name : names)
     if (RemoveIfStale(dir.Get(), name, minAge)) ++removed;
   return removed;
-}
-
-std::int32_t DownloadToFile(const std::string& url, const std::string& path) {
-  return DownloadToFile(url, path, DownloadProgress());
-}
-
-std::int32_t DownloadToFile(const std::string& url, const std::string& path,
-                            const DownloadProgress& progress, std::string* error) {
-  return DownloadToFile(url, path, progress, LimitsFor(kMaxDownloadBytes), error);
 }
 
 std::int32_t DownloadToFile(const std::string& url, const std::string& path,
@@ -261,15 +229,6 @@ bool DownloadReplacing(const std::string& url, const std::string& path,
   const bool ok = Download(url, path, progress, LimitsFor(kMaxDownloadBytes), &why, false, accept);
   if (!ok && error) *error = url + ": " + why;
   return ok;
-}
-
-std::string ServerBaseUrl() {
-  const state::AppState& app = state::App();
-  std::string host = app.serverHost;
-  if (host.find(':') != std::string::npos) host = "[" + host + "]";  // IPv6 literal
-  std::string url = "http://" + host;
-  if (app.serverPort != 80) url += ":" + std::to_string(app.serverPort);
-  return url + app.serverPath;
 }
 
 }  // namespace skindb

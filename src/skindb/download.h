@@ -39,6 +39,8 @@ DownloadLimits LimitsFor(std::int64_t maxBytes);
 // were removed. DownloadToFile does it once per folder and process, with
 // kStalePartAge.
 inline constexpr std::chrono::seconds kStalePartAge{600};
+inline constexpr const char* kPartMarker = ".part-";
+inline constexpr std::size_t kPartLetters = 6;  // mkstemp's XXXXXX
 int RemoveStalePartFiles(const std::string& folder, std::chrono::seconds minAge = kStalePartAge);
 // True for a name of that pattern.
 bool IsPartFileName(const std::string& name);

@@ -14,6 +14,11 @@ namespace skindb {
 // is added; cut at a character's boundary.
 inline constexpr std::size_t kMaxSkinFolderNameBytes = 100;
 
+// Tried after the name itself before giving up: " (2)" to " (999)".
+inline constexpr int kMaxNumberedTries = 999;
+// `parent` + `name` for n == 1, else `parent` + "name (n)".
+std::string NumberedFolder(const std::string& parent, const std::string& name, int n);
+
 // $XDG_DATA_HOME/tavrel/skins/ (~/.local/share/tavrel/skins/), ending with
 // the separator; empty when the user has no data folder (neither variable
 // an absolute path).
@@ -34,12 +39,16 @@ std::string MakeFreshFolder(const std::string& parent, const std::string& name,
                             std::string* error = nullptr);
 
 // Unpacking goes into a temporary folder beside the skin's own, named
-// ".tavrel-unpack-XXXXXX", which holds an exclusive flock while it is
-// filled and is renamed into place when whole: a kill leaves no half skin
-// under the skin's name. MakeUnpackFolder makes one in `parent` (ending with
-// the separator) and returns it with its lock held in *lockFd, or empty with
-// *error saying why.
+// ".tavrel-unpack-XXXXXX", which holds an exclusive lock while it is
+// filled (a flock; on Windows an open handle that shares no access to the
+// folder with a second opener) and is renamed into place when whole: a kill
+// leaves no half skin under the skin's name (unpack_folder.cpp).
+inline constexpr std::string_view kUnpackPrefix = ".tavrel-unpack-";
+// MakeUnpackFolder makes one in `parent` (ending with the separator) and
+// returns it with its lock held in *lockFd, or empty with *error saying
+// why. ReleaseUnpackFolder gives the lock up (-1: none held).
 std::string MakeUnpackFolder(const std::string& parent, int* lockFd, std::string* error = nullptr);
+void ReleaseUnpackFolder(int lock);
 // Removes the unpack folders a killed install left in `parent`: folders of
 // that pattern, the user's own, a few seconds old, whose lock no live
 // install holds. Returns how many were removed.

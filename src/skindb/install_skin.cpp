@@ -1,7 +1,5 @@
 #include "skindb/install_skin.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -11,6 +9,7 @@
 #include <system_error>
 
 #include "os/file_io.h"
+#include "os/fs_path.h"
 #include "os/interrupts.h"
 #include "os/user_folders.h"
 #include "platform/ui.h"
@@ -183,8 +182,8 @@ FetchResult FetchSkin(const CatalogueSkin& skin, std::string* skinXml, std::stri
     int lock;
     ~Unplaced() {
       std::error_code ec;
-      if (!path.empty()) std::filesystem::remove_all(path, ec);
-      ::close(lock);
+      if (!path.empty()) std::filesystem::remove_all(os::FsPath(path), ec);
+      ReleaseUnpackFolder(lock);
     }
   } unplaced{temp, lock};
   std::error_code ec;
@@ -198,11 +197,11 @@ FetchResult FetchSkin(const CatalogueSkin& skin, std::string* skinXml, std::stri
       return FetchResult::Interrupted;
     case Unpacked::BadArchive:
     case Unpacked::BadDestination:
-      std::filesystem::remove(archive, ec);
+      std::filesystem::remove(os::FsPath(archive), ec);
       if (error) *error = why.empty() ? "the archive cannot be read" : why;
       return FetchResult::NoSkinXml;
   }
-  if (!std::filesystem::is_regular_file(temp + "/skin.xml", ec)) {
+  if (!std::filesystem::is_regular_file(os::FsPath(temp + os::kPathSeparator + "skin.xml"), ec)) {
     if (error) *error = "the archive holds no skin.xml at its top level";
     return FetchResult::NoSkinXml;
   }
@@ -213,7 +212,7 @@ FetchResult FetchSkin(const CatalogueSkin& skin, std::string* skinXml, std::stri
     return FetchResult::NoFolder;
   }
   unplaced.path.clear();
-  if (skinXml) *skinXml = placed + "/skin.xml";
+  if (skinXml) *skinXml = placed + os::kPathSeparator + "skin.xml";
   return FetchResult::Ready;
 }
 

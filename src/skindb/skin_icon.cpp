@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "image/image.h"
+#include "os/fs_path.h"
 
 namespace skindb {
 
@@ -59,8 +60,8 @@ std::vector<std::uint32_t> PlaceholderIcon() {
 std::vector<std::uint32_t> SkinIcon(const std::string& path, bool* loaded) {
   if (loaded) *loaded = false;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return PlaceholderIcon();
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!std::filesystem::is_regular_file(os::FsPath(path), ec)) return PlaceholderIcon();
+  const std::uintmax_t size = std::filesystem::file_size(os::FsPath(path), ec);
   if (ec || size > kMaxScreenshotBytes) return PlaceholderIcon();
   image::Image image;
   if (!image::LoadImageFile(path, image) || image.Empty()) return PlaceholderIcon();

@@ -1,22 +1,18 @@
 // Packing a skin: skin.xml and the five bitmaps it names, each under the name
 // skin.xml gives it (so the unpacked folder loads as it is), built in memory
 // and written to the target through a temporary file and a rename.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "os/file_io.h"
-#include "os/unique_fd.h"
 #include "platform/replace_question.h"
 #include "platform/status_report.h"
 #include "platform/ui.h"
 #include "skin/skin_xml.h"
 #include "skindb/zip_archive.h"
 #include "skindb/zip_library.h"
+#include "skindb/zip_member_file.h"
 #include "state/app_state.h"
 #include "state/requester_folders.h"
 
@@ -27,30 +23,6 @@ namespace {
 bool Fail(std::string* error, const std::string& why) {
   if (error) *error = why;
   return false;
-}
-
-// Reads a regular file (after following links) of at most `cap` bytes.
-bool ReadRegularFile(const std::string& path, std::int64_t cap, std::vector<std::uint8_t>& out,
-                     time_t* mtime) {
-  const os::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!file) return false;
-  const int fd = file.Get();
-  struct stat info;
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= cap;
-  if (ok) {
-    out.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (ok && done < out.size()) {
-      const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0)
-        ok = false;
-      else
-        done += static_cast<std::size_t>(n);
-    }
-    if (mtime) *mtime = info.st_mtime;
-  }
-  return ok;
 }
 
 // A bitmap name that stays inside the skin folder: relative, no "..", no
@@ -84,9 +56,10 @@ bool AddMember(const ZipFunctions& zip, zip_t* archive, const std::string& name,
     return Fail(error, name + ": " + zip.strerror(archive));
   }
   zip.file_set_mtime(archive, static_cast<zip_uint64_t>(index), mtime, 0);
-  // Plain files with the usual permissions when unpacked elsewhere.
+  // Plain files with the usual permissions when unpacked elsewhere: the
+  // Unix S_IFREG | 0644 as every Unix spells it, whatever this system is.
   zip.file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
-                                   (S_IFREG | 0644u) << 16);
+                                   (0100000u | 0644u) << 16);
   return true;
 }
 

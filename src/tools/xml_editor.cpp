@@ -10,6 +10,7 @@
 
 #include "os/file_io.h"
 #include "os/file_stamp.h"
+#include "os/fs_path.h"
 #include "platform/status_report.h"
 #include "platform/ui.h"
 #include "skin/colour_text.h"
@@ -108,7 +109,7 @@ bool LeavesSkinFolder(const std::string& name) {
 // Returns the name to use: the copy's, the chosen one (the user keeps it
 // where it is), or "" when nothing is to change.
 std::string TakeIntoSkinFolder(const std::string& chosen) {
-  const std::string source = std::filesystem::path(EditorPath(chosen)).lexically_normal().string();
+  const std::string source = os::Utf8Of(os::FsPath(EditorPath(chosen)).lexically_normal());
   std::string name = os::FileNameOf(source);
   const std::string target = SkinFolder() + name;
   const int answer = ui::MessageBox(
@@ -131,7 +132,7 @@ std::string TakeIntoSkinFolder(const std::string& chosen) {
   const bool same = os::ReadWholeFile(target, there, os::kMaxImageFileBytes) && there == bytes;
   if (!same) {
     std::error_code ec;
-    if (std::filesystem::symlink_status(target, ec).type() !=
+    if (std::filesystem::symlink_status(os::FsPath(target), ec).type() !=
             std::filesystem::file_type::not_found &&
         !Ask(name + " exists already in the skin folder.\r\nReplace it with the chosen image?"))
       return {};

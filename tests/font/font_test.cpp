@@ -4,9 +4,10 @@
 
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <latch>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -370,9 +371,18 @@ TEST(FontTest, ConcurrentRenderingOfUncachedCharactersMatchesOneThread) {
     auto shared = Open(9, false);  // a fresh, empty cache each round
     ASSERT_TRUE(shared);
     std::vector<std::vector<std::uint32_t>> results[2];
-    std::latch start(2);
+    // Both threads start drawing together. A mutex and a condition variable
+    // rather than std::latch: MinGW's libstdc++ 12 implements atomic waits
+    // without a futex and loses a wake-up now and then (a hang under Wine).
+    std::mutex gate;
+    std::condition_variable opened;
+    int arrived = 0;
     auto work = [&](int thread) {
-      start.arrive_and_wait();
+      {
+        std::unique_lock lock(gate);
+        if (++arrived == 2) opened.notify_all();
+        opened.wait(lock, [&] { return arrived == 2; });
+      }
       for (std::size_t i = 0; i < texts.size(); ++i) {
         std::size_t which = thread == 0 ? i : texts.size() - 1 - i;
         results[thread].push_back(draw(*shared, texts[which]));

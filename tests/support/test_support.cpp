@@ -1,7 +1,5 @@
 #include "support/test_support.h"
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -49,35 +47,20 @@ std::string ReadText(const std::string& path) {
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-CommandRun RunCommand(const std::string& commandLine) {
-  CommandRun run;
-  FILE* pipe = ::popen(commandLine.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    run.output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
 ScopedEnvironment::~ScopedEnvironment() {
   for (const auto& [name, value] : saved_) {
-    if (value)
-      ::setenv(name.c_str(), value->c_str(), 1);
-    else
-      ::unsetenv(name.c_str());
+    SetVariable(name.c_str(), value ? &*value : nullptr);
   }
 }
 
 void ScopedEnvironment::Set(const char* name, const std::string& value) {
   Save(name);
-  ::setenv(name, value.c_str(), 1);
+  SetVariable(name, &value);
 }
 
 void ScopedEnvironment::Unset(const char* name) {
   Save(name);
-  ::unsetenv(name);
+  SetVariable(name, nullptr);
 }
 
 void ScopedEnvironment::Save(const char* name) {

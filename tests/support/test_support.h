@@ -40,6 +40,10 @@ struct CommandRun {
 };
 CommandRun RunCommand(const std::string& commandLine);
 
+// Sets the environment variable `name` to *value, or removes it when value
+// is null (test_process.cpp, test_process_win32.cpp).
+void SetVariable(const char* name, const std::string* value);
+
 // The lines of `text` without their line ends; a last line without one
 // counts too.
 std::vector<std::string> Lines(const std::string& text);
