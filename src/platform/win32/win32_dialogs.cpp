@@ -92,19 +92,19 @@ void StartAt(IFileDialog* dialog, std::string_view start) {
 // The dialog's patterns: "*.xml" as Windows writes them, "*.*" for all.
 struct FileTypes {
   std::vector<std::wstring> names, patterns;
-  std::vector<COMDLG_FILTERSPEC> specs;
+  std::vector<COMDLG_FILTERSPEC> filters;
 };
 
 void SetTypes(IFileDialog* dialog, std::string_view patterns, int pattern, FileTypes& types) {
-  for (const auto& [name, spec] : ui::ParseRequesterPatterns(patterns)) {
+  for (const auto& [name, glob] : ui::ParseRequesterPatterns(patterns)) {
     types.names.push_back(os::Widen(name));
-    types.patterns.push_back(os::Widen(spec));
+    types.patterns.push_back(os::Widen(glob));
   }
   for (std::size_t i = 0; i < types.names.size(); ++i)
-    types.specs.push_back({types.names[i].c_str(), types.patterns[i].c_str()});
-  if (types.specs.empty()) return;
-  dialog->SetFileTypes(static_cast<UINT>(types.specs.size()), types.specs.data());
-  if (pattern >= 0 && pattern < static_cast<int>(types.specs.size()))
+    types.filters.push_back({types.names[i].c_str(), types.patterns[i].c_str()});
+  if (types.filters.empty()) return;
+  dialog->SetFileTypes(static_cast<UINT>(types.filters.size()), types.filters.data());
+  if (pattern >= 0 && pattern < static_cast<int>(types.filters.size()))
     dialog->SetFileTypeIndex(static_cast<UINT>(pattern) + 1);  // one-based
 }
 
@@ -180,10 +180,10 @@ std::string Win32Backend::SaveFileRequester(std::string_view title, std::string_
   SetTypes(dialog.p, patterns, pattern, types);
   // A name typed without an extension gets the selected pattern's.
   if (pattern >= 0 && pattern < static_cast<int>(types.patterns.size())) {
-    const std::wstring& spec = types.patterns[static_cast<std::size_t>(pattern)];
-    const std::size_t dot = spec.find(L"*.");
-    if (dot != std::wstring::npos && spec.compare(dot, 3, L"*.*") != 0)
-      dialog->SetDefaultExtension(spec.substr(dot + 2, spec.find(L';', dot) - dot - 2).c_str());
+    const std::wstring& glob = types.patterns[static_cast<std::size_t>(pattern)];
+    const std::size_t dot = glob.find(L"*.");
+    if (dot != std::wstring::npos && glob.compare(dot, 3, L"*.*") != 0)
+      dialog->SetDefaultExtension(glob.substr(dot + 2, glob.find(L';', dot) - dot - 2).c_str());
   }
   StartAt(dialog.p, start);
   return Run(dialog.p, DialogOwner(), &lastPattern_);
